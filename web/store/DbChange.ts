@@ -1,0 +1,41 @@
+import * as Base from "./BaseTypes";
+import { brand } from "./Brand";
+import { nullOr, record } from "./CompositeTypes";
+import { Id } from "./Id";
+import { object } from "./ObjectType";
+import type { OwnerId } from "./OwnerTypes";
+import { check, type InferType, type TypeErrorRecord } from "./Type";
+import { DbChangeValue } from "./StoreTypes";
+
+/** Columns the store fills itself, in the order their errors name them. */
+export const systemColumns = ["createdAt", "updatedAt", "isDeleted", "ownerId"] as const;
+export type SystemColumn = (typeof systemColumns)[number];
+
+const forbiddenColumns: ReadonlyArray<string> = [...systemColumns, "id"];
+
+export interface ValidDbChangeValuesError extends TypeErrorRecord<"ValidDbChangeValues"> {
+  readonly invalidColumns: ReadonlyArray<string>;
+}
+
+/** The written columns of a change: never `id` or a system column. */
+export const ValidDbChangeValues = brand("ValidDbChangeValues", record(Base.String, DbChangeValue), (value) => {
+  const invalidColumns = forbiddenColumns.filter((column) => Object.prototype.hasOwnProperty.call(value, column));
+  return check<typeof value, ValidDbChangeValuesError>(invalidColumns.length === 0, value, () => ({
+    type: "ValidDbChangeValues",
+    value,
+    invalidColumns,
+  }));
+});
+export type ValidDbChangeValues = InferType<typeof ValidDbChangeValues>;
+
+/** The test of a change; `ownerId` is added after it. */
+export const DbChange = object({
+  table: Base.String,
+  id: Id,
+  values: ValidDbChangeValues,
+  isInsert: Base.Boolean,
+  isDelete: nullOr(Base.Boolean),
+});
+
+/** One accepted write on its way to the database worker. */
+export type DbChange = InferType<typeof DbChange> & { readonly ownerId?: OwnerId };
