@@ -1,0 +1,18 @@
+#include "lib/services.h"
+
+namespace morvel::app_lib {
+
+// Each line is one service, in registration order. A placeholder provides no command,
+// so every call of it fails as not found; replace it with the real service's factory.
+shell::ServiceList make_services() {
+  shell::ServiceList services;
+  services.push_back(shell::make_placeholder_service("http"));
+  services.push_back(shell::make_placeholder_service("deep-link"));
+  services.push_back(shell::make_placeholder_service("process"));
+  services.push_back(shell::make_placeholder_service("dialog"));
+  services.push_back(shell::make_placeholder_service("fs"));
+  services.push_back(shell::make_placeholder_service("updater"));
+  return services;
+}
+
+}  // namespace morvel::app_lib

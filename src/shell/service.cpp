@@ -1,0 +1,59 @@
+#include <algorithm>
+#include <charconv>
+
+#include "shell/Service.h"
+#include "shell/channel_marker.h"
+#include "shell/reply_state.h"
+
+namespace morvel::shell {
+
+Reply::State::~State() {
+  if (!answered.load()) deliver(Rejection{"Command " + full_command + " ended without an answer"});
+}
+
+bool Reply::State::answer(Outcome outcome) {
+  if (answered.exchange(true)) return false;
+  deliver(std::move(outcome));
+  return true;
+}
+
+Reply::Reply(std::shared_ptr<State> state) : state_(std::move(state)) {}
+
+void Reply::resolve(json value) const { state_->answer(std::move(value)); }
+
+void Reply::reject(std::string message) const { state_->answer(Rejection{std::move(message)}); }
+
+std::optional<Channel> Channel::from_json(const json& value, std::string window) {
+  if (!value.is_string()) return std::nullopt;
+  auto id = parse_channel_marker(value.get_ref<const std::string&>());
+  if (!id) return std::nullopt;
+  return Channel{*id, std::move(window)};
+}
+
+std::optional<std::string> SchemeRequest::header(std::string_view lower_name) const {
+  auto it = std::find_if(headers.begin(), headers.end(),
+                         [&](const auto& h) { return h.first == lower_name; });
+  if (it == headers.end()) return std::nullopt;
+  return it->second;
+}
+
+namespace {
+
+class PlaceholderService final : public Service {
+ public:
+  explicit PlaceholderService(std::string name) : name_(std::move(name)) {}
+  std::string_view name() const override { return name_; }
+  bool provides(std::string_view) const override { return false; }
+  void handle(Call, Reply reply) override { reply.reject("unreachable"); }
+
+ private:
+  std::string name_;
+};
+
+}  // namespace
+
+std::unique_ptr<Service> make_placeholder_service(std::string name) {
+  return std::make_unique<PlaceholderService>(std::move(name));
+}
+
+}  // namespace morvel::shell
