@@ -1,0 +1,5 @@
+export * from "./schema";
+export * from "./vocabularies";
+export * from "./relayUrl";
+export * from "./recipeSummary";
+export * from "./recipeSearchIndex";

@@ -1,0 +1,107 @@
+import { describe, expect, it } from "vitest";
+import { createRecipeSearch } from "./recipeSearchIndex";
+import type { RecipeFeedRow } from "./recipeSummary";
+
+const row = (id: string, title: string, extra: Partial<RecipeFeedRow> = {}): RecipeFeedRow => ({
+  id,
+  title,
+  method: "",
+  rating: 0,
+  ingredients: [],
+  tags: [],
+  images: [],
+  ...extra,
+});
+const tagged = (...tags: string[]) => tags.map((tag) => ({ tag }));
+
+const library = async (rows: RecipeFeedRow[]) => {
+  const search = createRecipeSearch();
+  await search.indexFeedRows(rows);
+  return search;
+};
+const titles = (summaries: ReadonlyArray<{ title: string }>) => summaries.map((s) => s.title);
+
+describe("recipe search", () => {
+  it("finds any part of a word, ignoring accents and case, once per recipe, ordered by title", async () => {
+    const search = await library([
+      row("a", "Pasta", { method: "Toss with sun-dried tomatoes" }),
+      row("b", "Tomato tart", { method: "tomatoes again" }),
+      row("c", "Crème brûlée"),
+      row("d", "Bread"),
+    ]);
+    for (const query of ["tomat", "TOMÁT"]) expect(titles(search.searchRecipes({ query }))).toEqual(["Pasta", "Tomato tart"]);
+    expect(titles(search.searchRecipes({ query: "creme" }))).toEqual(["Crème brûlée"]);
+  });
+
+  it("returns every recipe for a blank query, sorted and limited", async () => {
+    const rows = Array.from({ length: 60 }, (_, i) => row(`r${i}`, `Recipe ${String(i).padStart(2, "0")}`));
+    const search = await library(rows.reverse());
+    const found = search.searchRecipes({ query: "   " });
+    expect(found).toHaveLength(50);
+    expect(found[0]?.title).toBe("Recipe 00");
+  });
+
+  it("with suggest, returns recipes holding only one of two words", async () => {
+    const search = await library([row("a", "Lemon cake"), row("b", "Lemon chicken"), row("c", "Beef stew")]);
+    expect(titles(search.searchRecipes({ query: "cake chicken" }))).toEqual(["Lemon cake", "Lemon chicken"]);
+  });
+
+  it("filters by tags ignoring case and by a minimum rating inclusive", async () => {
+    const search = await library([
+      row("a", "A", { tags: tagged("vegan"), rating: 7 }),
+      row("b", "B", { tags: tagged("Quick"), rating: 8 }),
+      row("c", "C", { tags: tagged("Dinner"), rating: 10 }),
+      row("d", "D", { rating: 9 }),
+    ]);
+    expect(titles(search.searchRecipes({ query: "", tags: ["Vegan", "quick"] }))).toEqual(["A", "B"]);
+    expect(titles(search.searchRecipes({ query: "", minRating: 8 }))).toEqual(["B", "C", "D"]);
+  });
+
+  it("drops a deleted recipe and brings it back when it returns to the feed", async () => {
+    const search = await library([row("a", "Soup"), row("b", "Salad")]);
+    search.removeRecipes(["a"]);
+    expect(titles(search.searchRecipes({ query: "soup" }))).toEqual([]);
+    expect(search.getRecipeSummary("a" as never)).toBeUndefined();
+    await search.indexFeedRows([row("a", "Soup")]);
+    expect(titles(search.searchRecipes({ query: "soup" }))).toEqual(["Soup"]);
+  });
+
+  it("re-indexes a changed title under the same id, keeping its place", async () => {
+    const search = await library([row("a", "Soup"), row("b", "Salad")]);
+    await search.indexFeedRows([row("a", "Stew"), row("b", "Salad")]);
+    expect(titles(search.searchRecipes({ query: "soup" }))).toEqual([]);
+    expect(titles(search.searchRecipes({ query: "stew" }))).toEqual(["Stew"]);
+    expect(titles(search.allRecipeSummaries())).toEqual(["Stew", "Salad"]);
+  });
+
+  it("suggests the first titles in map order and matching tags; tags keep their case", async () => {
+    const pies = ["Apple pie", "Cherry pie", "Pork pie", "Pie crust", "Fish pie", "Key lime pie"];
+    const search = await library([
+      ...pies.map((title, i) => row(`p${i}`, title, { tags: tagged(i === 0 ? "Dinner" : "dinner", "Pies") })),
+    ]);
+    expect(search.searchSuggestions("pie")).toEqual({ titles: pies.slice(0, 5), tags: ["Pies"] });
+    expect(search.searchSuggestions("  ")).toEqual({ titles: [], tags: [] });
+    expect(search.allRecipeTags()).toEqual(["Dinner", "Pies", "dinner"]);
+  });
+
+  it("builds summaries from feed rows, leaving out empty pictures and absent columns", async () => {
+    const search = await library([
+      row("a", "Toast", {
+        rating: null,
+        prepTime: "5 min",
+        method: null,
+        images: [{ image: "data:a" }, { image: "" }, { image: "data:b" }],
+        ingredients: JSON.stringify([{ item: "bread", id: "x" }]),
+      }),
+    ]);
+    expect(search.getRecipeSummary("a" as never)).toEqual({
+      id: "a",
+      title: "Toast",
+      rating: 0,
+      prepTime: "5 min",
+      tags: [],
+      ingredients: ["bread"],
+      images: ["data:a", "data:b"],
+    });
+  });
+});

@@ -1,0 +1,131 @@
+import { Charset, Document } from "flexsearch";
+import { feedRowLists, toRecipeSummary, type RecipeFeedRow, type RecipeSummary } from "./recipeSummary";
+import type { RecipeId } from "./schema";
+
+export interface SearchRecipesOptions {
+  readonly query: string;
+  readonly tags?: ReadonlyArray<string>;
+  readonly limit?: number;
+  readonly suggest?: boolean;
+  readonly minRating?: number;
+}
+
+export interface SearchSuggestions {
+  readonly titles: ReadonlyArray<string>;
+  readonly tags: ReadonlyArray<string>;
+}
+
+const indexedFields = ["title", "method", "url", "prepTime", "cookTime", "totalTime", "tags[]", "ingredients[]"];
+
+export const createRecipeSearchIndex = () =>
+  new Document({
+    tokenize: "full",
+    resolution: 9,
+    encoder: Charset.LatinBalance,
+    document: {
+      id: "id",
+      index: indexedFields,
+      tag: ["tags", "ingredients"],
+      store: ["id", "title", "rating", "prepTime", "cookTime", "totalTime", "createdAt"],
+    },
+  });
+
+export type RecipeSearchIndex = ReturnType<typeof createRecipeSearchIndex>;
+
+const hasText = (value: string) => value.trim() !== "";
+const compareTitles = (a: RecipeSummary, b: RecipeSummary) => a.title.localeCompare(b.title);
+const byCharacterCodes = (a: string, b: string) => (a < b ? -1 : a > b ? 1 : 0);
+
+/** The in-memory recipe library: a full-text index and the summaries screens show. */
+export const createRecipeSearch = () => {
+  const recipeSearchIndex = createRecipeSearchIndex();
+  const recipeSummaries = new Map<RecipeId, RecipeSummary>();
+
+  const indexFeedRows = async (rows: ReadonlyArray<RecipeFeedRow>): Promise<void> => {
+    for (const row of rows) {
+      const { title, method, url, prepTime, cookTime, totalTime, createdAt, rating } = row;
+      const lists = feedRowLists(row);
+      await recipeSearchIndex.updateAsync({
+        id: row.id,
+        title,
+        method: method ?? null,
+        url: url ?? null,
+        prepTime: prepTime ?? null,
+        cookTime: cookTime ?? null,
+        totalTime: totalTime ?? null,
+        createdAt: createdAt ?? null,
+        rating: rating ?? null,
+        tags: lists.tags,
+        ingredients: lists.ingredients,
+      });
+      recipeSummaries.set(row.id as RecipeId, toRecipeSummary(row));
+    }
+  };
+
+  const removeRecipes = (ids: ReadonlyArray<string>): void => {
+    for (const id of ids) {
+      void recipeSearchIndex.removeAsync(id);
+      recipeSummaries.delete(id as RecipeId);
+    }
+  };
+
+  const matchingSummaries = (query: string, limit: number, suggest: boolean): RecipeSummary[] => {
+    if (!hasText(query)) return [...recipeSummaries.values()];
+    const seen = new Set<string>();
+    const found: RecipeSummary[] = [];
+    for (const fieldResult of recipeSearchIndex.search(query, { limit, suggest, enrich: true })) {
+      for (const hit of fieldResult.result) {
+        const id = String(hit.id);
+        if (seen.has(id)) continue;
+        seen.add(id);
+        const summary = recipeSummaries.get(id as RecipeId);
+        if (summary) found.push(summary);
+      }
+    }
+    return found;
+  };
+
+  const searchRecipes = ({ query, tags, limit = 50, suggest = true, minRating }: SearchRecipesOptions) => {
+    let results = matchingSummaries(query, limit, suggest);
+    if (tags && tags.length > 0) {
+      const wanted = new Set(tags.map((tag) => tag.toLowerCase()));
+      results = results.filter((summary) => summary.tags.some((tag) => wanted.has(tag.toLowerCase())));
+    }
+    if (minRating !== undefined) results = results.filter((summary) => summary.rating >= minRating);
+    return results.sort(compareTitles).slice(0, limit);
+  };
+
+  const allRecipeTags = (): string[] => {
+    const tags = new Set<string>();
+    for (const summary of recipeSummaries.values()) for (const tag of summary.tags) tags.add(tag);
+    return [...tags].sort(byCharacterCodes);
+  };
+
+  const searchSuggestions = (text: string, maximum = 5): SearchSuggestions => {
+    if (!hasText(text)) return { titles: [], tags: [] };
+    const needle = text.toLowerCase();
+    const titles: string[] = [];
+    for (const summary of recipeSummaries.values()) {
+      if (titles.length >= maximum) break;
+      if (summary.title.toLowerCase().includes(needle)) titles.push(summary.title);
+    }
+    const tags = allRecipeTags()
+      .filter((tag) => tag.toLowerCase().includes(needle))
+      .slice(0, maximum);
+    return { titles, tags };
+  };
+
+  return {
+    recipeSearchIndex,
+    recipeSummaries,
+    indexFeedRows,
+    removeRecipes,
+    searchRecipes,
+    searchSuggestions,
+    allRecipeTags,
+    allRecipeSummaries: (): RecipeSummary[] => [...recipeSummaries.values()],
+    getRecipeSummary: (id: RecipeId): RecipeSummary | undefined => recipeSummaries.get(id),
+  };
+};
+
+export type RecipeSearch = ReturnType<typeof createRecipeSearch>;

@@ -1,0 +1,71 @@
+import type { DateIso } from "../store";
+import type { RecipeId } from "./schema";
+
+export interface RecipeSummary {
+  readonly id: RecipeId;
+  readonly title: string;
+  readonly rating: number;
+  readonly prepTime?: string;
+  readonly cookTime?: string;
+  readonly totalTime?: string;
+  readonly createdAt?: DateIso;
+  readonly tags: ReadonlyArray<string>;
+  readonly ingredients: ReadonlyArray<string>;
+  readonly images: ReadonlyArray<string>;
+  readonly method?: string;
+}
+
+/** One row of the search feed: a recipe with its live lines, tags and pictures. */
+export interface RecipeFeedRow {
+  readonly id: string;
+  readonly title: string;
+  readonly method?: string | null;
+  readonly url?: string | null;
+  readonly rating?: number | null;
+  readonly prepTime?: string | null;
+  readonly cookTime?: string | null;
+  readonly totalTime?: string | null;
+  readonly createdAt?: string | null;
+  readonly ingredients?: ReadonlyArray<{ readonly item: string | null }> | string | null;
+  readonly tags?: ReadonlyArray<{ readonly tag: string | null }> | string | null;
+  readonly images?: ReadonlyArray<{ readonly image: string | null }> | string | null;
+}
+
+const listOf = <T>(value: ReadonlyArray<T> | string | null | undefined): ReadonlyArray<T> => {
+  if (value == null) return [];
+  if (typeof value === "string") {
+    const parsed: unknown = JSON.parse(value);
+    return Array.isArray(parsed) ? (parsed as T[]) : [];
+  }
+  return value;
+};
+
+const texts = <K extends string>(
+  value: ReadonlyArray<Partial<Record<K, string | null>>> | string | null | undefined,
+  key: K,
+): string[] =>
+  listOf(value)
+    .map((entry) => entry[key])
+    .filter((text): text is string => typeof text === "string");
+
+const present = <K extends string>(key: K, value: string | null | undefined): { [P in K]?: string } =>
+  (value == null ? {} : { [key]: value }) as { [P in K]?: string };
+
+/** The row's lists as texts, the way the index and the summaries both take them. */
+export const feedRowLists = (row: RecipeFeedRow) => ({
+  tags: texts(row.tags, "tag"),
+  ingredients: texts(row.ingredients, "item"),
+  images: texts(row.images, "image").filter((image) => image !== ""),
+});
+
+export const toRecipeSummary = (row: RecipeFeedRow): RecipeSummary => ({
+  id: row.id as RecipeId,
+  title: row.title,
+  rating: row.rating ?? 0,
+  ...present("prepTime", row.prepTime),
+  ...present("cookTime", row.cookTime),
+  ...present("totalTime", row.totalTime),
+  ...(row.createdAt == null ? {} : { createdAt: row.createdAt as DateIso }),
+  ...feedRowLists(row),
+  ...present("method", row.method),
+});

@@ -1,0 +1,21 @@
+import { describe, expect, it } from "vitest";
+import { computeRelayUrl, relayTokenKey, relayUrlKey } from "./relayUrl";
+
+const settings = (values: Record<string, string>) => ({ getItem: (key: string) => values[key] ?? null });
+const fallback = "wss://default.example";
+
+describe("computeRelayUrl", () => {
+  it.each([
+    [{}, fallback],
+    [{ [relayUrlKey]: "", [relayTokenKey]: "" }, fallback],
+    [{ [relayUrlKey]: "wss://mine.example", [relayTokenKey]: "" }, "wss://mine.example"],
+    [{ [relayTokenKey]: "abc" }, `${fallback}?token=abc`],
+    [{ [relayUrlKey]: "ws://127.0.0.1:4000", [relayTokenKey]: "a b&c=d" }, "ws://127.0.0.1:4000?token=a%20b%26c%3Dd"],
+  ])("settings %j give %s", (values, expected) => {
+    expect(computeRelayUrl(settings(values), fallback)).toBe(expected);
+  });
+
+  it("works without local storage", () => {
+    expect(computeRelayUrl(undefined, fallback)).toBe(fallback);
+  });
+});

@@ -1,0 +1,163 @@
+import {
+  BooleanFlag,
+  id,
+  nullOr,
+  Number as NumberType,
+  RequiredText,
+  String as StringType,
+  type InferType,
+} from "../store";
+
+export const ImageId = id("Image");
+export type ImageId = InferType<typeof ImageId>;
+export const RecipeId = id("Recipe");
+export type RecipeId = InferType<typeof RecipeId>;
+export const IngredientId = id("Ingredient");
+export type IngredientId = InferType<typeof IngredientId>;
+export const RecipeTagId = id("RecipeTag");
+export type RecipeTagId = InferType<typeof RecipeTagId>;
+export const GroceryListId = id("GroceryList");
+export type GroceryListId = InferType<typeof GroceryListId>;
+export const GroceryItemId = id("GroceryItem");
+export type GroceryItemId = InferType<typeof GroceryItemId>;
+export const IngredientMappingId = id("IngredientMapping");
+export type IngredientMappingId = InferType<typeof IngredientMappingId>;
+export const AisleConfigId = id("AisleConfig");
+export type AisleConfigId = InferType<typeof AisleConfigId>;
+export const MealPlanId = id("MealPlan");
+export type MealPlanId = InferType<typeof MealPlanId>;
+export const MealPlanItemId = id("MealPlanItem");
+export type MealPlanItemId = InferType<typeof MealPlanItemId>;
+export const MenuId = id("Menu");
+export type MenuId = InferType<typeof MenuId>;
+export const MenuItemId = id("MenuItem");
+export type MenuItemId = InferType<typeof MenuItemId>;
+export const CollectionId = id("Collection");
+export type CollectionId = InferType<typeof CollectionId>;
+export const CollectionItemId = id("CollectionItem");
+export type CollectionItemId = InferType<typeof CollectionItemId>;
+export const CategoryId = id("Category");
+export type CategoryId = InferType<typeof CategoryId>;
+export const RecipeCategoryId = id("RecipeCategory");
+export type RecipeCategoryId = InferType<typeof RecipeCategoryId>;
+
+// Ids from the store's own rows or the page's address are trusted as they are.
+export const asRecipeId = (value: string) => value as RecipeId;
+export const asGroceryListId = (value: string) => value as GroceryListId;
+export const asGroceryItemId = (value: string) => value as GroceryItemId;
+export const asMealPlanId = (value: string) => value as MealPlanId;
+export const asMealPlanItemId = (value: string) => value as MealPlanItemId;
+export const asMenuId = (value: string) => value as MenuId;
+export const asMenuItemId = (value: string) => value as MenuItemId;
+export const asCollectionId = (value: string) => value as CollectionId;
+export const asIngredientMappingId = (value: string) => value as IngredientMappingId;
+export const asCategoryId = (value: string) => value as CategoryId;
+
+export const parseImageId = (value: string): ImageId => ImageId.orThrow(value);
+export const parseRecipeTagId = (value: string): RecipeTagId => RecipeTagId.orThrow(value);
+
+const NullableString = nullOr(StringType);
+
+// Column types and order are what stored rows already hold; keep them as they are.
+export const databaseSchema = {
+  images: {
+    id: ImageId,
+    relation: RequiredText,
+    relationId: RequiredText,
+    image: StringType,
+    sortOrder: nullOr(NumberType),
+  },
+  recipes: {
+    id: RecipeId,
+    title: RequiredText,
+    description: NullableString,
+    method: StringType,
+    rating: NumberType,
+    url: NullableString,
+    prepTime: NullableString,
+    cookTime: NullableString,
+    totalTime: NullableString,
+    servings: NullableString,
+  },
+  ingredients: { id: IngredientId, recipeId: RecipeId, item: RequiredText },
+  recipeTags: { id: RecipeTagId, recipeId: RecipeId, tag: RequiredText },
+  groceryLists: { id: GroceryListId, name: RequiredText, notes: NullableString },
+  groceryItems: {
+    id: GroceryItemId,
+    groceryListId: GroceryListId,
+    item: RequiredText,
+    normalizedItem: NullableString,
+    quantity: NullableString,
+    unit: NullableString,
+    amount: NullableString,
+    aisle: NullableString,
+    isChecked: BooleanFlag,
+    recipeId: NullableString,
+    recipeName: NullableString,
+  },
+  ingredientMappings: {
+    id: IngredientMappingId,
+    normalizedName: RequiredText,
+    displayName: RequiredText,
+    aisle: RequiredText,
+  },
+  aisleConfigs: { id: AisleConfigId, name: RequiredText, sortOrder: RequiredText },
+  mealPlans: {
+    id: MealPlanId,
+    name: RequiredText,
+    startDate: StringType,
+    endDate: StringType,
+    notes: NullableString,
+  },
+  mealPlanItems: {
+    id: MealPlanItemId,
+    mealPlanId: MealPlanId,
+    recipeId: RecipeId,
+    date: StringType,
+    mealType: StringType,
+    servings: NullableString,
+    notes: NullableString,
+  },
+  menus: {
+    id: MenuId,
+    name: RequiredText,
+    occasion: NullableString,
+    date: NullableString,
+    servings: NullableString,
+    notes: NullableString,
+  },
+  menuItems: {
+    id: MenuItemId,
+    menuId: MenuId,
+    recipeId: RecipeId,
+    course: StringType,
+    servings: NullableString,
+    notes: NullableString,
+    sortOrder: NullableString,
+  },
+  collections: {
+    id: CollectionId,
+    name: RequiredText,
+    description: NullableString,
+    coverImageId: NullableString,
+    isSmart: BooleanFlag,
+    smartCriteria: NullableString,
+  },
+  collectionItems: {
+    id: CollectionItemId,
+    collectionId: CollectionId,
+    recipeId: RecipeId,
+    notes: NullableString,
+    sortOrder: NullableString,
+  },
+  categories: {
+    id: CategoryId,
+    name: RequiredText,
+    parentId: NullableString,
+    sortOrder: NullableString,
+    color: NullableString,
+  },
+  recipeCategories: { id: RecipeCategoryId, recipeId: RecipeId, categoryId: CategoryId },
+} as const;
+
+export type AppSchema = typeof databaseSchema;
