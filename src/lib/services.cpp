@@ -1,5 +1,7 @@
 #include "lib/services.h"
 
+#include "services/updater/updater_service.hpp"
+
 namespace morvel::app_lib {
 
 // Each line is one service, in registration order. A placeholder provides no command,
@@ -11,7 +13,7 @@ shell::ServiceList make_services() {
   services.push_back(shell::make_placeholder_service("process"));
   services.push_back(shell::make_placeholder_service("dialog"));
   services.push_back(shell::make_placeholder_service("fs"));
-  services.push_back(shell::make_placeholder_service("updater"));
+  services.push_back(updater::make_updater_service());
   return services;
 }
 

@@ -1,0 +1,55 @@
+#pragma once
+// The update manifest served from the configured endpoint:
+//
+//   { "version": "0.3.0", "notes": "...", "date": "2025-05-01T12:00:00Z",
+//     "platforms": { "linux-x86_64": { "url": "https://...",
+//                                      "signature": "<minisign signature file text>" } } }
+//
+// `notes` and `date` may be left out; the package at `url` is the program file itself.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "minisign.hpp"
+#include "outcome.hpp"
+#include "semver.hpp"
+
+namespace morvel::updater {
+
+struct PlatformPackage {
+  std::string url;
+  std::string signature;  // signature file text, parsed when offered
+};
+
+struct Manifest {
+  std::string version;
+  SemVer semver;
+  std::optional<std::string> notes;
+  std::optional<std::string> date;
+  std::map<std::string, PlatformPackage> platforms;
+  nlohmann::json raw;
+};
+
+Outcome<Manifest> parseManifest(std::string_view jsonText);
+
+// What `check` answers when the manifest offers something newer.
+struct OfferedUpdate {
+  std::string currentVersion;
+  std::string version;
+  std::optional<std::string> date;
+  std::optional<std::string> notes;
+  std::string platform;
+  std::string url;
+  Signature signature;
+  nlohmann::json rawJson;
+};
+
+// Nothing unless the manifest's version is greater than `currentVersion`.
+Outcome<std::optional<OfferedUpdate>> offeredUpdate(const Manifest& manifest, std::string_view currentVersion,
+                                                    std::string_view platform);
+
+}  // namespace morvel::updater

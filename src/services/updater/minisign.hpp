@@ -1,0 +1,44 @@
+#pragma once
+// Minisign public keys and signatures, checked with libsodium's Ed25519.
+// Both signature kinds are accepted: prehashed ("ED", over the BLAKE2b-512
+// digest of the file) and legacy ("Ed", over the file's bytes).
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "outcome.hpp"
+
+namespace morvel::updater {
+
+using KeyId = std::array<std::uint8_t, 8>;
+
+struct PublicKey {
+  KeyId keyId{};
+  std::array<std::uint8_t, 32> key{};
+};
+
+enum class SignatureKind { Legacy, Prehashed };
+
+struct Signature {
+  SignatureKind kind = SignatureKind::Prehashed;
+  KeyId keyId{};
+  std::array<std::uint8_t, 64> signature{};
+  std::string trustedComment;
+  std::array<std::uint8_t, 64> globalSignature{};
+};
+
+// The text of a public key file: a comment line, then the key line.
+Outcome<PublicKey> parsePublicKeyFile(std::string_view fileText);
+// The configured form: the whole public key file as one Base64 text.
+Outcome<PublicKey> parsePublicKeyBase64(std::string_view base64Text);
+// The text of a signature file (four lines).
+Outcome<Signature> parseSignatureFile(std::string_view fileText);
+
+// Checks the signature of the file at `path` and its trusted comment.
+// Nothing of the file is trusted before this succeeds.
+Status verifyFile(const PublicKey& key, const Signature& signature, const std::filesystem::path& path);
+
+}  // namespace morvel::updater

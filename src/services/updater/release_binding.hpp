@@ -1,0 +1,24 @@
+#pragma once
+// A package's trusted comment names the version and platform it was signed
+// for ("version:0.3.0 platform:linux-x86_64", other fields allowed), so an
+// older signed package cannot be served again as a newer one.
+
+#include <filesystem>
+#include <string_view>
+
+#include "minisign.hpp"
+#include "outcome.hpp"
+
+namespace morvel::updater {
+
+// The platform name that keys this build's package in the manifest.
+std::string_view currentPlatform();
+
+Status checkReleaseBinding(std::string_view trustedComment, std::string_view version, std::string_view platform);
+
+// The whole check of a downloaded package: signed by `key`, comment intact,
+// and signed for this version and platform.
+Status verifyPackage(const PublicKey& key, const Signature& signature, const std::filesystem::path& package,
+                     std::string_view version, std::string_view platform);
+
+}  // namespace morvel::updater

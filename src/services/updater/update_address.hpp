@@ -1,0 +1,17 @@
+#pragma once
+// Which addresses the updater may fetch from: HTTPS only. Builds made for
+// tests may also allow plain HTTP to this machine's loopback address.
+
+#include <string_view>
+
+#include "outcome.hpp"
+
+namespace morvel::updater {
+
+struct AddressPolicy {
+  bool allowLoopbackHttp = false;
+};
+
+Status checkUpdateAddress(std::string_view url, AddressPolicy policy);
+
+}  // namespace morvel::updater

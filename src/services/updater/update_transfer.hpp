@@ -1,0 +1,38 @@
+#pragma once
+// Fetching the manifest and the package with libcurl. Every redirect hop is
+// checked against the address policy; TLS is always verified.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "outcome.hpp"
+#include "update_address.hpp"
+
+namespace morvel::updater {
+
+struct TransferLimits {
+  std::uint64_t maxBytes = 0;
+  long connectTimeoutSeconds = 15;
+  long totalTimeoutSeconds = 0;  // 0: no overall limit, only the stall limit
+  long stallSeconds = 60;        // abort when nothing arrives for this long
+  int maxRedirects = 5;
+};
+
+struct TransferSink {
+  // Once, when the final response's head has arrived; the length when the server sent one.
+  std::function<void(std::optional<std::uint64_t> contentLength)> started;
+  // Each piece of the body in order; a failure aborts the transfer.
+  std::function<Status(std::span<const std::byte>)> chunk;
+};
+
+Status transfer(std::string_view url, AddressPolicy policy, const TransferLimits& limits, const TransferSink& sink);
+
+// A whole small body as text.
+Outcome<std::string> fetchText(std::string_view url, AddressPolicy policy, const TransferLimits& limits);
+
+}  // namespace morvel::updater

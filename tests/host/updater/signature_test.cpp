@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <sodium.h>
+
+#include <functional>
+#include <memory>
+
+#include "minisign.hpp"
+#include "release_binding.hpp"
+#include "release_key.hpp"
+
+namespace morvel::updater {
+namespace {
+
+using testing::ReleaseKey;
+using testing::SignatureStyle;
+using testing::TempDir;
+using testing::readFile;
+using testing::writeFile;
+
+constexpr const char* kPlatform = "linux-x86_64";
+constexpr const char* kBound = "version:0.3.0 platform:linux-x86_64";
+
+class PackageSignature : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    configured = std::make_unique<ReleaseKey>();
+    other = std::make_unique<ReleaseKey>();
+  }
+  static void TearDownTestSuite() {
+    configured.reset();
+    other.reset();
+  }
+  static inline std::unique_ptr<ReleaseKey> configured;
+  static inline std::unique_ptr<ReleaseKey> other;
+};
+
+std::string replaceLine(const std::string& text, std::size_t index, const std::string& line) {
+  std::string out;
+  std::size_t at = 0;
+  for (std::size_t i = 0; at < text.size(); ++i) {
+    auto end = text.find('\n', at);
+    out += (i == index ? line : text.substr(at, end - at)) + "\n";
+    at = end + 1;
+  }
+  return out;
+}
+
+TEST_F(PackageSignature, AcceptsOnlyTheConfiguredKeyForThisVersionAndPlatform) {
+  struct Case {
+    const char* name;
+    // Makes the package at `file` and returns its signature file text.
+    std::function<std::string(const std::filesystem::path& file)> prepare;
+    const char* error;  // part of the refusal, or "" when the package passes
+  };
+  const std::string package = "\x7f" "ELF new program bytes";
+  auto signedBy = [&](const ReleaseKey& key, const char* comment, SignatureStyle style) {
+    return [&key, comment, style, package](const std::filesystem::path& file) {
+      writeFile(file, package);
+      return key.sign(file, comment, style);
+    };
+  };
+  const Case cases[] = {
+      {"prehashed, configured key", signedBy(*configured, kBound, SignatureStyle::Prehashed), ""},
+      {"legacy, configured key", signedBy(*configured, kBound, SignatureStyle::Legacy), ""},
+      {"extra trusted fields", signedBy(*configured, "timestamp:1 version:0.3.0 platform:linux-x86_64", SignatureStyle::Prehashed), ""},
+      {"tampered bytes",
+       [&](const std::filesystem::path& file) {
+         auto signature = signedBy(*configured, kBound, SignatureStyle::Prehashed)(file);
+         writeFile(file, package + "!");
+         return signature;
+       },
+       "does not match its content"},
+      {"tampered bytes, legacy",
+       [&](const std::filesystem::path& file) {
+         auto signature = signedBy(*configured, kBound, SignatureStyle::Legacy)(file);
+         writeFile(file, "\x7f" "ELF nEw program bytes");
+         return signature;
+       },
+       "does not match its content"},
+      {"another key", signedBy(*other, kBound, SignatureStyle::Prehashed), "signed with another key"},
+      {"another key wearing the configured key's id",
+       [&](const std::filesystem::path& file) {
+         auto mine = parseSignatureFile(signedBy(*configured, kBound, SignatureStyle::Prehashed)(file)).value();
+         auto theirs = signedBy(*other, kBound, SignatureStyle::Prehashed)(file);
+         auto parsed = parseSignatureFile(theirs).value();
+         // Rewrite the key id inside the signature line.
+         std::string raw = "ED" + std::string(mine.keyId.begin(), mine.keyId.end()) +
+                           std::string(parsed.signature.begin(), parsed.signature.end());
+         std::string line(sodium_base64_ENCODED_LEN(raw.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+         sodium_bin2base64(line.data(), line.size(), reinterpret_cast<const unsigned char*>(raw.data()), raw.size(),
+                           sodium_base64_VARIANT_ORIGINAL);
+         line.pop_back();
+         return replaceLine(theirs, 1, line);
+       },
+       "does not match its content"},
+      {"edited trusted comment",
+       [&](const std::filesystem::path& file) {
+         auto signature = signedBy(*configured, "version:0.2.9 platform:linux-x86_64", SignatureStyle::Prehashed)(file);
+         return replaceLine(signature, 2, std::string("trusted comment: ") + kBound);
+       },
+       "trusted comment has been altered"},
+      {"signed for another version", signedBy(*configured, "version:0.2.1 platform:linux-x86_64", SignatureStyle::Prehashed),
+       "signed for version 0.2.1, not 0.3.0"},
+      {"signed for another platform", signedBy(*configured, "version:0.3.0 platform:linux-aarch64", SignatureStyle::Prehashed),
+       "signed for platform linux-aarch64"},
+      {"comment without a version", signedBy(*configured, "platform:linux-x86_64", SignatureStyle::Prehashed),
+       "exactly one version and platform"},
+      {"two versions", signedBy(*configured, "version:0.1.0 version:0.3.0 platform:linux-x86_64", SignatureStyle::Prehashed),
+       "exactly one version and platform"},
+  };
+
+  auto key = parsePublicKeyBase64(configured->pubkeyBase64());
+  ASSERT_TRUE(key) << key.error();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    auto file = dir.path() / "morvel";
+    auto signature = parseSignatureFile(c.prepare(file));
+    ASSERT_TRUE(signature) << signature.error();
+    auto verdict = verifyPackage(key.value(), signature.value(), file, "0.3.0", kPlatform);
+    if (*c.error == '\0') {
+      EXPECT_TRUE(verdict) << verdict.error();
+    } else {
+      ASSERT_FALSE(verdict);
+      EXPECT_NE(verdict.error().find(c.error), std::string::npos) << verdict.error();
+    }
+  }
+}
+
+TEST_F(PackageSignature, ConfiguredKeyTextIsTheWholePublicKeyFileIn152Characters) {
+  auto text = configured->pubkeyBase64();
+  EXPECT_EQ(text.size(), 152u);
+  EXPECT_TRUE(parsePublicKeyBase64(text));
+
+  const std::pair<std::string, const char*> malformed[] = {
+      {"", "not a minisign public key file"},
+      {"not base64!", "not valid Base64"},
+      {text.substr(0, 148), "not a valid minisign Ed25519 key"},
+      // A key line of the right length but with another algorithm tag.
+      {"dW50cnVzdGVkIGNvbW1lbnQ6IHgKUlhRQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUE=",
+       "not a valid minisign Ed25519 key"},
+  };
+  for (const auto& [input, error] : malformed) {
+    SCOPED_TRACE(input);
+    auto key = parsePublicKeyBase64(input);
+    ASSERT_FALSE(key);
+    EXPECT_NE(key.error().find(error), std::string::npos) << key.error();
+  }
+}
+
+TEST(SignatureFile, MalformedFilesAreRefusedWithAReason) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"", "not a minisign signature file"},
+      {"untrusted comment: x\nRUQ=\n", "not a minisign signature file"},
+      {"untrusted comment: x\nAAAA\ntrusted comment: t\nAAAA\n", "malformed"},
+      {"untrusted comment: x\n"
+       "RXgAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=\n"
+       "trusted comment: t\nAAAA\n",
+       "unknown algorithm"},
+  };
+  for (const auto& [input, error] : cases) {
+    SCOPED_TRACE(input);
+    auto signature = parseSignatureFile(input);
+    ASSERT_FALSE(signature);
+    EXPECT_NE(signature.error().find(error), std::string::npos) << signature.error();
+  }
+}
+
+}  // namespace
+}  // namespace morvel::updater

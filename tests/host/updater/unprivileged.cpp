@@ -1,0 +1,42 @@
+#include "unprivileged.hpp"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace morvel::updater::testing {
+
+std::string runWithoutWriteAccess(const std::filesystem::path& folder, const std::function<std::string()>& step) {
+  if (::geteuid() != 0) {
+    ::chmod(folder.c_str(), 0555);
+    auto result = step();
+    ::chmod(folder.c_str(), 0755);
+    return result;
+  }
+  // Root owns the folder; others may enter and read but not write.
+  ::chmod(folder.c_str(), 0755);
+  int pipe[2];
+  if (::pipe(pipe) != 0) throw std::runtime_error("pipe failed");
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe[0]);
+    constexpr uid_t nobody = 65534;
+    if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(2);
+    auto text = step();
+    auto written = ::write(pipe[1], text.data(), text.size());
+    ::_exit(written == static_cast<ssize_t>(text.size()) ? 0 : 3);
+  }
+  ::close(pipe[1]);
+  std::string text;
+  char buffer[1024];
+  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipe[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the unprivileged step failed to run");
+  return text;
+}
+
+}  // namespace morvel::updater::testing

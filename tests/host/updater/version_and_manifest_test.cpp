@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "manifest.hpp"
+#include "semver.hpp"
+
+namespace morvel::updater {
+namespace {
+
+TEST(SemVer, PrecedenceFollowsSemanticVersioning) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int order;  // sign of a compared with b
+  };
+  const Case cases[] = {
+      {"0.2.0", "0.2.0", 0},         {"0.2.1", "0.2.0", 1},          {"0.10.0", "0.9.9", 1},
+      {"1.0.0", "0.99.99", 1},       {"1.0.0-alpha", "1.0.0", -1},   {"1.0.0-alpha", "1.0.0-alpha.1", -1},
+      {"1.0.0-alpha.1", "1.0.0-alpha.beta", -1}, {"1.0.0-beta.2", "1.0.0-beta.11", -1},
+      {"1.0.0-rc.1", "1.0.0-beta.11", 1},        {"1.0.0+build.5", "1.0.0+build.9", 0},
+      {"18446744073709551615.0.0", "1.0.0", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+    auto a = parseSemVer(c.a), b = parseSemVer(c.b);
+    ASSERT_TRUE(a && b);
+    auto order = compareSemVer(*a, *b);
+    EXPECT_EQ(order < 0 ? -1 : order > 0 ? 1 : 0, c.order);
+  }
+}
+
+TEST(SemVer, RejectsWhatIsNotASemanticVersion) {
+  for (const char* text : {"", "1", "1.2", "1.2.3.4", "v1.2.3", "01.2.3", "1.2.3-", "1.2.3-01", "1.2.3+", "1.2.3-a..b",
+                           "1.2.x", " 1.2.3", "18446744073709551616.0.0"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(parseSemVer(text));
+  }
+}
+
+constexpr const char* kSignature =
+    "untrusted comment: signature\n"
+    "RUQAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=\n"
+    "trusted comment: version:0.3.0 platform:linux-x86_64\n"
+    "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA==\n";
+
+std::string manifestFor(const std::string& version) {
+  nlohmann::json m = {
+      {"version", version},
+      {"notes", "Faster search"},
+      {"date", "2025-05-01T12:00:00Z"},
+      {"platforms", {{"linux-x86_64", {{"url", "https://updates.example/morvel-" + version}, {"signature", kSignature}}}}},
+  };
+  return m.dump();
+}
+
+TEST(Manifest, OffersOnlyAGreaterVersion) {
+  struct Case {
+    const char* offered;
+    bool offers;
+  };
+  for (auto [offered, offers] : {Case{"0.3.0", true}, Case{"0.2.1", true}, Case{"0.2.0", false}, Case{"0.1.9", false},
+                                 Case{"0.2.0-rc.1", false}, Case{"0.2.0+rebuild", false}}) {
+    SCOPED_TRACE(offered);
+    auto manifest = parseManifest(manifestFor(offered));
+    ASSERT_TRUE(manifest) << manifest.error();
+    auto update = offeredUpdate(manifest.value(), "0.2.0", "linux-x86_64");
+    ASSERT_TRUE(update) << update.error();
+    ASSERT_EQ(update.value().has_value(), offers);
+    if (offers) {
+      const auto& u = *update.value();
+      EXPECT_EQ(u.currentVersion, "0.2.0");
+      EXPECT_EQ(u.version, offered);
+      EXPECT_EQ(u.notes, "Faster search");
+      EXPECT_EQ(u.date, "2025-05-01T12:00:00Z");
+      EXPECT_EQ(u.url, std::string("https://updates.example/morvel-") + offered);
+      EXPECT_EQ(u.signature.trustedComment, "version:0.3.0 platform:linux-x86_64");
+      EXPECT_EQ(u.rawJson, nlohmann::json::parse(manifestFor(offered)));
+    }
+  }
+}
+
+TEST(Manifest, MalformedManifestsGiveAClearError) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"<html>", "not JSON"},
+      {"[1]", "not a JSON object"},
+      {R"({"platforms":{}})", "\"version\" is missing"},
+      {R"({"version":3,"platforms":{}})", "\"version\" is missing or not a text"},
+      {R"({"version":"latest","platforms":{}})", "\"latest\" is not a semantic version"},
+      {R"({"version":"1.0.0"})", "\"platforms\" is missing"},
+      {R"({"version":"1.0.0","notes":5,"platforms":{}})", "\"notes\" is not a text"},
+      {R"({"version":"1.0.0","platforms":{"linux-x86_64":"x"}})", "platform \"linux-x86_64\" is not an object"},
+      {R"({"version":"1.0.0","platforms":{"linux-x86_64":{"signature":"s"}}})", "has no \"url\""},
+      {R"({"version":"1.0.0","platforms":{"linux-x86_64":{"url":"https://x"}}})", "has no \"signature\""},
+  };
+  for (const auto& [text, error] : cases) {
+    SCOPED_TRACE(text);
+    auto manifest = parseManifest(text);
+    ASSERT_FALSE(manifest);
+    EXPECT_NE(manifest.error().find("the update manifest is malformed: "), std::string::npos);
+    EXPECT_NE(manifest.error().find(error), std::string::npos) << manifest.error();
+  }
+}
+
+TEST(Manifest, ANewerVersionWithoutAUsablePackageForThisPlatformIsAnError) {
+  auto manifest = parseManifest(manifestFor("0.3.0")).value();
+  auto missing = offeredUpdate(manifest, "0.2.0", "linux-aarch64");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), "the update manifest offers version 0.3.0 but no package for linux-aarch64");
+
+  manifest.platforms["linux-x86_64"].signature = "not a signature";
+  auto unreadable = offeredUpdate(manifest, "0.2.0", "linux-x86_64");
+  ASSERT_FALSE(unreadable);
+  EXPECT_NE(unreadable.error().find("not a minisign signature file"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace morvel::updater
