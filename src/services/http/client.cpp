@@ -1,0 +1,123 @@
+#include "client.hpp"
+
+#include <curl/curl.h>
+
+#include "request_check.hpp"
+#include "url_scope.hpp"
+
+namespace morvel::http {
+
+struct Running {
+  std::mutex mutex;
+  std::condition_variable idle;
+  int count = 0;
+};
+
+namespace {
+std::string unknownId(ResourceId id) { return "unknown resource id: " + std::to_string(id); }
+}  // namespace
+
+Client::Client(Limits limits, Post post)
+    : limits_(limits), post_(std::move(post)), running_(std::make_shared<Running>()) {
+  static std::once_flag curlReady;
+  std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+Client::~Client() {
+  std::map<ResourceId, std::shared_ptr<Transfer>> all;
+  {
+    std::lock_guard lock(mutex_);
+    all.merge(requests_);
+    all.merge(bodies_);
+  }
+  for (auto& [id, transfer] : all) transfer->cancel();
+  std::unique_lock lock(running_->mutex);
+  running_->idle.wait(lock, [&] { return running_->count == 0; });
+}
+
+Outcome<ResourceId> Client::fetch(RequestSpec spec, UrlPatterns scope) {
+  auto url = inScopeUrl(spec.url);
+  if (!url || !scope.permits(*url)) return Failure{scopeRefusal(spec.url)};
+  if (auto problem = requestProblem(spec)) return Failure{*problem};
+  spec.url = *url;
+  {
+    std::lock_guard lock(running_->mutex);
+    ++running_->count;
+  }
+  auto running = running_;
+  auto transfer = Transfer::start(std::move(spec), std::move(scope), limits_, post_, [running] {
+    std::lock_guard lock(running->mutex);
+    if (--running->count == 0) running->idle.notify_all();
+  });
+  std::lock_guard lock(mutex_);
+  ResourceId id = nextId_++;
+  requests_.emplace(id, std::move(transfer));
+  return id;
+}
+
+std::shared_ptr<Transfer> Client::take(std::map<ResourceId, std::shared_ptr<Transfer>>& table, ResourceId id) {
+  std::lock_guard lock(mutex_);
+  auto it = table.find(id);
+  if (it == table.end()) return nullptr;
+  auto transfer = std::move(it->second);
+  table.erase(it);
+  return transfer;
+}
+
+std::shared_ptr<Transfer> Client::find(std::map<ResourceId, std::shared_ptr<Transfer>>& table, ResourceId id) {
+  std::lock_guard lock(mutex_);
+  auto it = table.find(id);
+  return it == table.end() ? nullptr : it->second;
+}
+
+void Client::send(ResourceId request, std::function<void(Outcome<SentResponse>)> reply) {
+  // The request keeps its id while the head is awaited, so it can still be cancelled.
+  auto transfer = find(requests_, request);
+  if (!transfer) {
+    post_([reply = std::move(reply), request] { reply(Failure{unknownId(request)}); });
+    return;
+  }
+  transfer->whenHead([this, request, transfer, reply = std::move(reply)](Outcome<ResponseHead> head) {
+    take(requests_, request);
+    if (!head.ok()) {
+      reply(Failure{head.error()});
+      return;
+    }
+    ResourceId body;
+    {
+      std::lock_guard lock(mutex_);
+      body = nextId_++;
+      bodies_.emplace(body, transfer);
+    }
+    reply(SentResponse{std::move(head).value(), body});
+  });
+}
+
+void Client::readBody(ResourceId body, std::function<void(Outcome<BodyChunk>)> reply) {
+  auto transfer = find(bodies_, body);
+  if (!transfer) {
+    post_([reply = std::move(reply), body] { reply(Failure{unknownId(body)}); });
+    return;
+  }
+  transfer->readChunk([this, body, reply = std::move(reply)](Outcome<BodyChunk> chunk) {
+    // The end, or a failure, closes the body.
+    if (!chunk.ok() || chunk.value().end) take(bodies_, body);
+    reply(std::move(chunk));
+  });
+}
+
+Outcome<bool> Client::cancel(ResourceId request) {
+  auto transfer = take(requests_, request);
+  if (!transfer) return Failure{unknownId(request)};
+  transfer->cancel();
+  return true;
+}
+
+Outcome<bool> Client::cancelBody(ResourceId body) {
+  auto transfer = take(bodies_, body);
+  if (!transfer) return Failure{unknownId(body)};
+  transfer->cancel();
+  return true;
+}
+
+}  // namespace morvel::http

@@ -1,0 +1,38 @@
+#include "request_check.hpp"
+
+#include <string_view>
+
+namespace morvel::http {
+namespace {
+
+bool isTokenChar(unsigned char c) {
+  if (c >= '0' && c <= '9') return true;
+  if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') return true;
+  return std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool isToken(std::string_view s) {
+  if (s.empty()) return false;
+  for (unsigned char c : s)
+    if (!isTokenChar(c)) return false;
+  return true;
+}
+
+bool isFieldValue(std::string_view s) {
+  for (unsigned char c : s)
+    if (c == '\r' || c == '\n' || c == '\0') return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> requestProblem(const RequestSpec& spec) {
+  if (!isToken(spec.method)) return "invalid method: " + spec.method;
+  for (const auto& [name, value] : spec.headers) {
+    if (!isToken(name)) return "invalid header name: " + name;
+    if (!isFieldValue(value)) return "invalid value for header " + name;
+  }
+  return std::nullopt;
+}
+
+}  // namespace morvel::http

@@ -1,0 +1,76 @@
+#pragma once
+// One HTTP request on its own thread: redirects followed by hand so that every
+// hop passes the scope, the head published as soon as it is in, the body kept
+// in a bounded buffer that the page drains chunk by chunk.
+
+#include <condition_variable>
+#include <cstdint>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "outcome.hpp"
+#include "types.hpp"
+#include "url_scope.hpp"
+
+namespace morvel::http {
+
+class Transfer : public std::enable_shared_from_this<Transfer> {
+ public:
+  using HeadReply = std::function<void(Outcome<ResponseHead>)>;
+  using ChunkReply = std::function<void(Outcome<BodyChunk>)>;
+
+  // Largest piece one read hands out, and the unread bytes at which the
+  // transfer waits for the page to catch up.
+  static constexpr std::size_t kMaxChunk = std::size_t{1} << 20;
+  static constexpr std::size_t kHighWater = std::size_t{4} << 20;
+
+  // `spec.url` must already be in scope. `finished` runs on the transfer's
+  // thread as its last act.
+  static std::shared_ptr<Transfer> start(RequestSpec spec, UrlPatterns scope, const Limits& limits,
+                                         Post post, std::function<void()> finished);
+
+  // Each reply is posted once; a second call before the first is answered
+  // replaces nothing and fails.
+  void whenHead(HeadReply reply);
+  void readChunk(ChunkReply reply);
+  // Stops the transfer; waiting replies fail with "request cancelled".
+  void cancel();
+
+  Transfer(RequestSpec spec, UrlPatterns scope, const Limits& limits, Post post);
+
+ private:
+  struct Hop;
+  void run(std::function<void()> finished);
+  bool performHops();
+  std::size_t onHeaderLine(const char* data, std::size_t size, Hop& hop);
+  std::size_t onBodyBytes(const char* data, std::size_t size, Hop& hop);
+  // False stops the transfer: cancelled, or idle for longer than allowed.
+  bool onProgress(std::uint64_t moved, Hop& hop);
+  bool cancelled();
+  void publishHead(ResponseHead head);
+  void fail(const std::string& message);
+  void endBody();
+  void answerChunkLocked(std::unique_lock<std::mutex>& lock);
+
+  RequestSpec spec_;
+  UrlPatterns scope_;
+  Limits limits_;
+  Post post_;
+
+  std::mutex mutex_;
+  std::condition_variable drained_;
+  bool cancelled_ = false;
+  std::optional<Outcome<ResponseHead>> head_;
+  HeadReply waitingHead_;
+  Bytes buffer_;
+  std::size_t received_ = 0;
+  bool ended_ = false;
+  std::optional<std::string> bodyError_;
+  ChunkReply waitingChunk_;
+};
+
+}  // namespace morvel::http

@@ -1,0 +1,49 @@
+#pragma once
+// What a request and its response are made of, as the HTTP commands carry them.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace morvel::http {
+
+using Bytes = std::vector<std::uint8_t>;
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+struct RequestSpec {
+  std::string method = "GET";
+  std::string url;
+  Headers headers;
+  std::optional<Bytes> body;
+};
+
+struct Limits {
+  std::chrono::milliseconds connectTimeout{30'000};
+  // A transfer that moves no byte for this long fails (checked about once a second).
+  std::chrono::milliseconds idleTimeout{60'000};
+  int maxRedirects = 20;
+  std::size_t maxBodyBytes = std::size_t{256} << 20;
+};
+
+struct ResponseHead {
+  long status = 0;
+  std::string statusText;
+  std::string url;  // the final address, after redirects
+  Headers headers;
+};
+
+struct BodyChunk {
+  Bytes bytes;
+  bool end = false;
+};
+
+// Runs a completion on the thread that owns the commands (the main thread in
+// the program; the calling thread in tests).
+using Post = std::function<void(std::function<void()>)>;
+
+}  // namespace morvel::http

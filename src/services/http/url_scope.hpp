@@ -1,0 +1,41 @@
+#pragma once
+// Which addresses the page may reach through the HTTP service: http and https
+// only, checked on the first address and again on every redirect hop.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvel::http {
+
+// The address as the transfer will use it (scheme and host lower-cased), or
+// nothing when it is not an absolute http or https address.
+std::optional<std::string> inScopeUrl(std::string_view url);
+
+// The refusal the page sees for an address outside the scope.
+std::string scopeRefusal(std::string_view url);
+
+// The absolute address a redirect's Location header points to, resolved
+// against the address that answered; nothing when it cannot be resolved.
+std::optional<std::string> resolveLocation(std::string_view base, std::string_view location);
+
+}  // namespace morvel::http
+
+namespace morvel::http {
+
+// The grant's address patterns: "**" stands for any remainder, "*" for any
+// run of characters without "/". An address passes when it is http or https,
+// matches an allow entry and no deny entry.
+struct UrlPatterns {
+  std::vector<std::string> allow{"http://**", "https://**"};
+  std::vector<std::string> deny;
+  bool permits(std::string_view url) const;
+};
+
+bool globMatches(std::string_view pattern, std::string_view text);
+
+// True when both addresses share scheme, host and port.
+bool sameOrigin(std::string_view a, std::string_view b);
+
+}  // namespace morvel::http

@@ -1,0 +1,232 @@
+// The HTTP service's requests against a server on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "client.hpp"
+#include "scripted_server.hpp"
+
+using namespace morvel::http;
+using morvel::testing::Exchange;
+using morvel::testing::plainResponse;
+using morvel::testing::ScriptedServer;
+using morvel::testing::SeenRequest;
+using namespace std::chrono_literals;
+
+namespace {
+
+Post inline_ = [](std::function<void()> f) { f(); };
+
+template <class T, class Call>
+T await(Call call) {
+  auto promise = std::make_shared<std::promise<T>>();
+  auto future = promise->get_future();
+  call([promise](T value) { promise->set_value(std::move(value)); });
+  if (future.wait_for(10s) != std::future_status::ready) {
+    ADD_FAILURE() << "no answer within 10 s";
+    std::abort();
+  }
+  return future.get();
+}
+
+Outcome<SentResponse> send(Client& client, ResourceId id) {
+  return await<Outcome<SentResponse>>([&](auto reply) { client.send(id, reply); });
+}
+
+Outcome<BodyChunk> read(Client& client, ResourceId body) {
+  return await<Outcome<BodyChunk>>([&](auto reply) { client.readBody(body, reply); });
+}
+
+// Reads to the end; every piece but the last must be unmarked and non-empty.
+std::string readAll(Client& client, ResourceId body, int* pieces = nullptr) {
+  std::string all;
+  for (int n = 1;; ++n) {
+    auto chunk = read(client, body);
+    EXPECT_TRUE(chunk.ok()) << chunk.error();
+    if (!chunk.ok()) return all;
+    if (chunk.value().end) {
+      EXPECT_TRUE(chunk.value().bytes.empty());
+      if (pieces) *pieces = n;
+      return all;
+    }
+    EXPECT_FALSE(chunk.value().bytes.empty());
+    all.append(chunk.value().bytes.begin(), chunk.value().bytes.end());
+  }
+}
+
+RequestSpec get(const std::string& url) { return RequestSpec{"GET", url, {}, std::nullopt}; }
+
+std::string chunked(const std::string& piece) {
+  char size[32];
+  std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+  return size + piece + "\r\n";
+}
+
+}  // namespace
+
+TEST(HttpClient, StreamsTheBodyInOrderAndMarksTheEnd) {
+  ScriptedServer server;
+  std::string expected;
+  for (int i = 0; i < 3; ++i) expected += std::string(700'000, static_cast<char>('a' + i));
+  server.route("/chunks", [&](const SeenRequest&, Exchange& ex) {
+    ex.write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\nX-Kind: stream\r\n\r\n");
+    for (int i = 0; i < 3; ++i) {
+      ex.write(chunked(expected.substr(i * 700'000, 700'000)));
+      std::this_thread::sleep_for(20ms);
+    }
+    ex.write("0\r\n\r\n");
+  });
+  Client client({}, inline_);
+  auto id = client.fetch(get(server.url("/chunks")));
+  ASSERT_TRUE(id.ok()) << id.error();
+  auto sent = send(client, id.value());
+  ASSERT_TRUE(sent.ok()) << sent.error();
+  EXPECT_EQ(sent.value().head.status, 200);
+  EXPECT_EQ(sent.value().head.statusText, "OK");
+  EXPECT_EQ(sent.value().head.url, server.url("/chunks"));
+  EXPECT_NE(std::find(sent.value().head.headers.begin(), sent.value().head.headers.end(),
+                      std::pair<std::string, std::string>("X-Kind", "stream")),
+            sent.value().head.headers.end());
+  int pieces = 0;
+  EXPECT_EQ(readAll(client, sent.value().body, &pieces), expected);
+  EXPECT_GE(pieces, 4);  // at least three pieces of 1 MiB or less, then the end
+  EXPECT_FALSE(read(client, sent.value().body).ok());  // the body is closed after its end
+}
+
+TEST(HttpClient, NoContentHasNoBody) {
+  ScriptedServer server;
+  server.route("/none", [](const SeenRequest&, Exchange& ex) { ex.write(plainResponse(204, "No Content", "")); });
+  Client client({}, inline_);
+  auto sent = send(client, client.fetch(get(server.url("/none"))).value());
+  ASSERT_TRUE(sent.ok()) << sent.error();
+  EXPECT_EQ(sent.value().head.status, 204);
+  auto chunk = read(client, sent.value().body);
+  ASSERT_TRUE(chunk.ok());
+  EXPECT_TRUE(chunk.value().end);
+  EXPECT_TRUE(chunk.value().bytes.empty());
+}
+
+TEST(HttpClient, FollowsRedirectsAndReportsTheFinalAddress) {
+  ScriptedServer server;
+  server.route("/form", [&](const SeenRequest&, Exchange& ex) {
+    ex.write(plainResponse(303, "See Other", "", {"Location: /moved?x=1"}));
+  });
+  server.route("/moved", [&](const SeenRequest&, Exchange& ex) {
+    ex.write(plainResponse(302, "Found", "old", {"Location: " + server.url("/final")}));
+  });
+  server.route("/final", [](const SeenRequest& r, Exchange& ex) {
+    ex.write(plainResponse(200, "OK", r.method + " " + r.body));
+  });
+  Client client({}, inline_);
+  RequestSpec post{"POST", server.url("/form"), {{"Content-Type", "text/plain"}, {"X-Note", "kept"}},
+                   Bytes{'h', 'i'}};
+  auto sent = send(client, client.fetch(post).value());
+  ASSERT_TRUE(sent.ok()) << sent.error();
+  EXPECT_EQ(sent.value().head.url, server.url("/final"));
+  EXPECT_EQ(readAll(client, sent.value().body), "GET ");  // 303 turns the post into a get
+  auto seen = server.seen();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].method, "POST");
+  EXPECT_EQ(seen[0].body, "hi");
+  EXPECT_EQ(seen[0].headers["x-note"], "kept");
+  EXPECT_EQ(seen[1].target, "/moved?x=1");
+  EXPECT_EQ(seen[2].headers.count("content-type"), 0u);
+  EXPECT_EQ(seen[2].headers["x-note"], "kept");
+}
+
+TEST(HttpClient, CancellingMidBodyStopsTheTransfer) {
+  ScriptedServer server;
+  std::atomic<bool> clientGone{false};
+  server.route("/endless", [&](const SeenRequest&, Exchange& ex) {
+    ex.write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+    for (int i = 0; i < 500 && !clientGone; ++i) {
+      if (!ex.write(chunked(std::string(1000, 'z')))) clientGone = true;
+      std::this_thread::sleep_for(10ms);
+    }
+  });
+  Client client({}, inline_);
+  auto sent = send(client, client.fetch(get(server.url("/endless"))).value());
+  ASSERT_TRUE(sent.ok()) << sent.error();
+  auto first = read(client, sent.value().body);
+  ASSERT_TRUE(first.ok());
+  EXPECT_FALSE(first.value().end);
+  ASSERT_TRUE(client.cancelBody(sent.value().body).ok());
+  auto deadline = std::chrono::steady_clock::now() + 3s;
+  while (!clientGone && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+  EXPECT_TRUE(clientGone) << "the server kept sending for 3 s after the cancel";
+  EXPECT_EQ(read(client, sent.value().body).error(), "unknown resource id: " + std::to_string(sent.value().body));
+}
+
+TEST(HttpClient, CancellingBeforeTheHeadFailsTheWait) {
+  ScriptedServer server;
+  server.route("/slow", [](const SeenRequest&, Exchange& ex) { ex.clientClosedWithin(3000); });
+  Client client({}, inline_);
+  auto id = client.fetch(get(server.url("/slow"))).value();
+  auto promise = std::make_shared<std::promise<Outcome<SentResponse>>>();
+  client.send(id, [promise](Outcome<SentResponse> r) { promise->set_value(std::move(r)); });
+  std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(client.cancel(id).ok());
+  auto future = promise->get_future();
+  ASSERT_EQ(future.wait_for(2s), std::future_status::ready);
+  EXPECT_EQ(future.get().error(), "request cancelled");
+}
+
+TEST(HttpClient, RefusalsSendNothing) {
+  ScriptedServer server;
+  server.route("/to-ftp", [](const SeenRequest&, Exchange& ex) {
+    ex.write(plainResponse(302, "Found", "", {"Location: ftp://x/file"}));
+  });
+  Client client({}, inline_);
+
+  auto ftp = client.fetch(get("ftp://x"));
+  ASSERT_FALSE(ftp.ok());
+  EXPECT_EQ(ftp.error(), "url not allowed on the configured scope: ftp://x");
+
+  auto injected = client.fetch(RequestSpec{"GET", server.url("/x"), {{"X-A", "1\r\nX-B: 2"}}, std::nullopt});
+  EXPECT_EQ(injected.error(), "invalid value for header X-A");
+  auto badMethod = client.fetch(RequestSpec{"GET /y HTTP/1.1\r\n", server.url("/x"), {}, std::nullopt});
+  EXPECT_FALSE(badMethod.ok());
+  EXPECT_TRUE(server.seen().empty());
+
+  auto sent = send(client, client.fetch(get(server.url("/to-ftp"))).value());
+  ASSERT_FALSE(sent.ok());
+  EXPECT_EQ(sent.error(), "url not allowed on the configured scope: ftp://x/file");
+  EXPECT_EQ(server.seen().size(), 1u);
+}
+
+TEST(HttpClient, LimitsFailWithClearErrors) {
+  ScriptedServer server;
+  server.route("/loop", [&](const SeenRequest&, Exchange& ex) {
+    ex.write(plainResponse(302, "Found", "", {"Location: /loop"}));
+  });
+  server.route("/big", [](const SeenRequest&, Exchange& ex) { ex.write(plainResponse(200, "OK", std::string(5000, 'b'))); });
+  server.route("/stall", [](const SeenRequest&, Exchange& ex) {
+    ex.write("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc");
+    ex.clientClosedWithin(5000);
+  });
+  Limits limits;
+  limits.maxRedirects = 3;
+  limits.maxBodyBytes = 1000;
+  limits.idleTimeout = 500ms;
+  Client client(limits, inline_);
+
+  EXPECT_EQ(send(client, client.fetch(get(server.url("/loop"))).value()).error(), "too many redirects (more than 3)");
+  EXPECT_EQ(server.seen().size(), 4u);
+
+  auto big = send(client, client.fetch(get(server.url("/big"))).value());
+  ASSERT_TRUE(big.ok());
+  Outcome<BodyChunk> last = BodyChunk{};
+  while ((last = read(client, big.value().body)).ok() && !last.value().end) {
+  }
+  EXPECT_EQ(last.error(), "response body is larger than the limit of 1000 bytes");
+
+  auto stalled = send(client, client.fetch(get(server.url("/stall"))).value());
+  ASSERT_TRUE(stalled.ok());
+  while ((last = read(client, stalled.value().body)).ok() && !last.value().end) {
+  }
+  ASSERT_FALSE(last.ok());
+  EXPECT_EQ(last.error().rfind("request timed out: ", 0), 0u) << last.error();
+}
