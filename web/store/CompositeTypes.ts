@@ -11,6 +11,13 @@ import {
   type TypeErrorRecord,
 } from "./Type";
 
+/** Sets an own enumerable property; "__proto__" from outside stays an ordinary key. */
+export const setOwnProperty = (record: Record<string, unknown>, key: string, value: unknown): void => {
+  if (key === "__proto__")
+    Object.defineProperty(record, key, { value, enumerable: true, writable: true, configurable: true });
+  else record[key] = value;
+};
+
 /** A record of text keys that is no list, set, map, byte array or null. */
 export const isPlainRecord = (value: unknown): value is Record<string, unknown> =>
   typeof value === "object" &&
@@ -133,7 +140,7 @@ const recordType = <K extends Type<string, any, any, any>, V extends AnyType>(
       const valueResult = fromParent ? value.fromParent(v) : value.fromUnknown(v);
       if (!valueResult.ok)
         return err<RecordError>({ type: "Record", value: input, reason: { kind: "Value", key: k, error: valueResult.error } });
-      out[keyResult.value as string] = valueResult.value;
+      setOwnProperty(out, keyResult.value as string, valueResult.value);
     }
     return ok(out as Readonly<Record<InferType<K>, InferType<V>>>);
   };

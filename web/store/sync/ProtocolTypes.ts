@@ -50,3 +50,17 @@ export interface EncryptedDbChangeMessage {
   readonly timestamp: Timestamp;
   readonly change: Uint8Array;
 }
+
+/** Received bytes that could not be read: `data` as received, `error` the failure. */
+export interface ProtocolInvalidDataError {
+  readonly type: "ProtocolInvalidDataError";
+  readonly data: Uint8Array;
+  readonly error: unknown;
+}
+
+/** A change encrypted under one timestamp but carried under another. */
+export interface ProtocolTimestampMismatchError {
+  readonly type: "ProtocolTimestampMismatchError";
+  readonly expected: Timestamp;
+  readonly timestamp: Timestamp;
+}
