@@ -32,7 +32,7 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
   curl_off_t length = -1;
   curl_easy_getinfo(hop.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
   if (length >= 0 && static_cast<std::uint64_t>(length) > hop.limits->maxBytes) {
-    hop.failure = Failure{"the update download is larger than the allowed " +
+    hop.failure = Failure{hop.limits->subject + " is larger than the allowed " +
                           std::to_string(hop.limits->maxBytes) + " bytes"};
     return 0;
   }
@@ -48,7 +48,7 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
   if (!hop.delivering) return isRedirect(hop.status) ? n : 0;
   hop.received += n;
   if (hop.received > hop.limits->maxBytes) {
-    hop.failure = Failure{"the update download is larger than the allowed " +
+    hop.failure = Failure{hop.limits->subject + " is larger than the allowed " +
                           std::to_string(hop.limits->maxBytes) + " bytes"};
     return 0;
   }
@@ -72,7 +72,7 @@ Status transfer(std::string_view url, AddressPolicy policy, const TransferLimits
   for (int hops = 0;; ++hops) {
     if (auto allowed = checkUpdateAddress(address, policy); !allowed) return allowed;
     std::unique_ptr<CURL, EasyFree> curl(curl_easy_init());
-    if (!curl) return Failure{"the update download could not start"};
+    if (!curl) return Failure{limits.subject + " could not start"};
     Hop hop;
     hop.curl = curl.get();
     hop.limits = &limits;
@@ -98,7 +98,7 @@ Status transfer(std::string_view url, AddressPolicy policy, const TransferLimits
     if (hop.failure) return *hop.failure;
     if (hop.delivering && code == CURLE_OK) return Done{};
     if (code != CURLE_OK && code != CURLE_WRITE_ERROR)
-      return Failure{"the update download from " + address + " failed: " +
+      return Failure{limits.subject + " from " + address + " failed: " +
                      (errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(code)))};
     if (isRedirect(hop.status)) {
       char* next = nullptr;

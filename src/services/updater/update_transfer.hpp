@@ -16,6 +16,7 @@
 namespace morvel::updater {
 
 struct TransferLimits {
+  std::string subject = "the update download";  // names the transfer in errors
   std::uint64_t maxBytes = 0;
   long connectTimeoutSeconds = 15;
   long totalTimeoutSeconds = 0;  // 0: no overall limit, only the stall limit

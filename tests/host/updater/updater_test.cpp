@@ -130,7 +130,9 @@ TEST_F(Updater, CheckFailuresAreClear) {
       {"manifest missing", [&] { server.serve("/manifest.json", {.status = 404}); },
        "the update server answered HTTP 404"},
       {"manifest too large", [&] { server.serve("/manifest.json", {.body = std::string(2 << 20, ' ')}); },
-       "larger than the allowed"},
+       "the update manifest is larger than the allowed 1048576 bytes"},
+      {"server unreachable", [&] { settings.endpoints = {"http://127.0.0.1:1/manifest.json"}; },
+       "the update manifest from http://127.0.0.1:1/manifest.json failed: "},
       {"plain http elsewhere", [&] { settings.endpoints = {"http://updates.example/manifest.json"}; },
        "the update address must use https"},
       {"plain http where the build does not allow it",
@@ -209,7 +211,7 @@ TEST_F(Updater, RefusedOrFailedInstallsLeaveTheProgramUnchanged) {
          publish("0.3.0", newProgram(), *configured, {.sendLength = false});
          settings.packageLimits.maxBytes = 100'000;
        },
-       "larger than the allowed 100000 bytes"},
+       "the update download is larger than the allowed 100000 bytes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
