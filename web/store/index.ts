@@ -29,3 +29,5 @@ export * from "./OpfsPoolStorage";
 export * from "./TimestampFingerprint";
 export * from "./TimestampIndex";
 export * from "./TimestampRecording";
+export * from "./SchemaUpkeep";
+export * from "./ApplyChanges";
