@@ -1,0 +1,12 @@
+export type { MergedQuantity, ParsedIngredient, SiQuantity, SiUnit, UnitCategory, UnitDefinition } from "./types";
+export {
+  fractionFormatOrder, fractionGlyphs, gluedUnits, unitAliases, unitDefinitions, unitPlurals,
+} from "./unitTables";
+export { normalizeUnit, pluralizeUnit, toSiQuantity } from "./units";
+export { formatQuantity } from "./formatQuantity";
+export { parseIngredientLine } from "./parseIngredientLine";
+export { formatMergedQuantity, mergeParsedIngredients } from "./mergeQuantities";
+export {
+  ingredientNameSynonyms, nameMatchStopWords, normalizeIngredientName, singularSuffixRules, singularize,
+} from "./nameKey";
+export { groupSimilarItems, ingredientNamesMatch, levenshteinDistance, nameSimilarity } from "./nameMatching";

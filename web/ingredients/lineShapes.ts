@@ -1,0 +1,125 @@
+import { ingredient } from "./ingredient";
+import { splitNameAndDescription } from "./nameAndDescription";
+import { capitalize, startsWithQuantity } from "./text";
+import type { ParsedIngredient } from "./types";
+
+const HEADER_WORDS = /^(?:marinade|sauce|garnish|special\s+equipment)[:\s]*$/i;
+
+/** 'For the sauce:' and a lone 'Sauce' head a group of lines. */
+export function isSectionHeader(line: string): boolean {
+  return line.endsWith(":") || HEADER_WORDS.test(line);
+}
+
+const TO_TASTE = /to\s*taste|as\s*(?:needed|required)|for\s+(?:frying|deep\s*frying|serving|garnish|drizzling|grilling)/i;
+
+/** A phrase saying the amount is the cook's choice ('to taste', 'as needed', 'for serving'). */
+export function hasToTastePhrase(text: string): boolean {
+  return TO_TASTE.test(text);
+}
+
+/** A line without an amount whose amount is the cook's choice: 'Salt and pepper, to taste'. */
+export function isToTasteLine(line: string): boolean {
+  // A leading '½' is an amount as much as a leading digit is.
+  return !startsWithQuantity(line) && hasToTastePhrase(line);
+}
+
+export function parseToTaste(line: string): ParsedIngredient {
+  const comma = line.indexOf(",");
+  const name = comma === 0 ? line : capitalize((comma === -1 ? line : line.slice(0, comma)).trim());
+  return ingredient({ unit: "to-taste", unitCategory: "special", name, original: line });
+}
+
+const PINCH = /^(?:a\s+)?pinch(?:es)?\s+(?:of\s+)?([\s\S]+)$/i;
+const HANDFUL = /^(?:a\s+)?(?:small\s+)?handful\s+(?:of\s+)?([\s\S]+)$/i;
+
+function specialAmount(unit: "pinch" | "handful", rest: string, line: string): ParsedIngredient {
+  const { cleanName, description } = splitNameAndDescription(rest);
+  return ingredient({ unit, unitCategory: "special", name: capitalize(cleanName), description, original: line });
+}
+
+/** 'a pinch of salt'; a counted '2 pinches salt' is left to the general reader. */
+export function parsePinch(line: string): ParsedIngredient | undefined {
+  const match = PINCH.exec(line);
+  return match ? specialAmount("pinch", match[1] ?? "", line) : undefined;
+}
+
+// Searching from a single space keeps long runs of whitespace linear.
+const A_HANDFUL = /\sa\s+handful/gi;
+const HANDFUL_TAIL = /$|\s*,\s*([\s\S]+)$/y;
+
+/** 'A small handful of basil' and 'Parsley a handful, chopped'. */
+export function parseHandful(line: string): ParsedIngredient | undefined {
+  const leading = HANDFUL.exec(line);
+  if (leading) return specialAmount("handful", leading[1] ?? "", line);
+  A_HANDFUL.lastIndex = 0;
+  for (let found = A_HANDFUL.exec(line); found; found = A_HANDFUL.exec(line)) {
+    HANDFUL_TAIL.lastIndex = found.index + found[0].length;
+    const tail = HANDFUL_TAIL.exec(line);
+    if (!tail) continue;
+    const description = tail[1]?.trim();
+    const name = capitalize(line.slice(0, found.index).trim());
+    return ingredient({ unit: "handful", unitCategory: "special", name, description, original: line });
+  }
+  return undefined;
+}
+
+const GARLIC_FORMS = [
+  /^(\d+(?:\.\d+)?)\s+[Gg]arlic\s+cloves?(?:\s*,\s*([\s\S]*))?$/,
+  /^(\d+(?:\.\d+)?)\s+cloves?\s+[Gg]arlic(?:\s*,\s*([\s\S]*))?$/,
+  /^(\d+(?:\.\d+)?)\s+(?:large\s+)?cloves?\s+[Gg]arlic(?:\s*,\s*([\s\S]*))?$/,
+];
+
+/** '2 garlic cloves, crushed', '2 large cloves garlic'. */
+export function parseGarlicCloves(line: string): ParsedIngredient | undefined {
+  for (const form of GARLIC_FORMS) {
+    const match = form.exec(line);
+    if (!match) continue;
+    return ingredient({
+      quantity: Number(match[1]),
+      unit: "clove",
+      unitCategory: "count",
+      name: "Garlic",
+      description: match[2]?.trim(),
+      original: line,
+    });
+  }
+  return undefined;
+}
+
+const SLICES = /^(\d+)\s+(?:([\p{L}\p{N}_]+)\s+)?slices?\s+(?:of\s+)?([\s\S]+)$/iu;
+
+/** '2 thick slices bread, toasted': the word before "slices" describes them. */
+export function parseSlices(line: string): ParsedIngredient | undefined {
+  const match = SLICES.exec(line);
+  if (!match) return undefined;
+  const { cleanName, description } = splitNameAndDescription((match[3] ?? "").trim());
+  const described = [match[2], description].filter((part) => part !== undefined).join(", ");
+  return ingredient({
+    quantity: Number(match[1]),
+    unit: "slice",
+    unitCategory: "count",
+    name: capitalize(cleanName),
+    description: described === "" ? undefined : described,
+    original: line,
+  });
+}
+
+const SIZED_CAN = /^(\d+(?:\.\d+)?)\s+(?:cans?|tins?)\s+([\s\S]+)$/i;
+const CAN_SIZE = /\(\d+(?:\.\d+)?\s*(?:oz|g|ml)/i;
+
+/** '1 (14 oz) can diced tomatoes': a can only counts as such when its size is given. */
+export function parseSizedCan(clean: string, line: string, notes: readonly string[]): ParsedIngredient | undefined {
+  const match = SIZED_CAN.exec(clean);
+  if (!match || !CAN_SIZE.test(line)) return undefined;
+  const { cleanName, description } = splitNameAndDescription((match[2] ?? "").trim());
+  return ingredient({
+    quantity: Number(match[1]),
+    unit: "can",
+    unitCategory: "count",
+    name: capitalize(cleanName),
+    description,
+    original: line,
+    notes: notes.length > 0 ? notes.join("; ") : undefined,
+  });
+}
+

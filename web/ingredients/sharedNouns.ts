@@ -1,0 +1,37 @@
+/**
+ * Nouns that two alternatives may share ('chicken or vegetable broth'), each with the
+ * words that name a kind of it. Only these pairs are read as sharing, so
+ * 'butter or olive oil' stays butter with olive oil as the alternative.
+ */
+const KINDS_OF: ReadonlyArray<readonly [nouns: readonly string[], kinds: string]> = [
+  [["broth", "stock", "bouillon"], "chicken beef vegetable veggie turkey fish seafood mushroom bone pork lamb ham"],
+  [["oil"], "olive canola vegetable sunflower peanut sesame coconut avocado grapeseed corn rapeseed safflower walnut"],
+  [["vinegar"], "red white balsamic cider apple rice sherry malt wine champagne distilled"],
+  [["wine"], "red white dry rice"],
+  [["juice"], "lemon lime orange apple grapefruit pineapple tomato"],
+  [["sugar"], "brown white cane caster castor granulated powdered icing coconut palm demerara muscovado superfine"],
+  [["flour"], "plain bread cake pastry all-purpose whole-wheat wholemeal spelt rye almond oat rice self-raising self-rising"],
+  [["milk"], "whole skim almond oat soy coconut rice cashew"],
+  [["cheese"], "cheddar mozzarella parmesan feta ricotta swiss gruyere goat cream jack fontina provolone pecorino romano gouda"],
+  [["beans", "bean"], "black kidney pinto cannellini navy white butter lima garbanzo green borlotti"],
+  [["rice"], "jasmine basmati arborio brown white wild sushi long-grain"],
+  [["chocolate"], "milk dark semisweet bittersweet white unsweetened"],
+  [["pepper", "peppers"], "bell red green yellow orange"],
+  [["onion", "onions"], "red white yellow sweet green spring"],
+  [["sauce"], "soy fish hot tomato oyster hoisin barbecue bbq worcestershire"],
+  [["noodles"], "egg rice udon soba"],
+  [["lentils"], "red green brown black puy"],
+  [["yogurt", "yoghurt"], "greek plain natural coconut vanilla"],
+  [["paste"], "tomato curry miso chili ginger garlic"],
+  [["cream"], "sour heavy whipping double single"],
+  [["mustard"], "dijon yellow wholegrain"],
+];
+
+const kindsByNoun: ReadonlyMap<string, ReadonlySet<string>> = new Map(
+  KINDS_OF.flatMap(([nouns, kinds]) => nouns.map((noun) => [noun, new Set(kinds.split(" "))] as const)),
+);
+
+/** True when `kind` ('chicken') names a kind of `noun` ('broth'); both lower-case. */
+export function isKindOf(kind: string, noun: string): boolean {
+  return kindsByNoun.get(noun)?.has(kind) ?? false;
+}

@@ -1,0 +1,25 @@
+import { fractionGlyphs } from "./unitTables";
+
+/** Character class body of the fraction characters that are read. */
+export const GLYPH_CLASS = [...fractionGlyphs.keys()].join("");
+
+/**
+ * End of a word that also knows accented letters and combining marks
+ * (`\b` counts 'é' as a non-letter even with the u flag). Needs the u flag.
+ */
+export const WORD_END = "(?![\\p{L}\\p{M}\\p{N}_])";
+
+/** Upper-cases the first character and keeps the rest unchanged. */
+export function capitalize(text: string): string {
+  const first = text.codePointAt(0);
+  if (first === undefined) return text;
+  const head = String.fromCodePoint(first);
+  return head.toUpperCase() + text.slice(head.length);
+}
+
+const STARTS_WITH_QUANTITY = new RegExp(`^[0-9${GLYPH_CLASS}]`);
+
+/** True for text that opens with a digit or a fraction character, i.e. with a quantity. */
+export function startsWithQuantity(text: string): boolean {
+  return STARTS_WITH_QUANTITY.test(text);
+}
