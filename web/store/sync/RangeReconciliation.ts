@@ -1,0 +1,241 @@
+/**
+ * Range-based set reconciliation over an owner's sorted change timestamps.
+ * Both the worker and a relay run it, each over its own storage and with
+ * its own message builder; nothing here knows which side it is on.
+ */
+import { err, ok, type Result } from "../Result";
+import { compareBytes, timestampFromBytes, type Timestamp, type TimestampBytes } from "../Timestamp";
+import type { ProtocolMessageBuilder } from "./ProtocolMessageBuilder";
+import { messageReserves } from "./ProtocolMessageBuilder";
+import {
+  InfiniteUpperBound,
+  ProtocolErrorCode,
+  RangeType,
+  type Fingerprint,
+  type FingerprintRange,
+  type Range,
+  type RangeUpperBound,
+} from "./ProtocolTypes";
+import { createTimestampsBlock } from "./TimestampsBlock";
+
+/**
+ * What reconciliation reads of one side's changes. Reads yield null when
+ * the storage failed; the storage has reported why.
+ */
+export interface ReconciliationStorage {
+  readonly getSize: (owner: Uint8Array) => number | null;
+  readonly fingerprint: (owner: Uint8Array, begin: number, end: number) => Fingerprint | null;
+  readonly fingerprintRanges: (
+    owner: Uint8Array,
+    positions: ReadonlyArray<number>,
+    lastUpperBound?: RangeUpperBound,
+  ) => ReadonlyArray<FingerprintRange> | null;
+  readonly findLowerBound: (owner: Uint8Array, begin: number, end: number, upperBound: RangeUpperBound) => number | null;
+  readonly iterate: (
+    owner: Uint8Array,
+    begin: number,
+    end: number,
+    callback: (timestamp: TimestampBytes, position: number) => boolean,
+  ) => void;
+  /** The encrypted change stored under a timestamp. */
+  readonly readDbChange: (owner: Uint8Array, timestamp: TimestampBytes) => Uint8Array | null;
+}
+
+export const bucketCount = 16;
+/** A stretch shorter than this (16 buckets of at least 2) is listed, not split. */
+export const minSplitSize = 2 * bucketCount;
+
+/** The 16 cumulative bucket ends of `count` timestamps; null below 32. */
+export const bucketBoundaries = (count: number): ReadonlyArray<number> | null => {
+  if (count < minSplitSize) return null;
+  const size = Math.floor(count / bucketCount);
+  const larger = count % bucketCount;
+  const boundaries: number[] = [];
+  let end = 0;
+  for (let bucket = 0; bucket < bucketCount; bucket++) {
+    end += size + (bucket < larger ? 1 : 0);
+    boundaries.push(end);
+  }
+  return boundaries;
+};
+
+/** The timestamps at positions [begin, end), or null when the storage failed to give all of them. */
+const readTimestamps = (
+  storage: ReconciliationStorage,
+  owner: Uint8Array,
+  begin: number,
+  end: number,
+): Timestamp[] | null => {
+  const timestamps: Timestamp[] = [];
+  storage.iterate(owner, begin, end, (timestamp) => {
+    timestamps.push(timestampFromBytes(timestamp));
+    return true;
+  });
+  return timestamps.length === end - begin ? timestamps : null;
+};
+
+/**
+ * Describes the local positions [lower, upper) ending at `upperBound`:
+ * sixteen fingerprints, or the list itself when it is short. Returns false
+ * and adds nothing when the storage failed.
+ */
+export const writeSubRanges = (
+  storage: ReconciliationStorage,
+  builder: ProtocolMessageBuilder,
+  owner: Uint8Array,
+  lower: number,
+  upper: number,
+  upperBound: RangeUpperBound,
+): boolean => {
+  const boundaries = bucketBoundaries(upper - lower);
+  if (!boundaries) {
+    const timestamps = readTimestamps(storage, owner, lower, upper);
+    if (!timestamps) return false;
+    builder.addRange({ type: RangeType.Timestamps, upperBound, timestamps });
+    return true;
+  }
+  const positions = lower === 0 ? boundaries : [lower, ...boundaries.map((end) => end + lower)];
+  const ranges = storage.fingerprintRanges(owner, positions, upperBound);
+  if (!ranges) return false;
+  for (const range of lower === 0 ? ranges : ranges.slice(1)) builder.addRange(range);
+  return true;
+};
+
+// The builder only checks a split against the ranges' own limit; a message
+// already full of changes must not be pushed past its total by one.
+const splitProbe = new Uint8Array(messageReserves.splitRange);
+const anyTimestamp: Timestamp = timestampFromBytes(new Uint8Array(16));
+const canSplit = (builder: ProtocolMessageBuilder): boolean =>
+  builder.canSplitRange() && builder.canAddMessage({ timestamp: anyTimestamp, change: splitProbe });
+
+const timestampKey = (timestamp: Timestamp): string =>
+  `${timestamp.millis}.${timestamp.counter}.${timestamp.nodeId}`;
+
+export type ReconcileRangesError = typeof ProtocolErrorCode.SyncError;
+
+/**
+ * Answers the other side's ranges into `builder`: equal stretches become
+ * skips, differing ones are split, listed ones are compared timestamp by
+ * timestamp and the changes the other side lacks are added. Returns whether
+ * the answer holds anything.
+ */
+export const reconcileRanges = (
+  storage: ReconciliationStorage,
+  ranges: ReadonlyArray<Range>,
+  builder: ProtocolMessageBuilder,
+  owner: Uint8Array,
+): Result<boolean, ReconcileRangesError> => {
+  const syncError = err(ProtocolErrorCode.SyncError);
+  const initialSize = builder.getSize();
+  const size = storage.getSize(owner);
+  if (size === null) return syncError;
+
+  let lower = 0;
+  let previousUpperBound: RangeUpperBound | null = null;
+  let pendingSkip = false;
+  let wroteOtherThanSkip = false;
+
+  const writeSkip = (upperBound: RangeUpperBound) => {
+    if (wroteOtherThanSkip && upperBound === InfiniteUpperBound) {
+      builder.addRange({ type: RangeType.Skip, upperBound: InfiniteUpperBound });
+    } else pendingSkip = true;
+  };
+
+  const flush = () => {
+    wroteOtherThanSkip = true;
+    if (pendingSkip && previousUpperBound !== null) {
+      pendingSkip = false;
+      builder.addRange({ type: RangeType.Skip, upperBound: previousUpperBound });
+    }
+  };
+
+  /**
+   * Ends the answer with one fingerprint of the local positions [from, size).
+   * The other side reads a last range as starting at the bound of the range
+   * written before it, which after `flush` is exactly position `from`.
+   */
+  const finish = (from: number): Result<boolean, ReconcileRangesError> => {
+    const rest = storage.fingerprint(owner, from, size);
+    if (!rest) return syncError;
+    builder.addRange({ type: RangeType.Fingerprint, upperBound: InfiniteUpperBound, fingerprint: rest });
+    return ok(true);
+  };
+
+  for (const range of ranges) {
+    const upperBound = range.upperBound;
+    const begin = lower;
+    const end = storage.findLowerBound(owner, lower, size, upperBound);
+    if (end === null) return syncError;
+
+    switch (range.type) {
+      case RangeType.Skip:
+        writeSkip(upperBound);
+        break;
+
+      case RangeType.Fingerprint: {
+        const local = storage.fingerprint(owner, begin, end);
+        if (!local) return syncError;
+        if (compareBytes(local, range.fingerprint) === 0) writeSkip(upperBound);
+        else if (canSplit(builder)) {
+          flush();
+          if (!writeSubRanges(storage, builder, owner, begin, end, upperBound)) return syncError;
+        } else {
+          flush();
+          return finish(begin);
+        }
+        break;
+      }
+
+      case RangeType.Timestamps: {
+        const theirs = new Set(range.timestamps.map(timestampKey));
+        const listed = createTimestampsBlock();
+        let visited = 0;
+        let stop: { readonly timestamp: TimestampBytes; readonly position: number } | null = null;
+        let failed = false;
+
+        storage.iterate(owner, begin, end, (timestampBytes, position) => {
+          visited++;
+          const timestamp = timestampFromBytes(timestampBytes);
+          let change: Uint8Array | null = null;
+          if (!theirs.delete(timestampKey(timestamp))) {
+            change = storage.readDbChange(owner, timestampBytes);
+            if (!change) {
+              failed = true;
+              return false;
+            }
+          }
+          if (!builder.canAddTimestampsRangeAndMessage(listed, change)) {
+            stop = { timestamp: timestampBytes, position };
+            return false;
+          }
+          listed.add(timestamp);
+          if (change) builder.addMessage({ timestamp, change });
+          return true;
+        });
+
+        if (failed) return syncError;
+        const stopped = stop as { readonly timestamp: TimestampBytes; readonly position: number } | null;
+        if (stopped) {
+          flush();
+          builder.addRange({
+            type: RangeType.Timestamps,
+            upperBound: timestampFromBytes(stopped.timestamp),
+            timestamps: listed,
+          });
+          return finish(stopped.position);
+        }
+        if (visited !== end - begin) return syncError;
+        if (theirs.size > 0) {
+          flush();
+          builder.addRange({ type: RangeType.Timestamps, upperBound, timestamps: listed });
+        } else writeSkip(upperBound);
+        break;
+      }
+    }
+
+    lower = end;
+    previousUpperBound = upperBound;
+  }
+
+  return ok(builder.getSize() > initialSize);
+};
