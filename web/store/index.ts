@@ -31,3 +31,5 @@ export * from "./TimestampIndex";
 export * from "./TimestampRecording";
 export * from "./SchemaUpkeep";
 export * from "./ApplyChanges";
+export * from "./RowPatches";
+export * from "./Query";
