@@ -1,83 +1,30 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <future>
 #include <memory>
-#include <mutex>
 
 #include "local_http_server.hpp"
 #include "release_binding.hpp"
+#include "recording_shell.hpp"
 #include "release_key.hpp"
-#include "shell/reply_state.h"
 #include "updater_service.hpp"
 
 namespace morvel::updater {
 namespace {
 
+using testing::CommandAnswer;
 using testing::LocalHttpServer;
+using testing::RecordingShell;
 using testing::ReleaseKey;
 using testing::TempDir;
 using testing::readFile;
 using testing::writeFile;
 
-// The shell as the service sees it: a configuration, and channel messages kept in order.
-class RecordingShell final : public shell::Shell {
- public:
-  explicit RecordingShell(shell::json config) : config_(std::move(config)) {}
-
-  void emit(std::string, shell::json) override {}
-  void send(const shell::Channel& channel, shell::json message) override {
-    std::lock_guard lock(mutex_);
-    sent_.push_back({channel, std::move(message)});
-  }
-  void post(std::function<void()> fn) override { fn(); }
-  void add_route(std::string, shell::RouteHandler) override {}
-  shell::json service_config(std::string_view name) const override {
-    return name == "updater" ? config_ : shell::json();
-  }
-  std::string data_dir() const override { return "/nonexistent"; }
-  std::vector<std::string> arguments() const override { return {"morvel"}; }
-  GtkWindow* window(std::string_view) const override { return nullptr; }
-  GtkApplication* application() const override { return nullptr; }
-  void quit() override {}
-  void after_loop(std::function<void()>) override {}
-
-  std::vector<std::pair<shell::Channel, shell::json>> sent() {
-    std::lock_guard lock(mutex_);
-    return sent_;
-  }
-
- private:
-  shell::json config_;
-  std::mutex mutex_;
-  std::vector<std::pair<shell::Channel, shell::json>> sent_;
-};
-
-struct CommandAnswer {
-  bool resolved = false;
-  shell::json value;
-  std::string rejection;
-};
-
-// Calls the service as the shell does and waits for its one answer.
+// Every call must be answered.
 CommandAnswer call(shell::Service& service, const std::string& command, shell::json payload) {
-  auto promise = std::make_shared<std::promise<CommandAnswer>>();
-  auto future = promise->get_future();
-  auto state = std::make_shared<shell::Reply::State>("plugin:updater|" + command, [promise](shell::Outcome outcome) {
-    if (auto* value = std::get_if<shell::json>(&outcome))
-      promise->set_value({true, *value, {}});
-    else
-      promise->set_value({false, nullptr, std::get<shell::Rejection>(outcome).message});
-  });
-  EXPECT_TRUE(service.provides(command));
-  service.handle(shell::Call{command, std::move(payload), "main", {}}, shell::Reply(std::move(state)));
-  if (future.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
-    ADD_FAILURE() << command << " did not answer";
-    return {};
-  }
-  return future.get();
+  auto answer = testing::call(service, command, std::move(payload));
+  EXPECT_TRUE(answer.answered) << command << " did not answer";
+  return answer;
 }
 
 class UpdaterServiceCommands : public ::testing::Test {

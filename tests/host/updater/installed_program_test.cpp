@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "local_http_server.hpp"
+#include "release_binding.hpp"
+#include "release_key.hpp"
+
+namespace morvel::updater {
+namespace {
+
+using testing::LocalHttpServer;
+using testing::ReleaseKey;
+using testing::TempDir;
+using testing::readFile;
+using testing::writeFile;
+
+struct ProgramRun {
+  int status = -1;
+  std::vector<std::string> lines;
+};
+
+ProgramRun runProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+  int out[2];
+  if (::pipe(out) != 0) return {};
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(out[0]);
+    ::close(out[1]);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}};
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
+  return run;
+}
+
+// An older build installed in a folder of its own updates itself to a newer
+// build served on 127.0.0.1, and the started file is the newer build.
+class InstalledProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    installed = dir.path() / "morvel";
+    writeFile(installed, readFile(OLDER_PROGRAM));
+    ::chmod(installed.c_str(), 0755);
+  }
+
+  void publishNewerBuild(const ReleaseKey& signer) {
+    auto signature = signer.sign(NEWER_PROGRAM, "version:0.3.0 platform:" + std::string(currentPlatform()));
+    server.serve("/morvel-0.3.0", {.body = readFile(NEWER_PROGRAM)});
+    server.serve("/manifest.json",
+                 {.body = nlohmann::json({{"version", "0.3.0"},
+                                          {"notes", "A newer build"},
+                                          {"platforms",
+                                           {{std::string(currentPlatform()),
+                                             {{"url", server.url("/morvel-0.3.0")}, {"signature", signature}}}}}})
+                              .dump()});
+  }
+
+  ProgramRun update() { return runProgram(installed, {server.url("/manifest.json"), configured.pubkeyBase64()}); }
+
+  ReleaseKey configured;
+  LocalHttpServer server;
+  TempDir dir;
+  std::filesystem::path installed;
+};
+
+TEST_F(InstalledProgram, UpdatesItselfAndStartsAgainAsTheNewerBuild) {
+  publishNewerBuild(configured);
+  auto run = update();
+  ASSERT_GE(run.lines.size(), 5u);
+  EXPECT_EQ(run.lines[0], "version 0.2.0");
+  EXPECT_EQ(run.lines[1], "offered 0.3.0");
+  EXPECT_EQ(run.lines[2], "Started");
+  for (std::size_t i = 3; i + 2 < run.lines.size(); ++i) EXPECT_EQ(run.lines[i], "Progress");
+  EXPECT_EQ(run.lines[run.lines.size() - 2], "Finished");
+  EXPECT_EQ(run.lines.back(), "version 0.3.0");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(readFile(installed), readFile(NEWER_PROGRAM));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+  // The newer build finds nothing newer than itself.
+  auto again = update();
+  EXPECT_EQ(again.lines, (std::vector<std::string>{"version 0.3.0", "no update"}));
+}
+
+TEST_F(InstalledProgram, RefusesABuildSignedWithAnotherKeyAndKeepsRunningTheOldOne) {
+  ReleaseKey other;
+  publishNewerBuild(other);
+  auto run = update();
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.lines.back().rfind("install failed: the update was refused: the update was signed with another key", 0), 0u)
+      << run.lines.back();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(readFile(installed), readFile(OLDER_PROGRAM));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+}  // namespace
+}  // namespace morvel::updater
