@@ -32,6 +32,9 @@ export const createRecipeSearchIndex = () =>
 
 export type RecipeSearchIndex = ReturnType<typeof createRecipeSearchIndex>;
 
+const sliceMs = 12;
+const yieldToPage = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
 const hasText = (value: string) => value.trim() !== "";
 const compareTitles = (a: RecipeSummary, b: RecipeSummary) => a.title.localeCompare(b.title);
 const byCharacterCodes = (a: string, b: string) => (a < b ? -1 : a > b ? 1 : 0);
@@ -41,30 +44,49 @@ export const createRecipeSearch = () => {
   const recipeSearchIndex = createRecipeSearchIndex();
   const recipeSummaries = new Map<RecipeId, RecipeSummary>();
 
+  // What each id was last indexed with, so a refresh skips recipes that did not change.
+  const indexedContent = new Map<string, string>();
+
+  const indexRow = (row: RecipeFeedRow): void => {
+    const { title, method, url, prepTime, cookTime, totalTime, createdAt, rating } = row;
+    const { tags, ingredients } = feedRowLists(row);
+    const document = {
+      id: row.id,
+      title,
+      method: method ?? null,
+      url: url ?? null,
+      prepTime: prepTime ?? null,
+      cookTime: cookTime ?? null,
+      totalTime: totalTime ?? null,
+      createdAt: createdAt ?? null,
+      rating: rating ?? null,
+      tags,
+      ingredients,
+    };
+    const content = JSON.stringify(document);
+    if (indexedContent.get(row.id) !== content) {
+      recipeSearchIndex.update(document);
+      indexedContent.set(row.id, content);
+    }
+    recipeSummaries.set(row.id as RecipeId, toRecipeSummary(row));
+  };
+
+  // Indexes in slices and yields between them, so a large library never holds up the page.
   const indexFeedRows = async (rows: ReadonlyArray<RecipeFeedRow>): Promise<void> => {
+    let sliceStart = performance.now();
     for (const row of rows) {
-      const { title, method, url, prepTime, cookTime, totalTime, createdAt, rating } = row;
-      const lists = feedRowLists(row);
-      await recipeSearchIndex.updateAsync({
-        id: row.id,
-        title,
-        method: method ?? null,
-        url: url ?? null,
-        prepTime: prepTime ?? null,
-        cookTime: cookTime ?? null,
-        totalTime: totalTime ?? null,
-        createdAt: createdAt ?? null,
-        rating: rating ?? null,
-        tags: lists.tags,
-        ingredients: lists.ingredients,
-      });
-      recipeSummaries.set(row.id as RecipeId, toRecipeSummary(row));
+      indexRow(row);
+      if (performance.now() - sliceStart > sliceMs) {
+        await yieldToPage();
+        sliceStart = performance.now();
+      }
     }
   };
 
   const removeRecipes = (ids: ReadonlyArray<string>): void => {
     for (const id of ids) {
-      void recipeSearchIndex.removeAsync(id);
+      recipeSearchIndex.remove(id);
+      indexedContent.delete(id);
       recipeSummaries.delete(id as RecipeId);
     }
   };
