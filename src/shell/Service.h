@@ -154,6 +154,12 @@ class Service {
   // Main thread, once, in registration order, before the event loop runs.
   virtual void setup(Shell& shell) { (void)shell; }
   virtual void handle(Call call, Reply reply) = 0;
+  // Main thread, after a page in `window` subscribed to `event` ("plugin:event|listen"),
+  // so a service can deliver what it held back until someone listens.
+  virtual void on_listen(std::string_view event, std::string_view window) {
+    (void)event;
+    (void)window;
+  }
 };
 
 using ServiceList = std::vector<std::unique_ptr<Service>>;
