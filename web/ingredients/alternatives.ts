@@ -1,4 +1,5 @@
 import { parseQuantity } from "./parseQuantity";
+import { hasToTastePhrase } from "./lineShapes";
 import { isKindOf } from "./sharedNouns";
 import { GLYPH_CLASS, WORD_END, startsWithQuantity } from "./text";
 import { unitAliases } from "./unitTables";
@@ -45,7 +46,8 @@ function keepsOrWhole(main: string, left: string, right: string): boolean {
   const lower = main.toLowerCase();
   if (PROTECTED_PHRASES.some((phrase) => lower.includes(phrase))) return true;
   if (!/\s/.test(right) && [...right].length < 6 && !/^[A-Z]/.test(right)) return true;
-  return isAmountRange(left, right);
+  // 'salt, or to taste' leaves the amount to the cook; it offers no other ingredient.
+  return isAmountRange(left, right) || hasToTastePhrase(right);
 }
 
 /** '1 or 2 eggs': the "or" joins two amounts, which the quantity reader takes as a range. */

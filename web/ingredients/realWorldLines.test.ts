@@ -1,0 +1,63 @@
+import { describe, expect, it } from "vitest";
+import { extractIngredientNotes } from "./notes";
+import { parseIngredientLine, type ParsedIngredient } from "./index";
+
+// Common shapes from recipe pages that a literal reading of the rules gets plainly wrong.
+describe("parseIngredientLine on real-world shapes", () => {
+  it.each<readonly [string, string, Partial<ParsedIngredient>]>([
+    ["a leading fraction is an amount, not a to-taste line", "½ cup parsley, for garnish",
+      { quantity: 0.5, unit: "cup", name: "Parsley", description: "for garnish" }],
+    ["a leading fraction is an amount, not a name before a trailing one", "½ onion, cut into 2",
+      { quantity: 0.5, name: "Onion", description: "cut into 2" }],
+    ["'or to taste' after the name is a remark, not an alternative", "¼ tsp salt, or to taste",
+      { quantity: 0.25, unit: "tsp", name: "Salt", description: "or to taste" }],
+    ["'X to Y' is a range", "2 to 3 cups flour", { quantity: 3, unit: "cup", quantitySI: 709.764, name: "Flour" }],
+    ["'X or Y' of amounts is a range", "1 or 2 eggs", { quantity: 2, name: "Eggs" }],
+    ["a range of fractions", "1/4-1/2 cup sugar", { quantity: 0.5, unit: "cup", name: "Sugar" }],
+    ["a spaced range of fractions", "1/4 - 1/2 tsp chili flakes", { quantity: 0.5, unit: "tsp", name: "Chili flakes" }],
+    ["a range up to a mixed number", "1-1½ cups milk", { quantity: 1.5, unit: "cup", name: "Milk" }],
+    ["a spaced mixed number", "1 - 1/2 cups milk", { quantity: 1.5, unit: "cup", name: "Milk" }],
+    ["doubled parentheses around a size", "2 cups ((500 ml)) stock", { quantity: 2, unit: "cup", name: "Stock" }],
+    ["doubled parentheses around a can size", "1 can ((400 g)) chickpeas, drained",
+      { quantity: 1, unit: "can", name: "Chickpeas", description: "drained" }],
+    ["nested parentheses stay one note", "1 cup rice (see note (2))", { name: "Rice", notes: "see note (2)" }],
+    ["alternatives sharing the noun", "2 cups chicken or vegetable broth",
+      { quantity: 2, unit: "cup", name: "Chicken broth", alternatives: ["vegetable broth"] }],
+    ["alternatives sharing a two-word noun", "1 cup red or white wine vinegar",
+      { name: "Red wine vinegar", alternatives: ["white wine vinegar"] }],
+    ["alternatives sharing the noun, with a description", "2 tbsp olive or vegetable oil, divided",
+      { name: "Olive oil", description: "divided", alternatives: ["vegetable oil"] }],
+    ["a spelled-out second measure is collapsed whole", "8 oz / 225 grams butter",
+      { quantity: 8, unit: "oz", name: "Butter" }],
+    ["a spelled-out second measure, glued", "225g/8 ounces butter, softened",
+      { quantity: 225, unit: "g", name: "Butter", description: "softened" }],
+  ])("%s: %j", (_why, line, expected) => {
+    const parsed = parseIngredientLine(line);
+    expect(parsed).toMatchObject(expected);
+    if (!("alternatives" in expected)) expect(parsed.alternatives).toBeUndefined();
+  });
+
+  it.each<readonly [string, Partial<ParsedIngredient>]>([
+    // Alternatives whose words do not share a noun keep the rules' split.
+    ["1 cup butter or olive oil", { name: "Butter", alternatives: ["olive oil"] }],
+    ["2 cups chicken broth or water", { name: "Chicken broth or water" }],
+    ["2 tbsp lemon or lime juice", { name: "Lemon juice", alternatives: ["lime juice"] }],
+    // A smaller amount after "to" or "or" is no range.
+    ["3 or more eggs", { quantity: 3 }],
+    ["2 tomatoes", { quantity: 2, name: "Tomatoes" }],
+    ["10 to 1 cups", { quantity: 10, name: "To 1 cups" }],
+  ])("keeps what the rules do soundly: %j", (line, expected) => {
+    expect(parseIngredientLine(line)).toMatchObject(expected);
+  });
+});
+
+describe("word ends know accented letters", () => {
+  it("does not read a size where the unit runs on into an accented word", () => {
+    expect(extractIngredientNotes("rice (400 gé)").notes).toEqual(["400 gé"]);
+    expect(extractIngredientNotes("rice (400 g é)").notes).toEqual([]);
+  });
+
+  it("does not collapse a second measure that runs on into an accented word", () => {
+    expect(parseIngredientLine("200g/7 lé farine").name).toContain("7 lé farine");
+  });
+});
