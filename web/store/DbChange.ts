@@ -38,4 +38,7 @@ export const DbChange = object({
 });
 
 /** One accepted write on its way to the database worker. */
-export type DbChange = InferType<typeof DbChange> & { readonly ownerId?: OwnerId };
+export type DbChange = Omit<InferType<typeof DbChange>, "values"> & {
+  readonly values: Readonly<Record<string, DbChangeValue>>;
+  readonly ownerId?: OwnerId;
+};

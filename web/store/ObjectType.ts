@@ -1,11 +1,11 @@
 import * as Base from "./BaseTypes";
-import { isOptionalType, isPlainRecord, optional, type OptionalType, type UnionType } from "./CompositeTypes";
+import { isOptionalType, isPlainRecord, optional, type OptionalType } from "./CompositeTypes";
 import { err, ok, type Result } from "./Result";
 import { createType, type AnyType, type InferInput, type InferType, type Type, type TypeErrorRecord } from "./Type";
 
 export type ObjectProps = Readonly<Record<string, AnyType>>;
 
-type OptionalKeys<P> = { [K in keyof P]: P[K] extends OptionalType<any> ? K : never }[keyof P];
+type OptionalKeys<P> = { [K in keyof P]: P[K] extends { readonly optional: true } ? K : never }[keyof P];
 type RequiredKeys<P> = Exclude<keyof P, OptionalKeys<P>>;
 type Simplify<T> = { [K in keyof T]: T[K] } & {};
 
@@ -67,7 +67,11 @@ export const object = <P extends ObjectProps>(props: P): ObjectType<P> => {
   );
 };
 
-type IsNullable<T> = T extends UnionType<infer M> ? (typeof Base.Null extends M[number] ? true : null extends M[number] ? true : false) : false;
+type IsNullable<T> = T extends { readonly members: ReadonlyArray<unknown> }
+  ? null extends InferType<T>
+    ? true
+    : false
+  : false;
 
 export type NullableAsOptional<P extends ObjectProps> = {
   readonly [K in keyof P]: IsNullable<P[K]> extends true ? OptionalType<P[K]> : P[K];
