@@ -3,3 +3,4 @@ export * from "./vocabularies";
 export * from "./relayUrl";
 export * from "./recipeSummary";
 export * from "./recipeSearchIndex";
+export * from "./viewport";
