@@ -42,10 +42,7 @@ ProgramRun runProgram(const std::filesystem::path& program, const std::vector<st
     ::_exit(127);
   }
   ::close(out[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-  ::close(out[0]);
+  auto text = testing::readToEnd(out[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
   ProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}};

@@ -21,6 +21,8 @@ class TempDir {
 
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
+// Everything readable from `fd` until its end; closes it.
+std::string readToEnd(int fd);
 
 enum class SignatureStyle { Prehashed, Legacy };
 

@@ -8,6 +8,7 @@
 #include "minisign.hpp"
 #include "release_binding.hpp"
 #include "release_key.hpp"
+#include "release_keys_fixture.hpp"
 
 namespace morvel::updater {
 namespace {
@@ -21,19 +22,7 @@ using testing::writeFile;
 constexpr const char* kPlatform = "linux-x86_64";
 constexpr const char* kBound = "version:0.3.0 platform:linux-x86_64";
 
-class PackageSignature : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    configured = std::make_unique<ReleaseKey>();
-    other = std::make_unique<ReleaseKey>();
-  }
-  static void TearDownTestSuite() {
-    configured.reset();
-    other.reset();
-  }
-  static inline std::unique_ptr<ReleaseKey> configured;
-  static inline std::unique_ptr<ReleaseKey> other;
-};
+class PackageSignature : public testing::WithReleaseKeys {};
 
 std::string replaceLine(const std::string& text, std::size_t index, const std::string& line) {
   std::string out;

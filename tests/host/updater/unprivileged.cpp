@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+#include "release_key.hpp"
+
 namespace morvel::updater::testing {
 
 std::string runWithoutWriteAccess(const std::filesystem::path& folder, const std::function<std::string()>& step) {
@@ -29,10 +31,7 @@ std::string runWithoutWriteAccess(const std::filesystem::path& folder, const std
     ::_exit(written == static_cast<ssize_t>(text.size()) ? 0 : 3);
   }
   ::close(pipe[1]);
-  std::string text;
-  char buffer[1024];
-  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-  ::close(pipe[0]);
+  auto text = readToEnd(pipe[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the unprivileged step failed to run");

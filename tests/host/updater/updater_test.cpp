@@ -6,6 +6,7 @@
 
 #include "local_http_server.hpp"
 #include "release_key.hpp"
+#include "release_keys_fixture.hpp"
 #include "unprivileged.hpp"
 #include "updater.hpp"
 
@@ -28,17 +29,8 @@ std::string newProgram() {
   return bytes;
 }
 
-class Updater : public ::testing::Test {
+class Updater : public testing::WithReleaseKeys {
  protected:
-  static void SetUpTestSuite() {
-    configured = std::make_unique<ReleaseKey>();
-    other = std::make_unique<ReleaseKey>();
-  }
-  static void TearDownTestSuite() {
-    configured.reset();
-    other.reset();
-  }
-
   void SetUp() override {
     installed = dir.path() / "morvel";
     writeFile(installed, kOldProgram);
@@ -92,8 +84,6 @@ class Updater : public ::testing::Test {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "a staged file was left behind";
   }
 
-  static inline std::unique_ptr<ReleaseKey> configured;
-  static inline std::unique_ptr<ReleaseKey> other;
   LocalHttpServer server;
   TempDir dir;
   std::filesystem::path installed;
