@@ -1,0 +1,88 @@
+/**
+ * What the database worker is built from and what it holds once the
+ * database is open. The handlers of every message but `init` work on the
+ * initialised worker only.
+ */
+import type { AppOwner } from "./sync/OwnerKeys";
+import type { Clock } from "./Clock";
+import type { DbChange } from "./DbChange";
+import type { DbSchema } from "./DbSchema";
+import type { Id } from "./Id";
+import type { QueryRowsCache as BaseQueryRowsCache } from "./Query";
+import type { RandomBytes } from "./Random";
+import type { Result } from "./Result";
+import type { SqlDatabase } from "./SqlDatabase";
+import type { SqliteError } from "./SqliteError";
+import type { StoreConsole } from "./StoreConsole";
+import type { SyncOwner, TransportConfig } from "./WorkerMessages";
+import type { DbWorkerConfig, DbWorkerError, DbWorkerOutput } from "./WorkerMessages";
+
+export interface WorkerTime {
+  readonly nowIso: () => string;
+  readonly now: () => number;
+}
+
+export interface OpenDatabaseOptions {
+  readonly name: string;
+  readonly memory: boolean;
+  readonly encryptionKey?: Uint8Array;
+}
+
+/** The sync engine as the worker uses it. */
+export interface SyncEngine {
+  readonly useOwner: (use: boolean, owner: SyncOwner) => void;
+  /** Stamps, stores and sends the changes of one `mutate`, inside its transaction. */
+  readonly applyChanges: (changes: ReadonlyArray<DbChange>) => Result<void, DbWorkerError>;
+  /** The batch's transaction committed: what it wrote may now leave the device. */
+  readonly onCommit?: () => void;
+  /** The batch's transaction rolled back: nothing of it may leave the device. */
+  readonly onRollback?: () => void;
+}
+
+export interface CreateSyncDeps {
+  readonly sqlite: SqlDatabase;
+  readonly clock: Clock<SqliteError>;
+  readonly console: StoreConsole;
+  readonly random: { readonly next: () => number };
+  readonly randomBytes: RandomBytes;
+  readonly time: WorkerTime;
+  readonly maxDrift: number;
+  readonly dbSchema: DbSchema;
+}
+
+export interface CreateSyncConfig {
+  readonly appOwner: AppOwner;
+  readonly transports: ReadonlyArray<TransportConfig>;
+  readonly onError: (error: DbWorkerError) => void;
+  readonly onReceive: () => void;
+}
+
+export type CreateSync = (deps: CreateSyncDeps, config: CreateSyncConfig) => Result<SyncEngine, DbWorkerError>;
+
+/** Runs page queries and remembers, per page, the rows it last sent. */
+export interface WorkerQueryRowsCache extends BaseQueryRowsCache {
+  /** Forgets the rows of the tab's last run: its transaction rolled back, so the page never got them. */
+  readonly rollback?: (tabId: Id) => void;
+}
+
+export interface WorkerDeps {
+  readonly console: StoreConsole;
+  readonly openDatabase: (options: OpenDatabaseOptions) => Promise<Result<SqlDatabase, SqliteError>>;
+  readonly createSync: CreateSync;
+  readonly createQueryRowsCache: (sqlite: SqlDatabase) => WorkerQueryRowsCache;
+  readonly random: { readonly next: () => number };
+  readonly randomBytes: RandomBytes;
+  readonly time: WorkerTime;
+}
+
+export interface InitializedWorker extends WorkerDeps {
+  readonly sqlite: SqlDatabase;
+  readonly postMessage: (message: DbWorkerOutput) => void;
+  readonly config: DbWorkerConfig;
+  /** The schema given at `init`; changes are judged against it. */
+  readonly dbSchema: DbSchema;
+  readonly queryRows: WorkerQueryRowsCache;
+  /** Replaced when a reset without reload starts the store afresh. */
+  sync: SyncEngine;
+  appOwner: AppOwner;
+}
