@@ -18,6 +18,8 @@ export const renderValue = (value: unknown): string => {
   if (value === null) return "null";
   if (value === undefined) return "undefined";
   if (typeof value === "string") return `"${value}"`;
+  // JSON writes NaN and the infinities as null: they have no JSON form of their own.
+  if (typeof value === "number" && !Number.isFinite(value)) return String(value);
   try {
     const json = JSON.stringify(value);
     if (typeof json === "string") return json;
