@@ -32,7 +32,7 @@ import {
 import type { AnyType } from "./Type";
 import { formatTypeError } from "./TypeErrorFormat";
 
-type Case = readonly [name: string, type: AnyType, input: unknown, error: Record<string, unknown> | null, message?: string];
+type Case = [name: string, type: AnyType, input: unknown, error: Record<string, unknown> | null, message?: string];
 
 const x1000 = "x".repeat(1000);
 const x1001 = "x".repeat(1001);
@@ -190,7 +190,7 @@ const cases: ReadonlyArray<Case> = [
 ];
 
 describe("store value types", () => {
-  it.each(cases)("%s", (_, type, input, error, message) => {
+  it.each(cases as Case[])("%s", (_, type, input, error, message) => {
     const result = type.fromUnknown(input);
     if (error === null) {
       expect(result).toEqual({ ok: true, value: input });
