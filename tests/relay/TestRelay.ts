@@ -14,6 +14,8 @@ export interface TestRelay {
   /** Binary messages received and sent, with their bytes. */
   readonly traffic: { received: number; receivedBytes: number; sent: number; sentBytes: number };
   readonly connectionCount: () => number;
+  /** Sends a text frame on every connection; clients must ignore it. */
+  readonly sendText: (text: string) => void;
   /** Closes every connection and the server; the stored data stays for `restart`. */
   readonly stop: () => Promise<void>;
   /** Listens again on the same port with the same data. */
@@ -72,6 +74,9 @@ export const startTestRelay = async (core: RelayCore = createRelayCore()): Promi
     port,
     traffic,
     connectionCount: () => sockets.size,
+    sendText: (text) => {
+      for (const socket of sockets) socket.send(text);
+    },
     stop,
     restart: async () => {
       server = await listen(port);

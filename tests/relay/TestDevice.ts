@@ -1,0 +1,110 @@
+/**
+ * A device for sync tests: an in-memory store database with the store's
+ * tables and a small schema, and a sync engine reaching the relay over a
+ * real WebSocket from the `ws` package.
+ */
+import WebSocket from "ws";
+import { createClock } from "../../web/store/Clock";
+import type { DbChange } from "../../web/store/DbChange";
+import type { DbSchema } from "../../web/store/DbSchema";
+import { createRandomBytes } from "../../web/store/Random";
+import { getOrThrow, ok, type Result } from "../../web/store/Result";
+import { applyDbSchema, createQuarantineTable, createStoreTables } from "../../web/store/SchemaUpkeep";
+import { sqlStatement } from "../../web/store/Sql";
+import type { SqlDatabase } from "../../web/store/SqlDatabase";
+import { openMemoryDatabase } from "../../web/store/SqlDatabase.testing";
+import { createStoreConsole } from "../../web/store/StoreConsole";
+import { createInitialTimestamp } from "../../web/store/Timestamp";
+import type { AppOwner } from "../../web/store/sync/OwnerKeys";
+import { createWebSocketTransport, type SocketConstructor } from "../../web/store/sync/RelayConnection";
+import { createSync, type ApplyChangesError, type Sync } from "../../web/store/sync/SyncEngine";
+
+export const testSchema: DbSchema = {
+  tables: { recipes: new Set(["title", "rating", "description", "servings", "sourceUrl"]) },
+  indexes: [],
+};
+
+export interface TestDevice {
+  readonly sqlite: SqlDatabase;
+  readonly sync: Sync;
+  readonly errors: Array<{ readonly type: string }>;
+  readonly received: { count: number };
+  /** One mutation as the worker runs it: a transaction, then send or discard. */
+  readonly mutate: (changes: ReadonlyArray<DbChange>) => Result<void, ApplyChangesError>;
+  readonly rows: () => ReadonlyArray<Record<string, unknown>>;
+  readonly historySize: () => number;
+  readonly stop: () => Promise<void>;
+}
+
+const randomBytes = createRandomBytes();
+
+export const createTestDevice = async (owner: AppOwner, url: string): Promise<TestDevice> => {
+  const sqlite = await openMemoryDatabase();
+  const initial = createInitialTimestamp(randomBytes);
+  getOrThrow(createStoreTables(sqlite, owner, initial));
+  getOrThrow(applyDbSchema(sqlite, testSchema));
+  getOrThrow(createQuarantineTable(sqlite));
+  const clock = createClock(initial, (bytes) => {
+    const saved = sqlite.exec(sqlStatement`update darvo_config set "clock" = ${bytes};`);
+    return saved.ok ? ok() : saved;
+  });
+  const errors: Array<{ readonly type: string }> = [];
+  const received = { count: 0 };
+  const random = { next: Math.random };
+  const sync = getOrThrow(
+    createSync(
+      {
+        sqlite,
+        clock,
+        console: createStoreConsole(),
+        random,
+        randomBytes,
+        time: { now: Date.now },
+        maxDrift: 300_000,
+        dbSchema: testSchema,
+        createWebSocket: (address, options) =>
+          createWebSocketTransport(address, options, {
+            WebSocket: WebSocket as unknown as SocketConstructor,
+            random: Math.random,
+          }),
+      },
+      {
+        appOwner: owner,
+        transports: [{ type: "WebSocket", url }],
+        onError: (error) => errors.push(error),
+        onReceive: () => received.count++,
+      },
+    ),
+  );
+  sync.useOwner(true, owner);
+
+  return {
+    sqlite,
+    sync,
+    errors,
+    received,
+    mutate: (changes) => {
+      const result = sqlite.transaction(() => sync.applyChanges(changes));
+      if (result.ok) sync.onCommit();
+      else sync.onRollback();
+      return result;
+    },
+    rows: () => getOrThrow(sqlite.exec(sqlStatement`select * from "recipes" order by "id";`)).rows,
+    historySize: () =>
+      getOrThrow(sqlite.exec(sqlStatement`select count(*) as "n" from darvo_history;`)).rows[0]!["n"] as number,
+    stop: async () => {
+      sync.useOwner(false, owner);
+      // The registry closes the socket 100 ms after the last owner left.
+      await new Promise((resolve) => setTimeout(resolve, 150));
+    },
+  };
+};
+
+/** Polls until `condition` holds, or fails after `timeout` ms. */
+export const waitFor = async (condition: () => boolean, timeout = 10_000, what = "condition"): Promise<void> => {
+  const started = Date.now();
+  while (!condition()) {
+    if (Date.now() - started > timeout) throw new Error(`Timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+};

@@ -1,0 +1,148 @@
+import { afterEach, describe, expect, test } from "vitest";
+import WebSocket from "ws";
+import type { DbChange } from "../../web/store/DbChange";
+import { createId, idToIdBytes } from "../../web/store/Id";
+import { createRandomBytes } from "../../web/store/Random";
+import { err } from "../../web/store/Result";
+import { encryptChange } from "../../web/store/sync/ChangeEncryption";
+import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/OwnerKeys";
+import { createProtocolMessageBuilder } from "../../web/store/sync/ProtocolMessageBuilder";
+import { MessageType } from "../../web/store/sync/ProtocolTypes";
+import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
+import type { Counter, Millis, NodeId } from "../../web/store/Timestamp";
+import { createTestDevice, waitFor, type TestDevice } from "../relay/TestDevice";
+import { startTestRelay, type TestRelay } from "../relay/TestRelay";
+
+const randomBytes = createRandomBytes();
+const newOwner = () => createAppOwner(createOwnerSecret(randomBytes));
+
+const recipe = (title: string): DbChange =>
+  ({ table: "recipes", id: createId(randomBytes), values: { title }, isInsert: true, isDelete: null }) as DbChange;
+
+const sizeAtRelay = (relay: TestRelay, owner: AppOwner) => relay.core.storage.getSize(idToIdBytes(owner.id));
+
+let cleanup: Array<() => Promise<void>> = [];
+afterEach(async () => {
+  for (const step of cleanup.reverse()) await step();
+  cleanup = [];
+});
+
+const setUp = async (count: number) => {
+  const relay = await startTestRelay();
+  const owner = newOwner();
+  const devices: TestDevice[] = [];
+  for (let i = 0; i < count; i++) devices.push(await createTestDevice(owner, relay.url));
+  cleanup.push(() => relay.stop());
+  for (const device of devices) cleanup.push(() => device.stop());
+  await waitFor(() => relay.core.subscriberCount(owner.id) === count, 5000, "subscriptions");
+  return { relay, owner, devices };
+};
+
+describe("sync engine over a WebSocket", () => {
+  test("a write on A reaches B by broadcast and B sends nothing back", async () => {
+    const { relay, devices } = await setUp(2);
+    const [a, b] = devices as [TestDevice, TestDevice];
+    const before = relay.traffic.received;
+    expect(a.mutate([recipe("Soup")]).ok).toBe(true);
+    await waitFor(() => b.rows().length === 1, 5000, "B's row");
+    expect(b.rows()[0]).toMatchObject({ title: "Soup" });
+    expect(b.received.count).toBe(1);
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    // Only A's changes request reached the relay.
+    expect(relay.traffic.received - before).toBe(1);
+    expect([...a.errors, ...b.errors]).toEqual([]);
+  });
+
+  test("a write made while the relay is down is reconciled after it returns", async () => {
+    const { relay, owner, devices } = await setUp(2);
+    const [a, b] = devices as [TestDevice, TestDevice];
+    await relay.stop();
+    expect(a.mutate([recipe("Bread"), recipe("Butter")]).ok).toBe(true);
+    expect(a.rows().length).toBe(2);
+    await relay.restart();
+    await waitFor(() => sizeAtRelay(relay, owner) === 2, 15_000, "the relay to receive A's changes");
+    await waitFor(() => b.rows().length === 2, 15_000, "B's rows");
+    expect([...a.errors, ...b.errors]).toEqual([]);
+  }, 30_000);
+
+  test("a device that joins later receives everything by reconciliation", async () => {
+    const { relay, owner, devices } = await setUp(1);
+    const [a] = devices as [TestDevice];
+    for (let i = 0; i < 5; i++) a.mutate(Array.from({ length: 20 }, (_, j) => recipe(`Recipe ${i}.${j}`)));
+    await waitFor(() => sizeAtRelay(relay, owner) === 100, 5000, "the relay");
+    const late = await createTestDevice(owner, relay.url);
+    cleanup.push(() => late.stop());
+    await waitFor(() => late.rows().length === 100, 10_000, "the late device");
+    expect(late.errors).toEqual([]);
+  });
+
+  test("a wrong write key gives its error and stores nothing", async () => {
+    const { relay, owner, devices } = await setUp(1);
+    devices[0]!.mutate([recipe("First")]);
+    await waitFor(() => sizeAtRelay(relay, owner) === 1, 5000, "the first write");
+    const impostor = await createTestDevice({ ...owner, writeKey: randomBytes.create(16) as AppOwner["writeKey"] }, relay.url);
+    cleanup.push(() => impostor.stop());
+    await waitFor(() => impostor.rows().length === 1, 5000, "the impostor's read");
+    impostor.mutate([recipe("Forged")]);
+    await waitFor(() => impostor.errors.length > 0, 5000, "the error");
+    expect(impostor.errors).toContainEqual({ type: "ProtocolWriteKeyError", ownerId: owner.id });
+    expect(sizeAtRelay(relay, owner)).toBe(1);
+  });
+
+  test.each([
+    { fault: "one tampered change", error: "SymmetricCryptoDecryptError", lead: 0 },
+    { fault: "one timestamp beyond the drift limit", error: "TimestampDriftError", lead: 600_000 },
+  ])("a message with $fault is refused whole, reported once, and not answered", async ({ fault, error, lead }) => {
+    const { relay, owner, devices } = await setUp(1);
+    const [b] = devices as [TestDevice];
+    const crypto = createSymmetricCrypto(randomBytes);
+    const builder = createProtocolMessageBuilder(owner.id, { messageType: MessageType.Request, writeKey: owner.writeKey });
+    const now = Date.now();
+    for (const i of [0, 1]) {
+      const faulty = i === 1;
+      const millis = now + i + (faulty ? lead : 0);
+      const timestamp = { millis: millis as Millis, counter: 0 as Counter, nodeId: "00000000000000ff" as NodeId };
+      const change = encryptChange(crypto, { timestamp, change: recipe(`Change ${i}`) }, owner.encryptionKey);
+      if (faulty && fault === "one tampered change") change[change.length - 1]! ^= 1;
+      builder.addMessage({ timestamp, change });
+    }
+    const rogue = new WebSocket(relay.url);
+    await new Promise((resolve) => rogue.once("open", resolve));
+    rogue.send(builder.unwrap());
+    await waitFor(() => b.errors.length > 0, 5000, "the error");
+    const before = relay.traffic.received;
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    rogue.close();
+    expect(b.errors.map((e) => e.type)).toEqual([error]);
+    expect(b.rows()).toEqual([]);
+    expect(b.historySize()).toBe(0);
+    expect(relay.traffic.received).toBe(before);
+  });
+
+  test("a mutation whose transaction fails sends nothing", async () => {
+    const { relay, owner, devices } = await setUp(1);
+    const [a] = devices as [TestDevice];
+    const failed = a.sqlite.transaction(() => {
+      const applied = a.sync.applyChanges([recipe("Never committed")]);
+      return applied.ok ? err({ type: "LaterStepFailed" }) : applied;
+    });
+    expect(failed.ok).toBe(false);
+    a.sync.onRollback();
+    a.sync.onCommit();
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    expect(a.rows()).toEqual([]);
+    expect(sizeAtRelay(relay, owner)).toBe(0);
+    // The next committed mutation sends only its own change.
+    a.mutate([recipe("Committed")]);
+    await waitFor(() => sizeAtRelay(relay, owner) === 1, 5000, "the committed change");
+  });
+
+  test("text frames are ignored", async () => {
+    const { relay, devices } = await setUp(2);
+    const [a, b] = devices as [TestDevice, TestDevice];
+    relay.sendText("hello");
+    a.mutate([recipe("After text")]);
+    await waitFor(() => b.rows().length === 1, 5000, "B's row");
+    expect([...a.errors, ...b.errors]).toEqual([]);
+  });
+});

@@ -1,0 +1,269 @@
+/**
+ * The database worker's link to relays: one reconnecting socket per relay
+ * address shared by the owners that use it, a reconciliation for every owner
+ * when a socket opens, local changes sent once their transaction committed,
+ * and received changes stored one message at a time.
+ */
+import { sendTimestamp, type Clock } from "../Clock";
+import type { DbChange } from "../DbChange";
+import type { DbSchema } from "../DbSchema";
+import type { Id } from "../Id";
+import type { OwnerId } from "../OwnerTypes";
+import type { RandomBytes } from "../Random";
+import { ok, type Result } from "../Result";
+import type { SqlDatabase } from "../SqlDatabase";
+import type { SqliteError } from "../SqliteError";
+import type { StoreConsole } from "../StoreConsole";
+import type { Timestamp } from "../Timestamp";
+import type { TimestampError } from "../Clock";
+import { createTimestampIndex } from "../TimestampIndex";
+import { applyMessages, type TimestampedChange } from "../ApplyChanges";
+import { createTransferableError } from "../TransferableError";
+import { createMutex } from "./Mutex";
+import type { AppOwner } from "./OwnerKeys";
+import { decodeProtocolMessage } from "./ProtocolMessage";
+import { SubscriptionFlag } from "./ProtocolTypes";
+import { createWebSocketTransport, type CreateWebSocketTransport, type WebSocketTransport } from "./RelayConnection";
+import { createResourceRegistry } from "./ResourceRegistry";
+import { createSymmetricCrypto, type SymmetricCrypto } from "./SymmetricCrypto";
+import { createSyncStorage } from "./SyncStorage";
+import {
+  createChangesRequest,
+  createSyncRequest,
+  createUnsubscribeRequest,
+  readProtocolMessage,
+  type SyncOwnerKeys,
+} from "./SyncProtocol";
+
+export interface TransportConfig {
+  readonly type: "WebSocket";
+  readonly url: string;
+}
+
+/** An owner whose changes are synced: the app owner, or one with its own relays. */
+export interface SyncOwner extends SyncOwnerKeys {
+  readonly transports?: ReadonlyArray<TransportConfig>;
+}
+
+export interface SyncDeps {
+  readonly sqlite: SqlDatabase;
+  readonly clock: Clock<SqliteError>;
+  readonly console: StoreConsole;
+  /** Uniform numbers in [0, 1): skiplist levels and back-off jitter. */
+  readonly random: { readonly next: () => number };
+  readonly randomBytes: RandomBytes;
+  readonly time: { readonly now: () => number };
+  readonly maxDrift: number;
+  readonly dbSchema: DbSchema;
+  readonly crypto?: SymmetricCrypto;
+  /** The web view's WebSocket with back-off unless given. */
+  readonly createWebSocket?: CreateWebSocketTransport;
+}
+
+export interface SyncConfig {
+  readonly appOwner: AppOwner;
+  readonly transports: ReadonlyArray<TransportConfig>;
+  /** Every error the engine or its storage reports. */
+  readonly onError: (error: { readonly type: string }) => void;
+  /** Received changes were stored: queries should run again. */
+  readonly onReceive: () => void;
+}
+
+export type ApplyChangesError = TimestampError | SqliteError;
+
+export interface Sync {
+  /** Starts (true) or stops (false) syncing an owner over its transports. */
+  readonly useOwner: (use: boolean, owner: SyncOwner) => void;
+  /**
+   * Stamps and stores the changes of one mutation inside its transaction.
+   * What they send waits for `onCommit`.
+   */
+  readonly applyChanges: (changes: ReadonlyArray<DbChange>) => Result<void, ApplyChangesError>;
+  /** The mutation's transaction committed: its changes may now leave the device. */
+  readonly onCommit: () => void;
+  /** The mutation's transaction rolled back: nothing of it is sent. */
+  readonly onRollback: () => void;
+}
+
+export const transportKey = (config: TransportConfig): string => `${config.type}:${config.url}`;
+
+/** A message as it may appear in a log line: never with the write key. */
+const loggable = (bytes: Uint8Array): unknown => {
+  try {
+    const { writeKey: _writeKey, ...rest } = decodeProtocolMessage(bytes) as ReturnType<typeof decodeProtocolMessage> & {
+      writeKey?: unknown;
+    };
+    return { ...rest, size: bytes.length };
+  } catch {
+    return { size: bytes.length };
+  }
+};
+
+interface Outgoing {
+  readonly owner: SyncOwner;
+  readonly message: Uint8Array;
+}
+
+export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, never> => {
+  const { console: storeConsole, sqlite } = deps;
+  const log = (...args: unknown[]) => storeConsole.log("[sync]", ...args);
+  const warn = (...args: unknown[]) => storeConsole.warn("[sync]", ...args);
+  const logMessage = (event: string, transportKey: string, bytes: Uint8Array) => {
+    if (storeConsole.enabled) log(event, { transportKey, message: loggable(bytes) });
+  };
+
+  const crypto = deps.crypto ?? createSymmetricCrypto(deps.randomBytes);
+  const createWebSocket =
+    deps.createWebSocket ?? ((url, options) => createWebSocketTransport(url, options, { random: deps.random.next }));
+  const reportError = (error: unknown) =>
+    config.onError(
+      typeof error === "object" && error !== null && "type" in error
+        ? (error as { type: string })
+        : createTransferableError(error),
+    );
+
+  const timestampIndex = createTimestampIndex({ sqlite, random: deps.random, onStorageError: reportError });
+  const stamp = sendTimestamp({ time: deps.time, maxDrift: deps.maxDrift });
+
+  // Filled once the registry exists; the storage only asks after that.
+  let findOwner: (ownerId: Id) => SyncOwner | null = () => null;
+  const storage = createSyncStorage({
+    sqlite,
+    timestampIndex,
+    clock: deps.clock,
+    time: deps.time,
+    maxDrift: deps.maxDrift,
+    dbSchema: deps.dbSchema,
+    crypto,
+    mutex: createMutex(),
+    getOwner: (ownerId) => findOwner(ownerId),
+    onError: reportError,
+    onReceive: config.onReceive,
+  });
+
+  const sendSyncRequest = (transport: WebSocketTransport, key: string, owner: SyncOwner) => {
+    const message = createSyncRequest(storage, owner.id, SubscriptionFlag.Subscribe);
+    if (!message) return;
+    logMessage("send", key, message);
+    transport.send(message);
+  };
+
+  const registry = createResourceRegistry<TransportConfig, WebSocketTransport, SyncOwner>({
+    getResourceKey: transportKey,
+    getConsumerId: (owner) => owner.id,
+    disposalDelay: 100,
+    createResource: (transportConfig) => {
+      const key = transportKey(transportConfig);
+      log("createWebSocket", { transportKey: key, url: transportConfig.url });
+      // A socket outlives its registration by a moment while it is disposed.
+      const isRegistered = () => registry.getResource(key) === transport;
+      const transport: WebSocketTransport = createWebSocket(transportConfig.url, {
+        binaryType: "arraybuffer",
+        onOpen: () => {
+          if (!isRegistered()) return;
+          const ownerIds = registry.getConsumersForResource(key);
+          log("onOpen", { transportKey: key, ownerIds });
+          for (const ownerId of ownerIds) {
+            const owner = registry.getConsumer(ownerId);
+            if (owner) sendSyncRequest(transport, key, owner);
+          }
+        },
+        onClose: (event) =>
+          log("onClose", { transportKey: key, code: event.code, reason: event.reason, wasClean: event.wasClean }),
+        onError: (error) => warn("onError", { transportKey: key, error }),
+        onMessage: (data) => {
+          if (!(data instanceof ArrayBuffer) || !isRegistered()) return;
+          const bytes = new Uint8Array(data);
+          logMessage("onMessage", key, bytes);
+          readProtocolMessage(storage, bytes, (ownerId) => registry.getConsumer(ownerId)?.writeKey ?? null)
+            .then((result) => {
+              if (!result.ok) return reportError(result.error);
+              if (result.value.type !== "response") return;
+              logMessage("send", key, result.value.message);
+              transport.send(result.value.message);
+            })
+            .catch((thrown: unknown) => config.onError(createTransferableError(thrown)));
+        },
+      });
+      return transport;
+    },
+    onConsumerAdded: (owner, transport, key) => {
+      log("onConsumerAdded", { ownerId: owner.id, isOpen: transport.isOpen() });
+      if (transport.isOpen()) sendSyncRequest(transport, key, owner);
+    },
+    onConsumerRemoved: (owner, transport) => {
+      log("onConsumerRemoved", { ownerId: owner.id, isOpen: transport.isOpen() });
+      // While connecting this fails, and there is nobody to tell.
+      transport.send(createUnsubscribeRequest(owner.id));
+    },
+  });
+  findOwner = (ownerId) => registry.getConsumer(ownerId);
+
+  const transportsOf = (owner: SyncOwner) => owner.transports ?? config.transports;
+  let outbox: Outgoing[] = [];
+
+  return ok({
+    useOwner: (use, owner) => {
+      log("useOwner", { use, id: owner.id });
+      if (use) {
+        registry.addConsumer(owner, transportsOf(owner));
+        return;
+      }
+      const removed = registry.removeConsumer(owner, transportsOf(owner));
+      if (!removed.ok) {
+        warn("Failed to remove consumer", { transports: transportsOf(owner), ownerId: owner.id, error: removed.error });
+      }
+    },
+
+    applyChanges: (changes) => {
+      log("applyChanges", { changes });
+      // Whatever an earlier batch left unsent was never confirmed as committed.
+      outbox = [];
+      let timestamp: Timestamp = deps.clock.get();
+      const groups = new Map<OwnerId, TimestampedChange[]>();
+      for (const { ownerId, ...change } of changes) {
+        const next = stamp(timestamp);
+        if (!next.ok) return next;
+        timestamp = next.value;
+        const owner = ownerId ?? config.appOwner.id;
+        const group = groups.get(owner) ?? [];
+        group.push({ timestamp, change });
+        groups.set(owner, group);
+      }
+
+      const pending: Outgoing[] = [];
+      for (const [ownerId, group] of groups) {
+        const applied = applyMessages({ sqlite, timestampIndex, dbSchema: deps.dbSchema }, ownerId, group);
+        if (!applied.ok) return applied;
+        const owner = registry.getConsumer(ownerId);
+        if (owner?.writeKey) {
+          const writer = { ...owner, writeKey: owner.writeKey };
+          pending.push({ owner, message: createChangesRequest({ crypto, randomBytes: deps.randomBytes }, writer, group) });
+        }
+      }
+      const saved = deps.clock.save(timestamp);
+      if (!saved.ok) return saved;
+      outbox = pending;
+      return ok();
+    },
+
+    onCommit: () => {
+      const sending = outbox;
+      outbox = [];
+      for (const { owner, message } of sending) {
+        for (const transportConfig of transportsOf(owner)) {
+          const key = transportKey(transportConfig);
+          const transport = registry.getResource(key);
+          // A closed transport gets nothing now: reconciliation on the next opening brings it.
+          if (!transport?.isOpen()) continue;
+          logMessage("send", key, message);
+          transport.send(message);
+        }
+      }
+    },
+
+    onRollback: () => {
+      outbox = [];
+    },
+  });
+};

@@ -1,0 +1,190 @@
+/**
+ * The worker's side of the relay exchange: the requests it starts with and
+ * the handling of every message the relay sends.
+ */
+import { idToIdBytes, type Id } from "../Id";
+import type { OwnerEncryptionKey, OwnerId, OwnerWriteKey } from "../OwnerTypes";
+import type { RandomBytes } from "../Random";
+import { err, ok, type Result } from "../Result";
+import { createBuffer } from "./Buffer";
+import { encryptChange, type DbChangeMessage } from "./ChangeEncryption";
+import { decodeId, decodeVarint } from "./Encoding";
+import { decodeChanges, decodeErrorCode, decodeMessageType, decodeRanges } from "./ProtocolMessage";
+import { createProtocolMessageBuilder } from "./ProtocolMessageBuilder";
+import {
+  fingerprintSize,
+  InfiniteUpperBound,
+  MessageType,
+  ProtocolErrorCode,
+  protocolVersion,
+  RangeType,
+  SubscriptionFlag,
+  type EncryptedDbChangeMessage,
+  type Fingerprint,
+  type ProtocolInvalidDataError,
+} from "./ProtocolTypes";
+import { reconcileRanges, writeSubRanges, type ReconciliationStorage } from "./RangeReconciliation";
+import type { SymmetricCrypto } from "./SymmetricCrypto";
+
+export interface ProtocolVersionError {
+  readonly type: "ProtocolVersionError";
+  readonly version: number;
+  /** True when this side speaks the older version. */
+  readonly isInitiator: boolean;
+  readonly ownerId: Id;
+}
+
+export interface ProtocolWriteKeyError {
+  readonly type: "ProtocolWriteKeyError";
+  readonly ownerId: Id;
+}
+
+export interface ProtocolWriteError {
+  readonly type: "ProtocolWriteError";
+  readonly ownerId: Id;
+}
+
+export interface ProtocolQuotaError {
+  readonly type: "ProtocolQuotaError";
+  readonly ownerId: Id;
+}
+
+export interface ProtocolSyncError {
+  readonly type: "ProtocolSyncError";
+  readonly ownerId: Id;
+}
+
+export type ProtocolRelayError = ProtocolWriteKeyError | ProtocolWriteError | ProtocolQuotaError | ProtocolSyncError;
+
+export type ReadProtocolMessageError = ProtocolVersionError | ProtocolRelayError | ProtocolInvalidDataError;
+
+export type ReadProtocolMessageResult =
+  | { readonly type: "no-response" }
+  | { readonly type: "broadcast" }
+  | { readonly type: "response"; readonly message: Uint8Array };
+
+/** The storage the exchange works on: the timestamp index, and reading and writing changes. */
+export interface ProtocolStorage extends ReconciliationStorage {
+  /** Decrypts and applies received changes; reports its own failures. */
+  readonly writeMessages: (
+    owner: Uint8Array,
+    messages: ReadonlyArray<EncryptedDbChangeMessage>,
+  ) => Promise<Result<void, unknown>>;
+}
+
+/** A synced owner as the exchange needs it. */
+export interface SyncOwnerKeys {
+  readonly id: OwnerId;
+  readonly encryptionKey: OwnerEncryptionKey;
+  readonly writeKey?: OwnerWriteKey;
+}
+
+/**
+ * The first message for an owner on a connection: no changes, and the
+ * description of every local timestamp. Null when the index cannot be read.
+ */
+export const createSyncRequest = (
+  storage: ReconciliationStorage,
+  ownerId: OwnerId,
+  subscriptionFlag: SubscriptionFlag,
+): Uint8Array | null => {
+  const owner = idToIdBytes(ownerId);
+  const size = storage.getSize(owner);
+  if (size === null) return null;
+  const builder = createProtocolMessageBuilder(ownerId, { messageType: MessageType.Request, subscriptionFlag });
+  if (!writeSubRanges(storage, builder, owner, 0, size, InfiniteUpperBound)) return null;
+  return builder.unwrap();
+};
+
+export const createUnsubscribeRequest = (ownerId: OwnerId): Uint8Array =>
+  createProtocolMessageBuilder(ownerId, {
+    messageType: MessageType.Request,
+    subscriptionFlag: SubscriptionFlag.Unsubscribe,
+  }).unwrap();
+
+/**
+ * New local changes, encrypted, as many as fit. When some do not, a random
+ * fingerprint makes the relay answer with ranges, and the rest follow by
+ * reconciliation: they are already in the local history and index.
+ */
+export const createChangesRequest = (
+  deps: { readonly crypto: SymmetricCrypto; readonly randomBytes: RandomBytes },
+  owner: SyncOwnerKeys & { readonly writeKey: OwnerWriteKey },
+  changes: ReadonlyArray<DbChangeMessage>,
+): Uint8Array => {
+  const builder = createProtocolMessageBuilder(owner.id, {
+    messageType: MessageType.Request,
+    writeKey: owner.writeKey,
+  });
+  for (const change of changes) {
+    const message = { timestamp: change.timestamp, change: encryptChange(deps.crypto, change, owner.encryptionKey) };
+    if (!builder.canAddMessage(message)) {
+      builder.addRange({
+        type: RangeType.Fingerprint,
+        upperBound: InfiniteUpperBound,
+        fingerprint: deps.randomBytes.create(fingerprintSize) as Fingerprint,
+      });
+      break;
+    }
+    builder.addMessage(message);
+  }
+  return builder.unwrap();
+};
+
+const relayErrors = {
+  [ProtocolErrorCode.WriteKeyError]: "ProtocolWriteKeyError",
+  [ProtocolErrorCode.WriteError]: "ProtocolWriteError",
+  [ProtocolErrorCode.QuotaError]: "ProtocolQuotaError",
+  [ProtocolErrorCode.SyncError]: "ProtocolSyncError",
+} as const;
+
+const noResponse: ReadProtocolMessageResult = { type: "no-response" };
+
+/**
+ * Handles one message from the relay: stores the changes it carries and,
+ * when it has ranges, answers them. The worker never answers a broadcast,
+ * never sends a response, and never tells the relay about its own failures.
+ */
+export const readProtocolMessage = async (
+  storage: ProtocolStorage,
+  bytes: Uint8Array,
+  getWriteKey: (ownerId: Id) => OwnerWriteKey | null,
+): Promise<Result<ReadProtocolMessageResult, ReadProtocolMessageError>> => {
+  try {
+    const buffer = createBuffer(bytes);
+    const version = decodeVarint(buffer);
+    const ownerId = decodeId(buffer);
+    if (version !== protocolVersion) {
+      return err({ type: "ProtocolVersionError", version, isInitiator: protocolVersion < version, ownerId });
+    }
+    const messageType = decodeMessageType(buffer);
+    if (messageType !== MessageType.Response && messageType !== MessageType.Broadcast) {
+      throw new Error("Invalid MessageType");
+    }
+    if (messageType === MessageType.Response) {
+      const code = decodeErrorCode(buffer);
+      if (code !== ProtocolErrorCode.NoError) return err({ type: relayErrors[code], ownerId });
+    }
+
+    const owner = idToIdBytes(ownerId);
+    const changes = decodeChanges(buffer);
+    if (changes.length > 0) {
+      const written = await storage.writeMessages(owner, changes);
+      if (!written.ok) return ok(noResponse);
+    }
+
+    const writeKey = getWriteKey(ownerId);
+    if (!writeKey) return ok(noResponse);
+    if (messageType === MessageType.Broadcast) return ok({ type: "broadcast" });
+
+    const ranges = decodeRanges(buffer);
+    if (ranges.length === 0) return ok(noResponse);
+
+    const answer = createProtocolMessageBuilder(ownerId, { messageType: MessageType.Request, writeKey });
+    const reconciled = reconcileRanges(storage, ranges, answer, owner);
+    if (!reconciled.ok || !reconciled.value) return ok(noResponse);
+    return ok({ type: "response", message: answer.unwrap() });
+  } catch (error) {
+    return err({ type: "ProtocolInvalidDataError", data: bytes, error });
+  }
+};
