@@ -13,6 +13,15 @@ describe("sqlStatement", () => {
     expect(query.parameters[1]).toBe(bytes);
   });
 
+  it("splices a nested statement with its values in place", () => {
+    const inner = sqlStatement`b = ${2} and c = ${sqlStatement.raw("d")}`;
+    expect(sqlStatement.prepared`select ${1} where ${inner} and e = ${3}`).toEqual({
+      sql: "select ? where b = ? and c = d and e = ?",
+      parameters: [1, 2, 3],
+      options: { prepare: true },
+    });
+  });
+
   it("marks prepared statements", () => {
     expect(sqlStatement.prepared`select ${null}`).toEqual({
       sql: "select ?",

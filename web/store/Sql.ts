@@ -40,19 +40,28 @@ export interface SqlResult {
   readonly changes: number;
 }
 
-const isFragment = (value: unknown): value is SqlFragment =>
+/** What a statement can hold between its pieces; a nested statement brings its own bound values. */
+export type SqlPart = SqlValue | SqlFragment | SqlQuery;
+
+const isFragment = (value: SqlPart): value is SqlFragment =>
   typeof value === "object" && value !== null && !(value instanceof Uint8Array) && "type" in value;
+
+const isQuery = (value: SqlPart): value is SqlQuery =>
+  typeof value === "object" && value !== null && !(value instanceof Uint8Array) && "parameters" in value;
 
 const build = (
   strings: TemplateStringsArray,
-  values: ReadonlyArray<SqlValue | SqlFragment>,
+  values: ReadonlyArray<SqlPart>,
   options: SqlQueryOptions | undefined,
 ): SqlQuery => {
   let sql = strings[0] ?? "";
   const parameters: SqlValue[] = [];
   values.forEach((value, index) => {
     if (isFragment(value)) sql += value.sql;
-    else {
+    else if (isQuery(value)) {
+      sql += value.sql;
+      parameters.push(...value.parameters);
+    } else {
       sql += "?";
       parameters.push(value);
     }
@@ -62,23 +71,22 @@ const build = (
 };
 
 export interface SqlStatementBuilder {
-  (strings: TemplateStringsArray, ...values: ReadonlyArray<SqlValue | SqlFragment>): SqlQuery;
+  (strings: TemplateStringsArray, ...values: ReadonlyArray<SqlPart>): SqlQuery;
   readonly identifier: (name: string) => SqlIdentifier;
   readonly raw: (sql: string) => RawSql;
   /** The same builder; its statements run through the prepared-statement cache. */
-  readonly prepared: (strings: TemplateStringsArray, ...values: ReadonlyArray<SqlValue | SqlFragment>) => SqlQuery;
+  readonly prepared: (strings: TemplateStringsArray, ...values: ReadonlyArray<SqlPart>) => SqlQuery;
 }
 
 export const sqlStatement: SqlStatementBuilder = Object.assign(
-  (strings: TemplateStringsArray, ...values: ReadonlyArray<SqlValue | SqlFragment>) =>
-    build(strings, values, undefined),
+  (strings: TemplateStringsArray, ...values: ReadonlyArray<SqlPart>) => build(strings, values, undefined),
   {
     identifier: (name: string): SqlIdentifier => ({
       type: "SqlIdentifier",
       sql: `"${name.replaceAll('"', '""')}"`,
     }),
     raw: (sql: string): RawSql => ({ type: "RawSql", sql }),
-    prepared: (strings: TemplateStringsArray, ...values: ReadonlyArray<SqlValue | SqlFragment>) =>
+    prepared: (strings: TemplateStringsArray, ...values: ReadonlyArray<SqlPart>) =>
       build(strings, values, { prepare: true }),
   },
 );

@@ -9,7 +9,7 @@
  * Each step of a walk is one seek on `darvo_timestamp_index`
  * (ownerId, l, t, ...). Inside SQL, a XOR b is written (a | b) - (a & b).
  */
-import { sqlStatement, type SqlQuery } from "./Sql";
+import { sqlStatement, type RawSql, type SqlQuery } from "./Sql";
 import type { FingerprintHalves } from "./TimestampFingerprint";
 
 const { raw } = sqlStatement;
@@ -21,6 +21,27 @@ const top = raw("x'ffffffffffffffffffffffffffffffff'");
 
 /** Before every stored timestamp. */
 const start = raw("x''");
+
+/** The owner's highest node level, null without nodes. */
+const topLevel = (owner: Uint8Array): SqlQuery =>
+  sqlStatement`(select max(l) from darvo_timestamp where ownerId = ${owner})`;
+
+type Bound = Uint8Array | RawSql;
+
+/**
+ * The first node of exactly `level` after `after` and before `before` (or
+ * at it, with `through`): one seek on the covering index.
+ */
+const firstOfLevel = (owner: Uint8Array, level: string, after: Bound, before: Bound, through = false): SqlQuery =>
+  sqlStatement`(
+      select t from darvo_timestamp
+      where ownerId = ${owner} and l = ${raw(level)} and t > ${after} and t ${raw(through ? "<=" : "<")} ${before}
+      order by t limit 1)`;
+
+/** One step of a walk: `n` is the next node of the walk's current level, or nulls when there is none. */
+const stepOfWalk = (owner: Uint8Array, after: Bound, before: Bound, through = false): SqlQuery => sqlStatement`
+    left join darvo_timestamp n on n.ownerId = ${owner} and n.l = w.level
+      and n.t = ${firstOfLevel(owner, "w.level", after, before, through)}`;
 
 export const insertNode = (
   owner: Uint8Array,
@@ -43,7 +64,7 @@ export const appendNodeAfterWalk = (
   tFingerprint: FingerprintHalves,
 ): SqlQuery => sqlStatement.prepared`
   with recursive walk(level, pos, h1, h2, c) as (
-    select ifnull((select max(l) from darvo_timestamp where ownerId = ${owner}), 0), ${start}, 0, 0, 0
+    select ifnull(${topLevel(owner)}, 0), ${start}, 0, 0, 0
     union all
     select
       iif(n.t is null, w.level - 1, w.level),
@@ -52,10 +73,7 @@ export const appendNodeAfterWalk = (
       iif(n.t is not null and w.level < ${level}, ${xor("w.h2", "n.h2")}, w.h2),
       iif(n.t is not null and w.level < ${level}, w.c + n.c, w.c)
     from walk w
-    left join darvo_timestamp n on n.ownerId = ${owner} and n.l = w.level and n.t = (
-      select t from darvo_timestamp
-      where ownerId = ${owner} and l = w.level and t > w.pos and t < ${t}
-      order by t limit 1)
+    ${stepOfWalk(owner, raw("w.pos"), t)}
     where w.level > 0
   )
   insert into darvo_timestamp ("ownerId", "t", "h1", "h2", "c", "l")
@@ -78,12 +96,9 @@ export const addToFollowingSpans = (
   tFingerprint: FingerprintHalves,
 ): SqlQuery => sqlStatement.prepared`
   with recursive found(level, bound, kept) as (
-    select (select max(l) from darvo_timestamp where ownerId = ${owner}), ${top}, null
+    select ${topLevel(owner)}, ${top}, null
     union all
-    select f.level - 1, ifnull(f.kept, f.bound), (
-      select t from darvo_timestamp
-      where ownerId = ${owner} and l = f.level and t > ${t} and t < ifnull(f.kept, f.bound)
-      order by t limit 1)
+    select f.level - 1, ifnull(f.kept, f.bound), ${firstOfLevel(owner, "f.level", t, raw("ifnull(f.kept, f.bound)"))}
     from found f where f.level > ${level}
   )
   update darvo_timestamp set
@@ -112,7 +127,7 @@ export const splitSpansAroundNode = (
 ): SqlQuery => sqlStatement.prepared`
   with recursive
   walk(level, pos, rl, rh1, rh2, rc) as (
-    select (select max(l) from darvo_timestamp where ownerId = ${owner}), ${start}, null, null, null, null
+    select ${topLevel(owner)}, ${start}, null, null, null, null
     union all
     select
       iif(n.t is null, w.level - 1, w.level),
@@ -120,10 +135,7 @@ export const splitSpansAroundNode = (
       iif(n.t is not null and w.level < ${level}, w.level, null),
       n.h1, n.h2, n.c
     from walk w
-    left join darvo_timestamp n on n.ownerId = ${owner} and n.l = w.level and n.t = (
-      select t from darvo_timestamp
-      where ownerId = ${owner} and l = w.level and t > w.pos and t < ${t}
-      order by t limit 1)
+    ${stepOfWalk(owner, raw("w.pos"), t)}
     where w.level > 0
   ),
   recorded(l, h1, h2, c) as materialized (
@@ -145,12 +157,9 @@ export const splitSpansAroundNode = (
     where i = (select max(i) from running r2 where r2.l = r.l)
   ),
   found(level, nearest) as (
-    select (select max(l) from darvo_timestamp where ownerId = ${owner}) + 1, null
+    select ${topLevel(owner)} + 1, null
     union all
-    select f.level - 1, ifnull((
-      select t from darvo_timestamp
-      where ownerId = ${owner} and l = f.level - 1 and t > ${t} and t < ifnull(f.nearest, ${top})
-      order by t limit 1), f.nearest)
+    select f.level - 1, ifnull(${firstOfLevel(owner, "f.level - 1", t, raw(`ifnull(f.nearest, ${top.sql})`))}, f.nearest)
     from found f where f.level - 1 > (select min(l) from recorded)
   ),
   targets(t, l) as materialized (
@@ -181,14 +190,11 @@ export const countThrough = (owner: Uint8Array, through: Uint8Array | null): Sql
   const bound = through ?? topBytes;
   return sqlStatement.prepared`
   with recursive walk(level, pos, total) as (
-    select (select max(l) from darvo_timestamp where ownerId = ${owner}), ${start}, 0
+    select ${topLevel(owner)}, ${start}, 0
     union all
     select iif(n.t is null, w.level - 1, w.level), ifnull(n.t, w.pos), w.total + ifnull(n.c, 0)
     from walk w
-    left join darvo_timestamp n on n.ownerId = ${owner} and n.l = w.level and n.t = (
-      select t from darvo_timestamp
-      where ownerId = ${owner} and l = w.level and t > w.pos and t <= ${bound}
-      order by t limit 1)
+    ${stepOfWalk(owner, raw("w.pos"), bound, true)}
     where w.level > 0 and w.pos != ${bound}
   )
   select ifnull(max(total), 0) as "total" from walk`;
@@ -204,7 +210,7 @@ export const timestampAtPosition = (owner: Uint8Array, position: number): SqlQue
   const wanted = position + 1;
   return sqlStatement.prepared`
   with recursive walk(level, pos, lim, cnt) as (
-    select (select max(l) from darvo_timestamp where ownerId = ${owner}), ${start}, ${top}, 0
+    select ${topLevel(owner)}, ${start}, ${top}, 0
     union all
     select
       iif(n.t is null or w.cnt + n.c > ${wanted}, w.level - 1, w.level),
@@ -212,10 +218,7 @@ export const timestampAtPosition = (owner: Uint8Array, position: number): SqlQue
       iif(n.t is not null and w.cnt + n.c > ${wanted}, n.t, w.lim),
       iif(n.t is null or w.cnt + n.c > ${wanted}, w.cnt, w.cnt + n.c)
     from walk w
-    left join darvo_timestamp n on n.ownerId = ${owner} and n.l = w.level and n.t = (
-      select t from darvo_timestamp
-      where ownerId = ${owner} and l = w.level and t > w.pos and t < w.lim
-      order by t limit 1)
+    ${stepOfWalk(owner, raw("w.pos"), raw("w.lim"))}
     where w.cnt < ${wanted} and w.level > 0
   )
   select pos as "t" from walk where cnt = ${wanted}`;
@@ -233,7 +236,7 @@ export const prefixFingerprints = (owner: Uint8Array, positions: ReadonlyArray<n
   with recursive
   positions(i, c) as (select key, value from json_each(${JSON.stringify(positions)})),
   walk(i, c, level, lo, hi, cnt, h1, h2) as (
-    select i, c, (select max(l) from darvo_timestamp where ownerId = ${owner}), ${start}, ${top}, 0, 0, 0
+    select i, c, ${topLevel(owner)}, ${start}, ${top}, 0, 0, 0
     from positions
     union all
     select w.i, w.c,
@@ -244,10 +247,7 @@ export const prefixFingerprints = (owner: Uint8Array, positions: ReadonlyArray<n
       iif(n.t is not null and w.cnt + n.c <= w.c, ${xor("w.h1", "n.h1")}, w.h1),
       iif(n.t is not null and w.cnt + n.c <= w.c, ${xor("w.h2", "n.h2")}, w.h2)
     from walk w
-    left join darvo_timestamp n on n.ownerId = ${owner} and n.l = w.level and n.t = (
-      select t from darvo_timestamp
-      where ownerId = ${owner} and l = w.level and t > w.lo and t < w.hi
-      order by t limit 1)
+    ${stepOfWalk(owner, raw("w.lo"), raw("w.hi"))}
     where w.cnt < w.c and w.level > 0
   )
   select i as "i", h1 as "h1", h2 as "h2", (
