@@ -5,15 +5,18 @@ type Fields = { -readonly [K in keyof ParsedIngredient]?: ParsedIngredient[K] | 
   original: string;
 };
 
-const FIELD_ORDER: readonly (keyof ParsedIngredient)[] = [
-  "quantity", "quantitySI", "unit", "unitSI", "unitCategory", "name", "description", "original", "alternatives", "notes",
-];
-
 /** A `ParsedIngredient` with its fields in their fixed order and without absent ones. */
 export function ingredient(fields: Fields): ParsedIngredient {
-  const result: Record<string, unknown> = {};
-  for (const key of FIELD_ORDER) {
-    if (fields[key] !== undefined) result[key] = fields[key];
-  }
-  return result as unknown as ParsedIngredient;
+  const result = {} as ParsedIngredient;
+  if (fields.quantity !== undefined) result.quantity = fields.quantity;
+  if (fields.quantitySI !== undefined) result.quantitySI = fields.quantitySI;
+  if (fields.unit !== undefined) result.unit = fields.unit;
+  if (fields.unitSI !== undefined) result.unitSI = fields.unitSI;
+  if (fields.unitCategory !== undefined) result.unitCategory = fields.unitCategory;
+  result.name = fields.name;
+  if (fields.description !== undefined) result.description = fields.description;
+  result.original = fields.original;
+  if (fields.alternatives !== undefined) result.alternatives = fields.alternatives;
+  if (fields.notes !== undefined) result.notes = fields.notes;
+  return result;
 }

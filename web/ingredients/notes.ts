@@ -89,6 +89,7 @@ function withoutParentheses(text: string, notes: string[]): string {
 /** Takes remarks in parentheses and between underscores out of a line. */
 export function extractIngredientNotes(text: string): NotesReading {
   const notes: string[] = [];
+  if (!text.includes("(") && !text.includes("_")) return { clean: text.replace(WHITESPACE, " ").trim(), notes };
   const withoutGroups = withoutParentheses(text, notes).replace(UNDERSCORED, (_, inside: string) => {
     const note = inside.trim();
     if (note !== "") notes.push(note);
