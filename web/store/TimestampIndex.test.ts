@@ -136,7 +136,7 @@ describe("timestamp index against a sorted array", () => {
 
   it.each(cases)("$order insertion with $levels levels", async ({ arrange, source }) => {
     const random = seeded(7);
-    const timestamps = arrange(makeTimestamps(random, 2500));
+    const timestamps = arrange(makeTimestamps(random, 3000));
     const { index, errors, insertBatch, nodes } = await setUp(source());
     // Batches of varying size, as changes arrive.
     for (let at = 0; at < timestamps.length; ) {
