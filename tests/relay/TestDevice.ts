@@ -16,7 +16,11 @@ import { openMemoryDatabase } from "../../web/store/SqlDatabase.testing";
 import { createStoreConsole } from "../../web/store/StoreConsole";
 import { createInitialTimestamp } from "../../web/store/Timestamp";
 import type { AppOwner } from "../../web/store/sync/OwnerKeys";
-import { createWebSocketTransport, type SocketConstructor } from "../../web/store/sync/RelayConnection";
+import {
+  createWebSocketTransport,
+  type CreateWebSocketTransport,
+  type SocketConstructor,
+} from "../../web/store/sync/RelayConnection";
 import { createSync, type ApplyChangesError, type Sync } from "../../web/store/sync/SyncEngine";
 
 export const testSchema: DbSchema = {
@@ -38,7 +42,11 @@ export interface TestDevice {
 
 const randomBytes = createRandomBytes();
 
-export const createTestDevice = async (owner: AppOwner, url: string): Promise<TestDevice> => {
+export const createTestDevice = async (
+  owner: AppOwner,
+  url: string,
+  options: { readonly createWebSocket?: CreateWebSocketTransport; readonly use?: boolean } = {},
+): Promise<TestDevice> => {
   const sqlite = await openMemoryDatabase();
   const initial = createInitialTimestamp(randomBytes);
   getOrThrow(createStoreTables(sqlite, owner, initial));
@@ -62,11 +70,13 @@ export const createTestDevice = async (owner: AppOwner, url: string): Promise<Te
         time: { now: Date.now },
         maxDrift: 300_000,
         dbSchema: testSchema,
-        createWebSocket: (address, options) =>
-          createWebSocketTransport(address, options, {
-            WebSocket: WebSocket as unknown as SocketConstructor,
-            random: Math.random,
-          }),
+        createWebSocket:
+          options.createWebSocket ??
+          ((address, handlers) =>
+            createWebSocketTransport(address, handlers, {
+              WebSocket: WebSocket as unknown as SocketConstructor,
+              random: Math.random,
+            })),
       },
       {
         appOwner: owner,
@@ -76,7 +86,7 @@ export const createTestDevice = async (owner: AppOwner, url: string): Promise<Te
       },
     ),
   );
-  sync.useOwner(true, owner);
+  if (options.use !== false) sync.useOwner(true, owner);
 
   return {
     sqlite,
