@@ -5,7 +5,7 @@ import { initializeWorker } from "./DbWorkerStart";
 import type { WorkerDeps } from "./DbWorkerTypes";
 import type { DbSchema } from "./DbSchema";
 import { createId, type Id } from "./Id";
-import { createLocalSyncEngine } from "./LocalSyncEngine";
+import { createSync } from "./sync/SyncEngine";
 import { createRandomBytes } from "./Random";
 import { getOrThrow, ok } from "./Result";
 import { readDbSchema } from "./SchemaUpkeep";
@@ -57,7 +57,7 @@ const startWorker = async (options: { failCommit?: () => boolean } = {}) => {
       };
       return ok(sqlite);
     },
-    createSync: createLocalSyncEngine,
+    createSync,
     createQueryRowsCache: createWorkerQueryRows,
     random: { next: Math.random },
     randomBytes,

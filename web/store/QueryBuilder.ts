@@ -25,9 +25,12 @@ import type { InferType } from "./Type";
 
 type SystemColumns = { readonly [K in SystemColumn]: K extends "ownerId" ? string : K extends "isDeleted" ? 0 | 1 | null : string | null };
 
+/** What SQLite hands back for a value: brands are the page's, not the database's. */
+type PlainValue<T> = T extends string ? string : T extends number ? number : T extends Uint8Array ? Uint8Array : T;
+
 /** The row types the query builder sees: the declared columns and the store's own. */
 export type QueryTables<S extends DatabaseSchema> = {
-  [T in keyof S]: { [C in keyof S[T]]: InferType<S[T][C]> | (C extends "id" ? never : null) } & SystemColumns;
+  [T in keyof S]: { [C in keyof S[T]]: PlainValue<InferType<S[T][C]>> | (C extends "id" ? never : null) } & SystemColumns;
 };
 
 export type QueryBuilder<S extends DatabaseSchema = DatabaseSchema> = Kysely<QueryTables<S>>;

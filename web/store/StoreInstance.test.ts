@@ -272,7 +272,7 @@ describe("store instance: queries", () => {
 describe("store instance: owners, reset and export", () => {
   test("useOwner and its stop in one task send nothing; across tasks both are sent", async () => {
     const { db, sentOfType } = setup();
-    const owner = { id: "o", encryptionKey: new Uint8Array(32) };
+    const owner = { id: "o", encryptionKey: new Uint8Array(32) } as never;
     db.useOwner(owner)();
     await nextTask();
     expect(sentOfType("useOwner")).toEqual([]);

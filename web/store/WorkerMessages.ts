@@ -7,21 +7,10 @@ import type { DbSchema } from "./DbSchema";
 import type { Id } from "./Id";
 import type { Mnemonic } from "./OwnerTypes";
 import type { AppOwner } from "./sync/OwnerKeys";
+import type { SyncOwner, TransportConfig } from "./sync/SyncEngine";
+
+export type { SyncOwner, TransportConfig };
 import type { QueryPatch, SerializedQuery } from "./SerializedQuery";
-
-/** A relay to synchronise with. */
-export interface TransportConfig {
-  readonly type: "WebSocket";
-  readonly url: string;
-}
-
-/** An owner whose changes are synchronised; without a write key its changes are not sent. */
-export interface SyncOwner {
-  readonly id: string;
-  readonly encryptionKey: Uint8Array;
-  readonly writeKey?: Uint8Array;
-  readonly transports?: ReadonlyArray<TransportConfig>;
-}
 
 /** What of the instance configuration the worker needs. */
 export interface DbWorkerConfig {

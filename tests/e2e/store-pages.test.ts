@@ -1,0 +1,126 @@
+/**
+ * Two pages of one origin sharing the store's one database worker in
+ * headless Chromium: the page holding the lock runs the worker, the other
+ * reaches it over the channel, and a reload of the owner hands it over.
+ */
+import http from "node:http";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { chromium, type Browser, type Page } from "playwright-core";
+import { build } from "vite";
+
+const fixture = path.resolve(import.meta.dirname, "store-pages");
+let outDir = "";
+let server: http.Server;
+let origin = "";
+let browser: Browser;
+
+const types: Record<string, string> = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
+
+beforeAll(async () => {
+  outDir = fs.mkdtempSync(path.join(os.tmpdir(), "store-pages-"));
+  await build({
+    configFile: false,
+    root: fixture,
+    logLevel: "error",
+    build: { outDir, emptyOutDir: true, target: "es2022" },
+    worker: { format: "es" },
+  });
+  server = http.createServer((request, response) => {
+    const file = path.join(outDir, new URL(request.url ?? "/", "http://x").pathname);
+    if (!file.startsWith(outDir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { "Content-Type": types[path.extname(file)] ?? "application/octet-stream" });
+    fs.createReadStream(file).pipe(response);
+  });
+  await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const address = server.address();
+  origin = `http://127.0.0.1:${typeof address === "object" && address ? address.port : 0}`;
+  browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox"] });
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await new Promise((resolve) => server?.close(resolve));
+  if (outDir) fs.rmSync(outDir, { recursive: true, force: true });
+});
+
+interface Harness {
+  firstLoad(): Promise<string[]>;
+  owner(): Promise<string>;
+  insert(title: string): boolean;
+  titles(): string[];
+  waitForTitle(title: string): Promise<string[]>;
+  freshLoad(title: string): Promise<string[]>;
+  changes(): number;
+  errors(): unknown[];
+}
+
+const call = <K extends keyof Harness>(page: Page, name: K, ...args: Parameters<Harness[K]>) =>
+  page.evaluate(
+    ([n, a]) => (window as unknown as { harness: Record<string, (...x: unknown[]) => unknown> }).harness[n]!(...a),
+    [name, args] as const,
+  ) as Promise<Awaited<ReturnType<Harness[K]>>>;
+
+const open = async (context: Awaited<ReturnType<Browser["newContext"]>>, query = "") => {
+  const page = await context.newPage();
+  await page.goto(`${origin}/index.html${query}`);
+  return page;
+};
+
+/** Workers this page itself started; the database worker lives in exactly one page. */
+const dbWorkers = (page: Page) => page.workers().filter((worker) => worker.url().includes("worker"));
+
+describe("one database worker for two pages", () => {
+  it("serves both pages, keeps a waiting page's messages in order and shows one page's rows in the other", async () => {
+    const context = await browser.newContext();
+    const first = await open(context, "?write=apple");
+    expect(await call(first, "firstLoad")).toEqual(["apple"]);
+    // Written and loaded before the owner announced itself: the write still comes first.
+    const second = await open(context, "?write=banana");
+    expect(await call(second, "firstLoad")).toEqual(["apple", "banana"]);
+
+    expect(dbWorkers(first)).toHaveLength(1);
+    expect(dbWorkers(second)).toHaveLength(0);
+    expect(await call(second, "owner")).toBe(await call(first, "owner"));
+
+    expect(await call(second, "insert", "cherry")).toBe(true);
+    expect(await call(first, "waitForTitle", "cherry")).toEqual(["apple", "banana", "cherry"]);
+    expect(await call(first, "insert", "date")).toBe(true);
+    expect(await call(second, "waitForTitle", "date")).toEqual(["apple", "banana", "cherry", "date"]);
+    expect(await call(first, "errors")).toEqual([]);
+    expect(await call(second, "errors")).toEqual([]);
+    await context.close();
+  });
+
+  it("hands the worker over when the owning page reloads, and both pages keep getting answers", async () => {
+    const context = await browser.newContext();
+    const first = await open(context, "?write=one");
+    expect(await call(first, "firstLoad")).toEqual(["one"]);
+    const second = await open(context);
+    expect(await call(second, "firstLoad")).toEqual(["one"]);
+    const owner = await call(second, "owner");
+
+    const started = Date.now();
+    // The same page loads anew (without writing its first row again).
+    await first.goto(`${origin}/index.html`);
+    // The reloaded page waits for the new owner; its first answers prove the handover.
+    expect(await call(first, "firstLoad")).toEqual(["one"]);
+    const handover = Date.now() - started;
+    expect(dbWorkers(second)).toHaveLength(1);
+    expect(dbWorkers(first)).toHaveLength(0);
+    expect(await call(first, "owner")).toBe(owner);
+
+    expect(await call(second, "freshLoad", "one")).toEqual(["one"]);
+    expect(await call(first, "insert", "two")).toBe(true);
+    expect(await call(second, "waitForTitle", "two")).toEqual(["one", "two"]);
+    expect(await call(second, "insert", "three")).toBe(true);
+    expect(await call(first, "waitForTitle", "three")).toEqual(["one", "three", "two"]);
+    console.log(`worker handed over and answering after ${handover} ms`);
+    await context.close();
+  });
+});
