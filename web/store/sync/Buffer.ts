@@ -14,41 +14,57 @@ export interface ByteBuffer {
 
 const ended = "Buffer parse ended prematurely";
 
-export const createBuffer = (bytes?: Uint8Array | ReadonlyArray<number>): ByteBuffer => {
-  let data = bytes === undefined ? new Uint8Array(512) : Uint8Array.from(bytes);
-  let start = 0;
-  let end = bytes === undefined ? 0 : data.length;
+// A class rather than closures: messages and changes make many small buffers.
+class GrowableBuffer implements ByteBuffer {
+  private data: Uint8Array;
+  private start = 0;
+  private end: number;
 
-  return {
-    getLength: () => end - start,
-    extend: (more) => {
-      const needed = end + more.length;
-      if (needed > data.length) {
-        const grown = new Uint8Array(Math.max(data.length * 2, needed));
-        grown.set(data.subarray(0, end));
-        data = grown;
-      }
-      data.set(more, end);
-      end = needed;
-    },
-    shift: () => {
-      if (start >= end) throw new Error(ended);
-      return data[start++]!;
-    },
-    shiftN: (n) => {
-      if (end - start < n) throw new Error(ended);
-      const out = data.slice(start, start + n);
-      start += n;
-      return out;
-    },
-    truncate: (length) => {
-      if (length > end - start) throw new Error("Cannot truncate to a length greater than current");
-      end = start + length;
-    },
-    reset: () => {
-      start = 0;
-      end = 0;
-    },
-    unwrap: () => data.subarray(start, end),
-  };
-};
+  constructor(bytes?: Uint8Array | ReadonlyArray<number>) {
+    this.data = bytes === undefined ? new Uint8Array(512) : Uint8Array.from(bytes);
+    this.end = bytes === undefined ? 0 : this.data.length;
+  }
+
+  getLength(): number {
+    return this.end - this.start;
+  }
+
+  extend(more: Uint8Array | ReadonlyArray<number>): void {
+    const needed = this.end + more.length;
+    if (needed > this.data.length) {
+      const grown = new Uint8Array(Math.max(this.data.length * 2, needed));
+      grown.set(this.data.subarray(0, this.end));
+      this.data = grown;
+    }
+    this.data.set(more, this.end);
+    this.end = needed;
+  }
+
+  shift(): number {
+    if (this.start >= this.end) throw new Error(ended);
+    return this.data[this.start++]!;
+  }
+
+  shiftN(n: number): Uint8Array {
+    if (this.end - this.start < n) throw new Error(ended);
+    const out = this.data.slice(this.start, this.start + n);
+    this.start += n;
+    return out;
+  }
+
+  truncate(length: number): void {
+    if (length > this.end - this.start) throw new Error("Cannot truncate to a length greater than current");
+    this.end = this.start + length;
+  }
+
+  reset(): void {
+    this.start = 0;
+    this.end = 0;
+  }
+
+  unwrap(): Uint8Array {
+    return this.data.subarray(this.start, this.end);
+  }
+}
+
+export const createBuffer = (bytes?: Uint8Array | ReadonlyArray<number>): ByteBuffer => new GrowableBuffer(bytes);

@@ -31,6 +31,9 @@ const isNonNegativeInt = (value: number): boolean => Number.isSafeInteger(value)
  * and re-serialises to itself, yet does not survive the packed form.
  */
 const packedJson = (text: string): Uint8Array | null => {
+  // Compact JSON starts like this; skipping the parser's exception for
+  // ordinary texts keeps encoding fast.
+  if (!/^[[{"\-0-9tfn]/.test(text)) return null;
   let parsed: unknown;
   try {
     parsed = JSON.parse(text);
