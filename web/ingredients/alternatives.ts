@@ -1,6 +1,6 @@
 import { parseQuantity } from "./parseQuantity";
 import { hasToTastePhrase } from "./lineShapes";
-import { isKindOf } from "./sharedNouns";
+import { isFoodState, isKindOf } from "./sharedNouns";
 import { GLYPH_CLASS, WORD_END, startsWithQuantity } from "./text";
 import { unitAliases } from "./unitTables";
 
@@ -70,7 +70,9 @@ function shareNoun(left: string, right: string): AlternativesReading | undefined
   const afterOffered = comma === -1 ? "" : right.slice(comma);
   const kind = bareWord(left.split(/\s+/).pop() ?? "");
   const words = offered.split(/\s+/);
-  const nounAt = words.findIndex((word, index) => index > 0 && isKindOf(kind, bareWord(word)));
+  const nounAt = isFoodState(kind) && words.length > 1
+    ? 1
+    : words.findIndex((word, index) => index > 0 && isKindOf(kind, bareWord(word)));
   if (nounAt === -1) return undefined;
   const noun = words.slice(nounAt);
   if (noun.some((word) => /^(?:or|and)$/i.test(word)) || noun.some((word) => bareWord(word) === kind)) {

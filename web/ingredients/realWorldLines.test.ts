@@ -1,6 +1,8 @@
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
 import { describe, expect, it } from "vitest";
 import { extractIngredientNotes } from "./notes";
-import { parseIngredientLine, type ParsedIngredient } from "./index";
+import { parseIngredientLine, unitDefinitions, type ParsedIngredient } from "./index";
 
 // Common shapes from recipe pages that a literal reading of the rules gets plainly wrong.
 describe("parseIngredientLine on real-world shapes", () => {
@@ -27,6 +29,8 @@ describe("parseIngredientLine on real-world shapes", () => {
       { name: "Red wine vinegar", alternatives: ["white wine vinegar"] }],
     ["alternatives sharing the noun, with a description", "2 tbsp olive or vegetable oil, divided",
       { name: "Olive oil", description: "divided", alternatives: ["vegetable oil"] }],
+    ["a food state shares the noun", "1 cup fresh or frozen blueberries",
+      { name: "Fresh blueberries", alternatives: ["frozen blueberries"] }],
     ["a spelled-out second measure is collapsed whole", "8 oz / 225 grams butter",
       { quantity: 8, unit: "oz", name: "Butter" }],
     ["a spelled-out second measure, glued", "225g/8 ounces butter, softened",
@@ -59,5 +63,23 @@ describe("word ends know accented letters", () => {
 
   it("does not collapse a second measure that runs on into an accented word", () => {
     expect(parseIngredientLine("200g/7 lé farine").name).toContain("7 lé farine");
+  });
+});
+
+describe("a corpus of real-world lines", () => {
+  const corpus = readFileSync(join(import.meta.dirname, "..", "..", "bench", "ingredient-lines.txt"), "utf8")
+    .split("\n")
+    .filter((line) => line.trim() !== "");
+
+  it.each(corpus)("%j reads sensibly", (line) => {
+    const parsed = parseIngredientLine(line);
+    expect(parsed.name).not.toBe("");
+    // A name never starts with what belongs to the amount or closes a group.
+    expect(parsed.name).not.toMatch(/^(?:(?:to|or|of)\s|[-–—/)]|[½⅓⅔¼¾⅕⅖⅗⅘⅙⅚⅛⅜⅝⅞])/i);
+    if (/^[0-9½⅓⅔¼¾⅕⅖⅗⅘⅙⅚⅛⅜⅝⅞]/.test(line)) expect(parsed.quantity).toBeGreaterThan(0);
+    if (parsed.unit !== undefined) expect(unitDefinitions.has(parsed.unit)).toBe(true);
+    for (const note of parsed.notes?.split("; ") ?? []) {
+      expect(note.split("(").length).toBe(note.split(")").length);
+    }
   });
 });

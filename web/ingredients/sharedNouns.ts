@@ -31,7 +31,15 @@ const kindsByNoun: ReadonlyMap<string, ReadonlySet<string>> = new Map(
   KINDS_OF.flatMap(([nouns, kinds]) => nouns.map((noun) => [noun, new Set(kinds.split(" "))] as const)),
 );
 
+// States any food comes in: 'fresh or frozen blueberries' offers frozen blueberries.
+const STATES = new Set(["fresh", "frozen", "dried", "canned", "tinned", "cooked", "raw"]);
+
 /** True when `kind` ('chicken') names a kind of `noun` ('broth'); both lower-case. */
 export function isKindOf(kind: string, noun: string): boolean {
   return kindsByNoun.get(noun)?.has(kind) ?? false;
+}
+
+/** True when `word` only says in which state the food comes, never naming one by itself. */
+export function isFoodState(word: string): boolean {
+  return STATES.has(word);
 }
