@@ -1,0 +1,583 @@
+#include "shell/application.h"
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "embed/content_type.h"
+#include "embed/resolve.h"
+#include "shell/access.h"
+#include "shell/bridge_protocol.h"
+#include "shell/event_registry.h"
+#include "shell/injected_scripts.h"
+#include "shell/reply_state.h"
+#include "shell/window_chrome.h"
+
+namespace morvel::shell {
+
+void report_fatal(std::string_view message) {
+  std::string line(message);
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+}
+
+namespace {
+
+// The shell's own command groups, in the order they are added.
+constexpr std::array<std::string_view, 8> kBuiltinGroups = {"path",     "event", "window", "webview",
+                                                            "app",      "resources", "image", "menu"};
+
+// Storage features the store needs: the origin-private file system with synchronous
+// access handles, the storage manager and Web Locks.
+constexpr std::array<std::string_view, 4> kEnabledFeatures = {"StorageAPI", "FileSystem", "AccessHandle",
+                                                              "WebLocksAPI"};
+
+bool is_our_page(const char* uri) {
+  if (!uri) return false;
+  std::string_view u(uri);
+  return u.starts_with(kPageOrigin) && u.size() > kPageOrigin.size() && u[kPageOrigin.size()] == '/';
+}
+
+bool is_web_address(std::string_view uri) {
+  return uri.starts_with("https://") || uri.starts_with("http://");
+}
+
+struct View {
+  std::string label;
+  GtkWindow* window = nullptr;
+  WebKitWebView* web_view = nullptr;
+  std::string document;         // nonce of the page now shown, once it called in
+  GdkEvent* last_press = nullptr;  // the latest button press on the view
+  bool loaded_once = false;
+};
+
+class ShellApp final : public Shell {
+ public:
+  ShellApp(AppContext context, ServiceList services, ShellOptions options)
+      : context_(std::move(context)), services_(std::move(services)), options_(std::move(options)) {
+    for (auto group : kBuiltinGroups) known_groups_.emplace(group);
+    for (const auto& service : services_) known_groups_.emplace(service->name());
+  }
+
+  ~ShellApp() override {
+    for (auto& [label, view] : views_)
+      if (view->last_press) gdk_event_free(view->last_press);
+    if (app_) g_object_unref(app_);
+  }
+
+  int run();
+
+  // Shell
+  void emit(std::string event, json payload) override {
+    post([this, event = std::move(event), payload = std::move(payload)] {
+      for (const auto& sub : events_.of(event))
+        deliver_channel(sub.channel, json{{"event", event}, {"id", sub.id}, {"payload", payload}});
+    });
+  }
+  void send(const Channel& channel, json message) override {
+    post([this, channel, message = std::move(message)] { deliver_channel(channel, message); });
+  }
+  void post(std::function<void()> fn) override {
+    std::lock_guard lock(tasks_mutex_);
+    tasks_.push_back(std::move(fn));
+    if (!flush_scheduled_) {
+      flush_scheduled_ = true;
+      g_idle_add_full(G_PRIORITY_DEFAULT, &ShellApp::flush_tasks, this, nullptr);
+    }
+  }
+  void add_route(std::string path_prefix, RouteHandler handler) override {
+    routes_.emplace_back(std::move(path_prefix), std::move(handler));
+  }
+  json service_config(std::string_view service_name) const override {
+    const auto& services = context_.config.services;
+    auto it = services.find(std::string(service_name));
+    return it == services.end() ? json(nullptr) : *it;
+  }
+  std::string data_dir() const override {
+    gchar* dir = g_build_filename(g_get_user_data_dir(), context_.config.identifier.c_str(), nullptr);
+    g_mkdir_with_parents(dir, 0700);
+    std::string out(dir);
+    g_free(dir);
+    return out;
+  }
+  std::vector<std::string> arguments() const override {
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> args;
+    for (std::size_t start = 0; start < all.size();) {
+      const auto end = all.find('\0', start);
+      args.push_back(all.substr(start, end - start));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    return args;
+  }
+  GtkWindow* window(std::string_view label) const override {
+    auto it = views_.find(std::string(label));
+    return it == views_.end() ? nullptr : it->second->window;
+  }
+  GtkApplication* application() const override { return app_; }
+  void quit() override {
+    post([this] { g_application_quit(G_APPLICATION(app_)); });
+  }
+  void after_loop(std::function<void()> fn) override { after_loop_.push_back(std::move(fn)); }
+
+ private:
+  static gboolean flush_tasks(gpointer self_ptr) {
+    auto* self = static_cast<ShellApp*>(self_ptr);
+    std::deque<std::function<void()>> batch;
+    {
+      std::lock_guard lock(self->tasks_mutex_);
+      batch.swap(self->tasks_);
+      self->flush_scheduled_ = false;
+    }
+    for (auto& task : batch) task();
+    return G_SOURCE_REMOVE;
+  }
+
+  View* view_of(WebKitWebView* web_view) {
+    for (auto& [label, view] : views_)
+      if (view->web_view == web_view) return view.get();
+    return nullptr;
+  }
+
+  // Main thread. Hands one text to the page's bridge in the isolated world.
+  void deliver(const std::string& label, const std::string& document, const std::string& text) {
+    auto it = views_.find(label);
+    if (it == views_.end() || it->second->document.empty() || it->second->document != document) return;
+    GVariantDict args;
+    g_variant_dict_init(&args, nullptr);
+    g_variant_dict_insert(&args, "d", "s", document.c_str());
+    g_variant_dict_insert(&args, "m", "s", text.c_str());
+    webkit_web_view_call_async_javascript_function(it->second->web_view, "__morvelDeliver(d, m);", -1,
+                                                   g_variant_dict_end(&args), nullptr,
+                                                   std::string(kBridgeWorld).c_str(), nullptr, nullptr,
+                                                   nullptr);
+  }
+
+  void deliver_channel(const Channel& channel, const json& message) {
+    auto it = views_.find(channel.window);
+    if (it == views_.end()) return;
+    deliver(channel.window, it->second->document, channel_text(channel.id, message));
+  }
+
+  void on_page_message(View& view, std::string_view text);
+  void handle_event_command(const Call& call, const Reply& reply);
+  void handle_window_command(View& view, const Call& call, const Reply& reply);
+
+  std::optional<std::string> create_window(const WindowSettings& settings);
+  WebKitWebView* create_web_view(View& view);
+  void register_scheme();
+  void serve(WebKitURISchemeRequest* request);
+
+  static void on_activate(GtkApplication*, gpointer self_ptr);
+  static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer view_ptr);
+
+  AppContext context_;
+  ServiceList services_;
+  ShellOptions options_;
+  std::set<std::string, std::less<>> known_groups_;
+  GtkApplication* app_ = nullptr;
+  std::map<std::string, std::unique_ptr<View>> views_;
+  EventRegistry events_;
+  std::vector<std::pair<std::string, RouteHandler>> routes_;
+  std::vector<std::function<void()>> after_loop_;
+  std::mutex tasks_mutex_;
+  std::deque<std::function<void()>> tasks_;
+  bool flush_scheduled_ = false;
+  bool scheme_registered_ = false;
+  bool started_ = false;
+  int exit_status_ = 0;
+};
+
+ShellApp* g_self = nullptr;  // the scheme callback's context
+
+void ShellApp::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer view_ptr) {
+  auto* view = static_cast<View*>(view_ptr);
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (!jsc_value_is_string(value)) return;
+  gchar* text = jsc_value_to_string(value);
+  g_self->on_page_message(*view, text);
+  g_free(text);
+}
+
+void ShellApp::on_page_message(View& view, std::string_view text) {
+  // Only our own page in the view's top frame holds the port to this handler.
+  if (!is_our_page(webkit_web_view_get_uri(view.web_view))) return;
+  auto page_call = parse_page_call(text);
+  if (!page_call) return;
+  view.document = page_call->document;
+
+  const std::string label = view.label, document = page_call->document;
+  const auto id = page_call->id;
+  auto state = std::make_shared<Reply::State>(page_call->command, [this, label, document, id](Outcome outcome) {
+    std::string message = std::holds_alternative<json>(outcome)
+                              ? reply_text(id, std::get<json>(outcome))
+                              : refusal_text(id, std::get<Rejection>(outcome).message);
+    post([this, label, document, message = std::move(message)] { deliver(label, document, message); });
+  });
+  Reply reply(std::move(state));
+
+  const auto decision = check_access(context_.grants, known_groups_, page_call->command, view.label);
+  if (const auto* refused = std::get_if<Refused>(&decision)) {
+    reply.reject(refused->message);
+    return;
+  }
+  const auto name = split_command(page_call->command);
+  Call call{name->command, std::move(page_call->args), view.label, std::get<Allowed>(decision).scope};
+  try {
+    if (name->group == "event") return handle_event_command(call, reply);
+    if (name->group == "window") return handle_window_command(view, call, reply);
+    for (auto& service : services_) {
+      if (service->name() != name->group) continue;
+      if (!service->provides(call.command)) break;
+      service->handle(std::move(call), reply);
+      return;
+    }
+    reply.reject(not_found_text(page_call->command));
+  } catch (const std::exception& e) {
+    reply.reject(e.what());
+  }
+}
+
+void ShellApp::handle_event_command(const Call& call, const Reply& reply) {
+  const json& p = call.payload;
+  const std::string event = p.is_object() && p.value("event", json()).is_string() ? p["event"].get<std::string>() : "";
+  if (!valid_event_name(event)) return reply.reject("invalid event name");
+  if (call.command == "listen") {
+    auto channel = Channel::from_json(p.value("handler", json()), call.window);
+    if (!channel) return reply.reject("invalid event handler");
+    return reply.resolve(events_.listen(event, *channel));
+  }
+  if (call.command == "unlisten") {
+    const auto id = p.value("eventId", json());
+    if (!id.is_number_unsigned()) return reply.reject("invalid event id");
+    events_.unlisten(event, id.get<std::uint64_t>());
+    return reply.resolve(nullptr);
+  }
+  if (call.command == "emit" || call.command == "emit_to") {
+    const json payload = p.value("payload", json());
+    if (options_.probe.on_page_event) options_.probe.on_page_event(event, payload);
+    emit(event, payload);
+    return reply.resolve(nullptr);
+  }
+  reply.reject(not_found_text("plugin:event|" + call.command));
+}
+
+void ShellApp::handle_window_command(View& view, const Call& call, const Reply& reply) {
+  GtkWindow* window = view.window;
+  if (call.command == "start_dragging") {
+    if (!view.last_press || view.last_press->button.button != 1) return reply.reject("no button press to drag with");
+    const GdkEventButton& press = view.last_press->button;
+    gtk_window_begin_move_drag(window, static_cast<gint>(press.button), static_cast<gint>(press.x_root),
+                               static_cast<gint>(press.y_root), press.time);
+    return reply.resolve(nullptr);
+  }
+  if (call.command == "internal_toggle_maximize") {
+    if (gtk_window_is_maximized(window)) gtk_window_unmaximize(window);
+    else gtk_window_maximize(window);
+    return reply.resolve(nullptr);
+  }
+  if (call.command == "is_maximized") return reply.resolve(static_cast<bool>(gtk_window_is_maximized(window)));
+  if (call.command == "title") return reply.resolve(std::string(gtk_window_get_title(window)));
+  reply.reject(not_found_text("plugin:window|" + call.command));
+}
+
+void ShellApp::register_scheme() {
+  if (scheme_registered_) return;
+  scheme_registered_ = true;
+  WebKitWebContext* web_context = webkit_web_context_get_default();
+  const std::string scheme(kPageScheme);
+  webkit_web_context_register_uri_scheme(
+      web_context, scheme.c_str(),
+      [](WebKitURISchemeRequest* request, gpointer self) { static_cast<ShellApp*>(self)->serve(request); }, this,
+      nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+}
+
+void finish_request(WebKitURISchemeRequest* request, SchemeResponse response) {
+  const auto size = static_cast<gint64>(response.body.size());
+  auto* owned = new std::string(std::move(response.body));
+  GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                             [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* reply = webkit_uri_scheme_response_new(stream, size);
+  webkit_uri_scheme_response_set_status(reply, static_cast<guint>(response.status), nullptr);
+  // Content-Type goes into the headers: a separate content-type call does not survive them.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  bool has_cache_control = false;
+  for (const auto& [name, value] : response.headers) {
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
+    if (g_ascii_strcasecmp(name.c_str(), "Cache-Control") == 0) has_cache_control = true;
+  }
+  if (!has_cache_control) soup_message_headers_append(headers, "Cache-Control", "no-store");
+  webkit_uri_scheme_response_set_http_headers(reply, headers);
+  webkit_uri_scheme_request_finish_with_response(request, reply);
+  g_object_unref(reply);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+void fail_request(WebKitURISchemeRequest* request, const char* message) {
+  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message);
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+}
+
+std::string read_body(WebKitURISchemeRequest* request) {
+  std::string body;
+  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+  if (!stream) return body;
+  char buffer[65536];
+  for (;;) {
+    gssize n = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr);
+    if (n <= 0) break;
+    body.append(buffer, static_cast<std::size_t>(n));
+  }
+  g_object_unref(stream);
+  return body;
+}
+
+void ShellApp::serve(WebKitURISchemeRequest* request) {
+  GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr);
+  const bool our_host = uri && g_uri_get_host(uri) && std::string_view(g_uri_get_host(uri)) == kPageHost;
+  std::string query = uri && g_uri_get_query(uri) ? g_uri_get_query(uri) : "";
+  if (uri) g_uri_unref(uri);
+  if (!our_host) return fail_request(request, "unknown host");
+
+  const std::string path = webkit_uri_scheme_request_get_path(request);
+  for (const auto& [prefix, handler] : routes_) {
+    if (!path.starts_with(prefix)) continue;
+    SchemeRequest scheme_request;
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+    scheme_request.method = method ? method : "GET";
+    scheme_request.path = path;
+    scheme_request.query = std::move(query);
+    if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
+      SoupMessageHeadersIter iter;
+      soup_message_headers_iter_init(&iter, headers);
+      const char *name = nullptr, *value = nullptr;
+      while (soup_message_headers_iter_next(&iter, &name, &value)) {
+        std::string lower(name);
+        for (char& c : lower) c = static_cast<char>(g_ascii_tolower(c));
+        scheme_request.headers.emplace_back(std::move(lower), value);
+      }
+    }
+    scheme_request.body = read_body(request);
+    if (View* view = view_of(webkit_uri_scheme_request_get_web_view(request))) scheme_request.window = view->label;
+    g_object_ref(request);
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    auto respond = [this, request, answered](SchemeResponse response) {
+      if (answered->exchange(true)) return;
+      post([request, response = std::move(response)]() mutable {
+        finish_request(request, std::move(response));
+        g_object_unref(request);
+      });
+    };
+    try {
+      handler(std::move(scheme_request), respond);
+    } catch (const std::exception& e) {
+      respond(SchemeResponse{500, {{"Content-Type", "text/plain; charset=utf-8"}}, e.what()});
+    }
+    return;
+  }
+
+  auto file = embed::resolve(context_.files, path);
+  if (!file) return fail_request(request, "not found");
+  SchemeResponse response;
+  response.headers.emplace_back("Content-Type", std::string(embed::content_type(file->path)));
+  response.body = std::move(file->bytes);
+  finish_request(request, std::move(response));
+}
+
+WebKitWebView* ShellApp::create_web_view(View& view) {
+  register_scheme();
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  const std::string origin_pattern = std::string(kPageOrigin) + "/*";
+  const gchar* allow[] = {origin_pattern.c_str(), nullptr};
+  for (const auto& source : context_.injected_scripts) {
+    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+  }
+  const std::string world(kBridgeWorld), handler(kMessageHandler);
+  WebKitUserScript* bridge = webkit_user_script_new_for_world(
+      isolated_bridge_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(), allow, nullptr);
+  webkit_user_content_manager_add_script(content, bridge);
+  webkit_user_script_unref(bridge);
+  g_signal_connect(content, ("script-message-received::" + handler).c_str(), G_CALLBACK(on_script_message), &view);
+  webkit_user_content_manager_register_script_message_handler_in_world(content, handler.c_str(), world.c_str());
+
+  WebKitSettings* settings = webkit_settings_new();
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    const std::string_view id = webkit_feature_get_identifier(feature);
+    for (auto wanted : kEnabledFeatures)
+      if (id == wanted) webkit_settings_set_feature_enabled(settings, feature, TRUE);
+  }
+  webkit_feature_list_unref(features);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, options_.probe.console_to_stdout);
+
+  auto* web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webkit_web_context_get_default(),
+                                                "user-content-manager", content, "settings", settings, nullptr));
+  g_object_unref(settings);
+  g_object_unref(content);
+
+  // The view stays on our origin; a clicked web link opens in the system's browser.
+  g_signal_connect(web_view, "decide-policy",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                  gpointer) -> gboolean {
+                     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+                         type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+                       return FALSE;
+                     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+                         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+                     const char* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+                     const std::string_view uri = target ? target : "";
+                     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+                         (is_our_page(target) || uri == "about:blank" || uri == "about:srcdoc"))
+                       return FALSE;
+                     if (is_web_address(uri) && webkit_navigation_action_is_user_gesture(action))
+                       g_app_info_launch_default_for_uri(target, nullptr, nullptr);
+                     webkit_policy_decision_ignore(decision);
+                     return TRUE;
+                   }),
+                   nullptr);
+  g_signal_connect(web_view, "button-press-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEventButton* event, gpointer view_ptr) -> gboolean {
+                     auto* v = static_cast<View*>(view_ptr);
+                     if (v->last_press) gdk_event_free(v->last_press);
+                     v->last_press = gdk_event_copy(reinterpret_cast<GdkEvent*>(event));
+                     return FALSE;
+                   }),
+                   &view);
+  g_signal_connect(web_view, "load-changed",
+                   G_CALLBACK(+[](WebKitWebView* wv, WebKitLoadEvent event, gpointer view_ptr) {
+                     auto* v = static_cast<View*>(view_ptr);
+                     if (event == WEBKIT_LOAD_COMMITTED) {
+                       // A new document: the old page's subscriptions and port are gone.
+                       g_self->events_.forget_window(v->label);
+                       v->document.clear();
+                     }
+                     if (event == WEBKIT_LOAD_FINISHED && !v->loaded_once) {
+                       v->loaded_once = true;
+                       const auto& script = g_self->options_.probe.after_load_script;
+                       if (!script.empty())
+                         webkit_web_view_evaluate_javascript(wv, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                                             nullptr, nullptr);
+                     }
+                   }),
+                   &view);
+  return web_view;
+}
+
+std::optional<std::string> ShellApp::create_window(const WindowSettings& settings) {
+  auto view = std::make_unique<View>();
+  view->label = settings.label;
+  GtkWidget* window = gtk_application_window_new(app_);
+  if (!window) return "the window could not be created";
+  view->window = GTK_WINDOW(window);
+  view->web_view = create_web_view(*view);
+  if (!view->web_view) return "the web view could not be created";
+  dress_window(view->window, GTK_WIDGET(view->web_view), settings, context_);
+  const std::string label = settings.label;
+  g_signal_connect_data(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer label_ptr) {
+                          auto* name = static_cast<std::string*>(label_ptr);
+                          if (auto it = g_self->views_.find(*name); it != g_self->views_.end()) {
+                            g_self->events_.forget_window(*name);
+                            if (it->second->last_press) gdk_event_free(it->second->last_press);
+                            g_self->views_.erase(it);
+                          }
+                        }),
+                        new std::string(label), [](gpointer p, GClosure*) { delete static_cast<std::string*>(p); },
+                        GConnectFlags(0));
+  WebKitWebView* web_view = view->web_view;
+  views_[label] = std::move(view);
+  const std::string address = std::string(kPageOrigin) + "/" + settings.url;
+  webkit_web_view_load_uri(web_view, address.c_str());
+  gtk_widget_show_all(window);
+  gtk_widget_grab_focus(GTK_WIDGET(web_view));
+  return std::nullopt;
+}
+
+void ShellApp::on_activate(GtkApplication*, gpointer self_ptr) {
+  auto* self = static_cast<ShellApp*>(self_ptr);
+  if (self->started_) {
+    if (auto* main = self->window("main")) gtk_window_present(main);
+    return;
+  }
+  self->started_ = true;
+  auto fail = [self](const std::string& error) {
+    report_fatal("Failed to setup app: " + error);
+    self->exit_status_ = 101;
+    g_application_quit(G_APPLICATION(self->app_));
+  };
+  for (const auto& settings : self->context_.config.windows) {
+    if (auto error = self->create_window(settings)) return fail(*error);
+  }
+  if (self->options_.setup_hook && !self->options_.setup_hook(*self)) return fail("the setup hook failed");
+}
+
+int ShellApp::run() {
+  if (!gtk_init_check(nullptr, nullptr)) {
+    report_fatal("error while running the application: cannot open the display");
+    return 101;
+  }
+  g_set_prgname("morvel");
+  g_set_application_name(context_.config.product_name.c_str());
+  app_ = gtk_application_new(context_.config.identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS);
+  g_signal_connect(app_, "activate", G_CALLBACK(&ShellApp::on_activate), this);
+
+  GSimpleAction* quit_action = g_simple_action_new("quit", nullptr);
+  g_signal_connect(quit_action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer app) {
+                     g_application_quit(G_APPLICATION(app));
+                   }),
+                   app_);
+  g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(quit_action));
+  g_object_unref(quit_action);
+  const gchar* quit_keys[] = {"<Primary>q", nullptr};
+  gtk_application_set_accels_for_action(app_, "app.quit", quit_keys);
+
+  for (auto& service : services_) {
+    try {
+      service->setup(*this);
+    } catch (const std::exception& e) {
+      report_fatal("error while running the application: the " + std::string(service->name()) +
+                   " service failed to start: " + e.what());
+      return 101;
+    }
+  }
+
+  const int status = g_application_run(G_APPLICATION(app_), 0, nullptr);
+  for (auto& fn : after_loop_) fn();
+  if (exit_status_ != 0) return exit_status_;
+  return status == 0 ? 0 : 101;
+}
+
+}  // namespace
+
+int run_shell(AppContext context, ServiceList services, ShellOptions options) {
+  ShellApp app(std::move(context), std::move(services), std::move(options));
+  g_self = &app;
+  const int status = app.run();
+  return status;
+}
+
+}  // namespace morvel::shell

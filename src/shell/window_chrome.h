@@ -1,0 +1,15 @@
+#pragma once
+// The window's frame the GTK way: content from the top edge, a zero-height title bar
+// that keeps frame and resize edges, and transparent window buttons over the page's
+// top-left corner.
+#include <gtk/gtk.h>
+
+#include "shell/app_context.h"
+
+namespace morvel::shell {
+
+// `content` fills the window; the window buttons float above its top strip.
+void dress_window(GtkWindow* window, GtkWidget* content, const WindowSettings& settings,
+                  const AppContext& context);
+
+}  // namespace morvel::shell
