@@ -169,4 +169,22 @@ describe("encryptChange and decryptChange", () => {
       error: { type: "ProtocolInvalidDataError", data: bytes, error: new Error(message) },
     });
   });
+
+  it("returns a record, never an exception, for any sealed plaintext or any received bytes", () => {
+    const changeBytes = fc.uint8Array({ maxLength: 80 });
+    fc.assert(
+      fc.property(changeBytes, (tail) => {
+        const result = decryptChange(crypto, { timestamp: T, change: sealed([1, ...tBytes, ...tail]) }, key);
+        if (!result.ok) expect(result.error.type).toBe("ProtocolInvalidDataError");
+      }),
+      { numRuns: 1000 },
+    );
+    fc.assert(
+      fc.property(changeBytes, (bytes) => {
+        const result = decryptChange(crypto, { timestamp: T, change: bytes }, key);
+        expect(result.ok).toBe(false);
+      }),
+      { numRuns: 300 },
+    );
+  });
 });

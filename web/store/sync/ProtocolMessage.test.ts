@@ -1,3 +1,4 @@
+import fc from "fast-check";
 import { describe, expect, it } from "vitest";
 import type { OwnerId, OwnerWriteKey } from "../OwnerTypes";
 import type { Timestamp } from "../Timestamp";
@@ -170,5 +171,18 @@ describe("reading messages", () => {
 
   it("has no ranges when the range count is 0", () => {
     expect(decodeProtocolMessage(Uint8Array.from([...responseHeader(0), 0, 0])).ranges).toEqual([]);
+  });
+
+  it("only ever throws errors on arbitrary bytes after a valid header", () => {
+    fc.assert(
+      fc.property(fc.uint8Array({ maxLength: 120 }), (tail) => {
+        try {
+          decodeProtocolMessage(Uint8Array.from([...responseHeader(0), ...tail]));
+        } catch (error) {
+          expect(error).toBeInstanceOf(Error);
+        }
+      }),
+      { numRuns: 2000 },
+    );
   });
 });

@@ -45,7 +45,7 @@ describe("value codec", () => {
   });
 
   const dateIso = fc
-    .integer({ min: Date.UTC(0, 0, 1) - 1900 * 0, max: Date.UTC(9999, 11, 31, 23, 59, 59, 999) })
+    .integer({ min: Date.parse("0000-01-01T00:00:00.000Z"), max: Date.parse("9999-12-31T23:59:59.999Z") })
     .map((millis) => new Date(millis).toISOString())
     .filter((text) => text.length === 24);
   const value: fc.Arbitrary<DbChangeValue> = fc.oneof(
@@ -71,6 +71,19 @@ describe("value codec", () => {
         expect([...buffer.unwrap()]).toEqual([0xaa]);
       }),
       { numRuns: 500 },
+    );
+  });
+
+  it("only ever throws errors on arbitrary bytes", () => {
+    fc.assert(
+      fc.property(fc.uint8Array({ maxLength: 40 }), (bytes) => {
+        try {
+          decoded([...bytes]);
+        } catch (error) {
+          expect(error).toBeInstanceOf(Error);
+        }
+      }),
+      { numRuns: 2000 },
     );
   });
 
