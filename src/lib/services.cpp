@@ -1,5 +1,7 @@
 #include "lib/services.h"
 
+#include "services/deeplink/deeplink_service.hpp"
+#include "services/process/process_service.hpp"
 #include "services/updater/updater_service.hpp"
 
 namespace morvel::app_lib {
@@ -9,8 +11,8 @@ namespace morvel::app_lib {
 shell::ServiceList make_services() {
   shell::ServiceList services;
   services.push_back(shell::make_placeholder_service("http"));
-  services.push_back(shell::make_placeholder_service("deep-link"));
-  services.push_back(shell::make_placeholder_service("process"));
+  services.push_back(deeplink::make_deeplink_service());
+  services.push_back(process::make_process_service());
   services.push_back(shell::make_placeholder_service("dialog"));
   services.push_back(shell::make_placeholder_service("fs"));
   services.push_back(updater::make_updater_service());

@@ -1,0 +1,91 @@
+#include "deeplink_service.hpp"
+
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <deque>
+
+#include "links.hpp"
+#include "single_instance.hpp"
+
+namespace morvel::deeplink {
+namespace {
+
+using shell::json;
+
+class DeepLinkService final : public shell::Service {
+ public:
+  explicit DeepLinkService(DeepLinkOptions options) : options_(std::move(options)) {
+    if (!options_.leave) options_.leave = [](int status) {
+        std::fflush(nullptr);
+        _exit(status);
+      };
+  }
+
+  std::string_view name() const override { return "deep-link"; }
+  bool provides(std::string_view command) const override { return command == "get_current"; }
+
+  void setup(shell::Shell& shell) override {
+    shell_ = &shell;
+    schemes_ = schemesFromConfig(shell.service_config("deep-link"));
+    auto links = linksIn(shell.arguments(), schemes_);
+    instance_ = SingleInstance::claim(options_.busName, [this](std::vector<std::string> opened) {
+      // Anyone on the session bus can call: keep only our own scheme's addresses.
+      std::erase_if(opened, [&](const std::string& l) { return !isDeepLink(l, schemes_); });
+      present();
+      if (!opened.empty()) deliver(std::move(opened));
+    });
+    if (instance_->role() == SingleInstance::Role::Secondary) {
+      bool handed = instance_->handOver(links);
+      options_.leave(handed ? 0 : 1);
+      return;
+    }
+    // The release must come before a restart starts the next program.
+    shell.after_loop([this] { instance_->release(); });
+    // A link that started the program waits until the page listens.
+    if (!links.empty()) deliver(std::move(links));
+  }
+
+  void handle(shell::Call, shell::Reply reply) override {
+    reply.resolve(current_.empty() ? json(nullptr) : json(current_));
+  }
+
+  void on_listen(std::string_view event, std::string_view) override {
+    if (event != kNewUrlEvent) return;
+    listening_ = true;
+    while (!held_.empty()) {
+      shell_->emit(std::string(kNewUrlEvent), held_.front());
+      held_.pop_front();
+    }
+  }
+
+ private:
+  void deliver(std::vector<std::string> links) {
+    current_ = links;
+    if (listening_)
+      shell_->emit(std::string(kNewUrlEvent), json(std::move(links)));
+    else
+      held_.emplace_back(std::move(links));
+  }
+
+  void present() {
+    if (GtkWindow* window = shell_->window("main")) gtk_window_present(window);
+  }
+
+  DeepLinkOptions options_;
+  shell::Shell* shell_ = nullptr;
+  std::vector<std::string> schemes_;
+  std::unique_ptr<SingleInstance> instance_;
+  std::vector<std::string> current_;
+  std::deque<json> held_;
+  bool listening_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<shell::Service> make_deeplink_service(DeepLinkOptions options) {
+  return std::make_unique<DeepLinkService>(std::move(options));
+}
+
+}  // namespace morvel::deeplink

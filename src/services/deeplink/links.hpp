@@ -1,0 +1,20 @@
+#pragma once
+// Which texts are deep links of the program's schemes.
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace morvel::deeplink {
+
+// The schemes of {desktop: {schemes: [...]}}, "morvel" when none is configured.
+std::vector<std::string> schemesFromConfig(const nlohmann::json& config);
+
+// True when `text` is an address of one of the schemes (letter case aside).
+bool isDeepLink(const std::string& text, const std::vector<std::string>& schemes);
+
+// The deep links among the arguments, in order (argv[0] is never one).
+std::vector<std::string> linksIn(const std::vector<std::string>& arguments, const std::vector<std::string>& schemes);
+
+}  // namespace morvel::deeplink
