@@ -65,6 +65,20 @@ describe("sync engine over a WebSocket", () => {
     expect([...a.errors, ...b.errors]).toEqual([]);
   }, 30_000);
 
+  test("two devices that wrote hundreds of changes each while the relay was down end equal", async () => {
+    const { relay, owner, devices } = await setUp(2);
+    const [a, b] = devices as [TestDevice, TestDevice];
+    await relay.stop();
+    for (const [name, device] of [["A", a], ["B", b]] as const) {
+      for (let i = 0; i < 4; i++) device.mutate(Array.from({ length: 100 }, (_, j) => recipe(`${name} ${i}.${j}`)));
+    }
+    await relay.restart();
+    await waitFor(() => a.rows().length === 800 && b.rows().length === 800, 20_000, "both devices");
+    expect(sizeAtRelay(relay, owner)).toBe(800);
+    expect(a.rows()).toEqual(b.rows());
+    expect([...a.errors, ...b.errors]).toEqual([]);
+  }, 30_000);
+
   test("a device that joins later receives everything by reconciliation", async () => {
     const { relay, owner, devices } = await setUp(1);
     const [a] = devices as [TestDevice];

@@ -159,6 +159,25 @@ describe("processing received ranges", () => {
     }
   });
 
+  test("a differing range that cannot be split closes with one fingerprint over exactly what the other side reads", () => {
+    const builder = createProtocolMessageBuilder(owner.id, { messageType: MessageType.Response, rangesMaxSize: 700 });
+    const result = reconcileRanges(
+      client,
+      [
+        { type: RangeType.Fingerprint, upperBound: local[32]!, fingerprint: fingerprintOf(local.slice(0, 32)) },
+        { type: RangeType.Fingerprint, upperBound: InfiniteUpperBound, fingerprint: emptyFingerprint() },
+      ],
+      builder,
+      ownerBytes,
+    );
+    expect(result).toEqual({ ok: true, value: true });
+    // The skip is written first, so the last range starts at position 32 for both sides.
+    expect(decodeProtocolMessage(builder.unwrap()).ranges).toEqual([
+      { type: RangeType.Skip, upperBound: local[32] },
+      { type: RangeType.Fingerprint, upperBound: InfiniteUpperBound, fingerprint: fingerprintOf(local.slice(32)) },
+    ]);
+  });
+
   test("an index that cannot be read answers SyncError", () => {
     const broken = { ...client, getSize: () => null };
     const { result } = answerTo(broken, [{ type: RangeType.Skip, upperBound: InfiniteUpperBound }]);
