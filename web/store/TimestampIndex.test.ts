@@ -227,6 +227,25 @@ describe("timestamp index against a sorted array", () => {
     expect(() => index.fingerprint(owner, 5, 4)).toThrow("invalid begin or end");
   });
 
+  it("reports read failures and yields null; returns insertion failures", async () => {
+    const { sqlite, index, errors } = await setUp({ next: seeded(5) });
+    getOrThrow(sqlite.exec(sqlStatement`drop table darvo_timestamp`));
+    const calls: number[] = [];
+    expect([
+      index.getSize(owner),
+      index.fingerprint(owner, 0, 3),
+      index.fingerprintRanges(owner, [1, 2]),
+      index.findLowerBound(owner, 0, 3, timestampFromBytes(makeTimestamps(seeded(1), 1)[0]!)),
+    ]).toEqual([null, null, null, null]);
+    index.iterate(owner, 0, 3, (_t, position) => (calls.push(position), true));
+    expect(calls).toEqual([]);
+    expect(errors).toHaveLength(5);
+    expect(errors.every((error) => (error as { type: string }).type === "SqliteError")).toBe(true);
+    const inserted = index.insertTimestamp(owner, makeTimestamps(seeded(1), 1)[0]!, "insert");
+    expect(!inserted.ok && inserted.error.type).toBe("SqliteError");
+    expect(errors).toHaveLength(5);
+  });
+
   it("stops iterating when the callback says so", async () => {
     const { index, insertBatch } = await setUp({ next: seeded(5) });
     const timestamps = makeTimestamps(seeded(2), 20);
