@@ -1,47 +1,17 @@
 import { describe, expect, test, vi } from "vitest";
-import * as Base from "./BaseTypes";
-import { nullOr } from "./CompositeTypes";
-import { id } from "./Id";
 import { jsonArrayFrom, selectAllInSubListMessage, sqlMutationInQueryMessage } from "./QueryBuilder";
 import { getTabId, subListMarker } from "./QueryRowsPatching";
 import { createRandomBytes } from "./Random";
 import { createStoreConsole } from "./StoreConsole";
 import { createDarvoInstance, getDarvoInstance } from "./StoreInstance";
 import type { BrowserDeps } from "./StoreInstanceTypes";
-import { RequiredText } from "./StringTypes";
 import type { SerializedQuery } from "./SerializedQuery";
-import type { DbWorkerInput, DbWorkerOutput } from "./WorkerMessages";
-
-const schema = {
-  todo: { id: id("Todo"), title: RequiredText, note: nullOr(Base.String) },
-};
+import type { DbWorkerInput } from "./WorkerMessages";
+import { createTestStore, testSchema } from "./StoreInstance.testing";
 
 const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
-
-const setup = () => {
-  const sent: DbWorkerInput[] = [];
-  let toPage: (message: DbWorkerOutput) => void = () => {};
-  let takeover: () => void = () => {};
-  const reloads: string[] = [];
-  const printedErrors = vi.fn();
-  const console = createStoreConsole({ ...globalThis.console, error: printedErrors } as unknown as Console);
-  const deps: BrowserDeps = {
-    console,
-    createDbWorker: () => ({
-      postMessage: (message) => sent.push(message),
-      onMessage: (listener) => (toPage = listener),
-      onTakeover: (listener) => (takeover = listener),
-    }),
-    randomBytes: createRandomBytes(),
-    reloadApp: (url) => reloads.push(url),
-    time: { nowIso: () => new Date().toISOString(), now: () => Date.now() },
-  };
-  const db = createDarvoInstance(deps, schema);
-  const receive = (message: DbWorkerOutput) => toPage(message);
-  const sentOfType = <T extends DbWorkerInput["type"]>(type: T) =>
-    sent.filter((m): m is Extract<DbWorkerInput, { type: T }> => m.type === type);
-  return { db, sent, sentOfType, receive, reloads, takeover: () => takeover(), printedErrors };
-};
+const setup = createTestStore;
+const schema = testSchema;
 
 const todosQuery = (db: ReturnType<typeof setup>["db"]) =>
   db.createQuery((q) => q.selectFrom("todo").select(["id", "title"]).where("isDeleted", "is not", 1));

@@ -42,3 +42,6 @@ export * from "./QueryRowsPatching";
 export * from "./WorkerMessages";
 export * from "./StoreInstanceTypes";
 export * from "./StoreInstance";
+export * from "./ReactBindings";
+export * from "./BrowserStore";
+export * from "./SystemTime";
