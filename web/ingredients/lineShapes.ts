@@ -108,9 +108,14 @@ const SIZED_CAN = /^(\d+(?:\.\d+)?)\s+(?:cans?|tins?)\s+([\s\S]+)$/i;
 const CAN_SIZE = /\(\d+(?:\.\d+)?\s*(?:oz|g|ml)/i;
 
 /** '1 (14 oz) can diced tomatoes': a can only counts as such when its size is given. */
-export function parseSizedCan(clean: string, line: string, notes: readonly string[]): ParsedIngredient | undefined {
+export function parseSizedCan(
+  clean: string,
+  sized: string,
+  line: string,
+  notes: readonly string[],
+): ParsedIngredient | undefined {
   const match = SIZED_CAN.exec(clean);
-  if (!match || !CAN_SIZE.test(line)) return undefined;
+  if (!match || !CAN_SIZE.test(sized)) return undefined;
   const { cleanName, description } = splitNameAndDescription((match[2] ?? "").trim());
   return ingredient({
     quantity: Number(match[1]),

@@ -1,4 +1,5 @@
 import { splitAlternatives } from "./alternatives";
+import { addPlusAmount, sizeInParentheses } from "./combinedAmounts";
 import { ingredient } from "./ingredient";
 import {
   isSectionHeader, isToTasteLine, parseGarlicCloves, parseHandful, parsePinch, parseSizedCan, parseSlices, parseToTaste,
@@ -17,8 +18,11 @@ const LEADING_OF = /^of /i;
 /** Alternatives, amount, unit, name and description of a line without special shape. */
 function readGeneralLine(clean: string, line: string, notes: readonly string[]): ParsedIngredient {
   const { main, alternatives } = splitAlternatives(clean);
-  const { value: quantity, remaining: afterQuantity } = parseQuantity(main);
-  const { unit, remaining: afterUnit } = parseUnit(afterQuantity);
+  const { value: readQuantity, remaining: afterQuantity } = parseQuantity(main);
+  const { unit: readUnit, remaining: afterReadUnit } = parseUnit(afterQuantity);
+  const { quantity, unit, remaining: afterUnit } = addPlusAmount({
+    quantity: readQuantity, unit: readUnit, remaining: afterReadUnit,
+  });
   let rest = afterUnit.trim();
   if (LEADING_OF.test(rest)) rest = rest.slice(3).trim();
   const { cleanName, description } = splitNameAndDescription(rest);
@@ -47,8 +51,9 @@ export function readIngredientLine(line: string): ParsedIngredient {
   const shaped =
     parsePinch(line) ?? parseHandful(line) ?? parseGarlicCloves(line) ?? parseSlices(line) ?? parseTrailingQuantity(line);
   if (shaped) return shaped;
-  const { clean, notes } = extractIngredientNotes(line);
-  return parseSizedCan(clean, line, notes) ?? readGeneralLine(clean, line, notes);
+  const sized = sizeInParentheses(line);
+  const { clean, notes } = extractIngredientNotes(sized);
+  return parseSizedCan(clean, sized, line, notes) ?? readGeneralLine(clean, line, notes);
 }
 
 /** Turns a free-text ingredient line ('2 cups flour, sifted') into its parts; never fails. */

@@ -2,7 +2,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { describe, expect, it } from "vitest";
 import { extractIngredientNotes } from "./notes";
-import { parseIngredientLine, unitDefinitions, type ParsedIngredient } from "./index";
+import { formatQuantity, parseIngredientLine, unitDefinitions, type ParsedIngredient } from "./index";
 
 // Common shapes from recipe pages that a literal reading of the rules gets plainly wrong.
 describe("parseIngredientLine on real-world shapes", () => {
@@ -31,6 +31,11 @@ describe("parseIngredientLine on real-world shapes", () => {
       { name: "Olive oil", description: "divided", alternatives: ["vegetable oil"] }],
     ["a food state shares the noun", "1 cup fresh or frozen blueberries",
       { name: "Fresh blueberries", alternatives: ["frozen blueberries"] }],
+    ["a multiplied size is the size of each", "2 x 400g tins chopped tomatoes",
+      { quantity: 2, unit: "can", name: "Chopped tomatoes" }],
+    ["a multiplied size of other items", "2 x 200g salmon fillets", { quantity: 2, name: "Salmon fillets" }],
+    ["amounts joined by '+' add up", "1 tbsp + 1 tsp olive oil",
+      { unit: "tbsp", quantitySI: 19.716, name: "Olive oil" }],
     ["a spelled-out second measure is collapsed whole", "8 oz / 225 grams butter",
       { quantity: 8, unit: "oz", name: "Butter" }],
     ["a spelled-out second measure, glued", "225g/8 ounces butter, softened",
@@ -55,6 +60,19 @@ describe("parseIngredientLine on real-world shapes", () => {
   });
 });
 
+describe("amounts joined by '+'", () => {
+  it("are written as one amount in the first unit", () => {
+    const parsed = parseIngredientLine("1 cup + 2 tbsp flour");
+    expect(parsed).toMatchObject({ unit: "cup", name: "Flour" });
+    expect(formatQuantity(parsed.quantity ?? 0)).toBe("1⅛");
+  });
+
+  it("stay apart when their units measure different things", () => {
+    expect(parseIngredientLine("1 cup + 100 g flour")).toMatchObject({ quantity: 1, unit: "cup" });
+    expect(parseIngredientLine("1 large egg + 1 egg yolk")).toMatchObject({ quantity: 1, name: "Large egg + 1 egg yolk" });
+  });
+});
+
 describe("word ends know accented letters", () => {
   it("does not read a size where the unit runs on into an accented word", () => {
     expect(extractIngredientNotes("rice (400 gé)").notes).toEqual(["400 gé"]);
@@ -75,7 +93,7 @@ describe("a corpus of real-world lines", () => {
     const parsed = parseIngredientLine(line);
     expect(parsed.name).not.toBe("");
     // A name never starts with what belongs to the amount or closes a group.
-    expect(parsed.name).not.toMatch(/^(?:(?:to|or|of)\s|[-–—/)]|[½⅓⅔¼¾⅕⅖⅗⅘⅙⅚⅛⅜⅝⅞])/i);
+    expect(parsed.name).not.toMatch(/^(?:(?:to|or|of|x)\s|[-–—/)+]|[½⅓⅔¼¾⅕⅖⅗⅘⅙⅚⅛⅜⅝⅞])/i);
     if (/^[0-9½⅓⅔¼¾⅕⅖⅗⅘⅙⅚⅛⅜⅝⅞]/.test(line)) expect(parsed.quantity).toBeGreaterThan(0);
     if (parsed.unit !== undefined) expect(unitDefinitions.has(parsed.unit)).toBe(true);
     for (const note of parsed.notes?.split("; ") ?? []) {
