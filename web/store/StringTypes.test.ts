@@ -212,6 +212,8 @@ describe("store value types", () => {
     const words = `${"abandon ".repeat(11)}abandon`;
     const result = Mnemonic.fromUnknown(words);
     expect(!result.ok && formatTypeError(result.error)).toBe("Invalid BIP39 mnemonic: [secret].");
+    const spaced = Mnemonic.fromUnknown(` ${words12}`);
+    expect(!spaced.ok && formatTypeError(spaced.error)).toBe("The value [secret] must be trimmed.");
     for (const input of [words, ` ${words12}`]) {
       const issues = Mnemonic["~standard"].validate(input).issues ?? [];
       expect(issues).toHaveLength(1);

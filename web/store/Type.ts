@@ -70,38 +70,51 @@ export type InferInput<A> = A extends Type<any, infer I, any, any> ? I : never;
 export type InferError<A> = A extends Type<any, any, infer E, any> ? E : never;
 
 export interface TypeOptions {
-  /** The validated input is secret: issue messages never show it. */
+  /** The validated input is secret: messages and issues never show it. */
   readonly secret?: boolean;
 }
+
+/** Set, not enumerable, on the error records of secret types: messages then hide the value. */
+export const SecretErrorMark: unique symbol = Symbol("darvo.SecretError");
+
+const markSecret = <T, E>(result: Result<T, E>): Result<T, E> => {
+  if (!result.ok && typeof result.error === "object" && result.error !== null)
+    Object.defineProperty(result.error, SecretErrorMark, { value: true, enumerable: false });
+  return result;
+};
 
 /** Fills in the operations every type shares from its two tests. */
 export const createType = <T, Input, E extends TypeErrorRecord, Parent, Fields extends object>(
   name: TypeName,
-  fromUnknown: (value: unknown) => Result<T, E>,
-  fromParent: (value: Parent) => Result<T, E>,
+  testUnknown: (value: unknown) => Result<T, E>,
+  testParent: (value: Parent) => Result<T, E>,
   fields: Fields,
   options: TypeOptions = {},
-): Type<T, Input, E, Parent> & Fields => ({
-  ...fields,
-  [TypeSymbol]: true,
-  name,
-  fromUnknown,
-  from: fromUnknown,
-  fromParent,
-  is: (value: unknown): value is T => fromUnknown(value).ok,
-  orThrow: (value: Input) => getOrThrow(fromUnknown(value)),
-  orNull: (value: Input) => getOrNull(fromUnknown(value)),
-  "~standard": {
-    version: 1,
-    vendor: "darvo",
-    validate: (value: unknown) => {
-      const result = fromUnknown(value);
-      return result.ok
-        ? { value: result.value }
-        : { issues: errorToIssues(result.error, options.secret === true) };
+): Type<T, Input, E, Parent> & Fields => {
+  const secret = options.secret === true;
+  // A secret type's failures, its parents' included, never show the input.
+  const fromUnknown = secret ? (value: unknown) => markSecret(testUnknown(value)) : testUnknown;
+  const fromParent = secret ? (value: Parent) => markSecret(testParent(value)) : testParent;
+  return {
+    ...fields,
+    [TypeSymbol]: true,
+    name,
+    fromUnknown,
+    from: fromUnknown,
+    fromParent,
+    is: (value: unknown): value is T => fromUnknown(value).ok,
+    orThrow: (value: Input) => getOrThrow(fromUnknown(value)),
+    orNull: (value: Input) => getOrNull(fromUnknown(value)),
+    "~standard": {
+      version: 1,
+      vendor: "darvo",
+      validate: (value: unknown) => {
+        const result = fromUnknown(value);
+        return result.ok ? { value: result.value } : { issues: errorToIssues(result.error, secret) };
+      },
     },
-  },
-});
+  };
+};
 
 export const isType = (value: unknown): value is AnyType =>
   typeof value === "object" && value !== null && (value as { [TypeSymbol]?: unknown })[TypeSymbol] === true;

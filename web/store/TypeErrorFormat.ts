@@ -1,5 +1,5 @@
 import { packMessagePack } from "./MessagePack";
-import type { TypeErrorRecord } from "./Type";
+import { SecretErrorMark, type TypeErrorRecord } from "./Type";
 
 /** Error types whose rejected value is a secret (or most of one). */
 const secretErrorTypes: ReadonlySet<string> = new Set([
@@ -58,7 +58,7 @@ const plain = (value: unknown): string => {
 /** The English text of an error record. `redact` hides every rejected value. */
 export const formatTypeError = (error: TypeErrorRecord, redact = false): string => {
   const e = error as Fields;
-  const hide = redact || secretErrorTypes.has(e.type);
+  const hide = redact || secretErrorTypes.has(e.type) || SecretErrorMark in e;
   const v = hide ? hidden : renderValue(e.value);
   const nested = (inner: unknown): string => formatTypeError(inner as TypeErrorRecord, redact);
   const reason = e["reason"] as Reason | undefined;
