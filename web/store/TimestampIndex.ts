@@ -6,6 +6,7 @@
  * `onStorageError` and yield null; insertion returns its failure.
  */
 import { ok, type Result } from "./Result";
+import type { SqlQuery } from "./Sql";
 import type { SqlDatabase } from "./SqlDatabase";
 import type { SqliteError } from "./SqliteError";
 import {
@@ -92,7 +93,7 @@ const assertRange = (begin: number, end: number): void => {
 
 export const createTimestampIndex = ({ sqlite, random, onStorageError }: TimestampIndexDeps): TimestampIndex => {
   /** Runs a read; a failure is reported and becomes null. */
-  const read = (query: ReturnType<typeof Statements.countThrough>) => {
+  const read = (query: SqlQuery) => {
     const result = sqlite.exec(query);
     if (result.ok) return result.value.rows;
     onStorageError(result.error);
@@ -137,7 +138,7 @@ export const createTimestampIndex = ({ sqlite, random, onStorageError }: Timesta
     insertTimestamp: (owner, timestamp, strategy) => {
       const level = randomSkiplistLevel(random);
       const own = fingerprintToHalves(timestampFingerprint(timestamp));
-      const run = (query: ReturnType<typeof Statements.insertNode>) => sqlite.exec(query);
+      const run = (query: SqlQuery) => sqlite.exec(query);
 
       if (strategy === "append" && level > 1) {
         const appended = run(Statements.appendNodeAfterWalk(owner, timestamp, level, own));
