@@ -6,6 +6,7 @@ import { createRandomBytes } from "../../web/store/Random";
 import { getOrThrow, ok } from "../../web/store/Result";
 import { applyDbSchema, createQuarantineTable, createStoreTables } from "../../web/store/SchemaUpkeep";
 import { sqlStatement } from "../../web/store/Sql";
+import type { SqliteError } from "../../web/store/SqliteError";
 import { openMemoryDatabase } from "../../web/store/SqlDatabase.testing";
 import { createInitialTimestamp, timestampToBytes, type Counter, type Millis, type NodeId } from "../../web/store/Timestamp";
 import { createTimestampIndex } from "../../web/store/TimestampIndex";
@@ -29,7 +30,7 @@ const setUp = async (registered = true) => {
   getOrThrow(createQuarantineTable(sqlite));
   const errors: unknown[] = [];
   let received = 0;
-  const clock = createClock(initial, () => ok());
+  const clock = createClock<SqliteError>(initial, () => ok());
   const storage = createSyncStorage({
     sqlite,
     timestampIndex: createTimestampIndex({ sqlite, random: { next: Math.random }, onStorageError: (e) => errors.push(e) }),
