@@ -69,7 +69,7 @@ std::strong_ordering compare(const Version& a, const Version& b) {
   if (auto c = a.minor <=> b.minor; c != 0) return c;
   if (auto c = a.patch <=> b.patch; c != 0) return c;
   if (a.pre_release.empty() || b.pre_release.empty())
-    return b.pre_release.empty() <=> a.pre_release.empty();
+    return a.pre_release.empty() <=> b.pre_release.empty();
   for (std::size_t i = 0; i < std::min(a.pre_release.size(), b.pre_release.size()); ++i) {
     const auto &x = a.pre_release[i], &y = b.pre_release[i];
     auto nx = numeric(x), ny = numeric(y);

@@ -1,0 +1,91 @@
+// The compiled-in grants and the access check every page call passes.
+#include <gtest/gtest.h>
+
+#include "lib/grants.h"
+#include "shell/access.h"
+
+namespace morvel::shell {
+namespace {
+
+const std::set<std::string, std::less<>> kKnown = {"path", "event", "window", "webview", "app", "resources",
+                                                   "image", "menu", "http", "deep-link", "process", "dialog",
+                                                   "fs", "updater"};
+
+std::string refusal(const AccessDecision& d) {
+  auto* r = std::get_if<Refused>(&d);
+  return r ? r->message : "";
+}
+
+TEST(Grants, GrantExactlyTheResolvedTableToTheMainWindow) {
+  const GrantTable grants = app_lib::make_grants();
+  EXPECT_EQ(grants.commands.size(), 113u);
+  for (const auto& [name, grant] : grants.commands) {
+    EXPECT_EQ(grant.windows, std::vector<std::string>{"main"}) << name;
+    EXPECT_TRUE(split_command(name).has_value()) << name;
+  }
+  for (const char* used : {"plugin:dialog|open", "plugin:fs|read_file", "plugin:http|fetch", "plugin:http|fetch_send",
+                           "plugin:http|fetch_read_body", "plugin:http|fetch_cancel", "plugin:http|fetch_cancel_body",
+                           "plugin:updater|check", "plugin:updater|download_and_install", "plugin:process|restart",
+                           "plugin:event|listen", "plugin:event|unlisten", "plugin:window|start_dragging",
+                           "plugin:window|internal_toggle_maximize", "plugin:deep-link|get_current"})
+    EXPECT_TRUE(std::holds_alternative<Allowed>(check_access(grants, kKnown, used, "main"))) << used;
+}
+
+TEST(Access, RefusesWithTheShellsTexts) {
+  const GrantTable grants = app_lib::make_grants();
+  struct Case {
+    const char* command;
+    const char* window;
+    const char* refusal;  // "" when allowed
+  };
+  const Case cases[] = {
+      {"plugin:window|set_title", "main", "Command plugin:window|set_title not allowed by ACL"},
+      {"plugin:window|set_size", "main", "Command plugin:window|set_size not allowed by ACL"},
+      {"plugin:window|close", "main", "Command plugin:window|close not allowed by ACL"},
+      {"plugin:process|kill", "main", "Command plugin:process|kill not allowed by ACL"},
+      {"plugin:nope|x", "main", "Command plugin:nope|x not found"},
+      {"plugin:log|log", "main", "Command plugin:log|log not found"},
+      {"greet", "main", "Command greet not found"},
+      {"plugin:dialog|open", "other", "Command plugin:dialog|open not allowed by ACL"},
+      {"plugin:dialog|open", "", "Command plugin:dialog|open not allowed by ACL"},
+      {"plugin:dialog|open", "main", ""},
+      {"plugin:tray|new", "main", ""},  // granted; no group provides it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(refusal(check_access(grants, kKnown, c.command, c.window)), c.refusal);
+  }
+}
+
+TEST(Access, PassesTheScopesWithTheCall) {
+  const GrantTable grants = app_lib::make_grants();
+  auto fetch = std::get<Allowed>(check_access(grants, kKnown, "plugin:http|fetch_read_body", "main"));
+  ASSERT_EQ(fetch.scope.allow.size(), 2u);
+  EXPECT_EQ(fetch.scope.allow[0], json({{"url", "https://**"}}));
+  EXPECT_EQ(fetch.scope.allow[1], json({{"url", "http://**"}}));
+  EXPECT_TRUE(fetch.scope.deny.empty());
+  auto read = std::get<Allowed>(check_access(grants, kKnown, "plugin:fs|read_file", "main"));
+  EXPECT_TRUE(read.scope.allow.empty());
+  EXPECT_TRUE(read.scope.deny.empty());
+}
+
+TEST(Access, GlobPatternsAndCommandNames) {
+  EXPECT_TRUE(glob_match("main", "main"));
+  EXPECT_FALSE(glob_match("main", "main2"));
+  EXPECT_FALSE(glob_match("main", "mai"));
+  EXPECT_TRUE(glob_match("ma*", "main"));
+  EXPECT_TRUE(glob_match("*", ""));
+  EXPECT_TRUE(glob_match("m?in", "main"));
+  EXPECT_TRUE(glob_match("*n*", "main"));
+  EXPECT_FALSE(glob_match("*x*", "main"));
+
+  auto name = split_command("plugin:deep-link|get_current");
+  ASSERT_TRUE(name);
+  EXPECT_EQ(name->group, "deep-link");
+  EXPECT_EQ(name->command, "get_current");
+  for (const char* bad : {"deep-link|get_current", "plugin:|x", "plugin:x|", "plugin:x"})
+    EXPECT_FALSE(split_command(bad)) << bad;
+}
+
+}  // namespace
+}  // namespace morvel::shell
