@@ -116,10 +116,14 @@ describe("writes to DbChange", () => {
     );
   });
 
-  it("throws when the schema lets through a value no cell can hold", () => {
-    const bad = { flags: { id: id("Flags"), on: Base.Boolean } };
+  it.each([
+    ["a value no cell can hold", { on: Base.Boolean }, { on: true }],
+    ["a column named like a system column", { createdAt: Base.String }, { createdAt: "x" }],
+    ["a column named isDeleted", { isDeleted: Base.Number }, { isDeleted: 1 }],
+  ])("throws when the schema lets through %s", (_, columns, values) => {
+    const bad = { flags: { id: id("Flags"), ...columns } };
     expect(() =>
-      writeToDbChange(createWriteTypes(bad)("insert", "flags"), { table: "flags", kind: "insert", values: { on: true } }, randomBytes),
+      writeToDbChange(createWriteTypes(bad)("insert", "flags"), { table: "flags", kind: "insert", values }, randomBytes),
     ).toThrow("Invalid DbChange for table 'flags': Please check schema type errors.");
   });
 

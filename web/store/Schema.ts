@@ -100,9 +100,10 @@ export const writeToDbChange = (
     isDelete: isDeleted === 1 ? true : isDeleted === 0 ? false : null,
   };
   const tested = DbChange.fromUnknown(change);
-  if (!tested.ok)
+  // An insert can name isDeleted only when the schema declared it as a column.
+  if (!tested.ok || (write.kind === "insert" && isDeleted !== undefined))
     throw new Error(`Invalid DbChange for table '${write.table}': Please check schema type errors.`, {
-      cause: tested.error,
+      cause: tested.ok ? undefined : tested.error,
     });
   return ok(write.ownerId === undefined ? tested.value : { ...tested.value, ownerId: write.ownerId });
 };
