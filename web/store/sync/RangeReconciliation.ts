@@ -5,41 +5,28 @@
  */
 import { err, ok, type Result } from "../Result";
 import { compareBytes, timestampFromBytes, type Timestamp, type TimestampBytes } from "../Timestamp";
-import type { ProtocolMessageBuilder } from "./ProtocolMessageBuilder";
-import { messageReserves } from "./ProtocolMessageBuilder";
+import type { TimestampIndex } from "../TimestampIndex";
+import { messageReserves, type ProtocolMessageBuilder } from "./ProtocolMessageBuilder";
 import {
   InfiniteUpperBound,
   ProtocolErrorCode,
   RangeType,
-  type Fingerprint,
-  type FingerprintRange,
   type Range,
   type RangeUpperBound,
 } from "./ProtocolTypes";
 import { createTimestampsBlock } from "./TimestampsBlock";
 
 /**
- * What reconciliation reads of one side's changes. Reads yield null when
- * the storage failed; the storage has reported why.
+ * What reconciliation reads of one side's changes: the timestamp index's
+ * reads, which yield null when the storage failed (it has reported why),
+ * and the encrypted change stored under a timestamp.
  */
-export interface ReconciliationStorage {
-  readonly getSize: (owner: Uint8Array) => number | null;
-  readonly fingerprint: (owner: Uint8Array, begin: number, end: number) => Fingerprint | null;
-  readonly fingerprintRanges: (
-    owner: Uint8Array,
-    positions: ReadonlyArray<number>,
-    lastUpperBound?: RangeUpperBound,
-  ) => ReadonlyArray<FingerprintRange> | null;
-  readonly findLowerBound: (owner: Uint8Array, begin: number, end: number, upperBound: RangeUpperBound) => number | null;
-  readonly iterate: (
-    owner: Uint8Array,
-    begin: number,
-    end: number,
-    callback: (timestamp: TimestampBytes, position: number) => boolean,
-  ) => void;
-  /** The encrypted change stored under a timestamp. */
+export type ReconciliationStorage = Pick<
+  TimestampIndex,
+  "getSize" | "fingerprint" | "fingerprintRanges" | "findLowerBound" | "iterate"
+> & {
   readonly readDbChange: (owner: Uint8Array, timestamp: TimestampBytes) => Uint8Array | null;
-}
+};
 
 export const bucketCount = 16;
 /** A stretch shorter than this (16 buckets of at least 2) is listed, not split. */
