@@ -9,6 +9,11 @@ export interface NotesReading {
 const SIZE = new RegExp(String.raw`^\d+(?:\.\d+)?\s*(?:oz|g|ml|l)${WORD_END}`, "iu");
 const UNDERSCORED = /_([^_]+)_/g;
 const WHITESPACE = /\s+/g;
+const UNEVEN_WHITESPACE = /[^\S ]| {2}/;
+
+function collapseWhitespace(text: string): string {
+  return (UNEVEN_WHITESPACE.test(text) ? text.replace(WHITESPACE, " ") : text).trim();
+}
 
 /** For each "(" the index of its balancing ")", or -1. */
 function balancingParentheses(text: string): Int32Array {
@@ -89,11 +94,11 @@ function withoutParentheses(text: string, notes: string[]): string {
 /** Takes remarks in parentheses and between underscores out of a line. */
 export function extractIngredientNotes(text: string): NotesReading {
   const notes: string[] = [];
-  if (!text.includes("(") && !text.includes("_")) return { clean: text.replace(WHITESPACE, " ").trim(), notes };
+  if (!text.includes("(") && !text.includes("_")) return { clean: collapseWhitespace(text), notes };
   const withoutGroups = withoutParentheses(text, notes).replace(UNDERSCORED, (_, inside: string) => {
     const note = inside.trim();
     if (note !== "") notes.push(note);
     return " ";
   });
-  return { clean: withoutGroups.replace(WHITESPACE, " ").trim(), notes };
+  return { clean: collapseWhitespace(withoutGroups), notes };
 }

@@ -1,4 +1,4 @@
-import { GLYPH_CLASS } from "./text";
+import { GLYPH_CLASS, startsWithQuantity } from "./text";
 import { fractionGlyphs } from "./unitTables";
 
 export interface QuantityReading {
@@ -99,6 +99,8 @@ function extendToRange(first: Reading): Reading {
 export function parseQuantity(text: string): QuantityReading {
   const trimmed = text.trim();
   if (trimmed === "") return { remaining: "" };
+  // Every form opens with a digit or a fraction character.
+  if (!startsWithQuantity(trimmed)) return { remaining: trimmed };
   const first = readFirst(FORMS, trimmed);
   if (!first) return { remaining: trimmed };
   const reading = first.isRange ? first : extendToRange(first);

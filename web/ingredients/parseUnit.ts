@@ -10,7 +10,13 @@ const GLUED_UNIT_END = /^(?:$|\s|[A-Z])/;
 const TRAILING_PUNCTUATION = /[.,;:!?]$/;
 const FIRST_WORDS = /^(\S+)(?:\s+(\S+))?/;
 const WHITESPACE = /\s+/g;
-const gluedInitials = new Set(gluedUnits.map((unit) => unit.charAt(0).toLowerCase()));
+const gluedLowerCase = gluedUnits.map((unit) => [unit, unit.toLowerCase()] as const);
+const gluedInitials = new Set(gluedLowerCase.map(([, lower]) => lower.charAt(0)));
+// First words of the spellings of two words ('fl oz', 'fluid ounces').
+const twoWordStarts = new Set(
+  [...unitAliases.keys()].filter((spelling) => spelling.includes(" ")).map((spelling) => spelling.split(" ")[0]),
+);
+const UNEVEN_WHITESPACE = /[^\S ]| {2}/;
 
 function lookUp(spelling: string): string | undefined {
   return unitAliases.get(spelling) ?? unitAliases.get(spelling.toLowerCase());
@@ -19,7 +25,8 @@ function lookUp(spelling: string): string | undefined {
 /** The words of a text after its first `count`, joined by single spaces. */
 function wordsAfter(text: string, count: 1 | 2, match: RegExpExecArray): string {
   const consumed = count === 1 ? (match[1] ?? "").length : match[0].length;
-  return text.slice(consumed).trim().replace(WHITESPACE, " ");
+  const rest = text.slice(consumed).trim();
+  return UNEVEN_WHITESPACE.test(rest) ? rest.replace(WHITESPACE, " ") : rest;
 }
 
 /** Reads the unit at the start of a text; the written form is tried before the lower-cased one, so 'T' is a tablespoon. */
@@ -27,10 +34,10 @@ export function parseUnit(text: string): UnitReading {
   const trimmed = text.trim();
   if (trimmed === "") return { remaining: "" };
 
-  if (gluedInitials.has(trimmed.charAt(0).toLowerCase())) {
-    for (const glued of gluedUnits) {
-      const written = trimmed.slice(0, glued.length);
-      if (written.toLowerCase() === glued.toLowerCase() && GLUED_UNIT_END.test(trimmed.slice(glued.length, glued.length + 1))) {
+  const head = trimmed.slice(0, 2).toLowerCase();
+  if (gluedInitials.has(head.charAt(0))) {
+    for (const [glued, lower] of gluedLowerCase) {
+      if (head.startsWith(lower) && GLUED_UNIT_END.test(trimmed.charAt(glued.length))) {
         return { unit: normalizeUnit(glued), remaining: trimmed.slice(glued.length).trim() };
       }
     }
@@ -39,7 +46,7 @@ export function parseUnit(text: string): UnitReading {
   const words = FIRST_WORDS.exec(trimmed);
   const first = words?.[1] ?? "";
   const second = words?.[2];
-  if (words && second !== undefined) {
+  if (words && second !== undefined && twoWordStarts.has(first.toLowerCase())) {
     const unit = unitAliases.get(`${first} ${second}`.toLowerCase());
     if (unit) return { unit, remaining: wordsAfter(trimmed, 2, words) };
   }
