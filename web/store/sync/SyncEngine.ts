@@ -113,8 +113,9 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
   };
 
   const crypto = deps.crypto ?? createSymmetricCrypto(deps.randomBytes);
-  const createWebSocket =
-    deps.createWebSocket ?? ((url, options) => createWebSocketTransport(url, options, { random: deps.random.next }));
+  const createWebSocket: CreateWebSocketTransport =
+    deps.createWebSocket ??
+    ((url, options) => createWebSocketTransport(url, options, { random: () => deps.random.next() }));
   const reportError = (error: unknown) =>
     config.onError(
       typeof error === "object" && error !== null && "type" in error
