@@ -68,6 +68,8 @@ function shareNoun(left: string, right: string): AlternativesReading | undefined
   const comma = right.indexOf(",");
   const offered = (comma === -1 ? right : right.slice(0, comma)).trim();
   const afterOffered = comma === -1 ? "" : right.slice(comma);
+  // An alternative with its own amount ('cooked or 1 cup dry rice') shares nothing.
+  if (startsWithQuantity(offered)) return undefined;
   const kind = bareWord(left.split(/\s+/).pop() ?? "");
   const words = offered.split(/\s+/);
   const nounAt = isFoodState(kind) && words.length > 1

@@ -51,11 +51,12 @@ describe("parseIngredientLine on real-world shapes", () => {
     ["1 cup butter or olive oil", { name: "Butter", alternatives: ["olive oil"] }],
     ["2 cups chicken broth or water", { name: "Chicken broth or water" }],
     ["2 tbsp lemon or lime juice", { name: "Lemon juice", alternatives: ["lime juice"] }],
+    ["2 cups cooked or 1 cup dry rice", { name: "Cooked", alternatives: ["1 cup dry rice"] }],
     // A smaller amount after "to" or "or" is no range.
     ["3 or more eggs", { quantity: 3 }],
     ["2 tomatoes", { quantity: 2, name: "Tomatoes" }],
     ["10 to 1 cups", { quantity: 10, name: "To 1 cups" }],
-  ])("keeps what the rules do soundly: %j", (line, expected) => {
+  ])("keeps the rules' reading where no fix applies: %j", (line, expected) => {
     expect(parseIngredientLine(line)).toMatchObject(expected);
   });
 });
