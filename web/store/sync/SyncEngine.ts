@@ -4,7 +4,7 @@
  * when a socket opens, local changes sent once their transaction committed,
  * and received changes stored one message at a time.
  */
-import { sendTimestamp, type Clock } from "../Clock";
+import { sendTimestamp, type Clock, type TimestampError } from "../Clock";
 import type { DbChange } from "../DbChange";
 import type { DbSchema } from "../DbSchema";
 import type { Id } from "../Id";
@@ -15,7 +15,6 @@ import type { SqlDatabase } from "../SqlDatabase";
 import type { SqliteError } from "../SqliteError";
 import type { StoreConsole } from "../StoreConsole";
 import type { Timestamp } from "../Timestamp";
-import type { TimestampError } from "../Clock";
 import { createTimestampIndex } from "../TimestampIndex";
 import { applyMessages, type TimestampedChange } from "../ApplyChanges";
 import { createTransferableError } from "../TransferableError";
