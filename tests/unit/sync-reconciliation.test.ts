@@ -178,6 +178,21 @@ describe("processing received ranges", () => {
     ]);
   });
 
+  test("an answer already full of changes is not split past its total size", () => {
+    const builder = createProtocolMessageBuilder(owner.id, { messageType: MessageType.Response, totalMaxSize: 2_000 });
+    builder.addMessage({ timestamp: makeTimestamp(1), change: new Uint8Array(1_700) });
+    const result = reconcileRanges(
+      client,
+      [{ type: RangeType.Fingerprint, upperBound: InfiniteUpperBound, fingerprint: emptyFingerprint() }],
+      builder,
+      ownerBytes,
+    );
+    expect(result).toEqual({ ok: true, value: true });
+    expect(decodeProtocolMessage(builder.unwrap()).ranges).toEqual([
+      { type: RangeType.Fingerprint, upperBound: InfiniteUpperBound, fingerprint: fingerprintOf(local) },
+    ]);
+  });
+
   test("an index that cannot be read answers SyncError", () => {
     const broken = { ...client, getSize: () => null };
     const { result } = answerTo(broken, [{ type: RangeType.Skip, upperBound: InfiniteUpperBound }]);
