@@ -31,10 +31,9 @@ void dress_window(GtkWindow* window, GtkWidget* content, const WindowSettings& s
   gtk_window_set_title(window, settings.title.c_str());
   gtk_window_set_default_size(window, settings.width, settings.height);
   gtk_window_set_resizable(window, settings.resizable);
-  GdkGeometry hints{};
-  hints.min_width = settings.min_width;
-  hints.min_height = settings.min_height;
-  gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  // The minimum is the content's: GTK adds the client-side frame when it tells the
+  // window manager (minimum size hints on the window would count the frame in).
+  gtk_widget_set_size_request(content, settings.min_width, settings.min_height);
 
   GBytes* pixels = g_bytes_new(context.default_icon.data(), context.default_icon.size());
   GdkPixbuf* icon = gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8, kIconSize, kIconSize,

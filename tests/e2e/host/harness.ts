@@ -1,0 +1,178 @@
+// Runs the real program under Xvfb: a display per suite, an optional window manager,
+// and xdotool to look at and drive the window.
+import { spawn, execFile, type ChildProcess } from "node:child_process";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { createInterface } from "node:readline";
+
+export const ROOT = path.resolve(import.meta.dirname, "../../..");
+export const PROGRAM = path.join(ROOT, "build/morvel");
+export const PROBE = path.join(ROOT, "build/tests/host/morvel-probe");
+
+export const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
+
+export interface Display {
+  env: NodeJS.ProcessEnv;
+  home: string;
+  stop(): Promise<void>;
+}
+
+function killGroup(child: ChildProcess, signal: NodeJS.Signals = "SIGTERM") {
+  if (child.pid !== undefined && child.exitCode === null && child.signalCode === null) {
+    try {
+      process.kill(-child.pid, signal);
+    } catch {
+      // already gone
+    }
+  }
+}
+
+function ended(child: ChildProcess): Promise<void> {
+  return child.exitCode !== null || child.signalCode !== null
+    ? Promise.resolve()
+    : new Promise((resolve) => child.once("exit", () => resolve()));
+}
+
+// xvfb-run picks a free display number, but other test runs may take the same one at
+// the same moment: try again then.
+async function holdDisplay(): Promise<{ holder: ChildProcess; line: string }> {
+  for (let attempt = 1; ; attempt++) {
+    const holder = spawn(
+      "xvfb-run",
+      ["-a", "-n", String(90 + Math.floor(Math.random() * 400)), "-s", "-screen 0 1600x1000x24 -nolisten tcp",
+        "sh", "-c", 'echo "$DISPLAY $XAUTHORITY"; exec sleep 100000'],
+      { stdio: ["ignore", "pipe", "ignore"], detached: true },
+    );
+    const line = await new Promise<string | undefined>((resolve) => {
+      createInterface({ input: holder.stdout! }).once("line", resolve);
+      holder.once("exit", () => resolve(undefined));
+    });
+    if (line) return { holder, line };
+    if (attempt === 5) throw new Error("Xvfb did not start");
+    await sleep(200 * attempt);
+  }
+}
+
+// A fresh X display with its own home folder, so the page's storage starts empty.
+export async function startDisplay(options: { windowManager?: boolean } = {}): Promise<Display> {
+  const home = mkdtempSync(path.join(os.tmpdir(), "morvel-host-"));
+  const { holder, line } = await holdDisplay();
+  const [display, xauthority] = line.trim().split(" ");
+  const env: NodeJS.ProcessEnv = {
+    ...process.env,
+    DISPLAY: display,
+    XAUTHORITY: xauthority,
+    HOME: home,
+    XDG_DATA_HOME: path.join(home, ".local/share"),
+    XDG_CONFIG_HOME: path.join(home, ".config"),
+    XDG_CACHE_HOME: path.join(home, ".cache"),
+    NO_AT_BRIDGE: "1",
+  };
+  delete env.WAYLAND_DISPLAY;
+  let wm: ChildProcess | undefined;
+  if (options.windowManager) {
+    wm = spawn("openbox", ["--sm-disable"], { env, stdio: "ignore", detached: true });
+    await until(async () => (await run(env, "xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"])).includes("window id"), 10_000);
+  }
+  return {
+    env,
+    home,
+    async stop() {
+      if (wm) {
+        killGroup(wm);
+        await ended(wm);
+      }
+      killGroup(holder);
+      await ended(holder);
+      rmSync(home, { recursive: true, force: true });
+    },
+  };
+}
+
+export function run(env: NodeJS.ProcessEnv, command: string, args: string[]): Promise<string> {
+  return new Promise((resolve) => {
+    execFile(command, args, { env, timeout: 15_000 }, (_error, stdout) => resolve(String(stdout)));
+  });
+}
+
+export async function until<T>(probe: () => Promise<T | false | undefined | null>, timeoutMs: number): Promise<T> {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await probe();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error("timed out waiting");
+    await sleep(100);
+  }
+}
+
+export interface PageEvent {
+  name: string;
+  payload: unknown;
+}
+
+export interface Running {
+  child: ChildProcess;
+  events: PageEvent[];
+  stderr: () => string;
+  exit: Promise<number | null>;
+  waitForEvent(name: string, timeoutMs?: number): Promise<unknown>;
+  stop(): Promise<void>;
+}
+
+// Starts a build of the program in its own D-Bus session on the display.
+export function launch(display: Display, binary: string, args: string[] = [], options: { dbus?: boolean } = {}): Running {
+  const [command, argv] = options.dbus === false ? [binary, args] : ["dbus-run-session", ["--", binary, ...args]];
+  const child = spawn(command, argv, { env: display.env, stdio: ["ignore", "pipe", "pipe"], detached: true });
+  const events: PageEvent[] = [];
+  let stderr = "";
+  child.stderr!.on("data", (d: Buffer) => (stderr += d.toString()));
+  createInterface({ input: child.stdout! }).on("line", (line) => {
+    const m = /^event (\S+) (.*)$/.exec(line);
+    if (m) events.push({ name: m[1]!, payload: JSON.parse(m[2]!) });
+  });
+  const exit = new Promise<number | null>((resolve) => child.once("exit", (code) => resolve(code)));
+  return {
+    child,
+    events,
+    stderr: () => stderr,
+    exit,
+    async waitForEvent(name, timeoutMs = 20_000) {
+      const found = await until(async () => events.find((e) => e.name === name), timeoutMs);
+      return found.payload;
+    },
+    async stop() {
+      killGroup(child);
+      await exit;
+    },
+  };
+}
+
+// Script file for the probe's --script; runs in the page's own world after load.
+export function scriptFile(display: Display, source: string): string {
+  const file = path.join(display.home, `script-${Math.random().toString(36).slice(2)}.js`);
+  writeFileSync(file, source);
+  return file;
+}
+
+export async function findWindow(display: Display, name = "^Morvel$"): Promise<string> {
+  return until(async () => {
+    const ids = (await run(display.env, "xdotool", ["search", "--onlyvisible", "--name", name])).trim().split("\n");
+    return ids.filter(Boolean).at(-1);
+  }, 20_000);
+}
+
+export interface Geometry {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+export async function geometry(display: Display, id: string): Promise<Geometry> {
+  const out = await run(display.env, "xdotool", ["getwindowgeometry", "--shell", id]);
+  const value = (key: string) => Number(new RegExp(`^${key}=(-?\\d+)`, "m").exec(out)?.[1]);
+  return { x: value("X"), y: value("Y"), width: value("WIDTH"), height: value("HEIGHT") };
+}
+
+export const xdotool = (display: Display, ...args: string[]) => run(display.env, "xdotool", args);
