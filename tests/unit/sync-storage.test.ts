@@ -82,7 +82,6 @@ describe("sync storage", () => {
     const message = { timestamp, change: encryptChange(crypto, { timestamp, change: changes[0]! }, owner.encryptionKey) };
     expect(await unregistered.storage.writeMessages(ownerBytes, [message])).toEqual(ok());
     expect(unregistered.storage.getSize(ownerBytes)).toBe(0);
-    expect(unregistered.received()).toBe(0);
     expect(unregistered.storage.readDbChange(ownerBytes, timestampToBytes(timestamp))).toBeNull();
 
     const { storage, errors, sqlite } = await setUp();

@@ -105,14 +105,14 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
 
     writeMessages: async (ownerBytes, messages) => {
       const ownerId = idBytesToId(ownerBytes);
-      const written = await deps.mutex.withLock(async (): Promise<Result<boolean, unknown>> => {
+      const written = await deps.mutex.withLock(async (): Promise<Result<void, unknown>> => {
         const owner = deps.getOwner(ownerId);
-        if (!owner) return ok(false);
+        if (!owner) return ok();
         const stored = store(owner, messages);
-        return stored.ok ? ok(true) : stored;
+        return stored.ok ? ok() : stored;
       });
       if (written.ok) {
-        if (written.value) deps.onReceive();
+        deps.onReceive();
         return ok();
       }
       if (!isAbortError(written.error)) deps.onError(written.error);
