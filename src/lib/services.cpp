@@ -1,6 +1,10 @@
 #include "lib/services.h"
 
+#include "services/dbfile/dbfile_service.hpp"
 #include "services/deeplink/deeplink_service.hpp"
+#include "services/dialog/dialog_service.hpp"
+#include "services/fs/fs_service.hpp"
+#include "services/http/http_service.hpp"
 #include "services/process/process_service.hpp"
 #include "services/updater/updater_service.hpp"
 
@@ -10,12 +14,14 @@ namespace morvel::app_lib {
 // so every call of it fails as not found; replace it with the real service's factory.
 shell::ServiceList make_services() {
   shell::ServiceList services;
-  services.push_back(shell::make_placeholder_service("http"));
+  services.push_back(http::make_http_service());
   services.push_back(deeplink::make_deeplink_service());
   services.push_back(process::make_process_service());
-  services.push_back(shell::make_placeholder_service("dialog"));
-  services.push_back(shell::make_placeholder_service("fs"));
+  services.push_back(dialog::make_dialog_service());
+  services.push_back(files::make_fs_service());
   services.push_back(updater::make_updater_service());
+  // No page command: serves the database worker's file on the page scheme.
+  services.push_back(dbfile::make_dbfile_service());
   return services;
 }
 

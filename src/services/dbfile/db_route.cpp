@@ -1,0 +1,77 @@
+#include "db_route.hpp"
+
+#include <charconv>
+#include <map>
+
+namespace morvel::dbfile {
+namespace {
+
+shell::SchemeResponse answer(int status, std::string body, std::string type = "text/plain; charset=utf-8") {
+  return {status, {{"Content-Type", std::move(type)}, {"Cache-Control", "no-store"}}, std::move(body)};
+}
+
+std::map<std::string, std::string> queryOf(std::string_view query) {
+  std::map<std::string, std::string> fields;
+  while (!query.empty()) {
+    auto amp = query.find('&');
+    auto pair = query.substr(0, amp);
+    auto eq = pair.find('=');
+    if (eq != std::string_view::npos) fields.emplace(pair.substr(0, eq), pair.substr(eq + 1));
+    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+  }
+  return fields;
+}
+
+template <class T>
+std::optional<T> number(const std::map<std::string, std::string>& fields, const std::string& key) {
+  auto it = fields.find(key);
+  if (it == fields.end()) return std::nullopt;
+  T value{};
+  const auto& text = it->second;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+shell::SchemeResponse fromResult(const FileResult& result, std::string type = "text/plain; charset=utf-8") {
+  if (!result.ok) return answer(500, result.error);
+  return answer(200, result.data, std::move(type));
+}
+
+constexpr std::uint32_t kMaxRead = 16u << 20;
+
+}  // namespace
+
+shell::SchemeResponse handleDbRequest(DbFiles& files, const shell::SchemeRequest& request) {
+  if (request.header("origin") != std::string(shell::kPageOrigin) || request.header(kRequestHeader) != "1")
+    return answer(403, "forbidden");
+  if (request.method != "POST") return answer(405, "method not allowed");
+
+  std::string_view path = request.path;
+  if (!path.starts_with(kRoutePrefix)) return answer(404, "not found");
+  path.remove_prefix(kRoutePrefix.size());
+  auto slash = path.find('/');
+  if (slash == std::string_view::npos) return answer(400, "expected /db/<store>/<file>");
+  std::string store(path.substr(0, slash)), file(path.substr(slash + 1));
+  if (!isSafeName(store) || !isSafeName(file)) return answer(400, "invalid file name");
+
+  auto query = queryOf(request.query);
+  const std::string& op = query["op"];
+  if (op == "read") {
+    auto offset = number<std::uint64_t>(query, "offset");
+    auto length = number<std::uint32_t>(query, "length");
+    if (!offset || !length || *length > kMaxRead) return answer(400, "invalid read range");
+    return fromResult(files.read(store, file, *offset, *length), "application/octet-stream");
+  }
+  if (op == "size") return fromResult(files.size(store, file));
+  if (op == "exists") return fromResult(files.exists(store, file));
+  if (op == "delete") return fromResult(files.remove(store, file));
+  if (op == "write") {
+    auto batch = parseBatch(request.body);
+    if (!batch) return answer(400, "malformed write batch");
+    return fromResult(files.apply(store, file, *batch));
+  }
+  return answer(400, "unknown operation");
+}
+
+}  // namespace morvel::dbfile

@@ -1,0 +1,40 @@
+#include "dialog_service.hpp"
+
+namespace morvel::dialog {
+namespace {
+
+using shell::json;
+
+class DialogService final : public shell::Service {
+ public:
+  DialogService(Panel panel, files::ReadablePaths& readable) : panel_(std::move(panel)), readable_(readable) {}
+  std::string_view name() const override { return "dialog"; }
+  bool provides(std::string_view command) const override { return command == "open"; }
+  void setup(shell::Shell& shell) override { shell_ = &shell; }
+
+  void handle(shell::Call call, shell::Reply reply) override {
+    auto options = optionsFromPayload(call.payload);
+    if (!options) return reply.reject("invalid request: malformed dialog options");
+    if (!shell_) return reply.reject("the dialog service is not set up");
+    bool multiple = options->multiple;
+    panel_(*shell_, *options, [this, multiple, reply](std::optional<std::vector<std::string>> picked) {
+      if (!picked || picked->empty()) return reply.resolve(nullptr);
+      for (const auto& path : *picked) readable_.add(path);
+      if (multiple) return reply.resolve(*picked);
+      reply.resolve(picked->front());
+    });
+  }
+
+ private:
+  Panel panel_;
+  files::ReadablePaths& readable_;
+  shell::Shell* shell_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<shell::Service> make_dialog_service(Panel panel, files::ReadablePaths& readable) {
+  return std::make_unique<DialogService>(std::move(panel), readable);
+}
+
+}  // namespace morvel::dialog

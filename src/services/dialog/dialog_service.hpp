@@ -1,0 +1,28 @@
+#pragma once
+// The "dialog" service: the open-file panel. Every picked file becomes
+// readable by the file service for the rest of the run.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "open_options.hpp"
+#include "readable_paths.hpp"
+#include "shell/Service.h"
+
+namespace morvel::dialog {
+
+// Shows a panel and answers once, on the main thread: the chosen paths, or
+// nothing when the user cancelled.
+using Panel = std::function<void(shell::Shell& shell, const OpenOptions& options,
+                                 std::function<void(std::optional<std::vector<std::string>>)> done)>;
+
+// The GTK open-file panel, modal to the window "main".
+Panel gtkPanel();
+
+std::unique_ptr<shell::Service> make_dialog_service(Panel panel = gtkPanel(),
+                                                    files::ReadablePaths& readable = files::ReadablePaths::shared());
+
+}  // namespace morvel::dialog

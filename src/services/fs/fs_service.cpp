@@ -1,0 +1,42 @@
+#include "fs_service.hpp"
+
+#include <thread>
+
+#include "lib/base64.h"
+#include "read_file.hpp"
+
+namespace morvel::files {
+namespace {
+
+class FsService final : public shell::Service {
+ public:
+  explicit FsService(ReadablePaths& readable) : readable_(readable) {}
+  std::string_view name() const override { return "fs"; }
+  bool provides(std::string_view command) const override { return command == "read_file"; }
+
+  void handle(shell::Call call, shell::Reply reply) override {
+    const auto& payload = call.payload;
+    if (!payload.is_object() || !payload.contains("path") || !payload["path"].is_string())
+      return reply.reject("invalid request: path is missing");
+    std::string path = payload["path"].get<std::string>();
+    // Files can be large: read them off the main thread.
+    std::thread([&readable = readable_, path = std::move(path), reply] {
+      auto result = readPickedFile(readable, path);
+      if (result.ok)
+        reply.resolve(base64_encode(result.bytes));
+      else
+        reply.reject(result.error);
+    }).detach();
+  }
+
+ private:
+  ReadablePaths& readable_;
+};
+
+}  // namespace
+
+std::unique_ptr<shell::Service> make_fs_service(ReadablePaths& readable) {
+  return std::make_unique<FsService>(readable);
+}
+
+}  // namespace morvel::files

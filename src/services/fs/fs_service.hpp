@@ -1,0 +1,13 @@
+#pragma once
+// The "fs" service: "read_file" of a file the user picked, as base64 bytes.
+
+#include <memory>
+
+#include "readable_paths.hpp"
+#include "shell/Service.h"
+
+namespace morvel::files {
+
+std::unique_ptr<shell::Service> make_fs_service(ReadablePaths& readable = ReadablePaths::shared());
+
+}  // namespace morvel::files

@@ -1,0 +1,83 @@
+#include "http_service.hpp"
+
+#include <array>
+#include <string_view>
+
+#include "client.hpp"
+#include "payload.hpp"
+
+namespace morvel::http {
+namespace {
+
+using shell::Call;
+using shell::json;
+using shell::Reply;
+
+class HttpService final : public shell::Service {
+ public:
+  explicit HttpService(Limits limits) : limits_(limits) {}
+
+  std::string_view name() const override { return "http"; }
+
+  bool provides(std::string_view command) const override {
+    static constexpr std::array<std::string_view, 5> kCommands = {"fetch", "fetch_send", "fetch_read_body",
+                                                                  "fetch_cancel", "fetch_cancel_body"};
+    for (auto c : kCommands)
+      if (c == command) return true;
+    return false;
+  }
+
+  void setup(shell::Shell& shell) override {
+    client_ = std::make_unique<Client>(limits_, [&shell](std::function<void()> fn) { shell.post(std::move(fn)); });
+  }
+
+  void handle(Call call, Reply reply) override {
+    if (!client_) return reply.reject("the HTTP service is not set up");
+    if (call.command == "fetch") return fetch(call, reply);
+    auto rid = ridFromPayload(call.payload);
+    if (!rid.ok()) return reply.reject(rid.error());
+    if (call.command == "fetch_send") {
+      client_->send(rid.value(), [reply](Outcome<SentResponse> sent) {
+        if (sent.ok())
+          reply.resolve(headToJson(sent.value()));
+        else
+          reply.reject(sent.error());
+      });
+    } else if (call.command == "fetch_read_body") {
+      client_->readBody(rid.value(), [reply](Outcome<BodyChunk> chunk) {
+        if (chunk.ok())
+          reply.resolve(chunkToBase64(chunk.value()));
+        else
+          reply.reject(chunk.error());
+      });
+    } else {
+      auto done = call.command == "fetch_cancel" ? client_->cancel(rid.value()) : client_->cancelBody(rid.value());
+      if (done.ok())
+        reply.resolve(nullptr);
+      else
+        reply.reject(done.error());
+    }
+  }
+
+ private:
+  void fetch(const Call& call, const Reply& reply) {
+    auto spec = requestFromPayload(call.payload);
+    if (!spec.ok()) return reply.reject(spec.error());
+    auto id = client_->fetch(std::move(spec).value(), patternsFromScope(call.scope.allow, call.scope.deny));
+    if (id.ok())
+      reply.resolve(id.value());
+    else
+      reply.reject(id.error());
+  }
+
+  Limits limits_;
+  std::unique_ptr<Client> client_;
+};
+
+}  // namespace
+
+std::unique_ptr<shell::Service> make_http_service(Limits limits) {
+  return std::make_unique<HttpService>(limits);
+}
+
+}  // namespace morvel::http

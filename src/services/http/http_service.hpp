@@ -1,0 +1,13 @@
+#pragma once
+// The "http" service: the page's five HTTP commands over Client.
+
+#include <memory>
+
+#include "shell/Service.h"
+#include "types.hpp"
+
+namespace morvel::http {
+
+std::unique_ptr<shell::Service> make_http_service(Limits limits = {});
+
+}  // namespace morvel::http

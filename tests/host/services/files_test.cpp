@@ -1,0 +1,155 @@
+// The open-file panel and file reading: only picked files are readable, by
+// their canonical path, and their bytes come back exactly.
+#include <fnmatch.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "dialog_service.hpp"
+#include "fake_shell.hpp"
+#include "fs_service.hpp"
+#include "lib/base64.h"
+#include "read_file.hpp"
+
+namespace fs = std::filesystem;
+using morvel::files::ReadablePaths;
+using morvel::files::readPickedFile;
+using morvel::testing::FakeShell;
+using morvel::testing::json;
+
+namespace {
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    char name[] = "/tmp/morvel-files-XXXXXX";
+    path = mkdtemp(name);
+  }
+  ~TempDir() { fs::remove_all(path); }
+  std::string write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path / name, std::ios::binary) << bytes;
+    return (path / name).string();
+  }
+};
+
+// A panel that "picks" whatever the test says, recording what it was asked.
+struct ScriptedPanel {
+  std::optional<std::vector<std::string>> answer;
+  morvel::dialog::OpenOptions asked;
+  morvel::dialog::Panel panel() {
+    return [this](morvel::shell::Shell&, const morvel::dialog::OpenOptions& options, auto done) {
+      asked = options;
+      done(answer);
+    };
+  }
+};
+
+}  // namespace
+
+TEST(FileScope, PickedVersusUnpickedPaths) {
+  TempDir dir;
+  std::string picked = dir.write("picked.paprikarecipes", "picked");
+  std::string other = dir.write("other.txt", "other");
+  fs::create_symlink(other, dir.path / "link-to-other");
+  fs::create_symlink(picked, dir.path / "link-to-picked");
+  fs::create_directory(dir.path / "sub");
+  ReadablePaths readable;
+  ASSERT_TRUE(readable.add(picked));
+
+  struct Case {
+    std::string path;
+    bool readable;
+  } cases[] = {
+      {picked, true},
+      {(dir.path / "sub" / ".." / "picked.paprikarecipes").string(), true},
+      {(dir.path / "link-to-picked").string(), true},  // resolves to the picked file
+      {other, false},
+      {(dir.path / "link-to-other").string(), false},  // a link to an unpicked file
+      {(dir.path / "missing").string(), false},
+      {dir.path.string(), false},
+      {"/etc/hostname", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    auto result = readPickedFile(readable, c.path);
+    EXPECT_EQ(result.ok, c.readable) << c.path << ": " << result.error;
+    if (!c.readable) {
+      EXPECT_EQ(result.error, "forbidden path: " + c.path);
+    }
+  }
+  EXPECT_FALSE(readable.add((dir.path / "missing").string()));
+}
+
+TEST(FileScope, SizeCapAndVanishedFiles) {
+  TempDir dir;
+  ReadablePaths readable;
+  std::string big = dir.write("big.bin", std::string(2000, 'x'));
+  readable.add(big);
+  EXPECT_EQ(readPickedFile(readable, big, 1000).error,
+            "file is larger than the limit of 1000 bytes: " + big);
+  fs::remove(big);
+  EXPECT_EQ(readPickedFile(readable, big).error.rfind("failed to read " + big, 0), 0u);
+}
+
+TEST(FileServices, ReadingNeedsAPick) {
+  TempDir dir;
+  std::string content;
+  for (int i = 0; i < 256 * 40; ++i) content += static_cast<char>(i % 256);
+  std::string path = dir.write("Recipes.PAPRIKARECIPES", content);
+
+  FakeShell shell;
+  ReadablePaths readable;
+  ScriptedPanel panel;
+  auto dialog = morvel::dialog::make_dialog_service(panel.panel(), readable);
+  auto files = morvel::files::make_fs_service(readable);
+  dialog->setup(shell);
+  files->setup(shell);
+
+  auto refused = shell.call(*files, "read_file", {{"path", "/etc/hostname"}});
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.message, "forbidden path: /etc/hostname");
+  EXPECT_EQ(shell.call(*files, "read_file", {{"path", path}}).message, "forbidden path: " + path);
+
+  panel.answer = std::nullopt;  // cancelled
+  auto cancelled = shell.call(*dialog, "open", {{"options", {{"title", "Import Recipes"}, {"multiple", false}}}});
+  ASSERT_TRUE(cancelled.ok);
+  EXPECT_TRUE(cancelled.value.is_null());
+
+  panel.answer = std::vector<std::string>{path};
+  json options = {{"title", "Import Recipes"},
+                  {"multiple", false},
+                  {"filters", {{{"name", "Supported Files"}, {"extensions", {"paprikarecipes", "paprikarecipe"}}}}}};
+  auto opened = shell.call(*dialog, "open", {{"options", options}});
+  ASSERT_TRUE(opened.ok) << opened.message;
+  EXPECT_EQ(opened.value, path);
+  EXPECT_EQ(panel.asked.title, "Import Recipes");
+  ASSERT_EQ(panel.asked.filters.size(), 1u);
+  EXPECT_EQ(panel.asked.filters[0].name, "Supported Files");
+  EXPECT_EQ(panel.asked.filters[0].extensions, (std::vector<std::string>{"paprikarecipes", "paprikarecipe"}));
+
+  auto read = shell.call(*files, "read_file", {{"path", path}});
+  ASSERT_TRUE(read.ok) << read.message;
+  EXPECT_EQ(morvel::base64_decode(read.value.get<std::string>()), content);
+  EXPECT_EQ(shell.call(*files, "read_file", {{"path", "/etc/hostname"}}).message, "forbidden path: /etc/hostname");
+  EXPECT_EQ(shell.call(*dialog, "open", {{"options", {{"filters", "png"}}}}).message,
+            "invalid request: malformed dialog options");
+}
+
+TEST(FileServices, FilterPatternsMatchEitherLetterCase) {
+  struct Case {
+    const char* extension;
+    const char* name;
+    bool matches;
+  } cases[] = {
+      {"png", "photo.png", true},        {"png", "PHOTO.PNG", true},  {"png", "photo.Png", true},
+      {"png", "photo.jpg", false},       {"png", "photopng", false},  {"tar.gz", "a.TAR.GZ", true},
+      {"paprikarecipes", "x.PaprikaRecipes", true},                   {"a*", "x.abc", false},
+      {"a*", "x.a*", true},
+  };
+  for (const auto& c : cases) {
+    auto pattern = morvel::dialog::extensionPattern(c.extension);
+    EXPECT_EQ(fnmatch(pattern.c_str(), c.name, 0) == 0, c.matches) << pattern << " " << c.name;
+  }
+}
