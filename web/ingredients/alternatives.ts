@@ -2,27 +2,38 @@ import { parseQuantity } from "./parseQuantity";
 import { hasToTastePhrase } from "./lineShapes";
 import { isFoodState, isKindOf } from "./sharedNouns";
 import { GLYPH_CLASS, WORD_END, startsWithQuantity } from "./text";
-import { unitAliases } from "./unitTables";
+import { unitAliases, unitDefinitions } from "./unitTables";
 
 export interface AlternativesReading {
   main: string;
   alternatives: string[];
 }
 
-const METRIC_OR_IMPERIAL = new Set(["oz", "g", "kg", "ml", "L", "lb", "fl oz"]);
+const escapeForPattern = (text: string) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&").replace(/ /g, "\\s*");
 
-// Every spelled-out form of the second measure ('115 grams'), longest first.
-const SECOND_UNIT = [...unitAliases]
-  .filter(([spelling, unit]) => METRIC_OR_IMPERIAL.has(unit) && /^[a-z]+$/i.test(spelling))
-  .map(([spelling]) => spelling.toLowerCase())
-  .filter((spelling, index, all) => all.indexOf(spelling) === index)
-  .sort((a, b) => b.length - a.length)
-  .join("|");
+/** Every spelling of a volume or weight, lower-cased and longest first, as a pattern. */
+function measureSpellings(keep: (spelling: string) => boolean): string {
+  return [...unitAliases]
+    .filter(([spelling, unit]) => {
+      const category = unitDefinitions.get(unit)?.category;
+      return (category === "volume" || category === "weight") && keep(spelling);
+    })
+    .map(([spelling]) => spelling.toLowerCase())
+    .filter((spelling, index, all) => all.indexOf(spelling) === index)
+    .sort((a, b) => b.length - a.length)
+    .map(escapeForPattern)
+    .join("|");
+}
 
-// '200g/7oz', '8 oz / 225 g', '250 ml / 8 fl oz'; the lookbehind keeps long digit runs linear.
+// The first measure may be in any unit of volume or weight, cups and spoons included
+// ('1 cup / 240 ml milk'); the second in any spelling of two letters or more, or g or l.
+const FIRST_UNIT = measureSpellings((spelling) => /^[\p{L}. ]+$/u.test(spelling));
+const SECOND_UNIT = measureSpellings((spelling) => /^[a-z. ]{2,}$|^[gl]$/i.test(spelling));
+
+// '200g/7oz', '8 oz / 225 g', '250 ml / 8 fl oz', '1 litre/1¾ pints'; the lookbehind keeps long digit runs linear.
 const DUAL_MEASUREMENT = new RegExp(
-  String.raw`(?<!\d)(\d+(?:\.\d+)?)\s*(g|kg|ml|l|oz|lb)\s*\/\s*(?:\d+[${GLYPH_CLASS}]|\d+(?:\.\d+)?|[${GLYPH_CLASS}])` +
-    String.raw`\s*(?:fl\s*)?(?:${SECOND_UNIT})${WORD_END}\s*`,
+  String.raw`(?<!\d)(\d+(?:\.\d+)?)\s*(${FIRST_UNIT})\s*\/\s*(?:\d+[${GLYPH_CLASS}]|\d+(?:\.\d+)?|[${GLYPH_CLASS}])` +
+    String.raw`\s*(?:${SECOND_UNIT})${WORD_END}\s*`,
   "giu",
 );
 

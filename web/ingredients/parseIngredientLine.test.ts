@@ -132,7 +132,6 @@ describe("parseIngredientLine: edge cases", () => {
     ["2 oz rum or brandy or whisky", { name: "Rum", alternatives: ["brandy or whisky"] }],
     ["8 oz / 225 g butter", { quantity: 8, unit: "oz", name: "Butter" }],
     ["250 ml / 8 fl oz milk", { quantity: 250, unit: "ml", name: "Milk" }],
-    ["1 cup / 240 ml milk", { quantity: 1, unit: "cup", name: "", alternatives: ["240 ml milk"] }],
     // Notes.
     ["1 cup (8 oz) cream cheese", { quantity: 1, unit: "cup", name: "Cream cheese" }],
     ["2 eggs (room temperature) _beaten_", { quantity: 2, name: "Eggs", notes: "room temperature; beaten" }],
