@@ -10,20 +10,10 @@ import { createInertDbWorker, createSharedDbWorker, type DbWorkerHandle } from "
 import { createStoreConsole } from "./StoreConsole";
 import type { BrowserDeps } from "./StoreInstanceTypes";
 import { systemTime } from "./SystemTime";
+import type { DbWorkerStorage } from "./DbWorkerStorage";
 import type { DbWorkerInput, DbWorkerOutput } from "./WorkerMessages";
 
-/**
- * Where the worker keeps the database file: the origin-private pool, or the
- * desktop shell's own file store where the web view cannot run the pool.
- * The page decides: the pool's functions exist there but always fail.
- */
-export type DbWorkerStorage = "opfs-pool" | "desktop-file";
-
-/** The worker learns its storage from its name, fixed when it is created. */
-export const dbWorkerNames: Readonly<Record<DbWorkerStorage, string>> = {
-  "opfs-pool": "darvo-db-opfs-pool",
-  "desktop-file": "darvo-db-desktop-file",
-};
+export type { DbWorkerStorage };
 
 const startDbWorker = (storage: DbWorkerStorage): Worker =>
   // Spelled out twice so the bundler sees each worker construction whole.

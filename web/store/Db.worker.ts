@@ -8,7 +8,7 @@ import { createDbWorkerPump } from "./DbWorkerPump";
 import { handleDbWorkerMessage } from "./DbWorkerHandlers";
 import { initializeWorker } from "./DbWorkerStart";
 import type { WorkerDeps } from "./DbWorkerTypes";
-import { dbWorkerNames } from "./BrowserStore";
+import { dbWorkerNames } from "./DbWorkerStorage";
 import { createSync } from "./sync/SyncEngine";
 import { opfsPoolStorage } from "./OpfsPoolStorage";
 import { createRandomBytes } from "./Random";
