@@ -116,6 +116,11 @@ describe("parseIngredientLine: edge cases", () => {
     ["Chopped tomatoes 1 tin", { quantity: 1, unit: "tin", unitCategory: "count", name: "Chopped tomatoes" }],
     ["Cream 1 cups", { name: "Cream 1 cups" }],
     ["Butter ¼, melted", { quantity: 0.25, name: "Butter" }],
+    // The name is the shortest text that lets the rest match.
+    ["Chicken 2 breasts 500 g", { quantity: 500, unit: "g", name: "Chicken 2 breasts" }],
+    ["Sugar 1 cup, 2 tbsp", { quantity: 1, unit: "cup", name: "Sugar" }],
+    ["Milk 1,5x", { quantity: 1, name: "Milk" }],
+    ["Oats 1.5 CUP", { quantity: 1.5, unit: "cup", name: "Oats" }],
     // To-taste lines.
     ["Pepper as needed", { unit: "to-taste", name: "Pepper as needed" }],
     ["Lemon wedges, for serving", { unit: "to-taste", name: "Lemon wedges" }],
