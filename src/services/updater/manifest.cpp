@@ -24,7 +24,7 @@ Outcome<Manifest> parseManifest(std::string_view jsonText) {
   auto version = raw.find("version");
   if (version == raw.end() || !version->is_string()) return malformed("\"version\" is missing or not a text");
   m.version = version->get<std::string>();
-  auto semver = parseSemVer(m.version);
+  auto semver = parse_version(m.version);
   if (!semver) return malformed("\"" + m.version + "\" is not a semantic version");
   m.semver = *semver;
 
@@ -51,9 +51,9 @@ Outcome<Manifest> parseManifest(std::string_view jsonText) {
 
 Outcome<std::optional<OfferedUpdate>> offeredUpdate(const Manifest& manifest, std::string_view currentVersion,
                                                     std::string_view platform) {
-  auto current = parseSemVer(currentVersion);
+  auto current = parse_version(currentVersion);
   if (!current) return Failure{"the running version \"" + std::string(currentVersion) + "\" is not a semantic version"};
-  if (compareSemVer(manifest.semver, *current) <= 0) return std::optional<OfferedUpdate>{};
+  if (!(manifest.semver > *current)) return std::optional<OfferedUpdate>{};
 
   auto package = manifest.platforms.find(std::string(platform));
   if (package == manifest.platforms.end())

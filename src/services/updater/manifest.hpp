@@ -16,7 +16,7 @@
 
 #include "minisign.hpp"
 #include "outcome.hpp"
-#include "semver.hpp"
+#include "lib/version.h"
 
 namespace morvel::updater {
 
@@ -27,7 +27,7 @@ struct PlatformPackage {
 
 struct Manifest {
   std::string version;
-  SemVer semver;
+  Version semver;
   std::optional<std::string> notes;
   std::optional<std::string> date;
   std::map<std::string, PlatformPackage> platforms;

@@ -25,14 +25,10 @@ std::filesystem::path runningProgram() {
 
 UpdaterSettings settingsFrom(const nlohmann::json& config, const UpdaterServiceOptions& options) {
   UpdaterSettings settings;
-  settings.endpoints = options.endpoints;
-  settings.pubkey = options.pubkey;
   if (config.is_object()) {
-    if (auto endpoints = config.find("endpoints"); endpoints != config.end() && endpoints->is_array()) {
-      settings.endpoints.clear();
+    if (auto endpoints = config.find("endpoints"); endpoints != config.end() && endpoints->is_array())
       for (const auto& e : *endpoints)
         if (e.is_string()) settings.endpoints.push_back(e.get<std::string>());
-    }
     if (auto pubkey = config.find("pubkey"); pubkey != config.end() && pubkey->is_string())
       settings.pubkey = pubkey->get<std::string>();
   }

@@ -1,12 +1,12 @@
 #pragma once
 // The "updater" service: "plugin:updater|check" and
 // "plugin:updater|download_and_install" for the page. Its endpoints and
-// public key come from the shell's configuration for "updater".
+// public key come from the shell's configuration for "updater", which holds
+// the build's MORVEL_UPDATER_ENDPOINT and MORVEL_UPDATER_PUBKEY.
 
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "shell/Service.h"
 #include "update_address.hpp"
@@ -15,10 +15,6 @@ namespace morvel::updater {
 
 struct UpdaterServiceOptions {
   std::string currentVersion;
-  // The build's manifest address and release key; the shell's "updater"
-  // configuration, when it has them, takes their place.
-  std::vector<std::string> endpoints;
-  std::string pubkey;
   std::filesystem::path installedProgram;  // empty: the running program's file
   AddressPolicy addressPolicy;
 };

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
 
   updater::testing::RecordingShell shell({{"endpoints", {argv[1]}}, {"pubkey", argv[2]}});
   auto service = updater::make_updater_service(
-      {.currentVersion = MORVEL_FIXTURE_VERSION, .endpoints = {}, .pubkey = {}, .installedProgram = {}, .addressPolicy = {.allowLoopbackHttp = true}});
+      {.currentVersion = MORVEL_FIXTURE_VERSION, .installedProgram = {}, .addressPolicy = {.allowLoopbackHttp = true}});
   service->setup(shell);
 
   auto checked = updater::testing::call(*service, "check", nullptr);

@@ -118,24 +118,5 @@ TEST_F(UpdaterServiceCommands, CheckAnswersNothingWhenNotNewerAndRejectsFailures
   EXPECT_EQ(broken.rejection, "the update manifest is malformed: not JSON");
 }
 
-TEST_F(UpdaterServiceCommands, TheBuildsSettingsServeWhenTheShellConfiguresNone) {
-  RecordingShell unconfigured(nullptr);
-  auto built = make_updater_service({.currentVersion = "0.2.0",
-                                     .endpoints = {server.url("/manifest.json")},
-                                     .pubkey = key.pubkeyBase64(),
-                                     .installedProgram = installed,
-                                     .addressPolicy = {.allowLoopbackHttp = true}});
-  built->setup(unconfigured);
-  auto checked = call(*built, "check", nullptr);
-  ASSERT_TRUE(checked.resolved) << checked.rejection;
-  EXPECT_EQ(checked.value["version"], "0.3.0");
-
-  auto keyless = make_updater_service({.currentVersion = "0.2.0", .endpoints = {server.url("/manifest.json")}});
-  keyless->setup(unconfigured);
-  auto refused = call(*keyless, "check", nullptr);
-  ASSERT_FALSE(refused.resolved);
-  EXPECT_EQ(refused.rejection, "no update public key is configured in this build");
-}
-
 }  // namespace
 }  // namespace morvel::updater

@@ -1,40 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "manifest.hpp"
-#include "semver.hpp"
 
 namespace morvel::updater {
 namespace {
-
-TEST(SemVer, PrecedenceFollowsSemanticVersioning) {
-  struct Case {
-    const char* a;
-    const char* b;
-    int order;  // sign of a compared with b
-  };
-  const Case cases[] = {
-      {"0.2.0", "0.2.0", 0},         {"0.2.1", "0.2.0", 1},          {"0.10.0", "0.9.9", 1},
-      {"1.0.0", "0.99.99", 1},       {"1.0.0-alpha", "1.0.0", -1},   {"1.0.0-alpha", "1.0.0-alpha.1", -1},
-      {"1.0.0-alpha.1", "1.0.0-alpha.beta", -1}, {"1.0.0-beta.2", "1.0.0-beta.11", -1},
-      {"1.0.0-rc.1", "1.0.0-beta.11", 1},        {"1.0.0+build.5", "1.0.0+build.9", 0},
-      {"18446744073709551615.0.0", "1.0.0", 1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
-    auto a = parseSemVer(c.a), b = parseSemVer(c.b);
-    ASSERT_TRUE(a && b);
-    auto order = compareSemVer(*a, *b);
-    EXPECT_EQ(order < 0 ? -1 : order > 0 ? 1 : 0, c.order);
-  }
-}
-
-TEST(SemVer, RejectsWhatIsNotASemanticVersion) {
-  for (const char* text : {"", "1", "1.2", "1.2.3.4", "v1.2.3", "01.2.3", "1.2.3-", "1.2.3-01", "1.2.3+", "1.2.3-a..b",
-                           "1.2.x", " 1.2.3", "18446744073709551616.0.0"}) {
-    SCOPED_TRACE(text);
-    EXPECT_FALSE(parseSemVer(text));
-  }
-}
 
 constexpr const char* kSignature =
     "untrusted comment: signature\n"
