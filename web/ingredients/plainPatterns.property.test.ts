@@ -1,11 +1,14 @@
 import fc from "fast-check";
 import { describe, expect, it } from "vitest";
 import { extractIngredientNotes } from "./notes";
+import { parseQuantity } from "./parseQuantity";
 import { parseTrailingQuantity } from "./trailingQuantity";
+import { fractionGlyphs } from "./unitTables";
 import { normalizeUnit } from "./units";
 
-// The readers scan by hand so that long lines stay linear; on short text they must agree
-// with the plain backtracking patterns they stand for.
+// These readers differ from plain backtracking patterns in how they work (scanning by hand
+// so that long lines stay linear) or in what they add (ranges read on); everywhere else
+// they must agree with the plain patterns they stand for.
 
 const notePiece = fc.constantFrom("(", ")", "_", " ", "  ", "\t", "a", "b c", "14 oz", "400g", "1.5 L", "400 grams", "x");
 const noteText = fc.array(notePiece, { maxLength: 14 }).map((parts) => parts.join(""));
@@ -80,6 +83,51 @@ describe("parseTrailingQuantity", () => {
         expect(parsed?.name.slice(1)).toBe(name.slice(1));
         if (amount) expect(parsed?.quantity).toBe(Number((amount[2] ?? "").replace(",", ".")));
         if (amount) expect(parsed?.unit).toBe(amount[3] === undefined ? undefined : normalizeUnit(amount[3]));
+      }),
+      { numRuns: 5000 },
+    );
+  });
+});
+
+const G = "[½⅓⅔¼¾⅕⅖⅗⅘⅙⅚⅛⅜⅝⅞]";
+const glyphValue = (glyph: string | undefined) => fractionGlyphs.get(glyph ?? "") ?? 0;
+const ratio = (top: string | undefined, bottom: string | undefined) =>
+  Number(bottom) === 0 ? undefined : Number(top) / Number(bottom);
+const plus = (whole: string | undefined, part: number | undefined) => (part === undefined ? undefined : Number(whole) + part);
+
+// The amount forms as plain patterns, in their order.
+const plainForms: ReadonlyArray<readonly [RegExp, (m: RegExpExecArray) => number | undefined]> = [
+  [new RegExp(String.raw`^(\d+)\s*&\s*(?:(${G})|(\d+)\s*\/\s*(\d+))`), (m) => plus(m[1], m[2] ? glyphValue(m[2]) : ratio(m[3], m[4]))],
+  [/^(\d+)-(\d+)\s*\/\s*(\d+)/, (m) => plus(m[1], ratio(m[2], m[3]))],
+  [/^(\d+(?:\.\d+)?)\s*[-–—]\s*(\d+(?:\.\d+)?)(?!\.?\d)(?!\s*\/)/, (m) => Number(m[2])],
+  [new RegExp(String.raw`^(\d+)\s*(${G})`), (m) => plus(m[1], glyphValue(m[2]))],
+  [new RegExp(`^(${G})`), (m) => glyphValue(m[1])],
+  [/^(\d+)\s+(\d+)\s*\/\s*(\d+)/, (m) => plus(m[1], ratio(m[2], m[3]))],
+  [/^(\d+)\s*\/\s*(\d+)/, (m) => ratio(m[1], m[2])],
+  [/^(\d+(?:\.\d+)?)/, (m) => Number(m[1])],
+];
+
+function plainQuantity(text: string): { value?: number; remaining: string } {
+  const trimmed = text.trim();
+  for (const [pattern, read] of plainForms) {
+    const match = pattern.exec(trimmed);
+    const value = match ? read(match) : undefined;
+    if (match && value !== undefined) return { value, remaining: trimmed.slice(match[0].length).trim() };
+  }
+  return { remaining: trimmed };
+}
+
+const amountPiece = fc.constantFrom("1", "2", "10", "0", "1.5", "½", "¾", "&", "-", "–", "/", " ", "  ", "cup", "x", "to", "or", ".");
+const amountText = fc.array(amountPiece, { maxLength: 9 }).map((parts) => parts.join(""));
+
+describe("parseQuantity", () => {
+  it("agrees with the plain forms wherever no second amount follows", () => {
+    fc.assert(
+      fc.property(amountText, (text) => {
+        const plain = plainQuantity(text);
+        // A range or mixed number read on from the rest is where the reader knows more.
+        if (plain.value !== undefined && new RegExp(String.raw`^(?:[-–—]|(?:to|or)\s|${G})`, "i").test(plain.remaining)) return;
+        expect(parseQuantity(text)).toEqual(plain);
       }),
       { numRuns: 5000 },
     );
