@@ -1,0 +1,49 @@
+/**
+ * How the database worker reaches its files in the desktop shell: synchronous
+ * requests to the shell's own scheme (SQLite's file calls are synchronous).
+ * A file is named "<store>/<file>".
+ */
+export interface DesktopFileTransport {
+  /** Bytes from `offset`; fewer than `length` at the end of the file. */
+  readonly read: (file: string, offset: number, length: number) => Uint8Array;
+  readonly size: (file: string) => number;
+  readonly exists: (file: string) => boolean;
+  /** Applies a write batch (WriteBatch.ts) and returns once it is on disk. */
+  readonly write: (file: string, batch: Uint8Array) => void;
+  readonly remove: (file: string) => void;
+}
+
+export const desktopFileBaseUrl = "morvel-app://localhost/db/";
+/** Without it the shell refuses the request. */
+export const desktopFileRequestHeader = "X-Morvel-Db";
+
+export class DesktopFileError extends Error {
+  constructor(message: string) {
+    super(message);
+    this.name = "DesktopFileError";
+  }
+}
+
+/** Synchronous XMLHttpRequest, which a worker may use. */
+export const createSchemeTransport = (baseUrl: string = desktopFileBaseUrl): DesktopFileTransport => {
+  const request = (file: string, query: string, body: Uint8Array | null, binary: boolean): XMLHttpRequest => {
+    const xhr = new XMLHttpRequest();
+    xhr.open("POST", `${baseUrl}${file}?${query}`, false);
+    xhr.setRequestHeader(desktopFileRequestHeader, "1");
+    if (binary) xhr.responseType = "arraybuffer";
+    xhr.send(body as XMLHttpRequestBodyInit | null);
+    if (xhr.status !== 200) {
+      const text = binary ? new TextDecoder().decode(xhr.response as ArrayBuffer) : xhr.responseText;
+      throw new DesktopFileError(`${query.split("&")[0]} ${file} failed (${xhr.status}): ${text}`);
+    }
+    return xhr;
+  };
+  return {
+    read: (file, offset, length) =>
+      new Uint8Array(request(file, `op=read&offset=${offset}&length=${length}`, null, true).response as ArrayBuffer),
+    size: (file) => Number(request(file, "op=size", null, false).responseText),
+    exists: (file) => request(file, "op=exists", null, false).responseText === "1",
+    write: (file, batch) => void request(file, "op=write", batch, false),
+    remove: (file) => void request(file, "op=delete", null, false),
+  };
+};

@@ -1,0 +1,211 @@
+/**
+ * A SQLite VFS over the desktop shell's file endpoint, for web views whose
+ * origin-private files offer no synchronous access. Files are "<store>/<file>";
+ * nameless temporary files stay in memory.
+ */
+import type { Sqlite3Static } from "@sqlite.org/sqlite-wasm";
+import { BufferedFile } from "./BufferedFile";
+import type { DesktopFileTransport } from "./DesktopFileTransport";
+import { type Int64, type Pointer, vfsApi } from "./SqliteVfsApi";
+
+export const desktopFileVfsName = "morvel-desktop-file";
+
+const safeName = /^[A-Za-z0-9._-]+$/;
+
+/** "<store>/<file>" with both parts of letters, digits, ".", "_" and "-". */
+export const isDesktopFilePath = (path: string): boolean => {
+  const parts = path.split("/");
+  return parts.length === 2 && parts.every((p) => safeName.test(p) && p !== "." && p !== "..");
+};
+
+/** Temporary files never reach the shell. */
+const memoryTransport = (): DesktopFileTransport => ({
+  read: () => new Uint8Array(0),
+  size: () => 0,
+  exists: () => false,
+  write: () => {},
+  remove: () => {},
+});
+
+/** Installs the VFS once per engine; later calls return at once. */
+export const installDesktopFileVfs = (sqlite3: Sqlite3Static, transport: DesktopFileTransport): string => {
+  const api = vfsApi(sqlite3);
+  const { capi, wasm } = api;
+  if (capi.sqlite3_vfs_find(desktopFileVfsName)) return desktopFileVfsName;
+
+  const files = new Map<number, { file: BufferedFile; deleteOnClose: boolean }>();
+  /** Which files exist, as far as this worker (their only writer) knows. */
+  const known = new Map<string, boolean>();
+  let lastError: unknown = null;
+
+  const exists = (name: string): boolean => {
+    let answer = known.get(name);
+    if (answer === undefined) {
+      answer = transport.exists(name);
+      known.set(name, answer);
+    }
+    return answer;
+  };
+  const guard = (ioError: number, body: () => number): number => {
+    try {
+      return body();
+    } catch (error) {
+      lastError = error;
+      return ioError;
+    }
+  };
+  const fileOf = (pFile: Pointer): BufferedFile => {
+    const entry = files.get(Number(pFile));
+    if (!entry) throw new Error("unknown file handle");
+    return entry.file;
+  };
+  const heap = (pointer: number, length: number) => wasm.heap8u().subarray(Number(pointer), Number(pointer) + length);
+  let tempCounter = 0;
+
+  const ioMethods = new capi.sqlite3_io_methods();
+  ioMethods.$iVersion = 1;
+  api.vfs.installVfs({
+    io: {
+      struct: ioMethods,
+      methods: {
+        xCheckReservedLock: (_pFile: Pointer, pOut: Pointer) => {
+          wasm.poke32(pOut, 0);
+          return 0;
+        },
+        xClose: (pFile: Pointer) =>
+          guard(capi.SQLITE_IOERR_CLOSE, () => {
+            const entry = files.get(Number(pFile));
+            files.delete(Number(pFile));
+            if (!entry) return 0;
+            if (entry.deleteOnClose) {
+              transport.remove(entry.file.name);
+              known.set(entry.file.name, false);
+            } else {
+              entry.file.flush();
+            }
+            return 0;
+          }),
+        xDeviceCharacteristics: () => capi.SQLITE_IOCAP_POWERSAFE_OVERWRITE,
+        xFileControl: () => capi.SQLITE_NOTFOUND,
+        xFileSize: (pFile: Pointer, pSize: Pointer) => {
+          wasm.poke64(pSize, BigInt(fileOf(pFile).size));
+          return 0;
+        },
+        // One connection in one worker uses these files: nothing to lock against.
+        xLock: () => 0,
+        xUnlock: () => 0,
+        xRead: (pFile: Pointer, pDest: Pointer, n: number, offset: Int64) =>
+          guard(capi.SQLITE_IOERR_READ, () => {
+            const into = heap(pDest, n);
+            const got = fileOf(pFile).read(into, Number(offset));
+            if (got < n) {
+              into.fill(0, got);
+              return capi.SQLITE_IOERR_SHORT_READ;
+            }
+            return 0;
+          }),
+        xSectorSize: () => 4096,
+        xSync: (pFile: Pointer) =>
+          guard(capi.SQLITE_IOERR_FSYNC, () => {
+            fileOf(pFile).flush();
+            return 0;
+          }),
+        xTruncate: (pFile: Pointer, size: Int64) =>
+          guard(capi.SQLITE_IOERR_TRUNCATE, () => {
+            fileOf(pFile).truncate(Number(size));
+            return 0;
+          }),
+        xWrite: (pFile: Pointer, pSrc: Pointer, n: number, offset: Int64) =>
+          guard(capi.SQLITE_IOERR_WRITE, () => {
+            const file = fileOf(pFile);
+            file.write(heap(pSrc, n), Number(offset));
+            known.set(file.name, true);
+            return 0;
+          }),
+      },
+    },
+  });
+
+  const vfs = new capi.sqlite3_vfs();
+  const defaultVfs = capi.sqlite3_vfs_find(null);
+  if (defaultVfs) {
+    const d = new capi.sqlite3_vfs(defaultVfs);
+    vfs.$xRandomness = d.$xRandomness;
+    vfs.$xSleep = d.$xSleep;
+    d.dispose();
+  }
+  vfs.$iVersion = 2;
+  vfs.$szOsFile = capi.sqlite3_file.structInfo.sizeof;
+  vfs.$mxPathname = 512;
+  vfs.addOnDispose((vfs.$zName = wasm.allocCString(desktopFileVfsName)));
+  api.vfs.installVfs({
+    vfs: {
+      struct: vfs,
+      methods: {
+        xAccess: (_pVfs: Pointer, zName: Pointer, _flags: number, pOut: Pointer) =>
+          guard(capi.SQLITE_IOERR_ACCESS, () => {
+            const name = wasm.cstrToJs(zName) ?? "";
+            wasm.poke32(pOut, isDesktopFilePath(name) && exists(name) ? 1 : 0);
+            return 0;
+          }),
+        xCurrentTime: (_pVfs: Pointer, pOut: Pointer) => {
+          wasm.poke(pOut, 2440587.5 + Date.now() / 864e5, "double");
+          return 0;
+        },
+        xCurrentTimeInt64: (_pVfs: Pointer, pOut: Pointer) => {
+          wasm.poke(pOut, BigInt(210866760000000 + Date.now()), "i64");
+          return 0;
+        },
+        xDelete: (_pVfs: Pointer, zName: Pointer) =>
+          guard(capi.SQLITE_IOERR_DELETE, () => {
+            const name = wasm.cstrToJs(zName) ?? "";
+            if (!isDesktopFilePath(name)) return capi.SQLITE_IOERR_DELETE;
+            transport.remove(name);
+            known.set(name, false);
+            return 0;
+          }),
+        xFullPathname: (_pVfs: Pointer, zName: Pointer, nOut: number, pOut: Pointer) =>
+          wasm.cstrncpy(pOut, zName, nOut) < nOut ? 0 : capi.SQLITE_CANTOPEN,
+        xGetLastError: (_pVfs: Pointer, nOut: number, pOut: Pointer) => {
+          const message = lastError instanceof Error ? lastError.message : lastError ? String(lastError) : "";
+          lastError = null;
+          if (message) {
+            const scope = wasm.scopedAllocPush();
+            try {
+              const [text] = wasm.scopedAllocCString(message, true);
+              wasm.cstrncpy(pOut, text, nOut);
+              wasm.poke8(Number(pOut) + nOut - 1, 0);
+            } finally {
+              wasm.scopedAllocPop(scope);
+            }
+          }
+          return message ? capi.SQLITE_IOERR : 0;
+        },
+        xOpen: (_pVfs: Pointer, zName: Pointer, pFile: Pointer, flags: number, pOutFlags: Pointer) =>
+          guard(capi.SQLITE_CANTOPEN, () => {
+            const isTemp = !zName || wasm.peek8(zName) === 0;
+            let file: BufferedFile;
+            if (isTemp) {
+              file = new BufferedFile(memoryTransport(), `temp-${++tempCounter}`, 0);
+            } else {
+              const name = wasm.cstrToJs(zName) ?? "";
+              if (!isDesktopFilePath(name)) throw new Error(`not a database file name: ${name}`);
+              const present = exists(name);
+              if (!present && !(flags & capi.SQLITE_OPEN_CREATE)) throw new Error(`no such file: ${name}`);
+              file = new BufferedFile(transport, name, present ? transport.size(name) : 0);
+            }
+            files.set(Number(pFile), {
+              file,
+              deleteOnClose: !isTemp && (flags & capi.SQLITE_OPEN_DELETEONCLOSE) !== 0,
+            });
+            const sqliteFile = new capi.sqlite3_file(pFile);
+            sqliteFile.$pMethods = ioMethods.pointer;
+            sqliteFile.dispose();
+            if (pOutFlags) wasm.poke32(pOutFlags, flags);
+            return 0;
+          }),
+      },
+    },
+  });
+  return desktopFileVfsName;
+};

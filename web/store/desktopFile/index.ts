@@ -1,0 +1,9 @@
+export { desktopFileStorage } from "./DesktopFileStorage";
+export {
+  createSchemeTransport,
+  desktopFileBaseUrl,
+  desktopFileRequestHeader,
+  DesktopFileError,
+  type DesktopFileTransport,
+} from "./DesktopFileTransport";
+export { desktopFileVfsName, installDesktopFileVfs } from "./DesktopFileVfs";
