@@ -9,6 +9,7 @@ import { handleDbWorkerMessage } from "./DbWorkerHandlers";
 import { initializeWorker } from "./DbWorkerStart";
 import type { WorkerDeps } from "./DbWorkerTypes";
 import { dbWorkerNames } from "./DbWorkerStorage";
+import { desktopFileStorage } from "./desktopFile";
 import { createSync } from "./sync/SyncEngine";
 import { opfsPoolStorage } from "./OpfsPoolStorage";
 import { createRandomBytes } from "./Random";
@@ -35,10 +36,8 @@ const ignoredWarnings = [
 };
 void loadSqliteEngine();
 
-const storageFor = (workerName: string): SqliteStorage => {
-  if (workerName === dbWorkerNames["desktop-file"]) return opfsPoolStorage();
-  return opfsPoolStorage();
-};
+const storageFor = (workerName: string): SqliteStorage =>
+  workerName === dbWorkerNames["desktop-file"] ? desktopFileStorage() : opfsPoolStorage();
 
 const storeConsole = createStoreConsole();
 const storage = storageFor(scope.name);
