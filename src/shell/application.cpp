@@ -156,14 +156,11 @@ class ShellApp final : public Shell {
   void deliver(const std::string& label, const std::string& document, const std::string& text) {
     auto it = views_.find(label);
     if (it == views_.end() || it->second->document.empty() || it->second->document != document) return;
-    GVariantDict args;
-    g_variant_dict_init(&args, nullptr);
-    g_variant_dict_insert(&args, "d", "s", document.c_str());
-    g_variant_dict_insert(&args, "m", "s", text.c_str());
-    webkit_web_view_call_async_javascript_function(it->second->web_view, "__morvelDeliver(d, m);", -1,
-                                                   g_variant_dict_end(&args), nullptr,
-                                                   std::string(kBridgeWorld).c_str(), nullptr, nullptr,
-                                                   nullptr);
+    // A JSON text is a valid script string literal, so the page's text arrives as is.
+    const std::string script = "__morvelDeliver(" + json(document).dump() + "," +
+                               json(text).dump(-1, ' ', false, json::error_handler_t::replace) + ");";
+    webkit_web_view_evaluate_javascript(it->second->web_view, script.c_str(), static_cast<gssize>(script.size()),
+                                        std::string(kBridgeWorld).c_str(), nullptr, nullptr, nullptr, nullptr);
   }
 
   void deliver_channel(const Channel& channel, const json& message) {
@@ -217,7 +214,12 @@ void ShellApp::on_page_message(View& view, std::string_view text) {
   if (!is_our_page(webkit_web_view_get_uri(view.web_view))) return;
   auto page_call = parse_page_call(text);
   if (!page_call) return;
-  view.document = page_call->document;
+  if (view.document != page_call->document) {
+    // A new document calls in: the previous page's subscriptions went with it. (The
+    // load events may arrive after the new page's first calls, so they cannot say.)
+    events_.forget_window(view.label);
+    view.document = page_call->document;
+  }
 
   const std::string label = view.label, document = page_call->document;
   const auto id = page_call->id;
@@ -471,11 +473,6 @@ WebKitWebView* ShellApp::create_web_view(View& view) {
   g_signal_connect(web_view, "load-changed",
                    G_CALLBACK(+[](WebKitWebView* wv, WebKitLoadEvent event, gpointer view_ptr) {
                      auto* v = static_cast<View*>(view_ptr);
-                     if (event == WEBKIT_LOAD_COMMITTED) {
-                       // A new document: the old page's subscriptions and port are gone.
-                       g_self->events_.forget_window(v->label);
-                       v->document.clear();
-                     }
                      if (event == WEBKIT_LOAD_FINISHED && !v->loaded_once) {
                        v->loaded_once = true;
                        const auto& script = g_self->options_.probe.after_load_script;
