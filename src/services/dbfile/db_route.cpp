@@ -40,11 +40,21 @@ shell::SchemeResponse fromResult(const FileResult& result, std::string type = "t
 
 constexpr std::uint32_t kMaxRead = 16u << 20;
 
+// A request from elsewhere carries its Origin. WebKit leaves the header out of
+// our page's and its workers' own requests to the scheme, so those must at
+// least name our page (or a worker it made from a blob) as their referrer.
+bool fromOurPage(const shell::SchemeRequest& request) {
+  const std::string page(shell::kPageOrigin);
+  if (auto origin = request.header("origin")) return *origin == page;
+  auto referer = request.header("referer");
+  return referer && (referer->starts_with(page + "/") || referer->starts_with("blob:" + page + "/"));
+}
+
 }  // namespace
 
 shell::SchemeResponse handleDbRequest(DbFiles& files, const shell::SchemeRequest& request) {
-  if (request.header("origin") != std::string(shell::kPageOrigin) || request.header(kRequestHeader) != "1")
-    return answer(403, "forbidden");
+  if (!fromOurPage(request)) return answer(403, "forbidden: request from another origin");
+  if (request.header(kRequestHeader) != "1") return answer(403, "forbidden: the X-Morvel-Db header is missing");
   if (request.method != "POST") return answer(405, "method not allowed");
 
   std::string_view path = request.path;

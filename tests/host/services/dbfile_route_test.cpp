@@ -66,11 +66,20 @@ TEST(DbFileRoute, RefusesOtherCallersAndNames) {
   noOrigin.headers.erase(noOrigin.headers.begin());
   auto noHeader = request("/db/Darvo/darvo1.db", "op=size");
   noHeader.headers.pop_back();
+  auto foreignReferer = noOrigin;
+  foreignReferer.headers.emplace_back("referer", "https://evil.test/morvel-app://localhost/");
+  auto blobReferer = noOrigin;
+  blobReferer.headers.emplace_back("referer", "blob:morvel-app://localhost/1234");
+  auto pageReferer = noOrigin;
+  pageReferer.headers.emplace_back("referer", "morvel-app://localhost/index.html");
   auto get = request("/db/Darvo/darvo1.db", "op=size");
   get.method = "GET";
   Case cases[] = {
       {"another origin", otherOrigin, 403},
-      {"no origin", noOrigin, 403},
+      {"no origin, no referrer", noOrigin, 403},
+      {"no origin, another page's referrer", foreignReferer, 403},
+      {"no origin, our worker's referrer", blobReferer, 200},
+      {"no origin, our page's referrer", pageReferer, 200},
       {"no custom header", noHeader, 403},
       {"not a POST", get, 405},
       {"parent folder", request("/db/Darvo/../secret", "op=size"), 400},

@@ -64,6 +64,14 @@ describe("desktop file storage", () => {
     // A commit appends to the log and syncs it once.
     expect(counts.write - writesBefore).toBe(1);
 
+    // What is on disk right after the commit is whole: a crash here loses nothing.
+    const crashed = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-crashed-"));
+    for (const name of fs.readdirSync(path.join(root, "Darvo")))
+      fs.copyFileSync(path.join(root, "Darvo", name), path.join(crashed, name));
+    const recovered = execFileSync("sqlite3", [path.join(crashed, "darvo1.db"), "select count(*) from recipe;"]);
+    expect(recovered.toString().trim()).toBe("1000");
+    fs.rmSync(crashed, { recursive: true, force: true });
+
     const before = { ...counts };
     db.exec("insert into recipe (title) values ('one more')");
     expect(counts.write - before.write).toBe(1);

@@ -169,15 +169,11 @@ export const installDesktopFileVfs = (sqlite3: Sqlite3Static, transport: Desktop
         xGetLastError: (_pVfs: Pointer, nOut: number, pOut: Pointer) => {
           const message = lastError instanceof Error ? lastError.message : lastError ? String(lastError) : "";
           lastError = null;
-          if (message) {
-            const scope = wasm.scopedAllocPush();
-            try {
-              const [text] = wasm.scopedAllocCString(message, true);
-              wasm.cstrncpy(pOut, text, nOut);
-              wasm.poke8(Number(pOut) + nOut - 1, 0);
-            } finally {
-              wasm.scopedAllocPop(scope);
-            }
+          if (message && nOut > 0) {
+            const text = new TextEncoder().encode(message).subarray(0, nOut - 1);
+            const out = heap(pOut, nOut);
+            out.set(text);
+            out[text.length] = 0;
           }
           return message ? capi.SQLITE_IOERR : 0;
         },

@@ -1,0 +1,63 @@
+// Builds the script that the probe runs in the page: it starts the worker from
+// a bundle (the page's own files hold no test code) and reports what the
+// worker answers, and what the endpoint says to requests it must refuse.
+import { readFileSync } from "node:fs";
+import path from "node:path";
+import { build } from "esbuild";
+import { ROOT } from "../host/harness";
+import type { Task } from "./worker";
+
+let bundle: Promise<string> | null = null;
+
+const workerBundle = () =>
+  (bundle ??= build({
+    entryPoints: [path.join(import.meta.dirname, "worker.ts")],
+    bundle: true,
+    format: "esm",
+    platform: "browser",
+    target: "es2022",
+    write: false,
+    logLevel: "silent",
+  }).then((result) => result.outputFiles[0]!.text));
+
+const wasmBase64 = () =>
+  readFileSync(path.join(ROOT, "node_modules/@sqlite.org/sqlite-wasm/dist/sqlite3.wasm")).toString("base64");
+
+/** The script emits "probe://dbfile" with the worker's answer, and "probe://refusals". */
+export const dbFilePageScript = async (task: Task): Promise<string> => `
+(async () => {
+  const emit = (event, payload) => __MORVEL__.invoke("plugin:event|emit", { event, payload });
+  try {
+    const wasm = Uint8Array.from(atob(${JSON.stringify(wasmBase64())}), (c) => c.charCodeAt(0));
+    const wasmUrl = URL.createObjectURL(new Blob([wasm], { type: "application/wasm" }));
+    const source = ${JSON.stringify(await workerBundle())};
+    const worker = new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })), { type: "module" });
+    const answer = await new Promise((resolve) => {
+      worker.onmessage = (e) => resolve(e.data);
+      worker.onerror = (e) => resolve({ ok: false, error: "worker failed: " + e.message });
+      worker.postMessage({ task: ${JSON.stringify(task)}, wasmUrl });
+    });
+    await emit("probe://dbfile", answer);
+
+    // Our origin without the request header, and a sandboxed frame of another
+    // origin asking to truncate the database file: neither may get through.
+    const bare = new XMLHttpRequest();
+    bare.open("POST", "morvel-app://localhost/db/Darvo/darvo1.db?op=size", false);
+    try { bare.send(); } catch {}
+    const frameStatus = await new Promise((resolve) => {
+      const frame = document.createElement("iframe");
+      frame.sandbox = "allow-scripts";
+      frame.srcdoc = "<script>const x = new XMLHttpRequest();" +
+        "x.onloadend = () => parent.postMessage({ status: x.status, body: x.responseText }, '*');" +
+        "x.open('POST', 'morvel-app://localhost/db/Darvo/darvo1.db?op=write');" +
+        "x.setRequestHeader('X-Morvel-Db', '1'); x.send(new Uint8Array([2,0,0,0,0,0,0,0,0,0,0,0,0]));<\\/script>";
+      addEventListener("message", (e) => resolve(e.data), { once: true });
+      setTimeout(() => resolve({ status: "no answer" }), 5000);
+      document.body.append(frame);
+    });
+    await emit("probe://refusals", { withoutHeader: bare.status, otherOrigin: frameStatus });
+  } catch (error) {
+    await emit("probe://dbfile", { ok: false, error: String(error) });
+  }
+})();
+`;

@@ -1,0 +1,60 @@
+// Inside the real shell: opens the database file through the desktop file
+// storage and runs one task, answering with what it found or measured.
+import sqlite3InitModule, { type Database } from "@sqlite.org/sqlite-wasm";
+import { desktopFileStorage } from "../../../web/store/desktopFile";
+
+export type Task =
+  | { readonly op: "write"; readonly rows: number }
+  | { readonly op: "check" }
+  | { readonly op: "bench"; readonly small: number; readonly large: number };
+
+const median = (values: number[]): number => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)]!;
+};
+
+const insertRows = (db: Database, rows: number, label: string) =>
+  db.transaction((tx) => {
+    const statement = tx.prepare("insert into recipe (title) values (?)");
+    try {
+      for (let i = 0; i < rows; i++) statement.bind([`${label} ${i}`]).stepReset();
+    } finally {
+      statement.finalize();
+    }
+  });
+
+const run = async (task: Task, wasmUrl: string) => {
+  const init = sqlite3InitModule as unknown as (options: object) => ReturnType<typeof sqlite3InitModule>;
+  const sqlite3 = await init({ locateFile: () => wasmUrl, print: () => {}, printErr: () => {} });
+  const db = await desktopFileStorage().open(sqlite3, "Darvo");
+  try {
+    db.exec("create table if not exists recipe (id integer primary key, title text not null) strict");
+    if (task.op === "write") {
+      insertRows(db, task.rows, "Soup");
+      return { count: db.selectValue("select count(*) from recipe") };
+    }
+    if (task.op === "check") {
+      return {
+        count: db.selectValue("select count(*) from recipe"),
+        integrity: db.selectValue("pragma integrity_check"),
+      };
+    }
+    const time = (rows: number) => {
+      const started = performance.now();
+      insertRows(db, rows, "Bench");
+      return performance.now() - started;
+    };
+    const small = Array.from({ length: task.small }, () => time(1));
+    const large = Array.from({ length: task.large }, () => time(1000));
+    return { oneRowMs: median(small), thousandRowsMs: median(large) };
+  } finally {
+    db.close();
+  }
+};
+
+self.onmessage = (event: MessageEvent<{ task: Task; wasmUrl: string }>) => {
+  run(event.data.task, event.data.wasmUrl).then(
+    (result) => postMessage({ ok: true, ...result }),
+    (error: unknown) => postMessage({ ok: false, error: String(error) }),
+  );
+};
