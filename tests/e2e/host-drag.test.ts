@@ -1,0 +1,64 @@
+// The drag strip under a window manager: a drag moves the window by the pointer's
+// movement once it passes 3 px; a double click maximises and restores.
+import { afterAll, beforeAll, expect, test } from "vitest";
+import { PROBE, findWindow, geometry, launch, run, scriptFile, sleep, startDisplay, until, xdotool, type Display } from "./host/harness";
+
+let display: Display;
+beforeAll(async () => {
+  display = await startDisplay({ windowManager: true });
+});
+afterAll(async () => {
+  await display?.stop();
+});
+
+// Until the page's own frame lands, the test puts a strip like its one on the page.
+const strip = `
+const strip = document.createElement("div");
+strip.setAttribute("data-morvel-drag-region", "");
+strip.style.cssText = "position:fixed;top:0;left:0;right:0;height:38px;z-index:9999";
+document.body.prepend(strip);
+__MORVEL__.invoke("plugin:event|emit", { event: "probe://strip-ready" });`;
+
+const maximised = async (id: string) =>
+  (await run(display.env, "xprop", ["-id", id, "_NET_WM_STATE"])).includes("_NET_WM_STATE_MAXIMIZED_HORZ");
+
+test("dragging the strip moves the window and a double click toggles maximise", async () => {
+  const program = launch(display, PROBE, ["--script", scriptFile(display, strip)]);
+  try {
+    await program.waitForEvent("probe://strip-ready");
+    const id = await findWindow(display);
+    const start = await geometry(display, id);
+    const at = (dx: number, dy: number) => [String(start.x + 600 + dx), String(start.y + 20 + dy)];
+
+    await xdotool(display, "mousemove", ...at(0, 0));
+    await sleep(100);
+    await xdotool(display, "mousedown", "1");
+    await sleep(100);
+    await xdotool(display, "mousemove", ...at(2, 1)); // under 3 px: still a click
+    await sleep(200);
+    expect(await geometry(display, id)).toEqual(start);
+    await xdotool(display, "mousemove", ...at(20, 10));
+    await sleep(150);
+    await xdotool(display, "mousemove", ...at(100, 60));
+    await sleep(250);
+    await xdotool(display, "mouseup", "1");
+    const moved = await until(async () => {
+      const g = await geometry(display, id);
+      return g.x === start.x + 100 && g.y === start.y + 60 ? g : undefined;
+    }, 3000).catch(async () => geometry(display, id));
+    expect({ dx: moved.x - start.x, dy: moved.y - start.y }).toEqual({ dx: 100, dy: 60 });
+    expect({ width: moved.width, height: moved.height }).toEqual({ width: start.width, height: start.height });
+
+    await xdotool(display, "mousemove", String(moved.x + 600), String(moved.y + 20));
+    await xdotool(display, "click", "--repeat", "2", "--delay", "60", "1");
+    await until(() => maximised(id), 3000);
+    expect((await geometry(display, id)).width).toBe(1600);
+
+    await xdotool(display, "mousemove", "800", "20");
+    await xdotool(display, "click", "--repeat", "2", "--delay", "60", "1");
+    await until(async () => !(await maximised(id)), 3000);
+    expect(await geometry(display, id)).toMatchObject({ width: start.width, height: start.height });
+  } finally {
+    await program.stop();
+  }
+});
