@@ -35,7 +35,7 @@ export const dbFilePageScript = async (task: Task): Promise<string> => `
     const answer = await new Promise((resolve) => {
       worker.onmessage = (e) => resolve(e.data);
       worker.onerror = (e) => resolve({ ok: false, error: "worker failed: " + e.message });
-      worker.postMessage({ task: ${JSON.stringify(task)}, wasmUrl });
+      worker.postMessage({ task: ${JSON.stringify(task)}, wasmUrl, storage: "desktop-file" });
     });
     await emit("probe://dbfile", answer);
 

@@ -1,6 +1,8 @@
-// Inside the real shell: opens the database file through the desktop file
-// storage and runs one task, answering with what it found or measured.
+// Opens the database file and runs one task, answering with what it found or
+// measured: through the desktop file storage inside the real shell, or through
+// the pool of origin-private files in a browser (the benchmark's yardstick).
 import sqlite3InitModule, { type Database } from "@sqlite.org/sqlite-wasm";
+import { opfsPoolStorage } from "../../../web/store/OpfsPoolStorage";
 import { desktopFileStorage } from "../../../web/store/desktopFile";
 
 export type Task =
@@ -23,10 +25,17 @@ const insertRows = (db: Database, rows: number, label: string) =>
     }
   });
 
-const run = async (task: Task, wasmUrl: string) => {
+export interface WorkerRequest {
+  readonly task: Task;
+  /** Where the engine's WebAssembly is; the bundle's own place when absent. */
+  readonly wasmUrl?: string;
+  readonly storage: "desktop-file" | "opfs-pool";
+}
+
+const run = async ({ task, wasmUrl, storage }: WorkerRequest) => {
   const init = sqlite3InitModule as unknown as (options: object) => ReturnType<typeof sqlite3InitModule>;
-  const sqlite3 = await init({ locateFile: () => wasmUrl, print: () => {}, printErr: () => {} });
-  const db = await desktopFileStorage().open(sqlite3, "Darvo");
+  const sqlite3 = await init({ ...(wasmUrl ? { locateFile: () => wasmUrl } : {}), print: () => {}, printErr: () => {} });
+  const db = await (storage === "desktop-file" ? desktopFileStorage() : opfsPoolStorage()).open(sqlite3, "Darvo");
   try {
     db.exec("create table if not exists recipe (id integer primary key, title text not null) strict");
     if (task.op === "write") {
@@ -52,8 +61,8 @@ const run = async (task: Task, wasmUrl: string) => {
   }
 };
 
-self.onmessage = (event: MessageEvent<{ task: Task; wasmUrl: string }>) => {
-  run(event.data.task, event.data.wasmUrl).then(
+self.onmessage = (event: MessageEvent<WorkerRequest>) => {
+  run(event.data).then(
     (result) => postMessage({ ok: true, ...result }),
     (error: unknown) => postMessage({ ok: false, error: String(error) }),
   );

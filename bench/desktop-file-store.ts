@@ -1,0 +1,78 @@
+// Median time of a one-row and of a 1,000-row transaction through the desktop
+// file store inside the real program (under Xvfb), beside the same two figures
+// for SQLite's pool of origin-private files in headless Chromium.
+//   npx tsx bench/desktop-file-store.ts [oneRowRuns] [thousandRowRuns]
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import { chromium } from "playwright-core";
+import { build } from "vite";
+import { PROBE, launch, scriptFile, startDisplay } from "../tests/e2e/host/harness";
+import { dbFilePageScript } from "../tests/e2e/services-dbfile/pageScript";
+import type { Task } from "../tests/e2e/services-dbfile/worker";
+
+const task: Task = { op: "bench", small: Number(process.argv[2] ?? 50), large: Number(process.argv[3] ?? 10) };
+type Figures = { ok: boolean; oneRowMs?: number; thousandRowsMs?: number; error?: string };
+
+const inShell = async (): Promise<Figures> => {
+  const display = await startDisplay();
+  try {
+    const program = launch(display, PROBE, ["--script", scriptFile(display, await dbFilePageScript(task))]);
+    try {
+      return (await program.waitForEvent("probe://dbfile", 600_000)) as Figures;
+    } finally {
+      await program.stop();
+    }
+  } finally {
+    await display.stop();
+  }
+};
+
+const inChromium = async (): Promise<Figures> => {
+  const outDir = fs.mkdtempSync(path.join(os.tmpdir(), "bench-opfs-"));
+  const types: Record<string, string> = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
+  await build({
+    configFile: false,
+    root: path.resolve(import.meta.dirname, "../tests/e2e/services-dbfile/chromium"),
+    logLevel: "error",
+    build: { outDir, emptyOutDir: true, target: "es2022" },
+    worker: { format: "es" },
+    optimizeDeps: { exclude: ["@sqlite.org/sqlite-wasm"] },
+  });
+  const server = http.createServer((request, response) => {
+    const file = path.join(outDir, new URL(request.url ?? "/", "http://x").pathname);
+    if (!file.startsWith(outDir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { "Content-Type": types[path.extname(file)] ?? "application/octet-stream" });
+    fs.createReadStream(file).pipe(response);
+  });
+  await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const address = server.address();
+  const port = typeof address === "object" && address ? address.port : 0;
+  const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox"] });
+  try {
+    const page = await browser.newPage();
+    await page.goto(`http://127.0.0.1:${port}/index.html`);
+    return (await page.evaluate(
+      (t) => (window as unknown as { runTask: (t: Task) => Promise<unknown> }).runTask(t),
+      task,
+    )) as Figures;
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(outDir, { recursive: true, force: true });
+  }
+};
+
+const show = (name: string, f: Figures) =>
+  f.ok
+    ? console.log(`${name.padEnd(42)} ${f.oneRowMs!.toFixed(2).padStart(8)} ms ${f.thousandRowsMs!.toFixed(2).padStart(10)} ms`)
+    : console.log(`${name.padEnd(42)} failed: ${f.error}`);
+
+console.log(`median of ${task.small} one-row and ${task.large} 1,000-row transactions`);
+console.log(`${"".padEnd(42)} ${"1 row".padStart(11)} ${"1,000 rows".padStart(13)}`);
+show("desktop file store, real shell (WebKitGTK)", await inShell());
+show("origin-private pool, headless Chromium", await inChromium());
