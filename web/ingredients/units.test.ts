@@ -14,6 +14,18 @@ describe("unit tables", () => {
     expect(gluedUnits).toEqual(["g", "kg", "ml", "L", "oz", "lb", "cm"]);
   });
 
+  it("convert every measured unit by its factor", () => {
+    const rows = `tsp 4.929 ml volume|tbsp 14.787 ml volume|cup 236.588 ml volume|fl oz 29.574 ml volume|
+      pint 473.176 ml volume|quart 946.353 ml volume|gallon 3785.41 ml volume|ml 1 ml volume|L 1000 ml volume|
+      oz 28.3495 g weight|lb 453.592 g weight|g 1 g weight|kg 1000 g weight|pinch 1 count special|
+      dash 1 count special|drop 1 count special|to-taste 0 count special|as-needed 0 count special|
+      cm 1 count length|inch 2.54 count length`;
+    for (const row of rows.split("|")) {
+      const [category, siUnit, factor, ...unit] = row.trim().split(" ").reverse();
+      expect(unitDefinitions.get(unit.reverse().join(" ")), row).toEqual({ factor: Number(factor), siUnit, category });
+    }
+  });
+
   it("map every spelling to a defined unit, and no spelling to to-taste or as-needed", () => {
     for (const [spelling, unit] of unitAliases) {
       expect(unitDefinitions.has(unit), spelling).toBe(true);
