@@ -73,6 +73,7 @@ class ShellApp final : public Shell {
   ~ShellApp() override {
     for (auto& [label, view] : views_)
       if (view->last_press) gdk_event_free(view->last_press);
+    if (web_context_) g_object_unref(web_context_);
     if (app_) g_object_unref(app_);
   }
 
@@ -175,7 +176,8 @@ class ShellApp final : public Shell {
 
   std::optional<std::string> create_window(const WindowSettings& settings);
   WebKitWebView* create_web_view(View& view);
-  void register_scheme();
+  // The web context with our storage folders and the page scheme, made on first use.
+  WebKitWebContext* web_context();
   void serve(WebKitURISchemeRequest* request);
 
   static void on_activate(GtkApplication*, gpointer self_ptr);
@@ -193,7 +195,7 @@ class ShellApp final : public Shell {
   std::mutex tasks_mutex_;
   std::deque<std::function<void()>> tasks_;
   bool flush_scheduled_ = false;
-  bool scheme_registered_ = false;
+  WebKitWebContext* web_context_ = nullptr;
   bool started_ = false;
   int exit_status_ = 0;
 };
@@ -296,10 +298,20 @@ void ShellApp::handle_window_command(View& view, const Call& call, const Reply& 
   reply.reject(not_found_text("plugin:window|" + call.command));
 }
 
-void ShellApp::register_scheme() {
-  if (scheme_registered_) return;
-  scheme_registered_ = true;
-  WebKitWebContext* web_context = webkit_web_context_get_default();
+WebKitWebContext* ShellApp::web_context() {
+  if (web_context_) return web_context_;
+  // The page's storage (local storage, origin-private files) lives in the program's
+  // own data folder, the same on every start.
+  const std::string data = data_dir() + "/webview";
+  gchar* cache = g_build_filename(g_get_user_cache_dir(), context_.config.identifier.c_str(), nullptr);
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache, nullptr);
+  g_free(cache);
+  web_context_ = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+
+  WebKitWebContext* web_context = web_context_;
   const std::string scheme(kPageScheme);
   webkit_web_context_register_uri_scheme(
       web_context, scheme.c_str(),
@@ -308,6 +320,7 @@ void ShellApp::register_scheme() {
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+  return web_context_;
 }
 
 void finish_request(WebKitURISchemeRequest* request, SchemeResponse response) {
@@ -406,7 +419,6 @@ void ShellApp::serve(WebKitURISchemeRequest* request) {
 }
 
 WebKitWebView* ShellApp::create_web_view(View& view) {
-  register_scheme();
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   const std::string origin_pattern = std::string(kPageOrigin) + "/*";
   const gchar* allow[] = {origin_pattern.c_str(), nullptr};
@@ -437,7 +449,7 @@ WebKitWebView* ShellApp::create_web_view(View& view) {
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, options_.probe.console_to_stdout);
 
-  auto* web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webkit_web_context_get_default(),
+  auto* web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context(),
                                                 "user-content-manager", content, "settings", settings, nullptr));
   g_object_unref(settings);
   g_object_unref(content);
