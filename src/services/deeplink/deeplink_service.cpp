@@ -34,7 +34,7 @@ class DeepLinkService final : public shell::Service {
       // Anyone on the session bus can call: keep only our own scheme's addresses.
       std::erase_if(opened, [&](const std::string& l) { return !isDeepLink(l, schemes_); });
       present();
-      if (!opened.empty()) deliver(std::move(opened));
+      if (!opened.empty()) deliver(std::move(opened), false);
     });
     if (instance_->role() == SingleInstance::Role::Secondary) {
       bool handed = instance_->handOver(links);
@@ -44,7 +44,7 @@ class DeepLinkService final : public shell::Service {
     // The release must come before a restart starts the next program.
     shell.after_loop([this] { instance_->release(); });
     // A link that started the program waits until the page listens.
-    if (!links.empty()) deliver(std::move(links));
+    if (!links.empty()) deliver(std::move(links), true);
   }
 
   void handle(shell::Call, shell::Reply reply) override {
@@ -61,12 +61,14 @@ class DeepLinkService final : public shell::Service {
   }
 
  private:
-  void deliver(std::vector<std::string> links) {
+  // Links wait for the page's subscription once the shell reports subscriptions;
+  // a later opening also goes out at once, for a page that subscribed before any
+  // report could reach us. Nothing arrives twice: an emit before the page
+  // listens reaches no one, and a report ends the waiting for good.
+  void deliver(std::vector<std::string> links, bool atStart) {
     current_ = links;
-    if (listening_)
-      shell_->emit(std::string(kNewUrlEvent), json(std::move(links)));
-    else
-      held_.emplace_back(std::move(links));
+    if (listening_ || !atStart) shell_->emit(std::string(kNewUrlEvent), json(links));
+    if (!listening_) held_.emplace_back(std::move(links));
   }
 
   void present() {
