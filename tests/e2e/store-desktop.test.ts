@@ -1,34 +1,19 @@
 /**
  * The store inside the real desktop shell under Xvfb: the page's rows live
  * in the shell's database file store and are there again after the program
- * is started anew. The shell embeds its page at build time, so the test
- * builds a store-only page and a probe program around it.
+ * is started anew, from a store-only page in a probe program of its own.
  */
-import { execFile } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { build } from "vite";
-import { ROOT, launch, startDisplay, type Display } from "./host/harness";
-
-const run = promisify(execFile);
-const pageDir = path.join(ROOT, "build/store-desktop-page");
-const buildDir = path.join(ROOT, "build/store-desktop");
-const probe = path.join(buildDir, "tests/host/morvel-probe");
+import { launch, startDisplay, type Display } from "./host/harness";
+import { buildProbeWithPage } from "./host/pageProbe";
 
 let display: Display;
+let probe = "";
 
 beforeAll(async () => {
-  await build({
-    configFile: false,
-    root: path.join(import.meta.dirname, "store-desktop"),
-    logLevel: "error",
-    build: { outDir: pageDir, emptyOutDir: true, target: "es2022" },
-    worker: { format: "es" },
-  });
-  await run("cmake", ["-S", ROOT, "-B", buildDir, `-DMORVEL_PAGE_DIR=${pageDir}`]);
-  await run("cmake", ["--build", buildDir, "--target", "morvel-probe", "-j2"], { maxBuffer: 64 * 1024 * 1024 });
+  probe = await buildProbeWithPage(path.join(import.meta.dirname, "store-desktop"), "store-desktop");
   display = await startDisplay();
 }, 900_000);
 

@@ -1,0 +1,26 @@
+// The shell embeds its page when it is built, so a test page needs a probe
+// program of its own: build the page, then the probe around it in a build
+// folder shared by such pages (switching pages only re-embeds the files).
+import { execFile } from "node:child_process";
+import path from "node:path";
+import { promisify } from "node:util";
+import { build } from "vite";
+import { ROOT } from "./harness";
+
+const run = promisify(execFile);
+const buildDir = path.join(ROOT, "build/page-probe");
+
+/** Builds the page of `fixtureDir` and a probe that serves it; returns the probe's path. */
+export async function buildProbeWithPage(fixtureDir: string, name: string): Promise<string> {
+  const pageDir = path.join(ROOT, "build", `${name}-page`);
+  await build({
+    configFile: false,
+    root: fixtureDir,
+    logLevel: "error",
+    build: { outDir: pageDir, emptyOutDir: true, target: "es2022" },
+    worker: { format: "es" },
+  });
+  await run("cmake", ["-S", ROOT, "-B", buildDir, `-DMORVEL_PAGE_DIR=${pageDir}`]);
+  await run("cmake", ["--build", buildDir, "--target", "morvel-probe", "-j2"], { maxBuffer: 64 * 1024 * 1024 });
+  return path.join(buildDir, "tests/host/morvel-probe");
+}
