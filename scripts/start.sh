@@ -5,7 +5,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x build/morvel ]; then
+
+have_display() {
+  [ -n "${WAYLAND_DISPLAY:-}" ] && return 0
+  [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1
+}
+
+if have_display && [ -x build/morvel ]; then
+  # The program wants a session bus (single instance, desktop services); bring one
+  # along where the session has none.
+  if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
+    exec dbus-run-session -- build/morvel
+  fi
   exec build/morvel
 fi
 echo "No display: serving the page instead."
