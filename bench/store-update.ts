@@ -5,14 +5,11 @@
  * Xvfb (its database file store), after a warm-up.
  * Run: npx tsx bench/store-update.ts
  */
-import http from "node:http";
-import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
 import { chromium } from "playwright-core";
-import { build } from "vite";
 import { launch, scriptFile, startDisplay } from "../tests/e2e/host/harness";
 import { buildProbeWithPage } from "../tests/e2e/host/pageProbe";
+import { serveFixturePage } from "../tests/e2e/pageServer";
 
 interface Figures {
   readonly median: number;
@@ -29,33 +26,12 @@ const report = (where: string, result: Figures) =>
   );
 
 const fixture = path.resolve(import.meta.dirname, "store-update");
-const outDir = fs.mkdtempSync(path.join(os.tmpdir(), "store-update-"));
-const types: Record<string, string> = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
-
-await build({
-  configFile: false,
-  root: fixture,
-  logLevel: "error",
-  build: { outDir, emptyOutDir: true, target: "es2022" },
-  worker: { format: "es" },
-});
-const server = http.createServer((request, response) => {
-  const file = path.join(outDir, new URL(request.url ?? "/", "http://x").pathname);
-  if (!file.startsWith(outDir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-    response.writeHead(404).end();
-    return;
-  }
-  response.writeHead(200, { "Content-Type": types[path.extname(file)] ?? "application/octet-stream" });
-  fs.createReadStream(file).pipe(response);
-});
-await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
-const address = server.address();
-const port = typeof address === "object" && address ? address.port : 0;
+const served = await serveFixturePage(fixture);
 
 const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox"] });
 try {
   const page = await browser.newPage();
-    await page.goto(`http://127.0.0.1:${port}/index.html`);
+  await page.goto(`${served.origin}/index.html`);
   const result = await page.evaluate(
     ([r, w, s]) =>
       (window as unknown as { benchUpdate: (r: number, w: number, s: number) => Promise<Figures> }).benchUpdate(r, w, s),
@@ -64,8 +40,7 @@ try {
   report("Chromium, origin-private pool", result);
 } finally {
   await browser.close();
-  server.close();
-  fs.rmSync(outDir, { recursive: true, force: true });
+  await served.close();
 }
 
 const probe = await buildProbeWithPage(fixture, "store-update");

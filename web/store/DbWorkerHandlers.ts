@@ -70,11 +70,11 @@ export const dbWorkerHandlers: Handlers = {
       return worker.queryRows.runQueries(tabId, subscribedQueries);
     });
     if (!result.ok) {
-      worker.sync.onRollback?.();
+      worker.sync.onRollback();
       worker.queryRows.rollback?.(tabId);
       return reportError(worker, result.error);
     }
-    worker.sync.onCommit?.();
+    worker.sync.onCommit();
     worker.postMessage({ type: "onQueryPatches", tabId, queryPatches: result.value, onCompleteIds });
     worker.postMessage({ type: "refreshQueries", tabId });
   },

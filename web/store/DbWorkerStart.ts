@@ -6,7 +6,8 @@
 import { applyQuarantine } from "./ApplyChanges";
 import { createClock } from "./Clock";
 import type { DbSchema } from "./DbSchema";
-import type { CreateSyncConfig, InitializedWorker, SyncEngine, WorkerDeps } from "./DbWorkerTypes";
+import type { InitializedWorker, WorkerDeps } from "./DbWorkerTypes";
+import type { Sync, SyncConfig } from "./sync/SyncEngine";
 import type { Mnemonic, OwnerEncryptionKey, OwnerId, OwnerWriteKey } from "./OwnerTypes";
 import type { AppOwner } from "./sync/OwnerKeys";
 import { err, ok, type Result } from "./Result";
@@ -53,7 +54,7 @@ const saveClock = (sqlite: SqlDatabase) => (bytes: Uint8Array) => {
 
 export interface StartedStore {
   readonly appOwner: AppOwner;
-  readonly sync: SyncEngine;
+  readonly sync: Sync;
 }
 
 /** Reads or creates the store in the open database and starts syncing its owner. */
@@ -87,7 +88,7 @@ export const startStore = (
     const quarantine = createQuarantineTable(sqlite);
     if (!quarantine.ok) return quarantine;
 
-    const syncConfig: CreateSyncConfig = {
+    const syncConfig: SyncConfig = {
       appOwner,
       transports: config.transports,
       onError,

@@ -4,6 +4,7 @@
  * initialised worker only.
  */
 import type { AppOwner } from "./sync/OwnerKeys";
+import type { Sync, SyncConfig, SyncDeps } from "./sync/SyncEngine";
 import type { Clock } from "./Clock";
 import type { DbChange } from "./DbChange";
 import type { DbSchema } from "./DbSchema";
@@ -14,7 +15,6 @@ import type { Result } from "./Result";
 import type { SqlDatabase } from "./SqlDatabase";
 import type { SqliteError } from "./SqliteError";
 import type { StoreConsole } from "./StoreConsole";
-import type { SyncOwner, TransportConfig } from "./WorkerMessages";
 import type { DbWorkerConfig, DbWorkerError, DbWorkerOutput } from "./WorkerMessages";
 
 export interface WorkerTime {
@@ -28,36 +28,8 @@ export interface OpenDatabaseOptions {
   readonly encryptionKey?: Uint8Array;
 }
 
-/** The sync engine as the worker uses it. */
-export interface SyncEngine {
-  readonly useOwner: (use: boolean, owner: SyncOwner) => void;
-  /** Stamps, stores and sends the changes of one `mutate`, inside its transaction. */
-  readonly applyChanges: (changes: ReadonlyArray<DbChange>) => Result<void, DbWorkerError>;
-  /** The batch's transaction committed: what it wrote may now leave the device. */
-  readonly onCommit?: () => void;
-  /** The batch's transaction rolled back: nothing of it may leave the device. */
-  readonly onRollback?: () => void;
-}
-
-export interface CreateSyncDeps {
-  readonly sqlite: SqlDatabase;
-  readonly clock: Clock<SqliteError>;
-  readonly console: StoreConsole;
-  readonly random: { readonly next: () => number };
-  readonly randomBytes: RandomBytes;
-  readonly time: WorkerTime;
-  readonly maxDrift: number;
-  readonly dbSchema: DbSchema;
-}
-
-export interface CreateSyncConfig {
-  readonly appOwner: AppOwner;
-  readonly transports: ReadonlyArray<TransportConfig>;
-  readonly onError: (error: DbWorkerError) => void;
-  readonly onReceive: () => void;
-}
-
-export type CreateSync = (deps: CreateSyncDeps, config: CreateSyncConfig) => Result<SyncEngine, DbWorkerError>;
+/** The sync engine, made at every start of the store. */
+export type CreateSync = (deps: SyncDeps, config: SyncConfig) => Result<Sync, DbWorkerError>;
 
 /** Runs page queries and remembers, per page, the rows it last sent. */
 export interface WorkerQueryRowsCache extends BaseQueryRowsCache {
@@ -83,6 +55,6 @@ export interface InitializedWorker extends WorkerDeps {
   readonly dbSchema: DbSchema;
   readonly queryRows: WorkerQueryRowsCache;
   /** Replaced when a reset without reload starts the store afresh. */
-  sync: SyncEngine;
+  sync: Sync;
   appOwner: AppOwner;
 }
