@@ -5,8 +5,6 @@
  */
 import type { AppOwner } from "./sync/OwnerKeys";
 import type { Sync, SyncConfig, SyncDeps } from "./sync/SyncEngine";
-import type { Clock } from "./Clock";
-import type { DbChange } from "./DbChange";
 import type { DbSchema } from "./DbSchema";
 import type { Id } from "./Id";
 import type { QueryRowsCache as BaseQueryRowsCache } from "./Query";
