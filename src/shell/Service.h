@@ -21,8 +21,9 @@
 //
 // Routes. Shell::add_route("/prefix/", handler) serves extra paths on the page's own
 // scheme (kPageOrigin below). The handler gets method, raw path, query, headers (names
-// lower-cased, Origin included), body, and answers once through `respond`, from any
-// thread; "Cache-Control: no-store" is added unless the handler sets it.
+// lower-cased; the web view leaves Origin out of same-origin requests, Referer then
+// names the page), body, and answers once through `respond`, from any thread;
+// "Cache-Control: no-store" is added unless the handler sets it.
 //
 // Page side. The shell defines window.__MORVEL__ (read-only) before the page's first
 // script: invoke(command, args) -> Promise (rejects with the refusal or error text),

@@ -574,6 +574,8 @@ int ShellApp::run() {
     }
   }
 
+  if (options_.probe.on_setup) options_.probe.on_setup(*this);
+
   const int status = g_application_run(G_APPLICATION(app_), 0, nullptr);
   for (auto& fn : after_loop_) fn();
   if (exit_status_ != 0) return exit_status_;

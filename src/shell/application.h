@@ -17,6 +17,8 @@ struct Probe {
   std::string after_load_script;
   // The page's console goes to standard output.
   bool console_to_stdout = false;
+  // Runs after the services' setup, with what they get.
+  std::function<void(Shell&)> on_setup;
 };
 
 struct ShellOptions {

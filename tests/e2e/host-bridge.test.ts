@@ -107,3 +107,27 @@ test("the page reaches exactly the granted commands, and nothing else reaches th
     await program.stop();
   }
 });
+
+test("extra routes on the page's scheme are answered from any thread", async () => {
+  const script = `(async () => {
+    const events = [];
+    await __MORVEL__.listen("probe://route-called", (e) => events.push(e.payload));
+    const res = await fetch("/probe/echo/a%20b?x=1", { method: "POST", body: "hello", headers: { "X-Test": "t" } });
+    const body = await res.json();
+    for (let i = 0; i < 40 && events.length === 0; i++) await new Promise((r) => setTimeout(r, 50));
+    __MORVEL__.invoke("plugin:event|emit", { event: "probe://route", payload: {
+      status: res.status, type: res.headers.get("content-type"), probe: res.headers.get("x-probe"),
+      cache: res.headers.get("cache-control"), body, events } });
+  })();`;
+  const program = launch(display, PROBE, ["--script", scriptFile(display, script)]);
+  try {
+    const route = (await program.waitForEvent("probe://route")) as Record<string, any>;
+    expect(route).toMatchObject({ status: 201, type: "application/json", probe: "yes", cache: "no-store" });
+    expect(route.body).toMatchObject({ method: "POST", path: "/probe/echo/a%20b", query: "x=1", body: "hello", window: "main" });
+    expect(route.body.headers["x-test"]).toBe("t");
+    expect(route.body.headers.referer).toBe("morvel-app://localhost/index.html");
+    expect(route.events).toEqual(["/probe/echo/a%20b"]);
+  } finally {
+    await program.stop();
+  }
+});

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "lib/run.h"
 
@@ -31,6 +32,20 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // A route that echoes the request, answered from another thread, the way services
+  // answer; it also emits an event from that thread.
+  options.probe.on_setup = [](morvel::shell::Shell& shell) {
+    shell.add_route("/probe/echo/", [&shell](morvel::shell::SchemeRequest request, morvel::shell::Respond respond) {
+      std::thread([&shell, request = std::move(request), respond = std::move(respond)] {
+        morvel::shell::json headers = morvel::shell::json::object();
+        for (const auto& [name, value] : request.headers) headers[name] = value;
+        morvel::shell::json echo = {{"method", request.method}, {"path", request.path}, {"query", request.query},
+                                    {"headers", headers}, {"body", request.body}, {"window", request.window}};
+        shell.emit("probe://route-called", request.path);
+        respond({201, {{"Content-Type", "application/json"}, {"X-Probe", "yes"}}, echo.dump()});
+      }).detach();
+    });
+  };
   options.probe.on_page_event = [](const std::string& event, const morvel::shell::json& payload) {
     std::printf("event %s %s\n", event.c_str(), payload.dump().c_str());
     std::fflush(stdout);
