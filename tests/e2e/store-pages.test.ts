@@ -3,11 +3,16 @@
  * headless Chromium: the page holding the lock runs the worker, the other
  * reaches it over the channel, and a reload of the owner hands it over.
  */
+import { execFile } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
+import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { chromium, type Browser, type Page } from "playwright-core";
 import { serveFixturePage, type ServedPage } from "./pageServer";
 
+const run = promisify(execFile);
 let served: ServedPage;
 let origin = "";
 let browser: Browser;
@@ -30,6 +35,7 @@ interface Harness {
   titles(): string[];
   waitForTitle(title: string): Promise<string[]>;
   freshLoad(title: string): Promise<string[]>;
+  exportDatabase(): Promise<number[]>;
   changes(): number;
   errors(): unknown[];
 }
@@ -95,6 +101,13 @@ describe("one database worker for two pages", () => {
     expect(await call(second, "insert", "three")).toBe(true);
     expect(await call(first, "waitForTitle", "three")).toEqual(["one", "three", "two"]);
     console.log(`worker handed over and answering after ${handover} ms`);
+
+    // The exported image is a whole database that any SQLite opens.
+    const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "store-export-")), "darvo1.db");
+    fs.writeFileSync(file, Uint8Array.from(await call(second, "exportDatabase")));
+    const { stdout } = await run("sqlite3", [file, 'select "title" from "note" order by "title";']);
+    expect(stdout.trim().split("\n")).toEqual(["one", "three", "two"]);
+    fs.rmSync(path.dirname(file), { recursive: true, force: true });
     await context.close();
   });
 });

@@ -36,8 +36,26 @@ const ignoredWarnings = [
 };
 void loadSqliteEngine();
 
+/**
+ * This worker is the file's only connection, so it keeps the lock for its
+ * life and logs commits ahead: a commit is then one append and one flush of
+ * the pool instead of a journal made, flushed and removed every time.
+ */
+const exclusiveWal = (storage: SqliteStorage): SqliteStorage => ({
+  open: async (sqlite3, storeName) => {
+    const db = await storage.open(sqlite3, storeName);
+    try {
+      db.exec("PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+    } catch (error) {
+      db.close();
+      throw error;
+    }
+    return db;
+  },
+});
+
 const storageFor = (workerName: string): SqliteStorage =>
-  workerName === dbWorkerNames["desktop-file"] ? desktopFileStorage() : opfsPoolStorage();
+  workerName === dbWorkerNames["desktop-file"] ? desktopFileStorage() : exclusiveWal(opfsPoolStorage());
 
 const storeConsole = createStoreConsole();
 const storage = storageFor(scope.name);

@@ -52,6 +52,8 @@ Object.assign(window, {
       const query = db.createQuery((q) => q.selectFrom("note").select("title").where("title", "=", title));
       return titles(await db.loadQuery(query));
     },
+    /** The database image as a list of byte values, which cross into the test unchanged. */
+    exportDatabase: async () => Array.from(await db.exportDatabase()),
     changes: () => changes,
     errors: () => errors,
   },
