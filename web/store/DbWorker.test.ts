@@ -145,7 +145,18 @@ describe("database worker", () => {
     expect(worker.rows('select count(*) as n from darvo_history where "table" = \'todo\'')).toEqual([{ n: 2 }]);
     expect(worker.rows('select "text" from "_draft"')).toEqual([{ text: "x" }]);
     // Local-only rows leave no history.
-    expect(worker.rows('select count(*) as n from darvo_history where "table" = \'_draft\'')).toEqual([{ n: 1 - 1 }]);
+    expect(worker.rows('select count(*) as n from darvo_history where "table" = \'_draft\'')).toEqual([{ n: 0 }]);
+  });
+
+  test("a batch of local-only changes leaves the clock alone and is still answered", async () => {
+    const worker = await startWorker();
+    worker.send(init());
+    await worker.settle();
+    const clockBefore = worker.rows('select "clock" from darvo_config');
+    worker.send(mutate([insert("_draft", { text: "x" })]));
+    expect(worker.take().map((m) => m.type)).toEqual(["onQueryPatches", "refreshQueries"]);
+    expect(worker.rows('select "clock" from darvo_config')).toEqual(clockBefore);
+    expect(worker.rows("select count(*) as n from darvo_timestamp")).toEqual([{ n: 0 }]);
   });
 
   test("a batch whose stamping runs beyond the drift limit posts one onError and stores nothing, local-only rows included", async () => {

@@ -50,7 +50,8 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
     transports: defaultTransports,
     maxDrift: defaultMaxDrift,
     enableLogging: false,
-    ...workerOptions,
+    // A key given as undefined keeps its default.
+    ...Object.fromEntries(Object.entries(workerOptions).filter(([, value]) => value !== undefined)),
   };
   deps.console.log("[darvo]", "createDarvoInstance", workerConfig.name);
 
