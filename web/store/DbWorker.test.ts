@@ -19,6 +19,12 @@ import { createAppOwner, mnemonicToOwnerSecret } from "./sync/OwnerKeys";
 import { timestampFromBytes } from "./Timestamp";
 import type { DbWorkerConfig, DbWorkerInput, DbWorkerOutput } from "./WorkerMessages";
 import { createWorkerQueryRows } from "./WorkerQueryRows";
+import { createQueryBuilder, createQueryWith, jsonArrayFrom } from "./QueryBuilder";
+import { applyQueryPatches } from "./QueryRowsPatching";
+import { RequiredText } from "./StringTypes";
+import { id } from "./Id";
+
+const pageSchema = { todo: { id: id("Todo"), title: RequiredText } };
 
 const randomBytes = createRandomBytes();
 const dbSchema: DbSchema = {
@@ -196,6 +202,31 @@ describe("database worker", () => {
     const [patches] = worker.take();
     // The rows read before the failed commit never reached the page: no empty patch list here.
     expect(patches).toMatchObject({ queryPatches: [{ patches: [{ op: "replaceAll", value: [{ title: "lost" }] }] }] });
+  });
+
+  test("a query with a sub-list from jsonArrayFrom runs and arrives as the marked JSON the page parses", async () => {
+    const worker = await startWorker();
+    worker.send(init());
+    await worker.settle();
+    worker.send(mutate([insert("todo", { title: "a" }), insert("todo", { title: "b" })]));
+    worker.take();
+    const createQuery = createQueryWith(createQueryBuilder<typeof pageSchema>());
+    const query = createQuery((q) =>
+      q
+        .selectFrom("todo")
+        .select((eb) => [
+          "title",
+          jsonArrayFrom(eb.selectFrom("todo as other").select("other.title").whereRef("other.title", "!=", "todo.title")).as("others"),
+        ])
+        .orderBy("title"),
+    );
+    worker.send({ type: "query", tabId, queries: [query] });
+    const [answer] = worker.take() as [Extract<DbWorkerOutput, { type: "onQueryPatches" }>];
+    const [patch] = answer.queryPatches[0]!.patches;
+    expect(applyQueryPatches([], [patch!])).toEqual([
+      { title: "a", others: [{ title: "b" }] },
+      { title: "b", others: [{ title: "a" }] },
+    ]);
   });
 
   test("an unknown message type is answered with a TransferableError and the worker goes on", async () => {
