@@ -3,7 +3,7 @@
 // packages, and that server on 127.0.0.1.
 import { execFile } from "node:child_process";
 import { createServer, type Server } from "node:http";
-import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { mkdirSync, readFileSync } from "node:fs";
 import type { AddressInfo } from "node:net";
 import os from "node:os";
 import path from "node:path";
@@ -69,7 +69,8 @@ export async function startUpdateServer(): Promise<UpdateServer> {
 
 // Builds the probe program (the program with a script hook) as version `version`
 // in one build folder kept for these tests, for an update server at `endpoint`
-// that may be plain http on 127.0.0.1, and copies it to `destination`.
+// that may be plain http on 127.0.0.1, and copies it to `destination`. The folder
+// is locked from configuring to copying, since other test runs may use it too.
 export async function buildProgram(options: {
   version?: string;
   endpoint: string;
@@ -77,19 +78,28 @@ export async function buildProgram(options: {
   destination: string;
 }): Promise<void> {
   const build = path.join(ROOT, "build/e2e-updater");
-  // Runs right after the project's own version is set, so only the version changes.
   mkdirSync(build, { recursive: true });
-  const versionFile = path.join(build, "release-version.cmake");
-  writeFileSync(versionFile, options.version ? `set(PROJECT_VERSION ${options.version})\n` : "# the project's own version\n");
-  await exec("cmake", [
-    "-S", ROOT, "-B", build,
-    "-DCMAKE_BUILD_TYPE=Release",
-    `-DCMAKE_PROJECT_morvel_INCLUDE=${versionFile}`,
-    "-DMORVEL_UPDATER_ALLOW_LOOPBACK_HTTP=ON",
-    `-DMORVEL_UPDATER_ENDPOINT=${options.endpoint}`,
-    `-DMORVEL_UPDATER_PUBKEY=${options.pubkey}`,
-  ], { maxBuffer: 64 << 20 });
-  const jobs = String(Math.min(4, os.availableParallelism()));
-  await exec("cmake", ["--build", build, "--target", "morvel-probe", "-j", jobs], { maxBuffer: 64 << 20 });
-  copyFileSync(path.join(build, "tests/host/morvel-probe"), options.destination);
+  const steps = `
+    set -e
+    # Read right after the project's own version is set, so only the version changes.
+    printf '%s\n' "$VERSION_LINE" > "$BUILD/release-version.cmake"
+    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release \
+      "-DCMAKE_PROJECT_morvel_INCLUDE=$BUILD/release-version.cmake" \
+      -DMORVEL_UPDATER_ALLOW_LOOPBACK_HTTP=ON "-DMORVEL_UPDATER_ENDPOINT=$ENDPOINT" "-DMORVEL_UPDATER_PUBKEY=$PUBKEY"
+    cmake --build "$BUILD" --target morvel-probe -j "$JOBS"
+    cp "$BUILD/tests/host/morvel-probe" "$DESTINATION"
+  `;
+  await exec("flock", [path.join(ROOT, "build/e2e-updater.lock"), "sh", "-c", steps], {
+    maxBuffer: 64 << 20,
+    env: {
+      ...process.env,
+      ROOT,
+      BUILD: build,
+      VERSION_LINE: options.version ? `set(PROJECT_VERSION ${options.version})` : "# the project's own version",
+      ENDPOINT: options.endpoint,
+      PUBKEY: options.pubkey,
+      JOBS: String(Math.min(4, os.availableParallelism())),
+      DESTINATION: options.destination,
+    },
+  });
 }
