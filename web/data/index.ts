@@ -1,6 +1,15 @@
 export * from "./schema";
 export * from "./vocabularies";
 export * from "./relayUrl";
+export * from "./storeErrorLog";
+export * from "./appDatabase";
+export * from "./restoreFromMnemonic";
+export * from "./recipeDetail";
+export * from "./recipeQueries";
+export * from "./recipeOperations";
+export * from "./recipeHooks";
 export * from "./recipeSummary";
-export * from "./recipeSearchIndex";
+export { createRecipeSearch, createRecipeSearchIndex, type RecipeSearch, type RecipeSearchIndex, type SearchRecipesOptions, type SearchSuggestions } from "./recipeSearchIndex";
+export * from "./searchIndexSync";
+export * from "./recipeSearch";
 export * from "./viewport";

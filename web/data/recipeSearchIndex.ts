@@ -71,13 +71,18 @@ export const createRecipeSearch = () => {
     recipeSummaries.set(row.id as RecipeId, toRecipeSummary(row));
   };
 
-  // Indexes in slices and yields between them, so a large library never holds up the page.
-  const indexFeedRows = async (rows: ReadonlyArray<RecipeFeedRow>): Promise<void> => {
+  // Indexes in slices and yields between them, so a large library never holds
+  // up the page; stops at a yield once `isStale` says newer rows have come.
+  const indexFeedRows = async (
+    rows: ReadonlyArray<RecipeFeedRow>,
+    isStale: () => boolean = () => false,
+  ): Promise<void> => {
     let sliceStart = performance.now();
     for (const row of rows) {
       indexRow(row);
       if (performance.now() - sliceStart > sliceMs) {
         await yieldToPage();
+        if (isStale()) return;
         sliceStart = performance.now();
       }
     }

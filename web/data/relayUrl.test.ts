@@ -15,7 +15,9 @@ describe("computeRelayUrl", () => {
     expect(computeRelayUrl(settings(values), fallback)).toBe(expected);
   });
 
-  it("works without local storage", () => {
+  it("works without local storage or when reading it fails", () => {
     expect(computeRelayUrl(undefined, fallback)).toBe(fallback);
+    const failing = { getItem: () => { throw new Error("SecurityError"); } };
+    expect(computeRelayUrl(failing, fallback)).toBe(fallback);
   });
 });

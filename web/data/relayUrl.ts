@@ -10,8 +10,15 @@ export interface SettingsReader {
 
 /** The relay address with the access token as its `token` query value. */
 export const computeRelayUrl = (settings: SettingsReader | undefined, fallback = defaultRelayUrl): string => {
-  const address = settings?.getItem(relayUrlKey) || fallback;
-  const token = settings?.getItem(relayTokenKey) ?? "";
+  const read = (key: string): string => {
+    try {
+      return settings?.getItem(key) ?? "";
+    } catch {
+      return "";
+    }
+  };
+  const address = read(relayUrlKey) || fallback;
+  const token = read(relayTokenKey);
   if (token === "") return address;
   return `${address}?token=${encodeURIComponent(token)}`;
 };

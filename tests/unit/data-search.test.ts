@@ -1,0 +1,104 @@
+/**
+ * The search index fed live from the store: recipes written through the
+ * real store and worker code show up in searches, follow their changes and
+ * leave when soft-deleted.
+ */
+import { describe, expect, it, vi } from "vitest";
+import { createMemoryAppDatabase } from "../../web/data/memoryAppDatabase.testing";
+import { createRecipeSearch } from "../../web/data/recipeSearchIndex";
+import { asRecipeId, type RecipeId } from "../../web/data/schema";
+import { syncSearchIndex } from "../../web/data/searchIndexSync";
+
+const setup = async () => {
+  const store = createMemoryAppDatabase();
+  const { db } = store;
+  const search = createRecipeSearch();
+  syncSearchIndex(db, search);
+  await store.settle();
+  const addRecipe = (title: string, extra: { method?: string; rating?: number; tags?: string[]; lines?: string[] } = {}) => {
+    const created = db.insert("recipes", { title, method: extra.method ?? "", rating: extra.rating ?? 0 });
+    const id = asRecipeId(created.ok ? created.value.id : "");
+    for (const tag of extra.tags ?? []) db.insert("recipeTags", { recipeId: id, tag });
+    for (const item of extra.lines ?? []) db.insert("ingredients", { recipeId: id, item });
+    return id;
+  };
+  const titles = (query: string, options: { tags?: string[]; minRating?: number } = {}) =>
+    search.searchRecipes({ query, ...options }).map((summary) => summary.title);
+  /** Waits until a search gives the expected titles. */
+  const expectTitles = (query: string, expected: string[]) =>
+    vi.waitFor(() => expect(titles(query)).toEqual(expected), { timeout: 5000 });
+  return { ...store, search, addRecipe, titles, expectTitles };
+};
+
+describe("search index fed from the store", () => {
+  it("finds parts of words in any field, ignoring accents and case, with tag and rating filters", async () => {
+    const { addRecipe, titles, expectTitles } = await setup();
+    addRecipe("Pasta", { method: "<p>Toss with sun-dried tomatoes.</p>", rating: 8, tags: ["Quick"] });
+    addRecipe("Crème brûlée", { rating: 10, tags: ["dessert"] });
+    addRecipe("Tomato soup", { rating: 7, tags: ["vegan"], lines: ["4 tomatoes"] });
+    addRecipe("Bread", { lines: ["500 g flour"], tags: ["Baking"] });
+    await expectTitles("", ["Bread", "Crème brûlée", "Pasta", "Tomato soup"]);
+
+    for (const query of ["tomat", "TOMÁT", "omato"]) expect(titles(query)).toEqual(["Pasta", "Tomato soup"]);
+    expect(titles("CREME")).toEqual(["Crème brûlée"]);
+    expect(titles("flour")).toEqual(["Bread"]);
+    expect(titles("", { tags: ["VEGAN", "quick"] })).toEqual(["Pasta", "Tomato soup"]);
+    expect(titles("tomat", { minRating: 8 })).toEqual(["Pasta"]);
+    expect(titles("", { minRating: 8 })).toEqual(["Crème brûlée", "Pasta"]);
+  });
+
+  it("follows title changes, drops soft-deleted recipes and brings restored ones back", async () => {
+    const { db, search, addRecipe, titles, expectTitles } = await setup();
+    const soup = addRecipe("Leek soup", { tags: ["Winter"] });
+    addRecipe("Salad");
+    await expectTitles("soup", ["Leek soup"]);
+
+    db.update("recipes", { id: soup, title: "Leek stew" });
+    await expectTitles("stew", ["Leek stew"]);
+    expect(titles("soup")).toEqual([]);
+
+    db.update("recipes", { id: soup, isDeleted: 1 });
+    await expectTitles("leek", []);
+    expect(search.getRecipeSummary(soup)).toBeUndefined();
+    expect(search.allRecipeTags()).toEqual([]);
+    expect(search.searchSuggestions("stew")).toEqual({ titles: [], tags: [] });
+
+    db.update("recipes", { id: soup, isDeleted: 0 });
+    await expectTitles("leek", ["Leek stew"]);
+    expect(search.getRecipeSummary(soup)).toMatchObject({ title: "Leek stew", tags: ["Winter"] });
+  });
+
+  it("keeps lines, tags and pictures of the summary live", async () => {
+    const { db, search, addRecipe, settle } = await setup();
+    const id: RecipeId = addRecipe("Toast", { lines: ["bread"], tags: ["Breakfast"] });
+    await vi.waitFor(() => expect(search.getRecipeSummary(id)?.ingredients).toEqual(["bread"]));
+    db.insert("images", { relation: "recipes", relationId: id, image: "data:b", sortOrder: 2 });
+    db.insert("images", { relation: "recipes", relationId: id, image: "data:a", sortOrder: 1 });
+    db.insert("images", { relation: "recipes", relationId: id, image: "", sortOrder: 0 });
+    db.insert("ingredients", { recipeId: id, item: "butter" });
+    await settle();
+    await vi.waitFor(() =>
+      expect(search.getRecipeSummary(id)).toMatchObject({ images: ["data:a", "data:b"], ingredients: ["bread", "butter"] }),
+    );
+    expect(search.searchSuggestions("break")).toEqual({ titles: [], tags: ["Breakfast"] });
+  });
+});
+
+describe("overlapping refreshes", () => {
+  it("never bring back a recipe deleted while an older refresh was still indexing it", async () => {
+    const search = createRecipeSearch();
+    const rows = Array.from({ length: 3000 }, (_, i) => ({ id: `r${i}`, title: `Recipe ${i}`, method: "stir well" }));
+    let newest = 0;
+    const first = ++newest;
+    const older = search.indexFeedRows(rows, () => first !== newest);
+    // The last recipe is deleted: a newer feed without it, and its removal.
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    const second = ++newest;
+    const newer = search.indexFeedRows(rows.slice(0, -1), () => second !== newest);
+    search.removeRecipes(["r2999"]);
+    await Promise.all([older, newer]);
+    expect(search.getRecipeSummary("r2999" as never)).toBeUndefined();
+    expect(search.recipeSearchIndex.contain("r2999")).toBe(false);
+    expect(search.allRecipeSummaries()).toHaveLength(2999);
+  });
+});

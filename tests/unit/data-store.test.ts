@@ -1,0 +1,61 @@
+/**
+ * The application's store around its data: restoring from a mnemonic and
+ * the console line for every store error.
+ */
+import { describe, expect, it, vi } from "vitest";
+import { serializeQuery } from "../../web/store";
+import { createMemoryAppDatabase } from "../../web/data/memoryAppDatabase.testing";
+import { createRestoreFromMnemonic, invalidMnemonicMessage } from "../../web/data/restoreFromMnemonic";
+import { logStoreErrors } from "../../web/data/storeErrorLog";
+
+vi.mock("sonner", () => ({ toast: { error: vi.fn() } }));
+
+const mnemonic =
+  "legal winner thank year wave sausage worth useful legal winner thank year wave sausage worth useful legal winner thank year wave sausage worth title";
+
+describe("restoreFromMnemonic", () => {
+  it.each([
+    ["a trailing space", `${mnemonic} `],
+    ["an upper-case word", mnemonic.replace("legal", "Legal")],
+    ["23 words", mnemonic.split(" ").slice(0, 23).join(" ")],
+    ["nothing", ""],
+  ])("refuses %s with the toast and asks for no reset", async (_, text) => {
+    const restoreAppOwner = vi.fn(async () => {});
+    const showError = vi.fn();
+    await createRestoreFromMnemonic({ db: { restoreAppOwner }, showError })(text);
+    expect(showError).toHaveBeenCalledWith("Invalid mnemonic phrase. Please check and try again.");
+    expect(restoreAppOwner).not.toHaveBeenCalled();
+  });
+
+  it("restores a valid mnemonic in the worker and reloads the page to /", async () => {
+    const store = createMemoryAppDatabase();
+    const showError = vi.fn();
+    void createRestoreFromMnemonic({ db: store.db, showError })(mnemonic);
+    await vi.waitFor(() => expect(store.reloads).toEqual(["/"]));
+    expect(showError).not.toHaveBeenCalled();
+    expect(store.sent.filter((message) => message.type === "reset")).toMatchObject([
+      { reload: true, restore: { mnemonic } },
+    ]);
+    expect(store.sql(`select "appOwnerMnemonic" from darvo_config`)).toEqual([{ appOwnerMnemonic: mnemonic }]);
+  });
+
+  it("shows the refusal as a toast in the application", async () => {
+    const { toast } = await import("sonner");
+    const { restoreFromMnemonic } = await import("../../web/data/restoreFromMnemonic");
+    await restoreFromMnemonic("not a mnemonic");
+    expect(toast.error).toHaveBeenCalledWith(invalidMnemonicMessage);
+  });
+});
+
+describe("store error log", () => {
+  it("writes every new worker error as one console error line with its record", async () => {
+    const store = createMemoryAppDatabase();
+    const log = vi.fn();
+    logStoreErrors(store.db, log);
+    void store.db.loadQuery(serializeQuery('select * from "noSuchTable"', []));
+    await vi.waitFor(() => expect(log).toHaveBeenCalledTimes(1));
+    expect(log.mock.calls[0]?.[0]).toBe("[darvo] sync error:");
+    expect(log.mock.calls[0]?.[1]).toMatchObject({ type: "SqliteError" });
+    expect(log.mock.calls[0]?.[1]).toBe(store.db.getError());
+  });
+});

@@ -1,0 +1,124 @@
+/**
+ * An application store for Node tests: the real store instance talking to
+ * the real database worker code over an in-memory SQLite database, with
+ * messages passed as a worker would (copied, one event each).
+ */
+import { createDarvoInstance, createRandomBytes, getOrThrow, type DarvoConfig } from "../store";
+import { createDbWorkerPump } from "../store/DbWorkerPump";
+import { handleDbWorkerMessage } from "../store/DbWorkerHandlers";
+import { initializeWorker } from "../store/DbWorkerStart";
+import type { WorkerDeps } from "../store/DbWorkerTypes";
+import { openSqlDatabase } from "../store/SqlDatabase";
+import { silentLogger } from "../store/SqlDatabase.testing";
+import { createSqliteDriver, memoryStorage } from "../store/SqliteDriver";
+import { createStoreConsole } from "../store/StoreConsole";
+import { createSync } from "../store/sync/SyncEngine";
+import type { DbWorkerInput, DbWorkerOutput } from "../store/WorkerMessages";
+import { createWorkerQueryRows } from "../store/WorkerQueryRows";
+import type { AppDatabase } from "./appDatabase";
+import { databaseSchema } from "./schema";
+
+const later = (run: () => void) => setTimeout(run, 0);
+
+export interface MemoryAppDatabase {
+  readonly db: AppDatabase;
+  /** Moves the worker's clock on, so rows written next are stamped later. */
+  readonly advanceClock: (ms: number) => void;
+  /** Runs SQL straight on the worker's database. */
+  readonly sql: (text: string) => ReadonlyArray<Record<string, unknown>>;
+  /** Waits until both sides have handled every message in flight. */
+  readonly settle: () => Promise<void>;
+  readonly sent: DbWorkerInput[];
+  readonly reloads: string[];
+}
+
+export const createMemoryAppDatabase = (config: DarvoConfig = {}): MemoryAppDatabase => {
+  let offset = 0;
+  const time = {
+    now: () => Date.now() + offset,
+    nowIso: () => new Date(Date.now() + offset).toISOString(),
+  };
+  let sqlite: Awaited<ReturnType<typeof openSqlDatabase>> | null = null;
+  let inFlight = 0;
+  const deliver = (run: () => void) => {
+    inFlight++;
+    later(() => {
+      inFlight--;
+      run();
+    });
+  };
+
+  const workerDeps: WorkerDeps = {
+    console: createStoreConsole(),
+    openDatabase: async () => {
+      sqlite = await openSqlDatabase(
+        () => createSqliteDriver("Test", { memory: true, storage: memoryStorage }),
+        silentLogger,
+      );
+      return sqlite;
+    },
+    createSync,
+    createQueryRowsCache: createWorkerQueryRows,
+    random: { next: Math.random },
+    randomBytes: createRandomBytes(),
+    time,
+  };
+
+  let toPage: (message: DbWorkerOutput) => void = () => {};
+  let starting: Promise<unknown> = Promise.resolve();
+  const postToPage = (message: DbWorkerOutput) => {
+    const copy = structuredClone(message);
+    deliver(() => toPage(copy));
+  };
+  const pump = createDbWorkerPump({
+    post: postToPage,
+    init: (message) => {
+      const started = initializeWorker(workerDeps, postToPage, message);
+      starting = started;
+      return started;
+    },
+    handle: handleDbWorkerMessage,
+  });
+
+  const sent: DbWorkerInput[] = [];
+  const reloads: string[] = [];
+  const db = createDarvoInstance(
+    {
+      console: createStoreConsole(),
+      createDbWorker: () => ({
+        postMessage: (message) => {
+          sent.push(message);
+          const copy = structuredClone(message);
+          deliver(() => pump(copy));
+        },
+        onMessage: (listener) => (toPage = listener),
+        onTakeover: () => {},
+      }),
+      randomBytes: createRandomBytes(),
+      reloadApp: (url) => reloads.push(url),
+      time,
+    },
+    databaseSchema,
+    { inMemory: true, transports: [], ...config },
+  );
+
+  const settle = async () => {
+    for (;;) {
+      await starting;
+      await new Promise((resolve) => setTimeout(resolve, 1));
+      if (inFlight === 0) return;
+    }
+  };
+
+  return {
+    db,
+    advanceClock: (ms) => (offset += ms),
+    sql: (text) => {
+      if (!sqlite) throw new Error("the database is not open yet");
+      return getOrThrow(getOrThrow(sqlite).exec({ sql: text, parameters: [] })).rows;
+    },
+    settle,
+    sent,
+    reloads,
+  };
+};

@@ -1,0 +1,33 @@
+/**
+ * Creating, changing and deleting recipes. Deleting is soft and reaches the
+ * recipe's entries in meal plans, menus and collections; its lines, tags,
+ * pictures, category links and grocery items stay as they are.
+ */
+import type { DarvoInstance, UpdateValues } from "../store";
+import { recipeEntriesQuery } from "./recipeQueries";
+import { asRecipeId, type AppSchema, type RecipeId } from "./schema";
+
+type RecipeStore = Pick<DarvoInstance<AppSchema>, "insert" | "update" | "createQuery" | "loadQuery">;
+
+export type RecipeChanges = Omit<UpdateValues<AppSchema, "recipes">, "id">;
+
+export const createRecipe = (db: RecipeStore): RecipeId => {
+  const created = db.insert("recipes", { title: "New Recipe", method: "", rating: 0 });
+  if (!created.ok) throw new Error("Failed to create recipe");
+  return asRecipeId(created.value.id);
+};
+
+/** An invalid change is dropped with the rest of its task's writes. */
+export const updateRecipe = (db: RecipeStore, id: RecipeId, changes: RecipeChanges): void => {
+  db.update("recipes", { ...changes, id } as UpdateValues<AppSchema, "recipes">);
+};
+
+const entryTables = ["mealPlanItems", "menuItems", "collectionItems"] as const;
+
+export const deleteRecipe = async (db: RecipeStore, id: RecipeId): Promise<void> => {
+  db.update("recipes", { id, isDeleted: 1 });
+  for (const table of entryTables) {
+    const entries = await db.loadQuery(recipeEntriesQuery(db, table, id));
+    for (const entry of entries) db.update(table, { id: entry["id"] as never, isDeleted: 1 });
+  }
+};

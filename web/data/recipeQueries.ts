@@ -1,0 +1,92 @@
+/**
+ * The recipe queries of the data hooks and the search feed. Every listing
+ * skips soft-deleted rows; a recipe without a title is not listed either.
+ */
+import type { ExpressionBuilder } from "kysely";
+import { jsonArrayFrom, type DarvoInstance, type QueryBuilder, type QueryTables, type SerializedQuery } from "../store";
+import type { AppSchema, RecipeId } from "./schema";
+
+type QueryMaker = Pick<DarvoInstance<AppSchema>, "createQuery">;
+type Builder = QueryBuilder<AppSchema>;
+/** Sub-selects see the outer recipe row. */
+type InRecipe = ExpressionBuilder<QueryTables<AppSchema>, "recipes">;
+
+/** Live pictures of the recipe, by `sortOrder` (none first), then by creation. */
+const recipeImages = (q: InRecipe) =>
+  q
+    .selectFrom("images")
+    .where("images.relation", "=", "recipes")
+    .whereRef("images.relationId", "=", "recipes.id")
+    .where("images.image", "is not", null)
+    .where("images.isDeleted", "is not", 1)
+    .orderBy("images.sortOrder")
+    .orderBy("images.createdAt");
+
+const recipeIngredients = (q: InRecipe) =>
+  q
+    .selectFrom("ingredients")
+    .select(["ingredients.item", "ingredients.id"])
+    .whereRef("ingredients.recipeId", "=", "recipes.id")
+    .where("ingredients.item", "is not", null)
+    .where("ingredients.isDeleted", "is not", 1)
+    .orderBy("ingredients.createdAt");
+
+const recipeTags = (q: InRecipe) =>
+  q
+    .selectFrom("recipeTags")
+    .select(["recipeTags.tag", "recipeTags.id"])
+    .whereRef("recipeTags.recipeId", "=", "recipes.id")
+    .where("recipeTags.tag", "is not", null)
+    .where("recipeTags.isDeleted", "is not", 1)
+    .orderBy("recipeTags.createdAt");
+
+const liveRecipes = (q: Builder) =>
+  q.selectFrom("recipes").where("recipes.title", "is not", null).where("recipes.isDeleted", "is not", 1);
+
+/** One recipe with its pictures, lines and tags; the same id gives the same query. */
+export const recipeDetailQuery = (db: QueryMaker, id: RecipeId): SerializedQuery =>
+  db.createQuery((q) =>
+    liveRecipes(q)
+      .selectAll("recipes")
+      .select((eb) => [
+        jsonArrayFrom(recipeImages(eb).select(["images.image", "images.id", "images.sortOrder"])).as("images"),
+        jsonArrayFrom(recipeIngredients(eb)).as("ingredients"),
+        jsonArrayFrom(recipeTags(eb)).as("tags"),
+      ])
+      .where("recipes.id", "=", id)
+      .limit(1),
+  );
+
+/** Ids of every live recipe by title, in SQLite's text order (capitals first). */
+export const recipeIdsQuery = (db: QueryMaker): SerializedQuery =>
+  db.createQuery((q) => liveRecipes(q).select("recipes.id").orderBy("recipes.title"));
+
+/** What the search index is fed: every live recipe with its lists as texts. */
+export const recipeFeedQuery = (db: QueryMaker): SerializedQuery =>
+  db.createQuery((q) =>
+    liveRecipes(q)
+      .selectAll("recipes")
+      .select((eb) => [
+        jsonArrayFrom(recipeIngredients(eb)).as("ingredients"),
+        jsonArrayFrom(recipeTags(eb)).as("tags"),
+        jsonArrayFrom(recipeImages(eb).select(["images.image"])).as("images"),
+      ])
+      .orderBy("recipes.title"),
+  );
+
+export const deletedRecipesQuery = (db: QueryMaker): SerializedQuery =>
+  db.createQuery((q) => q.selectFrom("recipes").select("recipes.id").where("recipes.isDeleted", "=", 1));
+
+/** Live rows of a recipe's entries in one of the tables that point at it. */
+export const recipeEntriesQuery = (
+  db: QueryMaker,
+  table: "mealPlanItems" | "menuItems" | "collectionItems",
+  recipeId: RecipeId,
+): SerializedQuery =>
+  db.createQuery((q) =>
+    q
+      .selectFrom(table)
+      .select("id")
+      .where("recipeId", "=", recipeId)
+      .where("isDeleted", "is not", 1),
+  );
