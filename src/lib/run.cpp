@@ -38,7 +38,7 @@ int run() { return run_with({}); }
 
 int run_with(RunOptions options) {
   // Services in registration order, then the setup hook: it does nothing.
-  shell::ServiceList services = make_services();
+  shell::ServiceList services = options.make_services();
   auto setup_hook = [](shell::Shell&) { return true; };
 
   ContextJob job{std::move(options.make_context), embed::embedded_file_table(), std::nullopt, {}};

@@ -1,11 +1,13 @@
 #pragma once
 #include "lib/context.h"
+#include "lib/services.h"
 #include "shell/application.h"
 
 namespace morvel::app_lib {
 
 struct RunOptions {
   ContextConstructor make_context = &app_lib::make_context;
+  std::function<shell::ServiceList()> make_services = &app_lib::make_services;
   shell::Probe probe;
 };
 

@@ -585,10 +585,10 @@ int ShellApp::run() {
 }  // namespace
 
 int run_shell(AppContext context, ServiceList services, ShellOptions options) {
-  ShellApp app(std::move(context), std::move(services), std::move(options));
-  g_self = &app;
-  const int status = app.run();
-  return status;
+  // Lives until the process ends: a service's thread may still answer or emit while the
+  // process exits, and must find the shell it posts to.
+  g_self = new ShellApp(std::move(context), std::move(services), std::move(options));
+  return g_self->run();
 }
 
 }  // namespace morvel::shell

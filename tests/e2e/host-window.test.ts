@@ -65,13 +65,16 @@ describe("the window", () => {
     }
   });
 
-  test("a failing context constructor: one line on standard error, status 101, no window", async () => {
-    const program = launch(display, PROBE, ["--fail-context"], { dbus: false });
+  test.each([
+    ["--fail-context", "generated application context failed during its creation"],
+    ["--fail-service-setup", "running the application"],
+  ])("a start with %s: one line on standard error, status 101, no window", async (flag, text) => {
+    const program = launch(display, PROBE, [flag], { dbus: false });
     expect(await program.exit).toBe(101);
     const lines = program.stderr().split("\n").filter((l) => l !== "");
     expect(lines).toHaveLength(1);
     expect(program.stderr().endsWith("\n")).toBe(true);
-    expect(lines[0]).toContain("generated application context failed during its creation");
+    expect(lines[0]).toContain(text);
     expect((await run(display.env, "xdotool", ["search", "--name", "Morvel"])).trim()).toBe("");
   });
 });

@@ -1,8 +1,8 @@
 // The program with eyes for tests and benchmarks: prints every event the page emits as
 // "event <name> <json>" on standard output.
-//   morvel-probe [--script <file>] [--console] [--fail-context]
+//   morvel-probe [--script <file>] [--console] [--fail-context] [--fail-service-setup]
 // --script runs the file in the page's own world after its first load; --fail-context
-// makes the context constructor fail.
+// makes the context constructor fail, --fail-service-setup a service's setup.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -12,6 +12,18 @@
 #include <thread>
 
 #include "lib/run.h"
+
+namespace {
+
+class FailingService final : public morvel::shell::Service {
+ public:
+  std::string_view name() const override { return "http"; }
+  bool provides(std::string_view) const override { return false; }
+  void setup(morvel::shell::Shell&) override { throw std::runtime_error("no network stack"); }
+  void handle(morvel::shell::Call, morvel::shell::Reply reply) override { reply.reject("unreachable"); }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   morvel::app_lib::RunOptions options;
@@ -26,6 +38,12 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(argv[i], "--fail-context")) {
       options.make_context = [](morvel::embed::FileTable) -> morvel::shell::AppContext {
         throw std::runtime_error("version text does not parse");
+      };
+    } else if (!std::strcmp(argv[i], "--fail-service-setup")) {
+      options.make_services = [] {
+        morvel::shell::ServiceList services;
+        services.push_back(std::make_unique<FailingService>());
+        return services;
       };
     } else {
       std::cerr << "morvel-probe: unknown argument " << argv[i] << "\n";
