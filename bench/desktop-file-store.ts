@@ -2,13 +2,10 @@
 // file store inside the real program (under Xvfb), beside the same two figures
 // for SQLite's pool of origin-private files in headless Chromium.
 //   npx tsx bench/desktop-file-store.ts [oneRowRuns] [thousandRowRuns]
-import fs from "node:fs";
-import http from "node:http";
-import os from "node:os";
 import path from "node:path";
 import { chromium } from "playwright-core";
-import { build } from "vite";
 import { PROBE, launch, scriptFile, startDisplay } from "../tests/e2e/host/harness";
+import { serveFixturePage } from "../tests/e2e/pageServer";
 import { dbFilePageScript } from "../tests/e2e/services-dbfile/pageScript";
 import type { Task } from "../tests/e2e/services-dbfile/worker";
 
@@ -30,40 +27,18 @@ const inShell = async (): Promise<Figures> => {
 };
 
 const inChromium = async (): Promise<Figures> => {
-  const outDir = fs.mkdtempSync(path.join(os.tmpdir(), "bench-opfs-"));
-  const types: Record<string, string> = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
-  await build({
-    configFile: false,
-    root: path.resolve(import.meta.dirname, "../tests/e2e/services-dbfile/chromium"),
-    logLevel: "error",
-    build: { outDir, emptyOutDir: true, target: "es2022" },
-    worker: { format: "es" },
-    optimizeDeps: { exclude: ["@sqlite.org/sqlite-wasm"] },
-  });
-  const server = http.createServer((request, response) => {
-    const file = path.join(outDir, new URL(request.url ?? "/", "http://x").pathname);
-    if (!file.startsWith(outDir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { "Content-Type": types[path.extname(file)] ?? "application/octet-stream" });
-    fs.createReadStream(file).pipe(response);
-  });
-  await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
-  const address = server.address();
-  const port = typeof address === "object" && address ? address.port : 0;
+  const served = await serveFixturePage(path.resolve(import.meta.dirname, "../tests/e2e/services-dbfile/chromium"));
   const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox"] });
   try {
     const page = await browser.newPage();
-    await page.goto(`http://127.0.0.1:${port}/index.html`);
+    await page.goto(`${served.origin}/index.html`);
     return (await page.evaluate(
       (t) => (window as unknown as { runTask: (t: Task) => Promise<unknown> }).runTask(t),
       task,
     )) as Figures;
   } finally {
     await browser.close();
-    server.close();
-    fs.rmSync(outDir, { recursive: true, force: true });
+    await served.close();
   }
 };
 
