@@ -23,7 +23,9 @@ export async function serveFixturePage(fixtureDir: string): Promise<ServedPage> 
     worker: { format: "es" },
   });
   const server = http.createServer((request, response) => {
-    const file = path.join(outDir, new URL(request.url ?? "/", "http://x").pathname);
+    let file = path.join(outDir, new URL(request.url ?? "/", "http://x").pathname);
+    // A folder's address gives its page, as after a reload to "/".
+    if (file.startsWith(outDir) && fs.existsSync(file) && fs.statSync(file).isDirectory()) file = path.join(file, "index.html");
     if (!file.startsWith(outDir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       response.writeHead(404).end();
       return;
