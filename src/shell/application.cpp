@@ -59,7 +59,6 @@ struct View {
   WebKitWebView* web_view = nullptr;
   std::string document;         // nonce of the page now shown, once it called in
   GdkEvent* last_press = nullptr;  // the latest button press on the view
-  bool loaded_once = false;
 };
 
 class ShellApp final : public Shell {
@@ -483,17 +482,15 @@ WebKitWebView* ShellApp::create_web_view(View& view) {
                    }),
                    &view);
   g_signal_connect(web_view, "load-changed",
-                   G_CALLBACK(+[](WebKitWebView* wv, WebKitLoadEvent event, gpointer view_ptr) {
-                     auto* v = static_cast<View*>(view_ptr);
-                     if (event == WEBKIT_LOAD_FINISHED && !v->loaded_once) {
-                       v->loaded_once = true;
+                   G_CALLBACK(+[](WebKitWebView* wv, WebKitLoadEvent event, gpointer) {
+                     if (event == WEBKIT_LOAD_FINISHED) {
                        const auto& script = g_self->options_.probe.after_load_script;
                        if (!script.empty())
                          webkit_web_view_evaluate_javascript(wv, script.c_str(), -1, nullptr, nullptr, nullptr,
                                                              nullptr, nullptr);
                      }
                    }),
-                   &view);
+                   nullptr);
   return web_view;
 }
 

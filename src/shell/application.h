@@ -13,7 +13,7 @@ namespace morvel::shell {
 struct Probe {
   // Every event the page emits ("plugin:event|emit").
   std::function<void(const std::string& event, const json& payload)> on_page_event;
-  // Runs in the page's own world once the first page load finished.
+  // Runs in the page's own world each time a page load finished.
   std::string after_load_script;
   // The page's console goes to standard output.
   bool console_to_stdout = false;

@@ -131,3 +131,28 @@ test("extra routes on the page's scheme are answered from any thread", async () 
     await program.stop();
   }
 });
+
+test("after a reload the new page has a working bridge and hears its own subscriptions", async () => {
+  const script = `(async () => {
+    const bridge = window.__MORVEL__;
+    if (!sessionStorage.getItem("reloaded")) {
+      sessionStorage.setItem("reloaded", "1");
+      await bridge.listen("probe://old", () => {});
+      location.reload();
+      return;
+    }
+    const heard = [];
+    await bridge.listen("probe://new", (e) => heard.push(e.payload));
+    await bridge.invoke("plugin:event|emit", { event: "probe://old", payload: "to nobody" });
+    await bridge.invoke("plugin:event|emit", { event: "probe://new", payload: "to the new page" });
+    for (let i = 0; i < 40 && heard.length === 0; i++) await new Promise((r) => setTimeout(r, 50));
+    bridge.invoke("plugin:event|emit", { event: "probe://after-reload", payload: { heard, title: await bridge.invoke("plugin:window|title") } });
+  })();`;
+  const program = launch(display, PROBE, ["--script", scriptFile(display, script)]);
+  try {
+    expect(await program.waitForEvent("probe://after-reload")).toEqual({ heard: ["to the new page"], title: "Morvel" });
+    expect(program.events.filter((e) => e.name === "morvel://page-started")).toHaveLength(2);
+  } finally {
+    await program.stop();
+  }
+});

@@ -1,7 +1,7 @@
 // The program with eyes for tests and benchmarks: prints every event the page emits as
 // "event <name> <json>" on standard output.
 //   morvel-probe [--script <file>] [--console] [--fail-context] [--fail-service-setup]
-// --script runs the file in the page's own world after its first load; --fail-context
+// --script runs the file in the page's own world after every page load; --fail-context
 // makes the context constructor fail, --fail-service-setup a service's setup.
 #include <cstdio>
 #include <cstring>
