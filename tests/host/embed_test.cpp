@@ -1,6 +1,9 @@
 // The embedded page: path resolution, decompression failures, shared bodies, and the
 // generated table against the page's build output on disk.
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +159,40 @@ TEST(ContentType, ByKindOfFile) {
   EXPECT_EQ(content_type("/site.webmanifest"), "application/manifest+json");
   EXPECT_EQ(content_type("/favicon.ico"), "image/x-icon");
   EXPECT_EQ(content_type("/a.dir/noext"), "application/octet-stream");
+}
+
+TEST(Generator, RoundTripsAFolderOfAnyBytes) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("morvel-embed-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  std::string every_byte;
+  for (int i = 0; i < 256 * 64; ++i) every_byte += static_cast<char>((i * 7919) & 255);
+  const std::vector<SourceFile> files = {
+      {"/index.html", kPage}, {"/empty.txt", ""},           {"/assets/blob.bin", every_byte},
+      {"/a/b/c/deep.js", "x"}, {"/copy.bin", every_byte},   {"/with space/caf\xC3\xA9.svg", kIcon}};
+  for (const auto& f : files) {
+    fs::create_directories((root / f.path.substr(1)).parent_path());
+    std::ofstream(root / f.path.substr(1), std::ios::binary) << f.bytes;
+  }
+  const auto read = read_tree(root);
+  fs::remove_all(root);
+  ASSERT_EQ(read.size(), files.size());
+  const PackedTable packed = pack(read, 5);
+  EXPECT_EQ(packed.bodies.size(), files.size() - 1);  // the copy shares a body
+  std::vector<FileEntry> entries;
+  for (const auto& e : packed.entries)
+    entries.push_back({e.path, {reinterpret_cast<const unsigned char*>(packed.bodies[e.body].data()),
+                                packed.bodies[e.body].size()}});
+  const FileTable table(std::move(entries));
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.path);
+    auto bytes = table.get(f.path);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_TRUE(*bytes == f.bytes);
+  }
+  const std::string source = emit_source(packed);
+  EXPECT_NE(source.find("FileTable embedded_file_table()"), std::string::npos);
+  EXPECT_NE(source.find("\"/with space/caf\\303\\251.svg\""), std::string::npos);
 }
 
 // The table compiled into the program gives back the page's build output byte for byte.
