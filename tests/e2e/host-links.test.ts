@@ -1,0 +1,68 @@
+// Web links the user clicks open in the system's browser; the window stays on the page,
+// and a page script cannot open the browser by itself.
+import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import path from "node:path";
+import { afterAll, beforeAll, expect, test } from "vitest";
+import { PROBE, findWindow, geometry, launch, scriptFile, sleep, startDisplay, until, xdotool, type Display } from "./host/harness";
+
+let display: Display;
+let opened: string;
+
+beforeAll(async () => {
+  display = await startDisplay({ windowManager: true });
+  // A stand-in browser that writes down what it was asked to open.
+  opened = path.join(display.home, "opened.txt");
+  const browser = path.join(display.home, "fake-browser");
+  writeFileSync(browser, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`);
+  chmodSync(browser, 0o755);
+  const apps = path.join(display.env.XDG_DATA_HOME!, "applications");
+  mkdirSync(apps, { recursive: true });
+  writeFileSync(
+    path.join(apps, "fake-browser.desktop"),
+    `[Desktop Entry]\nType=Application\nName=Fake Browser\nExec=${browser} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n`,
+  );
+  mkdirSync(display.env.XDG_CONFIG_HOME!, { recursive: true });
+  writeFileSync(
+    path.join(display.env.XDG_CONFIG_HOME!, "mimeapps.list"),
+    "[Default Applications]\nx-scheme-handler/http=fake-browser.desktop\nx-scheme-handler/https=fake-browser.desktop\n",
+  );
+});
+afterAll(async () => {
+  await display?.stop();
+});
+
+const page = `
+document.body.insertAdjacentHTML("beforeend",
+  '<a id="same" href="https://example.org/recipe" style="position:fixed;left:100px;top:100px;width:300px;height:60px;display:block;background:#eee">same</a>' +
+  '<a id="blank" target="_blank" href="https://example.org/other" style="position:fixed;left:100px;top:200px;width:300px;height:60px;display:block;background:#ddd">blank</a>');
+// Later than the web view carries the gesture of the test's own script run.
+setTimeout(() => {
+  window.open("https://example.org/popup");
+  location.href = "https://example.org/scripted";
+}, 1500);
+setTimeout(() => __MORVEL__.invoke("plugin:event|emit", { event: "probe://links", payload: location.href }), 1800);`;
+
+test("a clicked web link opens in the system browser, script navigation does nothing", async () => {
+  const program = launch(display, PROBE, ["--script", scriptFile(display, page)]);
+  try {
+    expect(await program.waitForEvent("probe://links")).toBe("morvel-app://localhost/index.html");
+    const id = await findWindow(display);
+    const g = await geometry(display, id);
+    const frame = (g.width - 1200) / 2;
+    for (const top of [100, 200]) {
+      await xdotool(display, "mousemove", String(g.x + frame + 200), String(g.y + frame + top + 30));
+      await xdotool(display, "click", "1");
+      await sleep(300);
+    }
+    const lines = await until(async () => {
+      if (!existsSync(opened)) return undefined;
+      const l = readFileSync(opened, "utf8").trim().split("\n");
+      return l.length >= 2 ? l : undefined;
+    }, 10_000);
+    expect(lines.sort()).toEqual(["https://example.org/other", "https://example.org/recipe"]);
+    const title = await xdotool(display, "getwindowname", id);
+    expect(title.trim()).toBe("Morvel");
+  } finally {
+    await program.stop();
+  }
+});
