@@ -261,7 +261,9 @@ void ShellApp::handle_event_command(const Call& call, const Reply& reply) {
   if (call.command == "listen") {
     auto channel = Channel::from_json(p.value("handler", json()), call.window);
     if (!channel) return reply.reject("invalid event handler");
-    return reply.resolve(events_.listen(event, *channel));
+    reply.resolve(events_.listen(event, *channel));
+    for (auto& service : services_) service->on_listen(event, call.window);
+    return;
   }
   if (call.command == "unlisten") {
     const auto id = p.value("eventId", json());

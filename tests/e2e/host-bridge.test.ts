@@ -156,3 +156,20 @@ test("after a reload the new page has a working bridge and hears its own subscri
     await program.stop();
   }
 });
+
+test("services hear of each subscription and may answer it at once", async () => {
+  const script = `(async () => {
+    const heard = [];
+    await __MORVEL__.listen("probe://heard-listen", (e) => heard.push(e.payload));
+    for (let i = 0; i < 40 && heard.length === 0; i++) await new Promise((r) => setTimeout(r, 50));
+    __MORVEL__.invoke("plugin:event|emit", { event: "probe://listen-report", payload: heard });
+  })();`;
+  const program = launch(display, PROBE, ["--listen-echo", "--script", scriptFile(display, script)]);
+  try {
+    expect(await program.waitForEvent("probe://listen-report")).toEqual([
+      { event: "probe://heard-listen", window: "main" },
+    ]);
+  } finally {
+    await program.stop();
+  }
+});

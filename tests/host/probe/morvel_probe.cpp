@@ -1,8 +1,9 @@
 // The program with eyes for tests and benchmarks: prints every event the page emits as
 // "event <name> <json>" on standard output.
-//   morvel-probe [--script <file>] [--console] [--fail-context] [--fail-service-setup]
+//   morvel-probe [--script <file>] [--console] [--listen-echo] [--fail-context] [--fail-service-setup]
 // --script runs the file in the page's own world after every page load; --fail-context
-// makes the context constructor fail, --fail-service-setup a service's setup.
+// makes the context constructor fail, --fail-service-setup a service's setup;
+// --listen-echo adds a service that answers subscriptions to "probe://heard-listen".
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -23,6 +24,22 @@ class FailingService final : public morvel::shell::Service {
   void handle(morvel::shell::Call, morvel::shell::Reply reply) override { reply.reject("unreachable"); }
 };
 
+// Answers every subscription with an event, as services that hold events back do.
+class ListenEcho final : public morvel::shell::Service {
+ public:
+  std::string_view name() const override { return "probe"; }
+  bool provides(std::string_view) const override { return false; }
+  void setup(morvel::shell::Shell& shell) override { shell_ = &shell; }
+  void handle(morvel::shell::Call, morvel::shell::Reply reply) override { reply.reject("unreachable"); }
+  void on_listen(std::string_view event, std::string_view window) override {
+    if (event == "probe://heard-listen")
+      shell_->emit(std::string(event), {{"event", std::string(event)}, {"window", std::string(window)}});
+  }
+
+ private:
+  morvel::shell::Shell* shell_ = nullptr;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,6 +55,12 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(argv[i], "--fail-context")) {
       options.make_context = [](morvel::embed::FileTable) -> morvel::shell::AppContext {
         throw std::runtime_error("version text does not parse");
+      };
+    } else if (!std::strcmp(argv[i], "--listen-echo")) {
+      options.make_services = [] {
+        auto services = morvel::app_lib::make_services();
+        services.push_back(std::make_unique<ListenEcho>());
+        return services;
       };
     } else if (!std::strcmp(argv[i], "--fail-service-setup")) {
       options.make_services = [] {
