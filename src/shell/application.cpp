@@ -550,7 +550,10 @@ int ShellApp::run() {
   }
   g_set_prgname("morvel");
   g_set_application_name(context_.config.product_name.c_str());
-  app_ = gtk_application_new(context_.config.identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS);
+  // One program per user is the deep-link service's business (its own name on the
+  // session bus, released before a restart); a unique application here would keep its
+  // name until the process is gone and turn the restarted program away.
+  app_ = gtk_application_new(context_.config.identifier.c_str(), G_APPLICATION_NON_UNIQUE);
   g_signal_connect(app_, "activate", G_CALLBACK(&ShellApp::on_activate), this);
 
   GSimpleAction* quit_action = g_simple_action_new("quit", nullptr);
