@@ -20,6 +20,8 @@
 #include "shell/event_registry.h"
 #include "shell/injected_scripts.h"
 #include "shell/reply_state.h"
+#include "shell/scheme_io.h"
+#include "shell/web_view.h"
 #include "shell/window_chrome.h"
 
 namespace morvel::shell {
@@ -38,20 +40,7 @@ namespace {
 constexpr std::array<std::string_view, 8> kBuiltinGroups = {"path",     "event", "window", "webview",
                                                             "app",      "resources", "image", "menu"};
 
-// Storage features the store needs: the origin-private file system with synchronous
-// access handles, the storage manager and Web Locks.
-constexpr std::array<std::string_view, 4> kEnabledFeatures = {"StorageAPI", "FileSystem", "AccessHandle",
-                                                              "WebLocksAPI"};
 
-bool is_our_page(const char* uri) {
-  if (!uri) return false;
-  std::string_view u(uri);
-  return u.starts_with(kPageOrigin) && u.size() > kPageOrigin.size() && u[kPageOrigin.size()] == '/';
-}
-
-bool is_web_address(std::string_view uri) {
-  return uri.starts_with("https://") || uri.starts_with("http://");
-}
 
 struct View {
   std::string label;
@@ -324,49 +313,6 @@ WebKitWebContext* ShellApp::web_context() {
   return web_context_;
 }
 
-void finish_request(WebKitURISchemeRequest* request, SchemeResponse response) {
-  const auto size = static_cast<gint64>(response.body.size());
-  auto* owned = new std::string(std::move(response.body));
-  GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                             [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* reply = webkit_uri_scheme_response_new(stream, size);
-  webkit_uri_scheme_response_set_status(reply, static_cast<guint>(response.status), nullptr);
-  // Content-Type goes into the headers: a separate content-type call does not survive them.
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  bool has_cache_control = false;
-  for (const auto& [name, value] : response.headers) {
-    soup_message_headers_append(headers, name.c_str(), value.c_str());
-    if (g_ascii_strcasecmp(name.c_str(), "Cache-Control") == 0) has_cache_control = true;
-  }
-  if (!has_cache_control) soup_message_headers_append(headers, "Cache-Control", "no-store");
-  webkit_uri_scheme_response_set_http_headers(reply, headers);
-  webkit_uri_scheme_request_finish_with_response(request, reply);
-  g_object_unref(reply);
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
-}
-
-void fail_request(WebKitURISchemeRequest* request, const char* message) {
-  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message);
-  webkit_uri_scheme_request_finish_error(request, error);
-  g_error_free(error);
-}
-
-std::string read_body(WebKitURISchemeRequest* request) {
-  std::string body;
-  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-  if (!stream) return body;
-  char buffer[65536];
-  for (;;) {
-    gssize n = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr);
-    if (n <= 0) break;
-    body.append(buffer, static_cast<std::size_t>(n));
-  }
-  g_object_unref(stream);
-  return body;
-}
-
 void ShellApp::serve(WebKitURISchemeRequest* request) {
   GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr);
   const bool our_host = uri && g_uri_get_host(uri) && std::string_view(g_uri_get_host(uri)) == kPageHost;
@@ -377,22 +323,7 @@ void ShellApp::serve(WebKitURISchemeRequest* request) {
   const std::string path = webkit_uri_scheme_request_get_path(request);
   for (const auto& [prefix, handler] : routes_) {
     if (!path.starts_with(prefix)) continue;
-    SchemeRequest scheme_request;
-    const char* method = webkit_uri_scheme_request_get_http_method(request);
-    scheme_request.method = method ? method : "GET";
-    scheme_request.path = path;
-    scheme_request.query = std::move(query);
-    if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
-      SoupMessageHeadersIter iter;
-      soup_message_headers_iter_init(&iter, headers);
-      const char *name = nullptr, *value = nullptr;
-      while (soup_message_headers_iter_next(&iter, &name, &value)) {
-        std::string lower(name);
-        for (char& c : lower) c = static_cast<char>(g_ascii_tolower(c));
-        scheme_request.headers.emplace_back(std::move(lower), value);
-      }
-    }
-    scheme_request.body = read_body(request);
+    SchemeRequest scheme_request = read_scheme_request(request, path, std::move(query));
     if (View* view = view_of(webkit_uri_scheme_request_get_web_view(request))) scheme_request.window = view->label;
     g_object_ref(request);
     auto answered = std::make_shared<std::atomic<bool>>(false);
@@ -420,61 +351,19 @@ void ShellApp::serve(WebKitURISchemeRequest* request) {
 }
 
 WebKitWebView* ShellApp::create_web_view(View& view) {
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
-  const std::string origin_pattern = std::string(kPageOrigin) + "/*";
-  const gchar* allow[] = {origin_pattern.c_str(), nullptr};
-  for (const auto& source : context_.injected_scripts) {
-    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
-  }
-  const std::string world(kBridgeWorld), handler(kMessageHandler);
-  WebKitUserScript* bridge = webkit_user_script_new_for_world(
-      isolated_bridge_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(), allow, nullptr);
-  webkit_user_content_manager_add_script(content, bridge);
-  webkit_user_script_unref(bridge);
+  WebKitUserContentManager* content = make_content_manager(context_.injected_scripts);
+  const std::string handler(kMessageHandler);
   g_signal_connect(content, ("script-message-received::" + handler).c_str(), G_CALLBACK(on_script_message), &view);
-  webkit_user_content_manager_register_script_message_handler_in_world(content, handler.c_str(), world.c_str());
+  webkit_user_content_manager_register_script_message_handler_in_world(content, handler.c_str(),
+                                                                        std::string(kBridgeWorld).c_str());
 
-  WebKitSettings* settings = webkit_settings_new();
-  WebKitFeatureList* features = webkit_settings_get_all_features();
-  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
-    WebKitFeature* feature = webkit_feature_list_get(features, i);
-    const std::string_view id = webkit_feature_get_identifier(feature);
-    for (auto wanted : kEnabledFeatures)
-      if (id == wanted) webkit_settings_set_feature_enabled(settings, feature, TRUE);
-  }
-  webkit_feature_list_unref(features);
-  webkit_settings_set_enable_developer_extras(settings, FALSE);
-  webkit_settings_set_enable_write_console_messages_to_stdout(settings, options_.probe.console_to_stdout);
-
+  WebKitSettings* settings = make_settings(options_.probe.console_to_stdout);
   auto* web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context(),
                                                 "user-content-manager", content, "settings", settings, nullptr));
   g_object_unref(settings);
   g_object_unref(content);
 
-  // The view stays on our origin; a clicked web link opens in the system's browser.
-  g_signal_connect(web_view, "decide-policy",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                  gpointer) -> gboolean {
-                     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
-                         type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
-                       return FALSE;
-                     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-                         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-                     const char* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-                     const std::string_view uri = target ? target : "";
-                     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
-                         (is_our_page(target) || uri == "about:blank" || uri == "about:srcdoc"))
-                       return FALSE;
-                     if (is_web_address(uri) && webkit_navigation_action_is_user_gesture(action))
-                       g_app_info_launch_default_for_uri(target, nullptr, nullptr);
-                     webkit_policy_decision_ignore(decision);
-                     return TRUE;
-                   }),
-                   nullptr);
+  lock_navigation(web_view);
   g_signal_connect(web_view, "button-press-event",
                    G_CALLBACK(+[](GtkWidget*, GdkEventButton* event, gpointer view_ptr) -> gboolean {
                      auto* v = static_cast<View*>(view_ptr);

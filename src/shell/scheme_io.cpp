@@ -1,0 +1,71 @@
+#include "shell/scheme_io.h"
+
+namespace morvel::shell {
+namespace {
+
+std::string read_body(WebKitURISchemeRequest* request) {
+  std::string body;
+  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+  if (!stream) return body;
+  char buffer[65536];
+  for (;;) {
+    gssize n = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr);
+    if (n <= 0) break;
+    body.append(buffer, static_cast<std::size_t>(n));
+  }
+  g_object_unref(stream);
+  return body;
+}
+
+}  // namespace
+
+SchemeRequest read_scheme_request(WebKitURISchemeRequest* request, std::string path, std::string query) {
+  SchemeRequest out;
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  out.method = method ? method : "GET";
+  out.path = std::move(path);
+  out.query = std::move(query);
+  if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
+    SoupMessageHeadersIter iter;
+    soup_message_headers_iter_init(&iter, headers);
+    const char *name = nullptr, *value = nullptr;
+    while (soup_message_headers_iter_next(&iter, &name, &value)) {
+      std::string lower(name);
+      for (char& c : lower) c = static_cast<char>(g_ascii_tolower(c));
+      out.headers.emplace_back(std::move(lower), value);
+    }
+  }
+  out.body = read_body(request);
+  return out;
+}
+
+void finish_request(WebKitURISchemeRequest* request, SchemeResponse response) {
+  const auto size = static_cast<gint64>(response.body.size());
+  auto* owned = new std::string(std::move(response.body));
+  GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                             [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* reply = webkit_uri_scheme_response_new(stream, size);
+  webkit_uri_scheme_response_set_status(reply, static_cast<guint>(response.status), nullptr);
+  // Content-Type goes into the headers: a separate content-type call does not survive them.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  bool has_cache_control = false;
+  for (const auto& [name, value] : response.headers) {
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
+    if (g_ascii_strcasecmp(name.c_str(), "Cache-Control") == 0) has_cache_control = true;
+  }
+  if (!has_cache_control) soup_message_headers_append(headers, "Cache-Control", "no-store");
+  webkit_uri_scheme_response_set_http_headers(reply, headers);
+  webkit_uri_scheme_request_finish_with_response(request, reply);
+  g_object_unref(reply);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+void fail_request(WebKitURISchemeRequest* request, const char* message) {
+  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message);
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+}
+
+}  // namespace morvel::shell

@@ -1,0 +1,23 @@
+#pragma once
+// The web view's make-up: injected scripts, the bridge's isolated world, the storage
+// features the store needs, and the navigation lock.
+#include <string>
+#include <vector>
+
+#include <webkit2/webkit2.h>
+
+namespace morvel::shell {
+
+// True for an address on the page's own origin.
+bool is_our_page(const char* uri);
+
+// The page's scripts in its own world and the bridge script in the isolated world, all
+// before the page's first script, in the top frame only.
+WebKitUserContentManager* make_content_manager(const std::vector<std::string>& page_scripts);
+
+WebKitSettings* make_settings(bool console_to_stdout);
+
+// The view stays on our origin; a web link the user clicks opens in the system's browser.
+void lock_navigation(WebKitWebView* web_view);
+
+}  // namespace morvel::shell
