@@ -105,3 +105,18 @@ describe("recipe search", () => {
     });
   });
 });
+
+describe("recipe search index", () => {
+  it("answers the tag form with an empty query and finds words of list entries", async () => {
+    const search = await library([
+      row("a", "A", { tags: tagged("Vegan", "Quick"), ingredients: [{ item: "2 cups flour" }] }),
+      row("b", "B", { tags: tagged("Vegan") }),
+      row("c", "C", { tags: tagged("quick") }),
+    ]);
+    const byTag = search.recipeSearchIndex.search({ tag: [{ field: "tags", tag: "Vegan" }, { field: "tags", tag: "quick" }] });
+    expect(byTag.map((entry) => [entry.tag, entry.result])).toEqual([["Vegan", ["a", "b"]], ["quick", ["c"]]]);
+    expect(search.recipeSearchIndex.search("flo", { tag: [{ field: "tags", tag: "Quick" }] })).toMatchObject([
+      { field: "ingredients", result: ["a"] },
+    ]);
+  });
+});

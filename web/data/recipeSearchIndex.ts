@@ -15,7 +15,11 @@ export interface SearchSuggestions {
   readonly tags: ReadonlyArray<string>;
 }
 
-const indexedFields = ["title", "method", "url", "prepTime", "cookTime", "totalTime", "tags[]", "ingredients[]"];
+// The lists are indexed as one text each: words match the same way, while
+// indexing them entry by entry makes every entry scan the id list of each of
+// its words ("cup", "salt"), and building a large library's index grows with
+// the square of its size.
+const indexedFields = ["title", "method", "url", "prepTime", "cookTime", "totalTime", "tags", "ingredients"];
 
 export const createRecipeSearchIndex = () =>
   new Document({
