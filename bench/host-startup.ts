@@ -2,6 +2,7 @@
 //   npx tsx bench/host-startup.ts
 // - time from process start to the page's first script, median of 5 starts;
 // - the slowest request the page made, as the web view timed it;
+// - 5 MiB of bytes through the bridge and back;
 // - time to serve the largest embedded file (resolve and decompress), median of 50.
 import { execFileSync } from "node:child_process";
 import path from "node:path";
@@ -9,6 +10,18 @@ import { PROBE, ROOT, launch, scriptFile, startDisplay } from "../tests/e2e/host
 
 const STARTS = 5;
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
+
+const bytesRoundTrip = `(async () => {
+  const big = new Uint8Array(5 * 1024 * 1024).map((_, i) => i & 255);
+  let done;
+  const arrived = new Promise((r) => (done = r));
+  await __MORVEL__.listen("bench://bytes", (e) => done(e.payload.length));
+  const start = performance.now();
+  await __MORVEL__.invoke("plugin:event|emit", { event: "bench://bytes", payload: big });
+  const answered = performance.now();
+  const length = await arrived;
+  __MORVEL__.invoke("plugin:event|emit", { event: "bench://bytes-done", payload: { call: answered - start, back: performance.now() - start, length } });
+})();`;
 
 const timings = `setTimeout(() => {
   const entries = performance.getEntriesByType("resource").concat(performance.getEntriesByType("navigation"));
@@ -35,6 +48,14 @@ try {
   console.log(`process start to the page's first script: median ${median(firstScript)} ms over ${STARTS} starts (${firstScript.join(", ")} ms; aim: within 1000 ms)`);
   const worst = slowestRequest.reduce((a, b) => (b.ms > a.ms ? b : a));
   console.log(`slowest request seen by the page: ${worst.ms.toFixed(1)} ms for ${worst.name} (aim: under 20 ms)`);
+
+  const program = launch(display, PROBE, ["--script", scriptFile(display, bytesRoundTrip)], { dbus: false });
+  try {
+    const bytes = (await program.waitForEvent("bench://bytes-done", 60_000)) as { call: number; back: number };
+    console.log(`5 MiB of bytes to the shell and back as an event: call answered after ${bytes.call.toFixed(0)} ms, bytes back after ${bytes.back.toFixed(0)} ms`);
+  } finally {
+    await program.stop();
+  }
 } finally {
   await display.stop();
 }
