@@ -73,7 +73,13 @@ export async function startDisplay(options: { windowManager?: boolean } = {}): P
   let wm: ChildProcess | undefined;
   if (options.windowManager) {
     wm = spawn("openbox", ["--sm-disable"], { env, stdio: "ignore", detached: true });
-    await until(async () => (await run(env, "xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"])).includes("window id"), 10_000);
+    // Generous: on a loaded machine the window manager can take a while to take over.
+    let ended: number | null | undefined;
+    wm.once("exit", (code) => (ended = code));
+    await until(async () => {
+      if (ended !== undefined) throw new Error(`openbox ended with status ${ended} before managing the display`);
+      return (await run(env, "xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"])).includes("window id");
+    }, 60_000);
   }
   return {
     env,
