@@ -1,11 +1,6 @@
-// Whether the shell's bridge existed before this, the page's first script, ran.
-const bridgeAtFirstScript = "__MORVEL__" in window;
-const firstScriptAt = Date.now();
-
+import "./shellStart";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-
-type Bridge = { invoke(command: string, args?: unknown): Promise<unknown> };
 
 // Placeholder frame until the application shell lands.
 function App() {
@@ -22,14 +17,3 @@ createRoot(document.getElementById("root")!).render(
     <App />
   </StrictMode>,
 );
-
-// Inside the desktop shell the page tells it how it started.
-const bridge = (window as { __MORVEL__?: Bridge }).__MORVEL__;
-if (bridge) {
-  void bridge
-    .invoke("plugin:event|emit", {
-      event: "morvel://page-started",
-      payload: { bridgeAtFirstScript, origin: location.origin, firstScriptAt },
-    })
-    .catch(() => {});
-}
