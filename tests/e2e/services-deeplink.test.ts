@@ -69,6 +69,25 @@ describe("deep links", () => {
       await running.stop();
     }
   });
+  test("a link that started the program reaches the page once it listens", async () => {
+    const listen = scriptFile(
+      display,
+      `__MORVEL__.listen("deep-link://new-url", (e) =>
+         __MORVEL__.invoke("plugin:event|emit", { event: "probe://deep-link", payload: e.payload ?? e }))
+       .then(() => __MORVEL__.invoke("plugin:deep-link|get_current"))
+       .then((current) => __MORVEL__.invoke("plugin:event|emit", { event: "probe://current", payload: current }));`,
+    );
+    const link = "morvel://recipe/7";
+    const running = launch(onBus, PROBE, ["--script", listen, link], { dbus: false });
+    try {
+      expect(await running.waitForEvent("probe://deep-link")).toEqual([link]);
+      expect(await running.waitForEvent("probe://current")).toEqual([link]);
+      await sleep(500);
+      expect(running.events.filter((e) => e.name === "probe://deep-link")).toHaveLength(1);
+    } finally {
+      await running.stop();
+    }
+  });
 });
 
 describe("restart", () => {

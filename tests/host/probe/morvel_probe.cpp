@@ -68,6 +68,8 @@ int main(int argc, char** argv) {
         services.push_back(std::make_unique<FailingService>());
         return services;
       };
+    } else if (!std::strncmp(argv[i], "morvel:", 7)) {
+      // Links are read by the deep-link service from the command line itself.
     } else {
       std::cerr << "morvel-probe: unknown argument " << argv[i] << "\n";
       return 2;
