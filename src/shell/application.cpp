@@ -364,6 +364,7 @@ WebKitWebView* ShellApp::create_web_view(View& view) {
   g_object_unref(content);
 
   lock_navigation(web_view);
+  allow_blank_windows(web_view, view.window);
   g_signal_connect(web_view, "button-press-event",
                    G_CALLBACK(+[](GtkWidget*, GdkEventButton* event, gpointer view_ptr) -> gboolean {
                      auto* v = static_cast<View*>(view_ptr);

@@ -11,7 +11,7 @@ namespace {
 // arrays and ArrayBuffers cross as base64 text, channels as their marker text.
 constexpr std::string_view kCoreScript = R"JS((() => {
   "use strict";
-  if (window.top !== window || Object.prototype.hasOwnProperty.call(window, "__MORVEL__")) return;
+  if (window.top !== window || window.opener || Object.prototype.hasOwnProperty.call(window, "__MORVEL__")) return;
   const CHANNEL_PREFIX = "@CHANNEL_PREFIX@";
   const DRAG_ATTRIBUTE = "@DRAG_ATTRIBUTE@";
   const rand32 = () => crypto.getRandomValues(new Uint32Array(1))[0];
@@ -141,12 +141,13 @@ constexpr std::string_view kCoreScript = R"JS((() => {
 })();
 )JS";
 
-// Runs in the isolated world, top frame of our origin only: neither the page's world nor
-// any frame can reach the handler, only the port given to our own page.
+// Runs in the isolated world, top frame of our origin only, never in a window the page
+// opened: neither the page's world nor any frame can reach the handler, only the port
+// given to our own page.
 constexpr std::string_view kIsolatedScript = R"JS((() => {
   "use strict";
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers["@HANDLER@"];
-  if (!handler || window.top !== window || location.origin !== "@ORIGIN@") return;
+  if (!handler || window.top !== window || window.opener || location.origin !== "@ORIGIN@") return;
   const documentId = Array.from(crypto.getRandomValues(new Uint8Array(16)), (b) => b.toString(16).padStart(2, "0")).join("");
   const channel = new MessageChannel();
   channel.port1.onmessage = (e) => {

@@ -16,6 +16,8 @@ constexpr std::array<std::string_view, 4> kEnabledFeatures = {"StorageAPI", "Fil
 
 bool is_web_address(std::string_view uri) { return uri.starts_with("https://") || uri.starts_with("http://"); }
 
+bool is_blank(std::string_view uri) { return uri.empty() || uri == "about:blank"; }
+
 gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
     return FALSE;
@@ -24,15 +26,41 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
   const char* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   const std::string_view uri = target ? target : "";
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
-      (is_our_page(target) || uri == "about:blank" || uri == "about:srcdoc"))
+      (is_our_page(target) || is_blank(uri) || uri == "about:srcdoc"))
     return FALSE;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION && is_blank(uri)) return FALSE;
   if (is_web_address(uri) && webkit_navigation_action_is_user_gesture(action))
     g_app_info_launch_default_for_uri(target, nullptr, nullptr);
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
 
+GtkWidget* create_blank_window(WebKitWebView* opener, WebKitNavigationAction* action, gpointer parent) {
+  const char* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (!is_blank(target ? target : "")) return nullptr;
+  // Its own, empty content manager: no injected script and no handler reach it.
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "user-content-manager",
+                                            content, "settings", webkit_web_view_get_settings(opener), nullptr));
+  g_object_unref(content);
+  lock_navigation(view);
+  allow_blank_windows(view, static_cast<GtkWindow*>(parent));
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_transient_for(GTK_WINDOW(window), static_cast<GtkWindow*>(parent));
+  gtk_window_set_destroy_with_parent(GTK_WINDOW(window), TRUE);
+  gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  g_object_bind_property(view, "title", window, "title", G_BINDING_DEFAULT);
+  g_signal_connect_swapped(view, "ready-to-show", G_CALLBACK(gtk_widget_show_all), window);
+  g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
+  return GTK_WIDGET(view);
+}
+
 }  // namespace
+
+void allow_blank_windows(WebKitWebView* web_view, GtkWindow* parent) {
+  g_signal_connect(web_view, "create", G_CALLBACK(create_blank_window), parent);
+}
 
 bool is_our_page(const char* uri) {
   if (!uri) return false;

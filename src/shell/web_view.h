@@ -20,4 +20,9 @@ WebKitSettings* make_settings(bool console_to_stdout);
 // The view stays on our origin; a web link the user clicks opens in the system's browser.
 void lock_navigation(WebKitWebView* web_view);
 
+// An empty window the page opens (window.open with no address, as printing does) gets
+// a window of its own over `parent`, closed with it; it shows only what the page
+// writes into it and has no bridge.
+void allow_blank_windows(WebKitWebView* web_view, GtkWindow* parent);
+
 }  // namespace morvel::shell

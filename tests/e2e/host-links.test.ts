@@ -66,3 +66,28 @@ test("a clicked web link opens in the system browser, script navigation does not
     await program.stop();
   }
 });
+
+test("an empty window the page opens shows what the page writes, has no bridge, and closes", async () => {
+  const script = `(() => {
+    const win = window.open("", "_blank");
+    if (!win) return __MORVEL__.invoke("plugin:event|emit", { event: "probe://blank", payload: "blocked" });
+    win.document.write("<title>Printable recipe</title><h1>Soup</h1>");
+    win.document.close();
+    setTimeout(() => {
+      const bridge = typeof win.__MORVEL__;
+      __MORVEL__.invoke("plugin:event|emit", { event: "probe://blank", payload: bridge });
+      setTimeout(() => { win.close(); __MORVEL__.invoke("plugin:event|emit", { event: "probe://closed" }); }, 1500);
+    }, 500);
+  })();`;
+  const program = launch(display, PROBE, ["--script", scriptFile(display, script)]);
+  try {
+    expect(await program.waitForEvent("probe://blank")).toBe("undefined");
+    const id = await findWindow(display, "^Printable recipe$");
+    expect(id).toBeTruthy();
+    await program.waitForEvent("probe://closed");
+    await until(async () => (await xdotool(display, "search", "--onlyvisible", "--name", "^Printable recipe$")).trim() === "", 5000);
+    expect((await xdotool(display, "search", "--onlyvisible", "--name", "^Morvel$")).trim()).not.toBe("");
+  } finally {
+    await program.stop();
+  }
+});
