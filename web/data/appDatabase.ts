@@ -3,7 +3,7 @@
  * Everything else of the application reads and writes through it.
  */
 import { createBrowserDeps, getDarvoInstance, type DarvoInstance } from "../store";
-import { databaseSchema, type AppSchema } from "./schema";
+import { databaseIndexes, databaseSchema, type AppSchema } from "./schema";
 import { relayUrl } from "./relayUrl";
 import { logStoreErrors } from "./storeErrorLog";
 
@@ -16,6 +16,6 @@ const inDesktopShell = typeof window !== "undefined" && "__MORVEL__" in window;
 
 export const appDatabase: AppDatabase = getDarvoInstance(
   createBrowserDeps({ storage: inDesktopShell ? "desktop-file" : "opfs-pool" }),
-)(databaseSchema, { transports: [{ type: "WebSocket", url: relayUrl }] });
+)(databaseSchema, { transports: [{ type: "WebSocket", url: relayUrl }], indexes: databaseIndexes });
 
 logStoreErrors(appDatabase);

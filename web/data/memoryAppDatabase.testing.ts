@@ -16,7 +16,7 @@ import { createSync } from "../store/sync/SyncEngine";
 import type { DbWorkerInput, DbWorkerOutput } from "../store/WorkerMessages";
 import { createWorkerQueryRows } from "../store/WorkerQueryRows";
 import type { AppDatabase } from "./appDatabase";
-import { databaseSchema } from "./schema";
+import { databaseIndexes, databaseSchema } from "./schema";
 
 const later = (run: () => void) => setTimeout(run, 0);
 
@@ -99,7 +99,7 @@ export const createMemoryAppDatabase = (config: DarvoConfig = {}): MemoryAppData
       time,
     },
     databaseSchema,
-    { inMemory: true, transports: [], ...config },
+    { inMemory: true, transports: [], indexes: databaseIndexes, ...config },
   );
 
   const settle = async () => {

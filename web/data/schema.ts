@@ -5,6 +5,7 @@ import {
   Number as NumberType,
   RequiredText,
   String as StringType,
+  type DbIndexesBuilder,
   type InferType,
 } from "../store";
 
@@ -161,3 +162,14 @@ export const databaseSchema = {
 } as const;
 
 export type AppSchema = typeof databaseSchema;
+
+/**
+ * Every change re-runs the search feed, whose lists are looked up per recipe:
+ * without these each lookup reads the whole table, and a large library's
+ * every edit would take the worker minutes.
+ */
+export const databaseIndexes: DbIndexesBuilder = (createIndex) => [
+  createIndex("ingredients_recipeId").on("ingredients").columns(["recipeId", "createdAt"]),
+  createIndex("recipeTags_recipeId").on("recipeTags").columns(["recipeId", "createdAt"]),
+  createIndex("images_relationId").on("images").columns(["relationId", "sortOrder", "createdAt"]),
+];
