@@ -59,3 +59,14 @@ describe("store error log", () => {
     expect(log.mock.calls[0]?.[1]).toBe(store.db.getError());
   });
 });
+
+describe("application database", () => {
+  it("has the indexes the search feed reads each recipe's lists through", async () => {
+    const store = createMemoryAppDatabase();
+    await store.settle();
+    const plan = (sql: string) => store.sql(`explain query plan ${sql}`).map((row) => String(row["detail"])).join("\n");
+    expect(plan(`select "item" from "ingredients" where "recipeId" = 'x' order by "createdAt"`)).toContain("ingredients_recipeId");
+    expect(plan(`select "tag" from "recipeTags" where "recipeId" = 'x' order by "createdAt"`)).toContain("recipeTags_recipeId");
+    expect(plan(`select "image" from "images" where "relationId" = 'x' order by "sortOrder", "createdAt"`)).toContain("images_relationId");
+  });
+});
