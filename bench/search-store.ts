@@ -7,13 +7,9 @@ import { createMemoryAppDatabase } from "../web/data/memoryAppDatabase.testing";
 import { createRecipeSearch } from "../web/data/recipeSearchIndex";
 import { asRecipeId, type RecipeId } from "../web/data/schema";
 import { syncSearchIndex } from "../web/data/searchIndexSync";
+import { createLibrary } from "./searchLibrary";
 
-const words = ["tomato", "basil", "garlic", "onion", "lemon", "chicken", "beef", "rice", "pasta", "butter",
-  "cream", "crème", "pepper", "ginger", "soy", "honey", "apple", "pear", "walnut", "thyme", "salmon", "bean"];
-let seed = 7;
-const random = () => ((seed = (seed * 1103515245 + 12345) % 2 ** 31) / 2 ** 31);
-const pick = () => words[Math.floor(random() * words.length)]!;
-const phrase = (n: number) => Array.from({ length: n }, pick).join(" ");
+const { recipe } = createLibrary(7);
 const count = Number(process.argv[2] ?? 10_000);
 
 const store = createMemoryAppDatabase();
@@ -24,12 +20,13 @@ let start = performance.now();
 const ids: RecipeId[] = [];
 for (let batch = 0; batch < count; batch += 250) {
   for (let i = batch; i < Math.min(count, batch + 250); i++) {
-    const created = db.insert("recipes", { title: `${phrase(3)} ${i}`, method: `<p>${phrase(60)}</p>`, rating: i % 11 });
+    const { title, method, rating, lines, tag } = recipe(i);
+    const created = db.insert("recipes", { title, method, rating });
     if (!created.ok) throw new Error("insert failed");
     const id = asRecipeId(created.value.id);
     ids.push(id);
-    for (let line = 0; line < 8; line++) db.insert("ingredients", { recipeId: id, item: `1 cup ${phrase(2)}` });
-    db.insert("recipeTags", { recipeId: id, tag: pick() });
+    for (const item of lines) db.insert("ingredients", { recipeId: id, item });
+    db.insert("recipeTags", { recipeId: id, tag });
   }
   await store.settle();
 }

@@ -2,24 +2,23 @@
 import { performance } from "node:perf_hooks";
 import { createRecipeSearch } from "../web/data/recipeSearchIndex";
 import type { RecipeFeedRow } from "../web/data/recipeSummary";
+import { createLibrary } from "./searchLibrary";
 
-const words = ["tomato", "basil", "garlic", "onion", "lemon", "chicken", "beef", "rice", "pasta", "butter",
-  "cream", "crème", "pepper", "ginger", "soy", "honey", "apple", "pear", "walnut", "thyme", "salmon", "bean"];
-let seed = 42;
-const random = () => ((seed = (seed * 1103515245 + 12345) % 2 ** 31) / 2 ** 31);
-const pick = () => words[Math.floor(random() * words.length)]!;
-const phrase = (n: number) => Array.from({ length: n }, pick).join(" ");
+const { pick, recipe } = createLibrary(42);
 
-const rows: RecipeFeedRow[] = Array.from({ length: 10_000 }, (_, i) => ({
-  id: `recipe${i}`,
-  title: `${phrase(3)} ${i}`,
-  method: `<p>${phrase(60)}</p>`,
-  rating: i % 11,
-  prepTime: "10 min",
-  ingredients: Array.from({ length: 8 }, () => ({ item: `1 cup ${phrase(2)}` })),
-  tags: [{ tag: pick() }],
-  images: [],
-}));
+const rows: RecipeFeedRow[] = Array.from({ length: 10_000 }, (_, i) => {
+  const { title, method, rating, lines, tag } = recipe(i);
+  return {
+    id: `recipe${i}`,
+    title,
+    method,
+    rating,
+    prepTime: "10 min",
+    ingredients: lines.map((item) => ({ item })),
+    tags: [{ tag }],
+    images: [],
+  };
+});
 
 const percentile = (values: number[], p: number) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) * p)]!;
 

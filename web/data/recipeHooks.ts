@@ -9,7 +9,7 @@ import { asRecipeId, type RecipeId } from "./schema";
 
 /** The live recipe, or null when it does not exist, has no title or is deleted. */
 export const useRecipe = (id: RecipeId): RecipeDetail | null => {
-  const rows = useQueryRows(recipeDetailQuery(appDatabase, id));
+  const rows = useQueryRows(useMemo(() => recipeDetailQuery(appDatabase, id), [id]));
   const row = rows[0];
   return useMemo(() => toRecipeDetail(row), [row]);
 };
