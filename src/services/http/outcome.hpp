@@ -1,29 +1,7 @@
 #pragma once
-// A value, or the text the page sees when a command fails.
-
-#include <string>
-#include <utility>
-#include <variant>
+#include "shell/outcome.h"
 
 namespace morvel::http {
-
-struct Failure {
-  std::string message;
-};
-
-template <class T>
-class Outcome {
- public:
-  Outcome(T value) : state_(std::move(value)) {}
-  Outcome(Failure failure) : state_(std::move(failure)) {}
-
-  bool ok() const { return std::holds_alternative<T>(state_); }
-  const T& value() const& { return std::get<T>(state_); }
-  T&& value() && { return std::get<T>(std::move(state_)); }
-  const std::string& error() const { return std::get<Failure>(state_).message; }
-
- private:
-  std::variant<T, Failure> state_;
-};
-
+using shell::Failure;
+using shell::Outcome;
 }  // namespace morvel::http
