@@ -61,7 +61,12 @@ export const recipeDetailQuery = (db: QueryMaker, id: RecipeId): SerializedQuery
 export const recipeIdsQuery = (db: QueryMaker): SerializedQuery =>
   db.createQuery((q) => liveRecipes(q).select("recipes.id").orderBy("recipes.title"));
 
-/** What the search index is fed: every live recipe with its lists as texts. */
+/**
+ * What the search index is fed: every live recipe with its lists. Ordered by
+ * id, so a changed title changes one row of the answer instead of moving
+ * every row between its old and new place; the index orders new recipes by
+ * title itself.
+ */
 export const recipeFeedQuery = (db: QueryMaker): SerializedQuery =>
   db.createQuery((q) =>
     liveRecipes(q)
@@ -71,7 +76,7 @@ export const recipeFeedQuery = (db: QueryMaker): SerializedQuery =>
         jsonArrayFrom(recipeTags(eb)).as("tags"),
         jsonArrayFrom(recipeImages(eb).select(["images.image"])).as("images"),
       ])
-      .orderBy("recipes.title"),
+      .orderBy("recipes.id"),
   );
 
 export const deletedRecipesQuery = (db: QueryMaker): SerializedQuery =>

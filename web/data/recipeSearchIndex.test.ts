@@ -66,12 +66,19 @@ describe("recipe search", () => {
     expect(titles(search.searchRecipes({ query: "soup" }))).toEqual(["Soup"]);
   });
 
+  it("puts new recipes into the map in title order by character codes, after the known ones", async () => {
+    const search = await library([row("b", "banana"), row("c", "apple"), row("a", "Cherry")]);
+    expect(titles(search.allRecipeSummaries())).toEqual(["Cherry", "apple", "banana"]);
+    await search.indexFeedRows([row("d", "Apricot"), row("b", "banana"), row("e", "Zest"), row("c", "apple"), row("a", "Cherry")]);
+    expect(titles(search.allRecipeSummaries())).toEqual(["Cherry", "apple", "banana", "Apricot", "Zest"]);
+  });
+
   it("re-indexes a changed title under the same id, keeping its place", async () => {
     const search = await library([row("a", "Soup"), row("b", "Salad")]);
-    await search.indexFeedRows([row("a", "Stew"), row("b", "Salad")]);
+    await search.indexFeedRows([row("a", "Broth"), row("b", "Salad")]);
     expect(titles(search.searchRecipes({ query: "soup" }))).toEqual([]);
-    expect(titles(search.searchRecipes({ query: "stew" }))).toEqual(["Stew"]);
-    expect(titles(search.allRecipeSummaries())).toEqual(["Stew", "Salad"]);
+    expect(titles(search.searchRecipes({ query: "broth" }))).toEqual(["Broth"]);
+    expect(titles(search.allRecipeSummaries())).toEqual(["Salad", "Broth"]);
   });
 
   it("suggests the first titles in map order and matching tags; tags keep their case", async () => {
@@ -79,7 +86,9 @@ describe("recipe search", () => {
     const search = await library([
       ...pies.map((title, i) => row(`p${i}`, title, { tags: tagged(i === 0 ? "Dinner" : "dinner", "Pies") })),
     ]);
-    expect(search.searchSuggestions("pie")).toEqual({ titles: pies.slice(0, 5), tags: ["Pies"] });
+    // The map holds them in title order: the sixth by title is left out.
+    expect(search.searchSuggestions("pie")).toEqual({ titles: [...pies].sort().slice(0, 5), tags: ["Pies"] });
+    expect([...pies].sort()[5]).toBe("Pork pie");
     expect(search.searchSuggestions("  ")).toEqual({ titles: [], tags: [] });
     expect(search.allRecipeTags()).toEqual(["Dinner", "Pies", "dinner"]);
   });

@@ -48,10 +48,14 @@ export const createRecipeSearch = () => {
   const recipeSearchIndex = createRecipeSearchIndex();
   const recipeSummaries = new Map<RecipeId, RecipeSummary>();
 
-  // What each id was last indexed with, so a refresh skips recipes that did not change.
+  // What each id was last indexed with, so a refresh skips recipes that did
+  // not change: the row itself (the store keeps unchanged rows' identity), or
+  // else its content.
+  const indexedRows = new Map<string, RecipeFeedRow>();
   const indexedContent = new Map<string, string>();
 
   const indexRow = (row: RecipeFeedRow): void => {
+    if (indexedRows.get(row.id) === row) return;
     const { title, method, url, prepTime, cookTime, totalTime, createdAt, rating } = row;
     const { tags, ingredients } = feedRowLists(row);
     const document = {
@@ -73,6 +77,7 @@ export const createRecipeSearch = () => {
       indexedContent.set(row.id, content);
     }
     recipeSummaries.set(row.id as RecipeId, toRecipeSummary(row));
+    indexedRows.set(row.id, row);
   };
 
   // Indexes in slices and yields between them, so a large library never holds
@@ -81,8 +86,13 @@ export const createRecipeSearch = () => {
     rows: ReadonlyArray<RecipeFeedRow>,
     isStale: () => boolean = () => false,
   ): Promise<void> => {
+    // Known recipes keep their place in the map whatever the rows' order;
+    // new ones join it in title order.
+    const known = rows.filter((row) => recipeSummaries.has(row.id as RecipeId));
+    const fresh = rows.filter((row) => !recipeSummaries.has(row.id as RecipeId));
+    fresh.sort((a, b) => byCharacterCodes(a.title, b.title));
     let sliceStart = performance.now();
-    for (const row of rows) {
+    for (const row of [...known, ...fresh]) {
       indexRow(row);
       if (performance.now() - sliceStart > sliceMs) {
         await yieldToPage();
@@ -95,6 +105,7 @@ export const createRecipeSearch = () => {
   const removeRecipes = (ids: ReadonlyArray<string>): void => {
     for (const id of ids) {
       recipeSearchIndex.remove(id);
+      indexedRows.delete(id);
       indexedContent.delete(id);
       recipeSummaries.delete(id as RecipeId);
     }

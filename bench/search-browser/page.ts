@@ -1,0 +1,96 @@
+// The recipe search over a generated library in a real page: the store's
+// worker on its own thread, the index fed by the live feed query, and the
+// page's event loop watched for the longest stretch it could not run.
+import { createBrowserDeps, createDarvoInstance } from "../../web/store";
+import { createRecipeSearch } from "../../web/data/recipeSearchIndex";
+import { databaseIndexes, databaseSchema } from "../../web/data/schema";
+import { syncSearchIndex } from "../../web/data/searchIndexSync";
+import { createLibrary } from "../searchLibrary";
+
+const inDesktopShell = "__MORVEL__" in window;
+const db = createDarvoInstance(createBrowserDeps({ storage: inDesktopShell ? "desktop-file" : "opfs-pool" }), databaseSchema, {
+  name: "BenchSearch",
+  transports: [],
+  inMemory: true,
+  indexes: databaseIndexes,
+});
+
+/** The longest gap between turns of a timer while the page works. */
+const watchBlocking = () => {
+  let last = performance.now();
+  let longest = 0;
+  let running = true;
+  const turn = () => {
+    const now = performance.now();
+    longest = Math.max(longest, now - last);
+    last = now;
+    if (running) setTimeout(turn, 0);
+  };
+  setTimeout(turn, 0);
+  return () => ((running = false), longest);
+};
+
+const until = async (done: () => boolean) => {
+  while (!done()) await new Promise((resolve) => setTimeout(resolve, 2));
+};
+
+const percentile = (values: number[], p: number) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) * p)]!;
+
+const run = async (count: number) => {
+  const { pick, recipe } = createLibrary(42);
+  const ids: string[] = [];
+  for (let batch = 0; batch < count; batch += 250) {
+    const written = new Promise<void>((resolve) => {
+      for (let i = batch; i < Math.min(count, batch + 250); i++) {
+        const { title, method, rating, lines, tag } = recipe(i);
+        const created = db.insert("recipes", { title, method, rating });
+        if (!created.ok) throw new Error("insert failed");
+        const id = created.value.id as never;
+        ids.push(id);
+        for (const item of lines) db.insert("ingredients", { recipeId: id, item });
+        db.insert("recipeTags", { recipeId: id, tag }, i === Math.min(count, batch + 250) - 1 ? { onComplete: resolve } : {});
+      }
+    });
+    await written;
+  }
+
+  const search = createRecipeSearch();
+  let stop = watchBlocking();
+  let started = performance.now();
+  syncSearchIndex(db, search);
+  await until(() => search.allRecipeSummaries().length === count);
+  const buildMs = performance.now() - started;
+  const buildBlockMs = stop();
+
+  // Each query 20 times over: the web view's clock is coarse.
+  const times: number[] = [];
+  for (let i = 0; i < 500; i++) {
+    const query = i % 2 ? pick() : pick().slice(0, 4);
+    started = performance.now();
+    for (let repeat = 0; repeat < 20; repeat++) search.searchRecipes({ query });
+    times.push((performance.now() - started) / 20);
+  }
+
+  const changes: number[] = [];
+  stop = watchBlocking();
+  for (let round = 0; round < 5; round++) {
+    // Words no generated title has: the results are sorted by title and cut.
+    const title = `Quokka ${["alpha", "bravo", "charlie", "delta", "echo"][round]}`;
+    started = performance.now();
+    db.update("recipes", { id: ids[(round * 997) % count] as never, title });
+    await until(() => search.searchRecipes({ query: title }).some((summary) => summary.title === title));
+    changes.push(performance.now() - started);
+  }
+  const changeBlockMs = stop();
+  return {
+    count,
+    buildMs,
+    buildBlockMs,
+    searchMedian: percentile(times, 0.5),
+    searchP95: percentile(times, 0.95),
+    changeMedian: percentile(changes, 0.5),
+    changeBlockMs,
+  };
+};
+
+Object.assign(window, { benchSearch: run });
