@@ -7,7 +7,7 @@ import { describe, expect, it, vi } from "vitest";
 import { createMemoryAppDatabase } from "../../web/data/memoryAppDatabase.testing";
 import { createRecipeSearch } from "../../web/data/recipeSearchIndex";
 import { asRecipeId, type RecipeId } from "../../web/data/schema";
-import { syncSearchIndex } from "../../web/data/searchIndexSync";
+import { feedRanges, syncSearchIndex } from "../../web/data/searchIndexSync";
 
 const setup = async () => {
   const store = createMemoryAppDatabase();
@@ -81,6 +81,28 @@ describe("search index fed from the store", () => {
       expect(search.getRecipeSummary(id)).toMatchObject({ images: ["data:a", "data:b"], ingredients: ["bread", "butter"] }),
     );
     expect(search.searchSuggestions("break")).toEqual({ titles: [], tags: ["Breakfast"] });
+  });
+});
+
+describe("feed parts", () => {
+  const contains = ({ from, to }: { from?: string; to?: string }, id: string) =>
+    (from === undefined || id >= from) && (to === undefined || id < to);
+
+  it("put every id into exactly one part", () => {
+    const ranges = feedRanges(16);
+    expect(ranges).toHaveLength(16);
+    const characters = "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
+    for (const id of [...characters].flatMap((c) => [`${c}AAAAAAAAAAAAAAAAAAAAA`, `${c}zzzzzzzzzzzzzzzzzzzzz`, c]).concat(["", " ", "~~"]))
+      expect(ranges.filter((range) => contains(range, id)), id).toHaveLength(1);
+  });
+
+  it("feed the index with recipes of every part, edge ids included", async () => {
+    const { db, search, settle } = await setup();
+    const ids = ["-AAAAAAAAAAAAAAAAAAAAA", "9zzzzzzzzzzzzzzzzzzzzw", "AAAAAAAAAAAAAAAAAAAAAA", "_AAAAAAAAAAAAAAAAAAAAA", "zzzzzzzzzzzzzzzzzzzzzw"];
+    for (const [i, id] of ids.entries())
+      db.upsert("recipes", { id: id as RecipeId, title: `Edge ${"abcde"[i]}`, description: null, method: "", rating: 0, url: null, prepTime: null, cookTime: null, totalTime: null, servings: null });
+    await settle();
+    await vi.waitFor(() => expect(search.allRecipeSummaries().map((summary) => summary.id).sort()).toEqual([...ids].sort()));
   });
 });
 

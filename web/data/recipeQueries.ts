@@ -61,23 +61,31 @@ export const recipeDetailQuery = (db: QueryMaker, id: RecipeId): SerializedQuery
 export const recipeIdsQuery = (db: QueryMaker): SerializedQuery =>
   db.createQuery((q) => liveRecipes(q).select("recipes.id").orderBy("recipes.title"));
 
+/** Ids from `from` (inclusive) up to `to` (exclusive); an open end is unbounded. */
+export interface IdRange {
+  readonly from?: string;
+  readonly to?: string;
+}
+
 /**
- * What the search index is fed: every live recipe with its lists. Ordered by
- * id, so a changed title changes one row of the answer instead of moving
- * every row between its old and new place; the index orders new recipes by
- * title itself.
+ * What the search index is fed: the live recipes of an id range with their
+ * lists. Ordered by id, so a changed title changes one row of the answer
+ * instead of moving every row between its old and new place; the index
+ * orders new recipes by title itself.
  */
-export const recipeFeedQuery = (db: QueryMaker): SerializedQuery =>
-  db.createQuery((q) =>
-    liveRecipes(q)
+export const recipeFeedQuery = (db: QueryMaker, range: IdRange = {}): SerializedQuery =>
+  db.createQuery((q) => {
+    let query = liveRecipes(q)
       .selectAll("recipes")
       .select((eb) => [
         jsonArrayFrom(recipeIngredients(eb)).as("ingredients"),
         jsonArrayFrom(recipeTags(eb)).as("tags"),
         jsonArrayFrom(recipeImages(eb).select(["images.image"])).as("images"),
-      ])
-      .orderBy("recipes.id"),
-  );
+      ]);
+    if (range.from !== undefined) query = query.where("recipes.id", ">=", range.from as RecipeId);
+    if (range.to !== undefined) query = query.where("recipes.id", "<", range.to as RecipeId);
+    return query.orderBy("recipes.id");
+  });
 
 export const deletedRecipesQuery = (db: QueryMaker): SerializedQuery =>
   db.createQuery((q) => q.selectFrom("recipes").select("recipes.id").where("recipes.isDeleted", "=", 1));
