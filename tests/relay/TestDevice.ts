@@ -13,7 +13,7 @@ import { applyDbSchema, createQuarantineTable, createStoreTables } from "../../w
 import { sqlStatement } from "../../web/store/Sql";
 import type { SqlDatabase } from "../../web/store/SqlDatabase";
 import { openMemoryDatabase } from "../../web/store/SqlDatabase.testing";
-import { createStoreConsole } from "../../web/store/StoreConsole";
+import { createStoreConsole, type StoreConsole } from "../../web/store/StoreConsole";
 import { createInitialTimestamp } from "../../web/store/Timestamp";
 import type { AppOwner } from "../../web/store/sync/OwnerKeys";
 import {
@@ -45,7 +45,11 @@ const randomBytes = createRandomBytes();
 export const createTestDevice = async (
   owner: AppOwner,
   url: string,
-  options: { readonly createWebSocket?: CreateWebSocketTransport; readonly use?: boolean } = {},
+  options: {
+    readonly createWebSocket?: CreateWebSocketTransport;
+    readonly use?: boolean;
+    readonly console?: StoreConsole;
+  } = {},
 ): Promise<TestDevice> => {
   const sqlite = await openMemoryDatabase();
   const initial = createInitialTimestamp(randomBytes);
@@ -64,7 +68,7 @@ export const createTestDevice = async (
       {
         sqlite,
         clock,
-        console: createStoreConsole(),
+        console: options.console ?? createStoreConsole(),
         random,
         randomBytes,
         time: { now: Date.now },

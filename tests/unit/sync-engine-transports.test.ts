@@ -1,6 +1,7 @@
 import { describe, expect, test } from "vitest";
 import { createRandomBytes } from "../../web/store/Random";
 import { ok } from "../../web/store/Result";
+import { createStoreConsole } from "../../web/store/StoreConsole";
 import { createAppOwner, createOwnerSecret } from "../../web/store/sync/OwnerKeys";
 import { decodeProtocolMessage } from "../../web/store/sync/ProtocolMessage";
 import { SubscriptionFlag } from "../../web/store/sync/ProtocolTypes";
@@ -108,5 +109,25 @@ describe("owners and transports", () => {
     fake.options.onMessage?.(new Uint8Array([1, 2, 3]).buffer);
     await sleep(10);
     expect(device.errors.length).toBe(1);
+  });
+
+  test("log lines never carry the relay's access token", async () => {
+    const lines: unknown[][] = [];
+    const capture = new Proxy({} as Console, { get: () => (...args: unknown[]) => lines.push(args) });
+    const storeConsole = createStoreConsole(capture);
+    storeConsole.enabled = true;
+    const owner = newOwner();
+    const transports = fakeTransports();
+    await createTestDevice(owner, "wss://relay.test/?token=s3cret&x=1", {
+      createWebSocket: transports.createWebSocket,
+      console: storeConsole,
+    });
+    const [fake] = transports.made as [FakeTransport];
+    transports.open(fake);
+    fake.options.onError?.(new Event("error"));
+    const logged = JSON.stringify(lines);
+    expect(fake.url).toBe("wss://relay.test/?token=s3cret&x=1");
+    expect(logged).toContain("token=[secret]&x=1");
+    expect(logged).not.toContain("s3cret");
   });
 });

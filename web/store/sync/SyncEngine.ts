@@ -86,6 +86,9 @@ export interface Sync {
 
 export const transportKey = (config: TransportConfig): string => `${config.type}:${config.url}`;
 
+/** A relay address or key as it may appear in a log line: never with its access token. */
+export const withoutToken = (text: string): string => text.replace(/([?&]token=)[^&#]*/g, "$1[secret]");
+
 /** A message as it may appear in a log line: never with the write key. */
 const loggable = (bytes: Uint8Array): unknown => {
   try {
@@ -108,7 +111,7 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
   const log = (...args: unknown[]) => storeConsole.log("[sync]", ...args);
   const warn = (...args: unknown[]) => storeConsole.warn("[sync]", ...args);
   const logMessage = (event: string, transportKey: string, bytes: Uint8Array) => {
-    if (storeConsole.enabled) log(event, { transportKey, message: loggable(bytes) });
+    if (storeConsole.enabled) log(event, { transportKey: withoutToken(transportKey), message: loggable(bytes) });
   };
 
   const crypto = deps.crypto ?? createSymmetricCrypto(deps.randomBytes);
@@ -154,7 +157,7 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
     disposalDelay: 100,
     createResource: (transportConfig) => {
       const key = transportKey(transportConfig);
-      log("createWebSocket", { transportKey: key, url: transportConfig.url });
+      log("createWebSocket", { transportKey: withoutToken(key) });
       // A socket outlives its registration by a moment while it is disposed.
       const isRegistered = () => registry.getResource(key) === transport;
       const transport: WebSocketTransport = createWebSocket(transportConfig.url, {
@@ -162,15 +165,15 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
         onOpen: () => {
           if (!isRegistered()) return;
           const ownerIds = registry.getConsumersForResource(key);
-          log("onOpen", { transportKey: key, ownerIds });
+          log("onOpen", { transportKey: withoutToken(key), ownerIds });
           for (const ownerId of ownerIds) {
             const owner = registry.getConsumer(ownerId);
             if (owner) sendSyncRequest(transport, key, owner);
           }
         },
         onClose: (event) =>
-          log("onClose", { transportKey: key, code: event.code, reason: event.reason, wasClean: event.wasClean }),
-        onError: (error) => warn("onError", { transportKey: key, error }),
+          log("onClose", { transportKey: withoutToken(key), code: event.code, reason: event.reason, wasClean: event.wasClean }),
+        onError: (error) => warn("onError", { transportKey: withoutToken(key), error }),
         onMessage: (data) => {
           if (!(data instanceof ArrayBuffer) || !isRegistered()) return;
           const bytes = new Uint8Array(data);
