@@ -124,7 +124,7 @@ describe("owners and transports", () => {
     });
     const [fake] = transports.made as [FakeTransport];
     transports.open(fake);
-    fake.options.onError?.(new Event("error"));
+    fake.options.onError?.({ type: "RetryError", cause: { type: "WebSocketConnectError" }, attempts: 1 } as never);
     const logged = JSON.stringify(lines);
     expect(fake.url).toBe("wss://relay.test/?token=s3cret&x=1");
     expect(logged).toContain("token=[secret]&x=1");
