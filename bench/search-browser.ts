@@ -7,11 +7,7 @@
  * finding the new title.
  * Run: npx tsx bench/search-browser.ts [count]
  */
-import path from "node:path";
-import { chromium } from "playwright-core";
-import { launch, scriptFile, startDisplay } from "../tests/e2e/host/harness";
-import { buildProbeWithPage } from "../tests/e2e/host/pageProbe";
-import { serveFixturePage } from "../tests/e2e/pageServer";
+import { runInChromium, runInDesktopShell, type FixtureBench } from "./fixturePageRuns";
 
 interface Figures {
   readonly count: number;
@@ -30,39 +26,6 @@ const report = (where: string, f: Figures) => {
   console.log(`  title change to new title found: median ${f.changeMedian.toFixed(0)} ms, page blocked at most ${f.changeBlockMs.toFixed(1)} ms`);
 };
 
-const fixture = path.resolve(import.meta.dirname, "search-browser");
-const served = await serveFixturePage(fixture);
-const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox"] });
-try {
-  const page = await browser.newPage();
-  await page.goto(`${served.origin}/index.html`);
-  const result = await page.evaluate(
-    (n) => (window as unknown as { benchSearch: (n: number) => Promise<Figures> }).benchSearch(n),
-    count,
-  );
-  report("Chromium", result);
-} finally {
-  await browser.close();
-  await served.close();
-}
-
-const probe = await buildProbeWithPage(fixture, "search-browser");
-const display = await startDisplay();
-try {
-  const script = scriptFile(
-    display,
-    `(async () => {
-      while (!window.benchSearch) await new Promise((resolve) => setTimeout(resolve, 20));
-      const result = await window.benchSearch(${count});
-      __MORVEL__.invoke("plugin:event|emit", { event: "bench://search", payload: result });
-    })();`,
-  );
-  const program = launch(display, probe, ["--script", script]);
-  try {
-    report("Desktop shell (WebKitGTK)", (await program.waitForEvent("bench://search", 600_000)) as Figures);
-  } finally {
-    await program.stop();
-  }
-} finally {
-  await display.stop();
-}
+const bench: FixtureBench = { fixture: "search-browser", run: "benchSearch", args: [count], shellTimeoutMs: 600_000 };
+report("Chromium", await runInChromium<Figures>(bench));
+report("Desktop shell (WebKitGTK)", await runInDesktopShell<Figures>(bench));

@@ -8,6 +8,7 @@ import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
 import { startTestRelay, type TestRelay } from "../relay/TestRelay";
+import { harnessCaller } from "./pageHarness";
 import { serveFixturePage, type ServedPage } from "./pageServer";
 
 let served: ServedPage;
@@ -38,11 +39,7 @@ interface Harness {
   errors(): unknown[];
 }
 
-const call = <K extends keyof Harness>(page: Page, name: K, ...args: Parameters<Harness[K]>) =>
-  page.evaluate(
-    ([n, a]) => (window as unknown as { harness: Record<string, (...x: unknown[]) => unknown> }).harness[n]!(...a),
-    [name, args] as const,
-  ) as Promise<Awaited<ReturnType<Harness[K]>>>;
+const call = harnessCaller<Harness>();
 
 /** A device whose relay settings point at the test relay, with a token the relay ignores. */
 const openDevice = async (): Promise<{ context: BrowserContext; page: Page }> => {

@@ -10,6 +10,7 @@ import path from "node:path";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { chromium, type Browser, type Page } from "playwright-core";
+import { harnessCaller } from "./pageHarness";
 import { serveFixturePage, type ServedPage } from "./pageServer";
 
 const run = promisify(execFile);
@@ -40,11 +41,7 @@ interface Harness {
   errors(): unknown[];
 }
 
-const call = <K extends keyof Harness>(page: Page, name: K, ...args: Parameters<Harness[K]>) =>
-  page.evaluate(
-    ([n, a]) => (window as unknown as { harness: Record<string, (...x: unknown[]) => unknown> }).harness[n]!(...a),
-    [name, args] as const,
-  ) as Promise<Awaited<ReturnType<Harness[K]>>>;
+const call = harnessCaller<Harness>();
 
 const open = async (context: Awaited<ReturnType<Browser["newContext"]>>, query = "") => {
   const page = await context.newPage();

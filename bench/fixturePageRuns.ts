@@ -1,0 +1,56 @@
+/**
+ * Runs a benchmark a fixture page exposes as a global function, once in
+ * headless Chromium and once in the desktop shell's web view under Xvfb.
+ */
+import path from "node:path";
+import { chromium } from "playwright-core";
+import { launch, scriptFile, startDisplay } from "../tests/e2e/host/harness";
+import { buildProbeWithPage } from "../tests/e2e/host/pageProbe";
+import { serveFixturePage } from "../tests/e2e/pageServer";
+
+export interface FixtureBench {
+  /** The fixture folder under bench/ and the name of its page's global function. */
+  readonly fixture: string;
+  readonly run: string;
+  readonly args: ReadonlyArray<number>;
+  readonly shellTimeoutMs: number;
+}
+
+export async function runInChromium<T>({ fixture, run, args }: FixtureBench): Promise<T> {
+  const served = await serveFixturePage(path.resolve(import.meta.dirname, fixture));
+  const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox"] });
+  try {
+    const page = await browser.newPage();
+    await page.goto(`${served.origin}/index.html`);
+    return (await page.evaluate(
+      ([name, values]) => (window as unknown as Record<string, (...a: number[]) => Promise<unknown>>)[name]!(...values),
+      [run, [...args]] as const,
+    )) as T;
+  } finally {
+    await browser.close();
+    await served.close();
+  }
+}
+
+export async function runInDesktopShell<T>({ fixture, run, args, shellTimeoutMs }: FixtureBench): Promise<T> {
+  const probe = await buildProbeWithPage(path.resolve(import.meta.dirname, fixture), fixture);
+  const display = await startDisplay();
+  try {
+    const script = scriptFile(
+      display,
+      `(async () => {
+        while (!window.${run}) await new Promise((resolve) => setTimeout(resolve, 20));
+        const result = await window.${run}(${args.join(", ")});
+        __MORVEL__.invoke("plugin:event|emit", { event: "bench://result", payload: result });
+      })();`,
+    );
+    const program = launch(display, probe, ["--script", script]);
+    try {
+      return (await program.waitForEvent("bench://result", shellTimeoutMs)) as T;
+    } finally {
+      await program.stop();
+    }
+  } finally {
+    await display.stop();
+  }
+}
