@@ -51,6 +51,7 @@ Fixture site() {
                   {"/branding/MorvelIcon.svg", kIcon},
                   {"/assets/Db.worker-abc.js", "worker"},
                   {"/guide.html", "guide"},
+                  {"/guide/index.html", "guide folder"},  // both forms of one path
                   {"/docs/index.html", "docs"},
                   {"/notes.txt.html", "notes page"},
                   {"/caf\xC3\xA9.txt", "accented"}},
@@ -74,7 +75,9 @@ TEST(Resolve, AnswersFromTheTableInItsOrder) {
       {"/favicon%2D32x32.png", "/favicon-32x32.png"},
       {"/favicon-32x32.png/", "/favicon-32x32.png"},
       {"/assets/Db.worker-abc.js", "/assets/Db.worker-abc.js"},
-      {"/guide", "/guide.html"},
+      {"/guide", "/guide.html"},  // ".html" is tried before "/index.html"
+      {"/guide/", "/guide.html"},
+      {"/guide/index.html", "/guide/index.html"},
       {"/docs", "/docs/index.html"},
       {"/docs/", "/docs/index.html"},
       {"/caf%C3%A9.txt", "/caf\xC3\xA9.txt"},
@@ -125,8 +128,8 @@ TEST(Resolve, PercentDecodingTurnsInvalidUtf8IntoReplacementCharacters) {
 
 TEST(FileTable, StoresIdenticalFilesOnceAndServesEqualBytes) {
   const Fixture f = site();
-  EXPECT_EQ(f.packed.entries.size(), 9u);
-  EXPECT_EQ(f.packed.bodies.size(), 8u);
+  EXPECT_EQ(f.packed.entries.size(), 10u);
+  EXPECT_EQ(f.packed.bodies.size(), 9u);
   auto a = f.table.get("/favicon.svg"), b = f.table.get("/branding/MorvelIcon.svg");
   ASSERT_TRUE(a && b);
   EXPECT_EQ(*a, *b);
