@@ -33,6 +33,31 @@ describe("recipe search", () => {
     expect(titles(search.searchRecipes({ query: "creme" }))).toEqual(["Crème brûlée"]);
   });
 
+  // One recipe per folded letter: its title is found only through that fold.
+  const foldings = [
+    { fold: "b→p", title: "Bread", query: "pread" },
+    { fold: "v→f", title: "Veal", query: "feal" },
+    { fold: "w→f", title: "Waffle", query: "faffle" },
+    { fold: "z→s", title: "Zest", query: "sest" },
+    { fold: "x→s", title: "Mixed greens", query: "mised" },
+    { fold: "d→t", title: "Dal", query: "tal" },
+    { fold: "n→m", title: "Naan", query: "maan" },
+    { fold: "c→k", title: "Cake", query: "kake" },
+    { fold: "g→k", title: "Gumbo", query: "kumbo" },
+    { fold: "j→k", title: "Jam", query: "kam" },
+    { fold: "q→k", title: "Quahog", query: "kuahog" },
+    { fold: "i→e", title: "Rice", query: "rece" },
+    { fold: "y→e", title: "Curry", query: "curre" },
+    { fold: "u→o", title: "Crumble", query: "cromble" },
+    { fold: "repeated letters", title: "Toffee", query: "tofe" },
+    { fold: "letters repeated after folding", title: "Stockpot", query: "stokpot" },
+  ];
+
+  it.each(foldings)("folds $fold on both sides: $query finds $title", async ({ title, query }) => {
+    const search = await library(foldings.map((entry, i) => row(`f${i}`, entry.title)));
+    expect(titles(search.searchRecipes({ query }))).toEqual([title]);
+  });
+
   it("returns every recipe for a blank query, sorted and limited", async () => {
     const rows = Array.from({ length: 60 }, (_, i) => row(`r${i}`, `Recipe ${String(i).padStart(2, "0")}`));
     const search = await library(rows.reverse());
