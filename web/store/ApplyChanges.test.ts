@@ -135,6 +135,21 @@ describe("last-writer-wins", () => {
     expect(select(sqlite, "select count(*) as n from darvo_history")).toEqual([{ n: history }]);
   });
 
+  it("decides each owner's cells by that owner's history alone", async () => {
+    const { sqlite, deps } = await setUp();
+    const otherOwner = "DDDDDDDDDDDDDDDDDDDDDA" as Id;
+    // Same row id under two owners; the first owner's change is the newer one.
+    getOrThrow(applyMessages(deps, ownerId, [change(2000, { title: "Mine" }, { isInsert: true })]));
+    getOrThrow(applyMessages(deps, otherOwner, [change(1000, { title: "Theirs" }, { isInsert: true })]));
+    getOrThrow(applyMessages(deps, otherOwner, [change(1500, { title: "Theirs, edited" })]));
+    getOrThrow(applyMessages(deps, ownerId, [change(1800, { title: "Mine, stale" })]));
+    expect(select(sqlite, "select ownerId, id, title, createdAt, updatedAt from recipes order by ownerId")).toEqual([
+      { ownerId, id: rowA, title: "Mine", createdAt: iso(2000), updatedAt: iso(1800) },
+      { ownerId: otherOwner, id: rowA, title: "Theirs, edited", createdAt: iso(1000), updatedAt: iso(1500) },
+    ]);
+    expect(select(sqlite, "select count(*) as n from darvo_history")).toEqual([{ n: 8 }]);
+  });
+
   it("keeps the later value of an insert and update in one batch", async () => {
     const { sqlite, deps } = await setUp();
     getOrThrow(applyMessages(deps, ownerId, [
