@@ -5,8 +5,17 @@ import { syncSearchIndex } from "./searchIndexSync";
 
 const recipeSearch = createRecipeSearch();
 
-export const { recipeSearchIndex, recipeSummaries, searchRecipes, searchSuggestions, allRecipeTags, allRecipeSummaries, getRecipeSummary } =
-  recipeSearch;
+export const {
+  recipeSearchIndex,
+  recipeSummaries,
+  searchRecipes,
+  searchSuggestions,
+  allRecipeTags,
+  allRecipeSummaries,
+  getRecipeSummary,
+  subscribeRecipeSummaries,
+  recipeSummariesVersion,
+} = recipeSearch;
 
 let started = false;
 

@@ -154,3 +154,23 @@ describe("recipe search index", () => {
     ]);
   });
 });
+
+describe("following the summaries", () => {
+  it("tells listeners when a summary was added, replaced or removed, and not for an unchanged feed", async () => {
+    const search = createRecipeSearch();
+    let calls = 0;
+    const stop = search.subscribeRecipeSummaries(() => calls++);
+    const soup = row("a", "Soup");
+    await search.indexFeedRows([soup]);
+    const afterAdd = search.recipeSummariesVersion();
+    await search.indexFeedRows([soup]);
+    expect([calls, search.recipeSummariesVersion()]).toEqual([1, afterAdd]);
+    await search.indexFeedRows([row("a", "Broth")]);
+    search.removeRecipes(["a"]);
+    search.removeRecipes(["a"]);
+    expect(calls).toBe(3);
+    stop();
+    await search.indexFeedRows([soup]);
+    expect(calls).toBe(3);
+  });
+});

@@ -19,7 +19,7 @@ export interface SearchSuggestions {
 // indexing them entry by entry makes every entry scan the id list of each of
 // its words ("cup", "salt"), and building a large library's index grows with
 // the square of its size.
-const indexedFields = ["title", "method", "url", "prepTime", "cookTime", "totalTime", "tags", "ingredients"];
+export const searchedFields = ["title", "method", "url", "prepTime", "cookTime", "totalTime", "tags", "ingredients"] as const;
 
 export const createRecipeSearchIndex = () =>
   new Document({
@@ -28,7 +28,7 @@ export const createRecipeSearchIndex = () =>
     encoder: Charset.LatinBalance,
     document: {
       id: "id",
-      index: indexedFields,
+      index: [...searchedFields],
       tag: ["tags", "ingredients"],
       store: ["id", "title", "rating", "prepTime", "cookTime", "totalTime", "createdAt"],
     },
@@ -54,8 +54,22 @@ export const createRecipeSearch = () => {
   const indexedRows = new Map<string, RecipeFeedRow>();
   const indexedContent = new Map<string, string>();
 
-  const indexRow = (row: RecipeFeedRow): void => {
-    if (indexedRows.get(row.id) === row) return;
+  // Screens follow the summaries through a version that moves whenever one
+  // of them was added, replaced or removed.
+  let version = 0;
+  const listeners = new Set<() => void>();
+  const changed = () => {
+    version++;
+    for (const listener of [...listeners]) listener();
+  };
+  const subscribeRecipeSummaries = (listener: () => void) => {
+    listeners.add(listener);
+    return () => void listeners.delete(listener);
+  };
+
+  /** Whether the row changed what the library holds. */
+  const indexRow = (row: RecipeFeedRow): boolean => {
+    if (indexedRows.get(row.id) === row) return false;
     const { title, method, url, prepTime, cookTime, totalTime, createdAt, rating } = row;
     const { tags, ingredients } = feedRowLists(row);
     const document = {
@@ -78,6 +92,7 @@ export const createRecipeSearch = () => {
     }
     recipeSummaries.set(row.id as RecipeId, toRecipeSummary(row));
     indexedRows.set(row.id, row);
+    return true;
   };
 
   // Indexes in slices and yields between them, so a large library never holds
@@ -92,23 +107,30 @@ export const createRecipeSearch = () => {
     const fresh = rows.filter((row) => !recipeSummaries.has(row.id as RecipeId));
     fresh.sort((a, b) => byCharacterCodes(a.title, b.title));
     let sliceStart = performance.now();
-    for (const row of [...known, ...fresh]) {
-      indexRow(row);
-      if (performance.now() - sliceStart > sliceMs) {
-        await yieldToPage();
-        if (isStale()) return;
-        sliceStart = performance.now();
+    let anyChanged = false;
+    try {
+      for (const row of [...known, ...fresh]) {
+        anyChanged = indexRow(row) || anyChanged;
+        if (performance.now() - sliceStart > sliceMs) {
+          await yieldToPage();
+          if (isStale()) return;
+          sliceStart = performance.now();
+        }
       }
+    } finally {
+      if (anyChanged) changed();
     }
   };
 
   const removeRecipes = (ids: ReadonlyArray<string>): void => {
-    for (const id of ids) {
+    const removed = ids.filter((id) => indexedRows.has(id));
+    for (const id of removed) {
       recipeSearchIndex.remove(id);
       indexedRows.delete(id);
       indexedContent.delete(id);
       recipeSummaries.delete(id as RecipeId);
     }
+    if (removed.length > 0) changed();
   };
 
   const matchingSummaries = (query: string, limit: number, suggest: boolean): RecipeSummary[] => {
@@ -167,6 +189,9 @@ export const createRecipeSearch = () => {
     allRecipeTags,
     allRecipeSummaries: (): RecipeSummary[] => [...recipeSummaries.values()],
     getRecipeSummary: (id: RecipeId): RecipeSummary | undefined => recipeSummaries.get(id),
+    subscribeRecipeSummaries,
+    /** Moves whenever a summary was added, replaced or removed. */
+    recipeSummariesVersion: (): number => version,
   };
 };
 

@@ -1,0 +1,31 @@
+import type { RecipeId, RecipeSummary } from "../../data";
+import { filterRecipeIds, narrowToCategory } from "./filterRecipeIds";
+import type { RecipeFilters } from "./recipeFilters";
+import { sortRecipeIds, type SortDirection, type SortField } from "./sortOptions";
+
+export interface LibraryView {
+  /** Every live recipe, in title order. */
+  readonly allIds: ReadonlyArray<RecipeId>;
+  /** The last search answer; used while the text is not empty or tags are selected. */
+  readonly searchResult: ReadonlyArray<RecipeId>;
+  readonly textSearch: string;
+  readonly filters: RecipeFilters;
+  /** The recipes linked to the chosen category; empty when none is chosen or none is linked. */
+  readonly categoryIds: ReadonlyArray<RecipeId>;
+  readonly sortField: SortField;
+  readonly sortDirection: SortDirection;
+}
+
+export const isSearching = (textSearch: string, filters: RecipeFilters): boolean =>
+  textSearch !== "" || (filters.selectedTags?.length ?? 0) > 0;
+
+/** The ids the screen shows: searched, narrowed to the category, filtered and sorted. */
+export const libraryRecipeIds = (
+  view: LibraryView,
+  summaryOf: (id: RecipeId) => RecipeSummary | undefined,
+): RecipeId[] => {
+  const base = isSearching(view.textSearch, view.filters) ? view.searchResult : view.allIds;
+  const inCategory = narrowToCategory(base, view.categoryIds);
+  const filtered = filterRecipeIds(inCategory, view.filters, summaryOf);
+  return sortRecipeIds(filtered, view.sortField, view.sortDirection, summaryOf);
+};
