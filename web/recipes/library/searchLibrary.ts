@@ -13,14 +13,14 @@ const distinctIds = (lists: Iterable<ReadonlyArray<unknown>>): RecipeId[] => {
  * limit per field (or per tag) applies.
  */
 export const searchLibrary = (index: RecipeSearchIndex, text: string, tags: ReadonlyArray<string>): RecipeId[] => {
+  const tag = tags.map((value) => ({ field: "tags", tag: value }));
   if (text === "") {
     if (tags.length === 0) return [];
-    return distinctIds(index.search({ tag: tags.map((tag) => ({ field: "tags", tag })) }).map((entry) => entry.result));
+    return distinctIds(index.search({ tag }).map((entry) => entry.result));
   }
   if (tags.length === 0) return distinctIds(index.search(text).map((entry) => entry.result));
   // Asked for all fields at once with a tag condition, the index answers
   // nothing when one field's hits all lack the tags, so it is asked field by field.
-  const tag = [{ field: "tags", tag: [...tags] }];
   return distinctIds(
     searchedFields.flatMap((field) => index.search(text, { index: [field], tag }).map((entry) => entry.result)),
   );
