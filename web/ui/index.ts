@@ -1,0 +1,65 @@
+export { cn } from "./utils";
+export { Button, buttonVariants, type ButtonProps } from "./Button";
+export { Input, inputClassName } from "./Input";
+export { Textarea, AutosizeTextarea } from "./Textarea";
+export { Badge, badgeVariants, type BadgeProps } from "./Badge";
+export { Label } from "./Label";
+export { Separator } from "./Separator";
+export {
+  Dialog,
+  DialogTrigger,
+  DialogPortal,
+  DialogClose,
+  DialogOverlay,
+  DialogContent,
+  DialogHeader,
+  DialogFooter,
+  DialogTitle,
+  DialogDescription,
+  type DialogContentProps,
+} from "./Dialog";
+export {
+  Sheet,
+  SheetTrigger,
+  SheetClose,
+  SheetOverlay,
+  SheetContent,
+  SheetHeader,
+  SheetFooter,
+  SheetTitle,
+  SheetDescription,
+  type SheetContentProps,
+  type SheetSide,
+} from "./Sheet";
+export { TooltipProvider, Tooltip, TooltipTrigger, TooltipContent } from "./Tooltip";
+export {
+  SidebarProvider,
+  useSidebar,
+  isSidebarShortcut,
+  SIDEBAR_WIDTH,
+  type SidebarProviderProps,
+  type SidebarContextValue,
+  type SidebarState,
+} from "./sidebar/SidebarProvider";
+export {
+  Sidebar,
+  SidebarTrigger,
+  SidebarRail,
+  SidebarInset,
+  SidebarHeader,
+  SidebarFooter,
+  SidebarSeparator,
+  SidebarContent,
+  SidebarGroup,
+  SidebarGroupLabel,
+  SidebarGroupContent,
+} from "./sidebar/Sidebar";
+export {
+  SidebarMenu,
+  SidebarMenuItem,
+  SidebarMenuButton,
+  sidebarMenuButtonVariants,
+  type SidebarMenuButtonProps,
+} from "./sidebar/SidebarMenu";
+export { ProductMark, type ProductMarkProps } from "./ProductMark";
+export { LoadingScreen } from "./LoadingScreen";

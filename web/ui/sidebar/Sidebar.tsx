@@ -1,0 +1,140 @@
+import type { ComponentProps } from "react";
+import { PanelLeftIcon } from "lucide-react";
+import { Button } from "../Button";
+import { Separator } from "../Separator";
+import { cn } from "../utils";
+import { useSidebar } from "./SidebarProvider";
+
+/** The left sidebar; when collapsed it slides fully off the left edge and its space closes. */
+export function Sidebar({ className, children, ...props }: ComponentProps<"div">) {
+  const { state } = useSidebar();
+  return (
+    <div
+      className="group peer block text-sidebar-foreground"
+      data-state={state}
+      data-collapsible={state === "collapsed" ? "offcanvas" : ""}
+      data-slot="sidebar"
+    >
+      <div
+        data-slot="sidebar-gap"
+        className="relative w-(--sidebar-width) bg-transparent transition-[width] duration-200 ease-linear group-data-[collapsible=offcanvas]:w-0"
+      />
+      <div
+        data-slot="sidebar-container"
+        className={cn(
+          "fixed inset-y-0 left-0 z-10 flex h-full w-(--sidebar-width) border-r border-sidebar-border transition-[left] duration-200 ease-linear group-data-[collapsible=offcanvas]:left-[calc(var(--sidebar-width)*-1)]",
+          className,
+        )}
+        {...props}
+      >
+        <div data-slot="sidebar-inner" className="flex h-full w-full flex-col bg-sidebar">
+          {children}
+        </div>
+      </div>
+    </div>
+  );
+}
+
+export function SidebarTrigger({ className, onClick, ...props }: ComponentProps<typeof Button>) {
+  const { toggleSidebar } = useSidebar();
+  return (
+    <Button
+      data-slot="sidebar-trigger"
+      variant="ghost"
+      size="icon-sm"
+      className={className}
+      onClick={(event) => {
+        onClick?.(event);
+        toggleSidebar();
+      }}
+      {...props}
+    >
+      <PanelLeftIcon />
+      <span className="sr-only">Toggle Sidebar</span>
+    </Button>
+  );
+}
+
+/** A thin strip on the sidebar's right edge that toggles it when clicked. */
+export function SidebarRail({ className, ...props }: ComponentProps<"button">) {
+  const { toggleSidebar } = useSidebar();
+  return (
+    <button
+      data-slot="sidebar-rail"
+      aria-label="Toggle Sidebar"
+      tabIndex={-1}
+      onClick={toggleSidebar}
+      title="Toggle Sidebar"
+      className={cn(
+        "absolute inset-y-0 -right-2 z-20 w-4 cursor-w-resize transition-all ease-linear after:absolute after:inset-y-0 after:left-1/2 after:w-[2px] hover:after:bg-sidebar-border active:scale-100",
+        className,
+      )}
+      {...props}
+    />
+  );
+}
+
+export function SidebarInset({ className, ...props }: ComponentProps<"main">) {
+  return (
+    <main
+      data-slot="sidebar-inset"
+      className={cn("relative flex w-full min-w-0 flex-1 flex-col bg-background", className)}
+      {...props}
+    />
+  );
+}
+
+export function SidebarHeader({ className, ...props }: ComponentProps<"div">) {
+  return <div data-slot="sidebar-header" className={cn("flex flex-col gap-2 p-2", className)} {...props} />;
+}
+
+export function SidebarFooter({ className, ...props }: ComponentProps<"div">) {
+  return <div data-slot="sidebar-footer" className={cn("flex flex-col gap-2 p-2", className)} {...props} />;
+}
+
+export function SidebarSeparator({ className, ...props }: ComponentProps<typeof Separator>) {
+  return (
+    <Separator
+      data-slot="sidebar-separator"
+      className={cn("mx-2 w-auto bg-sidebar-border", className)}
+      {...props}
+    />
+  );
+}
+
+export function SidebarContent({ className, ...props }: ComponentProps<"div">) {
+  return (
+    <div
+      data-slot="sidebar-content"
+      className={cn("flex min-h-0 flex-1 flex-col gap-2 overflow-auto", className)}
+      {...props}
+    />
+  );
+}
+
+export function SidebarGroup({ className, ...props }: ComponentProps<"div">) {
+  return (
+    <div
+      data-slot="sidebar-group"
+      className={cn("relative flex w-full min-w-0 flex-col p-2", className)}
+      {...props}
+    />
+  );
+}
+
+export function SidebarGroupLabel({ className, ...props }: ComponentProps<"div">) {
+  return (
+    <div
+      data-slot="sidebar-group-label"
+      className={cn(
+        "flex h-8 shrink-0 items-center rounded-md px-2 text-xs font-medium text-sidebar-foreground/70 outline-none [&>svg]:size-4 [&>svg]:shrink-0",
+        className,
+      )}
+      {...props}
+    />
+  );
+}
+
+export function SidebarGroupContent({ className, ...props }: ComponentProps<"div">) {
+  return <div data-slot="sidebar-group-content" className={cn("w-full text-sm", className)} {...props} />;
+}
