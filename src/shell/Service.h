@@ -22,8 +22,13 @@
 // Routes. Shell::add_route("/prefix/", handler) serves extra paths on the page's own
 // scheme (kPageOrigin below). The handler gets method, raw path, query, headers (names
 // lower-cased; the web view leaves Origin out of same-origin requests, Referer then
-// names the page), body, and answers once through `respond`, from any thread;
-// "Cache-Control: no-store" is added unless the handler sets it.
+// names the page) and a reader of the body (read it off the main thread), and answers
+// once through `respond`, from any thread; "Cache-Control: no-store" is added unless
+// the handler sets it.
+//
+// Page lifetime. Service::on_page_gone(window) runs when the document in a window goes
+// away (reload, navigation, the page process ended, the window closed), so a service
+// can drop what that page started.
 //
 // Page side. The shell defines window.__MORVEL__ (read-only) before the page's first
 // script: invoke(command, args) -> Promise (rejects with the refusal or error text),
@@ -101,11 +106,16 @@ struct SchemeRequest {
   std::string path;    // as requested, still percent-encoded, e.g. "/db/darvo1.db"
   std::string query;   // text after "?", empty when none
   std::vector<std::pair<std::string, std::string>> headers;  // names lower-cased
-  std::string body;
+  std::string body;    // used when read_body is not set (tests)
   std::string window;  // label of the requesting view; empty when unknown
+  // Reads the body once, from any thread; nullopt when it holds more than `limit`
+  // bytes or cannot be read.
+  std::function<std::optional<std::string>(std::size_t limit)> read_body;
 
   // First value of a header by lower-case name; nullopt when absent.
   std::optional<std::string> header(std::string_view lower_name) const;
+  // The body through read_body, else `body`; nullopt when larger than `limit`.
+  std::optional<std::string> take_body(std::size_t limit);
 };
 
 struct SchemeResponse {
@@ -161,6 +171,9 @@ class Service {
     (void)event;
     (void)window;
   }
+  // Main thread, when the document shown in `window` went away: cancel and free what
+  // it started. Replies to its calls no longer reach anyone.
+  virtual void on_page_gone(std::string_view window) { (void)window; }
 };
 
 using ServiceList = std::vector<std::unique_ptr<Service>>;

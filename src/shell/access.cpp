@@ -1,5 +1,7 @@
 #include "shell/access.h"
 
+#include "shell/outcome.h"
+
 namespace morvel::shell {
 
 bool glob_match(std::string_view pattern, std::string_view text) {
@@ -32,11 +34,11 @@ std::optional<CommandName> split_command(std::string_view full) {
 }
 
 std::string not_allowed_text(std::string_view command) {
-  return "Command " + std::string(command) + " not allowed by ACL";
+  return "Command " + quoted_input(command) + " not allowed by ACL";
 }
 
 std::string not_found_text(std::string_view command) {
-  return "Command " + std::string(command) + " not found";
+  return "Command " + quoted_input(command) + " not found";
 }
 
 AccessDecision check_access(const GrantTable& grants, const std::set<std::string, std::less<>>& known_groups,

@@ -2,6 +2,7 @@
 // A value, or the text the page sees when a step fails.
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -32,5 +33,14 @@ class Outcome {
 };
 
 using Status = Outcome<Done>;
+
+// The page's own input inside an error text: at most `limit` bytes of it (cut on a
+// character boundary), so a huge input cannot come back as a huge error.
+inline std::string quoted_input(std::string_view input, std::size_t limit = 200) {
+  if (input.size() <= limit) return std::string(input);
+  std::size_t cut = limit;
+  while (cut > 0 && (static_cast<unsigned char>(input[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(input.substr(0, cut)) + "... (" + std::to_string(input.size()) + " bytes)";
+}
 
 }  // namespace morvel::shell

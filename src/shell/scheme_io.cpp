@@ -1,20 +1,22 @@
 #include "shell/scheme_io.h"
 
+#include <memory>
+#include <optional>
+
 namespace morvel::shell {
 namespace {
 
-std::string read_body(WebKitURISchemeRequest* request) {
+// Reads at most `limit` bytes; nullopt when there are more or the stream fails.
+std::optional<std::string> read_stream(GInputStream* stream, std::size_t limit) {
   std::string body;
-  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-  if (!stream) return body;
   char buffer[65536];
   for (;;) {
     gssize n = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr);
-    if (n <= 0) break;
+    if (n < 0) return std::nullopt;
+    if (n == 0) return body;
+    if (body.size() + static_cast<std::size_t>(n) > limit) return std::nullopt;
     body.append(buffer, static_cast<std::size_t>(n));
   }
-  g_object_unref(stream);
-  return body;
 }
 
 }  // namespace
@@ -35,7 +37,15 @@ SchemeRequest read_scheme_request(WebKitURISchemeRequest* request, std::string p
       out.headers.emplace_back(std::move(lower), value);
     }
   }
-  out.body = read_body(request);
+  // The stream is taken here, on the main thread, and read wherever the handler
+  // calls the reader: a large body must not hold up the window.
+  std::shared_ptr<GInputStream> stream(webkit_uri_scheme_request_get_http_body(request), [](GInputStream* s) {
+    if (s) g_object_unref(s);
+  });
+  out.read_body = [stream](std::size_t limit) -> std::optional<std::string> {
+    if (!stream) return std::string();
+    return read_stream(stream.get(), limit);
+  };
   return out;
 }
 

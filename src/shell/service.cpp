@@ -37,6 +37,12 @@ std::optional<std::string> SchemeRequest::header(std::string_view lower_name) co
   return it->second;
 }
 
+std::optional<std::string> SchemeRequest::take_body(std::size_t limit) {
+  if (read_body) return read_body(limit);
+  if (body.size() > limit) return std::nullopt;
+  return std::move(body);
+}
+
 namespace {
 
 class PlaceholderService final : public Service {

@@ -57,6 +57,15 @@ TEST(Access, RefusesWithTheShellsTexts) {
   }
 }
 
+TEST(Access, HugeCommandNamesComeBackShort) {
+  const GrantTable grants = app_lib::make_grants();
+  for (const std::string& command : {"plugin:window|" + std::string(1 << 20, 'x'), std::string(1 << 20, 'y')}) {
+    const auto text = refusal(check_access(grants, kKnown, command, "main"));
+    EXPECT_EQ(text.rfind("Command " + command.substr(0, 20), 0), 0u);
+    EXPECT_LT(text.size(), 300u);
+  }
+}
+
 TEST(Access, PassesTheScopesWithTheCall) {
   const GrantTable grants = app_lib::make_grants();
   auto fetch = std::get<Allowed>(check_access(grants, kKnown, "plugin:http|fetch_read_body", "main"));

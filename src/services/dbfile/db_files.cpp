@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -20,19 +21,64 @@ std::uint64_t readLe(std::string_view bytes, std::size_t at, int width) {
 
 struct Fd {
   int fd = -1;
+  Fd() = default;
+  explicit Fd(int f) : fd(f) {}
+  Fd(Fd&& other) noexcept : fd(other.fd) { other.fd = -1; }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
   ~Fd() {
     if (fd >= 0) close(fd);
   }
 };
 
-FileResult failure(const std::string& what, const std::string& path) {
-  return {false, {}, what + " " + path + ": " + std::strerror(errno)};
+FileResult failure(const std::string& what, const std::string& path, int error = errno) {
+  if (error == ELOOP || error == ENOTDIR || error == ENXIO)
+    return {false, {}, what + " " + path + ": not a plain file or folder of the store"};
+  return {false, {}, what + " " + path + ": " + std::strerror(error)};
 }
 
-// A new directory entry lasts only once its folder is synced too.
-void syncDirectory(const std::string& dir) {
-  Fd d{open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (d.fd >= 0) fsync(d.fd);
+// The store's folder, opened without following a link. `fd` stays -1 when the
+// folder does not exist and `create` is false.
+struct StoreDir {
+  Fd fd;
+  std::optional<FileResult> error;
+};
+
+StoreDir openStore(const std::string& root, const std::string& store, bool create) {
+  // The root is the user's own data folder, wherever it lives; below it nothing is followed.
+  if (create && mkdir(root.c_str(), 0700) != 0 && errno != EEXIST) return {Fd(), failure("cannot create", root)};
+  Fd rootFd(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (rootFd.fd < 0) {
+    if (errno == ENOENT && !create) return {};
+    return {Fd(), failure("cannot open", root)};
+  }
+  const std::string path = root + "/" + store;
+  const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  Fd dir(openat(rootFd.fd, store.c_str(), flags));
+  if (dir.fd < 0 && errno == ENOENT && create) {
+    if (mkdirat(rootFd.fd, store.c_str(), 0700) != 0 && errno != EEXIST) return {Fd(), failure("cannot create", path)};
+    // A new directory entry lasts only once its folder is synced too.
+    fsync(rootFd.fd);
+    dir.fd = openat(rootFd.fd, store.c_str(), flags);
+  }
+  if (dir.fd < 0) {
+    if (errno == ENOENT && !create) return {};
+    return {Fd(), failure("cannot open", path)};
+  }
+  return {std::move(dir), std::nullopt};
+}
+
+// A plain file of the store's folder; never a link, a pipe or a device (a pipe
+// opened for reading would block).
+Fd openFile(int dir, const std::string& file, int flags) {
+  Fd f(openat(dir, file.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+  if (f.fd < 0) return f;
+  struct stat info {};
+  if (fstat(f.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    errno = ENXIO;
+    return Fd();
+  }
+  return f;
 }
 
 }  // namespace
@@ -46,6 +92,7 @@ std::optional<std::vector<BatchOp>> parseBatch(std::string_view body) {
     std::uint64_t position = readLe(body, at + 1, 8);
     auto length = static_cast<std::size_t>(readLe(body, at + 9, 4));
     at += kRecordHead;
+    if (position > kMaxFileBytes || length > kMaxFileBytes - position) return std::nullopt;
     if (kind == 1) {
       if (body.size() - at < length) return std::nullopt;
       ops.push_back(WriteOp{position, std::string(body.substr(at, length))});
@@ -66,14 +113,14 @@ bool isSafeName(std::string_view name) {
   return true;
 }
 
-std::string DbFiles::pathOf(const std::string& store, const std::string& file) const {
-  return root_ + "/" + store + "/" + file;
-}
+std::string DbFiles::pathOf(const std::string& file) const { return root_ + "/" + store_ + "/" + file; }
 
-FileResult DbFiles::read(const std::string& store, const std::string& file, std::uint64_t offset,
-                         std::uint32_t length) const {
-  auto path = pathOf(store, file);
-  Fd f{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
+FileResult DbFiles::read(const std::string& file, std::uint64_t offset, std::uint32_t length) const {
+  auto path = pathOf(file);
+  auto dir = openStore(root_, store_, false);
+  if (dir.error) return *dir.error;
+  if (dir.fd.fd < 0) return {true, {}, {}};
+  Fd f = openFile(dir.fd.fd, file, O_RDONLY);
   if (f.fd < 0) {
     if (errno == ENOENT) return {true, {}, {}};  // a missing file reads as empty
     return failure("cannot open", path);
@@ -91,30 +138,41 @@ FileResult DbFiles::read(const std::string& store, const std::string& file, std:
   return {true, std::move(bytes), {}};
 }
 
-FileResult DbFiles::size(const std::string& store, const std::string& file) const {
-  auto path = pathOf(store, file);
-  struct stat info {};
-  if (lstat(path.c_str(), &info) != 0) {
+FileResult DbFiles::size(const std::string& file) const {
+  auto path = pathOf(file);
+  auto dir = openStore(root_, store_, false);
+  if (dir.error) return *dir.error;
+  if (dir.fd.fd < 0) return {true, "0", {}};
+  Fd f = openFile(dir.fd.fd, file, O_RDONLY);
+  if (f.fd < 0) {
     if (errno == ENOENT) return {true, "0", {}};
-    return failure("cannot stat", path);
+    return failure("cannot open", path);
   }
+  struct stat info {};
+  if (fstat(f.fd, &info) != 0) return failure("cannot stat", path);
   return {true, std::to_string(info.st_size), {}};
 }
 
-FileResult DbFiles::exists(const std::string& store, const std::string& file) const {
+FileResult DbFiles::exists(const std::string& file) const {
+  auto dir = openStore(root_, store_, false);
+  if (dir.error) return *dir.error;
+  if (dir.fd.fd < 0) return {true, "0", {}};
   struct stat info {};
-  return {true, lstat(pathOf(store, file).c_str(), &info) == 0 ? "1" : "0", {}};
+  if (fstatat(dir.fd.fd, file.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return {true, "0", {}};
+    return failure("cannot stat", pathOf(file));
+  }
+  if (!S_ISREG(info.st_mode)) return failure("cannot open", pathOf(file), ENXIO);
+  return {true, "1", {}};
 }
 
-FileResult DbFiles::apply(const std::string& store, const std::string& file, const std::vector<BatchOp>& ops) {
-  std::string dir = root_ + "/" + store;
-  if (mkdir(root_.c_str(), 0700) != 0 && errno != EEXIST) return failure("cannot create", root_);
-  bool newDir = mkdir(dir.c_str(), 0700) == 0;
-  if (!newDir && errno != EEXIST) return failure("cannot create", dir);
-  if (newDir) syncDirectory(root_);
-  auto path = pathOf(store, file);
-  bool existed = access(path.c_str(), F_OK) == 0;
-  Fd f{open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)};
+FileResult DbFiles::apply(const std::string& file, const std::vector<BatchOp>& ops) {
+  auto path = pathOf(file);
+  auto dir = openStore(root_, store_, true);
+  if (dir.error) return *dir.error;
+  struct stat before {};
+  bool existed = fstatat(dir.fd.fd, file.c_str(), &before, AT_SYMLINK_NOFOLLOW) == 0;
+  Fd f = openFile(dir.fd.fd, file, O_RDWR | O_CREAT);
   if (f.fd < 0) return failure("cannot open", path);
   for (const auto& op : ops) {
     if (const auto* w = std::get_if<WriteOp>(&op)) {
@@ -130,14 +188,18 @@ FileResult DbFiles::apply(const std::string& store, const std::string& file, con
     }
   }
   if (fsync(f.fd) != 0) return failure("cannot sync", path);
-  if (!existed) syncDirectory(dir);
+  if (!existed) fsync(dir.fd.fd);
   return {true, {}, {}};
 }
 
-FileResult DbFiles::remove(const std::string& store, const std::string& file) {
-  auto path = pathOf(store, file);
-  if (unlink(path.c_str()) != 0 && errno != ENOENT) return failure("cannot delete", path);
-  syncDirectory(root_ + "/" + store);
+FileResult DbFiles::remove(const std::string& file) {
+  auto path = pathOf(file);
+  auto dir = openStore(root_, store_, false);
+  if (dir.error) return *dir.error;
+  if (dir.fd.fd < 0) return {true, {}, {}};
+  // unlinkat removes a link itself, never what it points to.
+  if (unlinkat(dir.fd.fd, file.c_str(), 0) != 0 && errno != ENOENT) return failure("cannot delete", path);
+  fsync(dir.fd.fd);
   return {true, {}, {}};
 }
 

@@ -38,8 +38,6 @@ shell::SchemeResponse fromResult(const FileResult& result, std::string type = "t
   return answer(200, result.data, std::move(type));
 }
 
-constexpr std::uint32_t kMaxRead = 16u << 20;
-
 // A request from elsewhere carries its Origin. WebKit leaves the header out of
 // our page's and its workers' own requests to the scheme, so those must at
 // least name our page (or a worker it made from a blob) as their referrer.
@@ -52,7 +50,7 @@ bool fromOurPage(const shell::SchemeRequest& request) {
 
 }  // namespace
 
-shell::SchemeResponse handleDbRequest(DbFiles& files, const shell::SchemeRequest& request) {
+shell::SchemeResponse handleDbRequest(DbFiles& files, shell::SchemeRequest request) {
   if (!fromOurPage(request)) return answer(403, "forbidden: request from another origin");
   if (request.header(kRequestHeader) != "1") return answer(403, "forbidden: the X-Morvel-Db header is missing");
   if (request.method != "POST") return answer(405, "method not allowed");
@@ -64,22 +62,30 @@ shell::SchemeResponse handleDbRequest(DbFiles& files, const shell::SchemeRequest
   if (slash == std::string_view::npos) return answer(400, "expected /db/<store>/<file>");
   std::string store(path.substr(0, slash)), file(path.substr(slash + 1));
   if (!isSafeName(store) || !isSafeName(file)) return answer(400, "invalid file name");
+  if (store != files.store()) return answer(403, "forbidden: only the store's own folder is reachable");
 
   auto query = queryOf(request.query);
   const std::string& op = query["op"];
   if (op == "read") {
     auto offset = number<std::uint64_t>(query, "offset");
     auto length = number<std::uint32_t>(query, "length");
-    if (!offset || !length || *length > kMaxRead) return answer(400, "invalid read range");
-    return fromResult(files.read(store, file, *offset, *length), "application/octet-stream");
+    if (!offset || !length || *length > kMaxRead || *offset > kMaxFileBytes)
+      return answer(400, "invalid read range (at most " + std::to_string(kMaxRead) + " bytes below " +
+                             std::to_string(kMaxFileBytes) + ")");
+    return fromResult(files.read(file, *offset, *length), "application/octet-stream");
   }
-  if (op == "size") return fromResult(files.size(store, file));
-  if (op == "exists") return fromResult(files.exists(store, file));
-  if (op == "delete") return fromResult(files.remove(store, file));
+  if (op == "size") return fromResult(files.size(file));
+  if (op == "exists") return fromResult(files.exists(file));
+  if (op == "delete") return fromResult(files.remove(file));
   if (op == "write") {
-    auto batch = parseBatch(request.body);
-    if (!batch) return answer(400, "malformed write batch");
-    return fromResult(files.apply(store, file, *batch));
+    auto body = request.take_body(kMaxBatchBytes);
+    if (!body)
+      return answer(413, "write batch larger than the limit of " + std::to_string(kMaxBatchBytes) + " bytes");
+    auto batch = parseBatch(*body);
+    if (!batch)
+      return answer(400, "malformed write batch, or a write past the limit of " + std::to_string(kMaxFileBytes) +
+                             " bytes");
+    return fromResult(files.apply(file, *batch));
   }
   return answer(400, "unknown operation");
 }

@@ -6,6 +6,10 @@
 // Operations: read (offset, length) -> bytes, short at the end; size -> decimal
 // text; exists -> "1" or "0"; write -> applies a batch (db_files.hpp), then
 // fsync; delete.
+//
+// Reach: only the store's own folder (kStoreFolder); offsets and lengths below
+// kMaxFileBytes; reads of at most kMaxRead bytes; write batches of at most
+// kMaxBatchBytes.
 
 #include "db_files.hpp"
 #include "shell/Service.h"
@@ -14,7 +18,13 @@ namespace morvel::dbfile {
 
 inline constexpr std::string_view kRoutePrefix = "/db/";
 inline constexpr std::string_view kRequestHeader = "x-morvel-db";
+// The folder of the page's store ("Darvo", the store's default name).
+inline constexpr std::string_view kStoreFolder = "Darvo";
+inline constexpr std::uint32_t kMaxRead = 16u << 20;
+// One write batch is one transaction's log frames; a large import stays well below.
+inline constexpr std::size_t kMaxBatchBytes = std::size_t{128} << 20;
 
-shell::SchemeResponse handleDbRequest(DbFiles& files, const shell::SchemeRequest& request);
+// Reads the request's body itself: call it off the main thread.
+shell::SchemeResponse handleDbRequest(DbFiles& files, shell::SchemeRequest request);
 
 }  // namespace morvel::dbfile

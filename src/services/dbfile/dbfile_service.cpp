@@ -59,10 +59,10 @@ class DbFileService final : public shell::Service {
   void handle(shell::Call, shell::Reply reply) override { reply.reject("no such command"); }
 
   void setup(shell::Shell& shell) override {
-    files_ = std::make_unique<DbFiles>(shell.data_dir());
+    files_ = std::make_unique<DbFiles>(shell.data_dir(), std::string(kStoreFolder));
     shell.add_route(std::string(kRoutePrefix), [this](shell::SchemeRequest request, shell::Respond respond) {
-      worker_.push([this, request = std::move(request), respond = std::move(respond)] {
-        respond(handleDbRequest(*files_, request));
+      worker_.push([this, request = std::move(request), respond = std::move(respond)]() mutable {
+        respond(handleDbRequest(*files_, std::move(request)));
       });
     });
   }

@@ -9,10 +9,12 @@
 #include <cstring>
 #include <filesystem>
 
+#include "shell/outcome.h"
+
 namespace morvel::files {
 namespace {
 
-std::string forbidden(const std::string& path) { return "forbidden path: " + path; }
+std::string forbidden(const std::string& path) { return "forbidden path: " + shell::quoted_input(path); }
 
 struct Fd {
   int fd;
@@ -32,20 +34,29 @@ std::string openedPath(int fd) {
 }  // namespace
 
 ReadResult readPickedFile(const ReadablePaths& readable, const std::string& path, std::size_t maxBytes) {
-  // Non-blocking, so that a pipe put in a file's place cannot stall the read.
-  Fd file{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
-  if (file.fd < 0) {
+  const std::string quoted = shell::quoted_input(path);
+  // Checked before anything is opened: opening an unpicked pipe or device could
+  // block or have effects of its own.
+  auto canonical = canonicalPath(path);
+  if (!canonical) {
     int error = errno;
     auto normal = std::filesystem::path(path).lexically_normal().string();
     if (!readable.contains(normal)) return {false, {}, forbidden(path)};
-    return {false, {}, "failed to read " + path + ": " + std::strerror(error)};
+    return {false, {}, "failed to read " + quoted + ": " + std::strerror(error)};
   }
-  if (!readable.contains(openedPath(file.fd))) return {false, {}, forbidden(path)};
-
+  if (!readable.contains(*canonical)) return {false, {}, forbidden(path)};
   struct stat info {};
-  if (fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return {false, {}, "not a regular file: " + path};
+  if (stat(canonical->c_str(), &info) != 0) return {false, {}, "failed to read " + quoted + ": " + std::strerror(errno)};
+  if (!S_ISREG(info.st_mode)) return {false, {}, "not a regular file: " + quoted};
+
+  // Non-blocking, so that a pipe put in the file's place since cannot stall the read;
+  // and the opened file is checked again, so a link swapped in cannot lead elsewhere.
+  Fd file{open(canonical->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW)};
+  if (file.fd < 0) return {false, {}, "failed to read " + quoted + ": " + std::strerror(errno)};
+  if (!readable.contains(openedPath(file.fd))) return {false, {}, forbidden(path)};
+  if (fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return {false, {}, "not a regular file: " + quoted};
   if (static_cast<std::size_t>(info.st_size) > maxBytes)
-    return {false, {}, "file is larger than the limit of " + std::to_string(maxBytes) + " bytes: " + path};
+    return {false, {}, "file is larger than the limit of " + std::to_string(maxBytes) + " bytes: " + quoted};
   fcntl(file.fd, F_SETFL, fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
 
   std::string bytes;
@@ -54,10 +65,10 @@ ReadResult readPickedFile(const ReadablePaths& readable, const std::string& path
   for (;;) {
     ssize_t n = read(file.fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return {false, {}, "failed to read " + path + ": " + std::strerror(errno)};
+    if (n < 0) return {false, {}, "failed to read " + quoted + ": " + std::strerror(errno)};
     if (n == 0) break;
     if (bytes.size() + static_cast<std::size_t>(n) > maxBytes)
-      return {false, {}, "file is larger than the limit of " + std::to_string(maxBytes) + " bytes: " + path};
+      return {false, {}, "file is larger than the limit of " + std::to_string(maxBytes) + " bytes: " + quoted};
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
   return {true, std::move(bytes), {}};

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "shell/outcome.h"
+
 namespace morvel::http {
 namespace {
 
@@ -27,10 +29,10 @@ bool isFieldValue(std::string_view s) {
 }  // namespace
 
 std::optional<std::string> requestProblem(const RequestSpec& spec) {
-  if (!isToken(spec.method)) return "invalid method: " + spec.method;
+  if (!isToken(spec.method)) return "invalid method: " + shell::quoted_input(spec.method);
   for (const auto& [name, value] : spec.headers) {
-    if (!isToken(name)) return "invalid header name: " + name;
-    if (!isFieldValue(value)) return "invalid value for header " + name;
+    if (!isToken(name)) return "invalid header name: " + shell::quoted_input(name);
+    if (!isFieldValue(value)) return "invalid value for header " + shell::quoted_input(name);
   }
   return std::nullopt;
 }

@@ -161,7 +161,7 @@ bool Transfer::performHops() {
     }
     auto target = resolveLocation(current.url, *hop.location);
     if (!target) {
-      fail("invalid redirect address: " + *hop.location);
+      fail("invalid redirect address: " + shell::quoted_input(*hop.location));
       return false;
     }
     auto next = inScopeUrl(*target);

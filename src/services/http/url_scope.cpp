@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "shell/outcome.h"
+
 namespace morvel::http {
 namespace {
 
@@ -41,7 +43,7 @@ std::optional<std::string> inScopeUrl(std::string_view url) {
 }
 
 std::string scopeRefusal(std::string_view url) {
-  return "url not allowed on the configured scope: " + std::string(url);
+  return "url not allowed on the configured scope: " + shell::quoted_input(url);
 }
 
 std::optional<std::string> resolveLocation(std::string_view base, std::string_view location) {

@@ -79,11 +79,11 @@ int main(int argc, char** argv) {
   // answer; it also emits an event from that thread.
   options.probe.on_setup = [](morvel::shell::Shell& shell) {
     shell.add_route("/probe/echo/", [&shell](morvel::shell::SchemeRequest request, morvel::shell::Respond respond) {
-      std::thread([&shell, request = std::move(request), respond = std::move(respond)] {
+      std::thread([&shell, request = std::move(request), respond = std::move(respond)]() mutable {
         morvel::shell::json headers = morvel::shell::json::object();
         for (const auto& [name, value] : request.headers) headers[name] = value;
         morvel::shell::json echo = {{"method", request.method}, {"path", request.path}, {"query", request.query},
-                                    {"headers", headers}, {"body", request.body}, {"window", request.window}};
+                                    {"headers", headers}, {"body", request.take_body(std::size_t{64} << 20).value_or("")}, {"window", request.window}};
         shell.emit("probe://route-called", request.path);
         respond({201, {{"Content-Type", "application/json"}, {"X-Probe", "yes"}}, echo.dump()});
       }).detach();

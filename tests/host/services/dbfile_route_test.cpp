@@ -5,10 +5,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <sys/stat.h>
 
 #include "db_route.hpp"
 
 using morvel::dbfile::DbFiles;
+using morvel::dbfile::kMaxBatchBytes;
+using morvel::dbfile::kMaxFileBytes;
 using morvel::dbfile::handleDbRequest;
 using morvel::shell::SchemeRequest;
 
@@ -22,6 +27,12 @@ struct Root {
   }
   ~Root() { std::filesystem::remove_all(path); }
 };
+
+DbFiles& files_for(const std::filesystem::path& data) {
+  static std::optional<DbFiles> files;
+  files.emplace(data.string(), "Darvo");
+  return *files;
+}
 
 SchemeRequest request(std::string path, std::string query, std::string body = {}) {
   SchemeRequest r;
@@ -54,7 +65,7 @@ std::string truncateRecord(std::uint64_t size) {
 
 TEST(DbFileRoute, RefusesOtherCallersAndNames) {
   Root root;
-  DbFiles files(root.path.string());
+  DbFiles files(root.path.string(), "Darvo");
   struct Case {
     std::string why;
     SchemeRequest req;
@@ -101,7 +112,7 @@ TEST(DbFileRoute, RefusesOtherCallersAndNames) {
 
 TEST(DbFileRoute, WriteBatchesLandInOrderAndReadBack) {
   Root root;
-  DbFiles files(root.path.string());
+  DbFiles files(root.path.string(), "Darvo");
   EXPECT_EQ(handleDbRequest(files, request("/db/Darvo/darvo1.db", "op=exists")).body, "0");
   EXPECT_EQ(handleDbRequest(files, request("/db/Darvo/darvo1.db", "op=size")).body, "0");
 
@@ -127,12 +138,98 @@ TEST(DbFileRoute, WriteBatchesLandInOrderAndReadBack) {
   EXPECT_EQ(handleDbRequest(files, request("/db/Darvo/missing", "op=read&offset=0&length=10")).body, "");
 }
 
-TEST(DbFileRoute, DoesNotFollowLinksPlantedInTheFolder) {
+// What a hostile page or a link planted in the data folder could try: each is
+// refused, and nothing outside the store's folder is read, written or created.
+TEST(DbFileRoute, RefusesEverythingBeyondTheStoresOwnFolder) {
   Root root;
-  DbFiles files(root.path.string());
-  std::filesystem::create_directories(root.path / "Darvo");
+  const auto data = root.path / "data";
+  std::filesystem::create_directories(data / "webview");
   std::ofstream(root.path / "outside") << "secret";
-  std::filesystem::create_symlink(root.path / "outside", root.path / "Darvo" / "darvo1.db");
-  EXPECT_EQ(handleDbRequest(files, request("/db/Darvo/darvo1.db", "op=read&offset=0&length=6")).status, 500);
-  EXPECT_EQ(handleDbRequest(files, request("/db/Darvo/darvo1.db", "op=write", writeRecord(0, "x"))).status, 500);
+  std::filesystem::create_directories(root.path / "elsewhere");
+  std::ofstream(root.path / "elsewhere" / "darvo1.db") << "secret";
+
+  struct Case {
+    std::string why;
+    std::function<void()> plant;  // prepares the data folder; the store folder starts afresh
+    SchemeRequest req;
+    int status;
+  };
+  const auto store = data / "Darvo";
+  auto hugeBody = request("/db/Darvo/darvo1.db", "op=write");
+  hugeBody.read_body = [](std::size_t limit) -> std::optional<std::string> {
+    if (limit < kMaxBatchBytes + 1) return std::nullopt;  // the reader's own cap
+    return std::string("never");
+  };
+  const auto link = [](std::filesystem::path target, std::filesystem::path at) {
+    return [=] { std::filesystem::create_symlink(target, at); };
+  };
+  const auto nothing = [] {};
+  const auto realFolder = [&] { std::filesystem::create_directories(store); };
+  Case cases[] = {
+      {"symlinked store folder, read", link(root.path / "elsewhere", store),
+       request("/db/Darvo/darvo1.db", "op=read&offset=0&length=6"), 500},
+      {"symlinked store folder, write", link(root.path / "elsewhere", store),
+       request("/db/Darvo/darvo1.db", "op=write", writeRecord(0, "x")), 500},
+      {"symlinked store folder, size", link(root.path / "elsewhere", store), request("/db/Darvo/darvo1.db", "op=size"),
+       500},
+      {"symlinked store folder, delete", link(root.path / "elsewhere", store),
+       request("/db/Darvo/darvo1.db", "op=delete"), 500},
+      {"symlinked file, read",
+       [&] {
+         realFolder();
+         link(root.path / "outside", store / "darvo1.db")();
+       },
+       request("/db/Darvo/darvo1.db", "op=read&offset=0&length=6"), 500},
+      {"symlinked file, write",
+       [&] {
+         realFolder();
+         link(root.path / "outside", store / "darvo1.db")();
+       },
+       request("/db/Darvo/darvo1.db", "op=write", writeRecord(0, "x")), 500},
+      {"symlinked file to a missing target, write",
+       [&] {
+         realFolder();
+         link(root.path / "created", store / "darvo1.db")();
+       },
+       request("/db/Darvo/darvo1.db", "op=write", writeRecord(0, "x")), 500},
+      {"a pipe in the file's place, read",
+       [&] {
+         realFolder();
+         mkfifo((store / "darvo1.db").c_str(), 0600);
+       },
+       request("/db/Darvo/darvo1.db", "op=read&offset=0&length=6"), 500},
+      {"the web view's folder", nothing, request("/db/webview/darvo1.db", "op=write", writeRecord(0, "x")), 403},
+      {"a new folder", nothing, request("/db/Other/darvo1.db", "op=write", writeRecord(0, "x")), 403},
+      {"a link beside the store", link("/etc", data / "etc"), request("/db/etc/passwd", "op=read&offset=0&length=6"),
+       403},
+      {"read offset beyond the cap", nothing,
+       request("/db/Darvo/darvo1.db", "op=read&offset=" + std::to_string(kMaxFileBytes + 1) + "&length=1"), 400},
+      {"write offset beyond the cap", nothing,
+       request("/db/Darvo/darvo1.db", "op=write", writeRecord(std::uint64_t{1} << 40, "x")), 400},
+      {"write reaching past the cap", nothing,
+       request("/db/Darvo/darvo1.db", "op=write", writeRecord(kMaxFileBytes - 1, "xy")), 400},
+      {"truncate beyond the cap", nothing, request("/db/Darvo/darvo1.db", "op=write", truncateRecord(kMaxFileBytes + 1)),
+       400},
+      {"body beyond the cap", nothing, hugeBody, 413},
+  };
+  for (auto& c : cases) {
+    std::filesystem::remove_all(store);
+    std::filesystem::remove_all(data / "etc");
+    c.plant();
+    auto response = handleDbRequest(files_for(data), c.req);
+    EXPECT_EQ(response.status, c.status) << c.why << ": " << response.body;
+    EXPECT_NE(response.body, "secret") << c.why;
+    EXPECT_NE(response.body.find_first_of(' '), std::string::npos) << c.why << ": the error says why";
+    // Nothing changed outside the store's folder.
+    EXPECT_EQ(std::filesystem::file_size(root.path / "outside"), 6u) << c.why;
+    EXPECT_EQ(std::filesystem::file_size(root.path / "elsewhere" / "darvo1.db"), 6u) << c.why;
+    EXPECT_FALSE(std::filesystem::exists(root.path / "created")) << c.why;
+    EXPECT_FALSE(std::filesystem::exists(data / "Other")) << c.why;
+    EXPECT_TRUE(std::filesystem::is_empty(data / "webview")) << c.why;
+    if (!std::filesystem::is_symlink(store) && std::filesystem::exists(store / "darvo1.db") &&
+        !std::filesystem::is_symlink(store / "darvo1.db") && std::filesystem::is_regular_file(store / "darvo1.db")) {
+      EXPECT_EQ(std::filesystem::file_size(store / "darvo1.db"), 0u) << c.why;
+    }
+  }
+  std::filesystem::remove_all(store);
 }

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "dialog_service.hpp"
 #include "fake_shell.hpp"
@@ -91,6 +95,43 @@ TEST(FileScope, SizeCapAndVanishedFiles) {
             "file is larger than the limit of 1000 bytes: " + big);
   fs::remove(big);
   EXPECT_EQ(readPickedFile(readable, big).error.rfind("failed to read " + big, 0), 0u);
+}
+
+// A pipe would block an open for reading until a writer comes: an unpicked one is
+// never opened, and one swapped in for a picked file is refused without waiting.
+TEST(FileScope, PipesAndHugePathsFailAtOnce) {
+  TempDir dir;
+  ReadablePaths readable;
+  const auto pipe = (dir.path / "pipe").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const auto swapped = dir.write("swapped.jpg", "jpeg");
+  ASSERT_TRUE(readable.add(swapped));
+  fs::remove(swapped);
+  ASSERT_EQ(mkfifo(swapped.c_str(), 0600), 0);
+
+  struct Case {
+    std::string path;
+    std::string error;
+  } cases[] = {
+      {pipe, "forbidden path: " + pipe},
+      {swapped, "not a regular file: " + swapped},
+  };
+  for (const auto& c : cases) {
+    auto read = std::async(std::launch::async, [&] { return readPickedFile(readable, c.path); });
+    if (read.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
+      // Let the stuck open go so the test can end, then fail.
+      int writer = open(c.path.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) close(writer);
+      ADD_FAILURE() << c.path << ": the read blocked";
+      continue;
+    }
+    EXPECT_EQ(read.get().error, c.error);
+  }
+
+  const std::string huge = "/" + std::string(1 << 20, 'a');
+  auto refused = readPickedFile(readable, huge);
+  EXPECT_EQ(refused.error.rfind("forbidden path: /aaa", 0), 0u);
+  EXPECT_LT(refused.error.size(), 300u);
 }
 
 TEST(FileServices, ReadingNeedsAPick) {

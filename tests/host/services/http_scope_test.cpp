@@ -25,6 +25,7 @@ TEST(HttpScope, FirstAddress) {
   };
   for (const auto& c : cases) EXPECT_EQ(inScopeUrl(c.url).has_value(), c.allowed) << c.url;
   EXPECT_EQ(scopeRefusal("ftp://x"), "url not allowed on the configured scope: ftp://x");
+  EXPECT_LT(scopeRefusal("ftp://" + std::string(1 << 20, 'x')).size(), 300u);
 }
 
 TEST(HttpScope, RedirectHops) {
