@@ -1,0 +1,19 @@
+import { normalizeIngredientName } from "../../ingredients";
+import { classifyAisle } from "./classifyAisle";
+
+/** The user's choice of aisle for every item whose normalised name is `normalizedName`. */
+export interface IngredientMapping {
+  readonly id: string;
+  readonly normalizedName: string;
+  readonly displayName: string;
+  readonly aisle: string;
+}
+
+export type IngredientMappings = ReadonlyMap<string, IngredientMapping>;
+
+/** Gives the aisle of a name: the user's mapping of its normalised name first, then the classifier. */
+export type AisleResolver = (name: string) => string;
+
+// The classifier gets the name as received: its own normalising is one of its steps.
+export const aisleFromMappings = (mappings: IngredientMappings, name: string): string =>
+  mappings.get(normalizeIngredientName(name))?.aisle ?? classifyAisle(name);

@@ -1,0 +1,103 @@
+import { describe, expect, it, vi } from "vitest";
+import { createMemoryAppDatabase } from "../data/memoryAppDatabase.testing";
+import { createLocksFallback } from "../store";
+import { classifyAisle } from "./aisles";
+import {
+  addGroceryItem, addRecipeIngredientsToList, clearGroceryItems, createGroceryList, ensureDefaultGroceryList,
+  setGroceryItemsChecked,
+} from "./groceryOperations";
+import { groceryItemRowsQuery, groceryListsQuery, ingredientMappingsQuery } from "./groceryQueries";
+import { saveIngredientMapping, toIngredientMappings } from "./ingredientMappings";
+import { aggregateGroceryItems, type GroceryItemRow } from "./mergedView";
+
+const setup = async () => {
+  const store = createMemoryAppDatabase();
+  await store.settle();
+  const { db } = store;
+  const listId = createGroceryList(db, "Groceries");
+  const rows = async () => {
+    await store.settle();
+    return (await db.loadQuery(groceryItemRowsQuery(db, listId))) as unknown as Array<Record<string, unknown>>;
+  };
+  return { ...store, listId, rows };
+};
+
+describe("grocery rows", () => {
+  it("writes a recipe's lines parsed (names capitalised by the parser), skipping a name over 1000 characters", async () => {
+    const { db, listId, rows } = await setup();
+    addRecipeIngredientsToList(db, classifyAisle, listId, "r1", "Pancakes", [
+      { item: "0.5 cup milk" }, { item: "2 eggs" }, { item: `1 cup ${"x".repeat(1001)}` }, { item: "pinch of salt" },
+    ]);
+    const stored = await rows();
+    const fields = (name: string) => {
+      const { item, quantity, unit, amount, normalizedItem, aisle, recipeName } = stored.find((row) => row["item"] === name)!;
+      return { item, quantity, unit, amount, normalizedItem, aisle, recipeName };
+    };
+    expect(stored).toHaveLength(3);
+    expect(fields("Milk")).toEqual({
+      item: "Milk", quantity: "0.5 cup", unit: "cup", amount: "0.5", normalizedItem: "milk", aisle: "Dairy", recipeName: "Pancakes",
+    });
+    expect(fields("Eggs")).toMatchObject({ quantity: "2", unit: null, amount: "2" });
+    expect(fields("Salt")).toMatchObject({ quantity: null, unit: "pinch", amount: null });
+  });
+
+  it("keeps a hand-typed item whole and files it by its parsed name; refuses bad input", async () => {
+    const { db, listId, rows } = await setup();
+    addGroceryItem(db, classifyAisle, listId, "2 cups flour");
+    expect((await rows())[0]).toMatchObject({
+      item: "2 cups flour", quantity: null, unit: null, amount: null, normalizedItem: null, aisle: "Baking Goods", isChecked: 0,
+    });
+    expect(() => addGroceryItem(db, classifyAisle, listId, "")).toThrow("Invalid grocery item");
+    expect(() => addGroceryItem(db, classifyAisle, "nope", "milk")).toThrow("Invalid grocery list ID");
+    expect(() => addRecipeIngredientsToList(db, classifyAisle, "nope", "r", "R", [])).toThrow("Invalid grocery list ID");
+    expect(() => createGroceryList(db, "")).toThrow("Invalid grocery list name");
+  });
+
+  it("merges two recipes' flour into 3 cups from 2 recipes and clears only ticked rows", async () => {
+    const { db, listId, rows } = await setup();
+    addRecipeIngredientsToList(db, classifyAisle, listId, "A", "A", [{ item: "1 cup flour" }, { item: "2 eggs" }]);
+    addRecipeIngredientsToList(db, classifyAisle, listId, "B", "B", [{ item: "2 cups flour" }]);
+    const toRow = (row: Record<string, unknown>) => ({ ...row, isChecked: row["isChecked"] === 1 }) as unknown as GroceryItemRow;
+    const merged = aggregateGroceryItems((await rows()).map(toRow), classifyAisle);
+    expect(merged.map((item) => [item.displayName, item.totalQuantity, item.sources.length, item.aisle])).toEqual([
+      ["Flour", "3 cups", 2, "Baking Goods"],
+      ["Eggs", "2", 1, "Dairy"],
+    ]);
+    setGroceryItemsChecked(db, merged[0]!.sources.map((source) => source.id as never), true);
+    await clearGroceryItems(db, listId, true);
+    expect((await rows()).map((row) => row["item"])).toEqual(["Eggs"]);
+  });
+});
+
+describe("saveIngredientMapping", () => {
+  it("inserts a mapping once and then updates it; refuses an empty key", async () => {
+    const { db, settle } = await setup();
+    const mappings = async () => {
+      await settle();
+      return toIngredientMappings(await db.loadQuery(ingredientMappingsQuery(db)));
+    };
+    saveIngredientMapping(db, await mappings(), "Eggs", "Breads");
+    saveIngredientMapping(db, await mappings(), "egg", "Snacks");
+    const stored = await mappings();
+    expect([...stored.values()].map(({ normalizedName, displayName, aisle }) => [normalizedName, displayName, aisle]))
+      .toEqual([["egg", "egg", "Snacks"]]);
+
+    const error = vi.spyOn(console, "error").mockImplementation(() => {});
+    saveIngredientMapping(db, stored, "fresh", "Produce");
+    expect(error).toHaveBeenCalledWith("Failed to create ingredient mapping: invalid input");
+    expect((await mappings()).size).toBe(1);
+    error.mockRestore();
+  });
+});
+
+describe("ensureDefaultGroceryList", () => {
+  it("makes exactly one \"Groceries\" list however often it is asked at once, and none when a list exists", async () => {
+    const store = createMemoryAppDatabase();
+    await store.settle();
+    const locks = createLocksFallback();
+    await Promise.all([1, 2, 3].map(() => ensureDefaultGroceryList(store.db, locks)));
+    await ensureDefaultGroceryList(store.db, locks);
+    const lists = await store.db.loadQuery(groceryListsQuery(store.db));
+    expect(lists.map((list) => list["name"])).toEqual(["Groceries"]);
+  });
+});

@@ -1,0 +1,63 @@
+import { useCallback, useMemo, useState } from "react";
+import { useQueryRows } from "../../store";
+import { appDatabase, type GroceryItemId, type GroceryListId } from "../../data";
+import { groceryItemRowsQuery } from "../groceryQueries";
+import { aggregateGroceryItems, groupByAisle, type AggregatedGroceryItem, type GroceryItemRow } from "../mergedView";
+import { useResolveAisle, useSaveIngredientMapping } from "./aisleHooks";
+import { useAddGroceryItem, useDeleteGroceryItems, useSetGroceryItemsChecked, useUpdateGroceryItem } from "./groceryItemHooks";
+import { useGroceryList } from "./groceryListHooks";
+
+type StoredRow = Omit<GroceryItemRow, "isChecked"> & { isChecked: number };
+
+export const useAggregatedGroceryItems = (listId: GroceryListId): ReadonlyArray<AggregatedGroceryItem> => {
+  const rows = useQueryRows(useMemo(() => groceryItemRowsQuery(appDatabase, listId), [listId]));
+  const resolveAisle = useResolveAisle();
+  return useMemo(() => {
+    const items = (rows as unknown as StoredRow[]).map((row) => ({ ...row, isChecked: row.isChecked === 1 }));
+    return aggregateGroceryItems(items, resolveAisle);
+  }, [rows, resolveAisle]);
+};
+
+const sourceIds = (item: AggregatedGroceryItem) => item.sources.map((source) => source.id as GroceryItemId);
+
+/** What the grocery screens render: merged items under their aisles, and the actions on them. */
+export const useGroceryListView = (listId: GroceryListId) => {
+  const list = useGroceryList(listId);
+  const mergedItems = useAggregatedGroceryItems(listId);
+  const [newItem, setNewItem] = useState("");
+  const [selectedAisle, setSelectedAisle] = useState<string | undefined>(undefined);
+  const addItem = useAddGroceryItem(listId);
+  const updateItem = useUpdateGroceryItem();
+  const saveMapping = useSaveIngredientMapping();
+  const setChecked = useSetGroceryItemsChecked();
+  const deleteItems = useDeleteGroceryItems();
+
+  const handleAddItem = useCallback(() => {
+    const text = newItem.trim();
+    if (!text) return;
+    addItem(text, undefined, selectedAisle);
+    setNewItem("");
+  }, [addItem, newItem, selectedAisle]);
+
+  const handleChangeItemAisle = useCallback((item: AggregatedGroceryItem, aisle: string) => {
+    for (const id of sourceIds(item)) updateItem(id, { aisle });
+    saveMapping(item.displayName, aisle);
+  }, [saveMapping, updateItem]);
+
+  const handleRenameItem = useCallback((item: AggregatedGroceryItem, name: string) => {
+    for (const id of sourceIds(item)) updateItem(id, { item: name });
+  }, [updateItem]);
+
+  const toggleMergedItem = useCallback(
+    (itemIds: ReadonlyArray<GroceryItemId>, ticked: boolean) => setChecked(itemIds, ticked), [setChecked]);
+  const deleteMergedItem = useCallback((itemIds: ReadonlyArray<GroceryItemId>) => deleteItems(itemIds), [deleteItems]);
+
+  const groups = useMemo(() => groupByAisle(mergedItems), [mergedItems]);
+  return {
+    list, mergedItems, newItem, setNewItem, selectedAisle, setSelectedAisle,
+    handleAddItem, handleChangeItemAisle, handleRenameItem, toggleMergedItem, deleteMergedItem, ...groups,
+  };
+};
+
+export type GroceryListView = ReturnType<typeof useGroceryListView>;
+export { sourceIds as mergedItemRowIds };

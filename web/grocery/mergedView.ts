@@ -1,0 +1,105 @@
+/**
+ * The grocery list as the cook sees it: rows whose names match merged into one item
+ * with the quantities summed, grouped under aisles in the shop's order.
+ */
+import { defaultAisles } from "../data";
+import {
+  formatMergedQuantity, groupSimilarItems, mergeParsedIngredients, parseIngredientLine,
+} from "../ingredients";
+import type { AisleResolver } from "./aisles";
+
+/** One stored item row, as the merged view reads it. */
+export interface GroceryItemRow {
+  readonly id: string;
+  readonly item: string;
+  readonly normalizedItem: string | null;
+  readonly quantity: string | null;
+  readonly unit: string | null;
+  readonly amount: string | null;
+  readonly aisle: string | null;
+  readonly isChecked: boolean;
+  readonly recipeId: string | null;
+  readonly recipeName: string | null;
+}
+
+export interface GroceryItemSource {
+  readonly id: string;
+  readonly recipeId: string | null;
+  readonly recipeName: string | null;
+  readonly quantity: string | null;
+}
+
+export interface AggregatedGroceryItem {
+  /** The group's key and the item's identity on screen. */
+  readonly normalizedItem: string;
+  readonly displayName: string;
+  readonly aisle: string;
+  readonly totalQuantity: string;
+  readonly isChecked: boolean;
+  readonly sources: ReadonlyArray<GroceryItemSource>;
+}
+
+/** A stored amount is written again in its shortest form, so '0.50' and '0.5' read alike. */
+const lineOfRow = (row: GroceryItemRow): string => {
+  const amount = row.amount ? Number(row.amount) : NaN;
+  if (!row.amount || Number.isNaN(amount)) return row.item;
+  return [String(amount), row.unit || null, row.item].filter(Boolean).join(" ");
+};
+
+/** The text most rows carry; the earliest wins a tie. */
+const mostCommonText = (rows: ReadonlyArray<GroceryItemRow>): string => {
+  const counts = new Map<string, number>();
+  for (const row of rows) counts.set(row.item, (counts.get(row.item) ?? 0) + 1);
+  let best = rows[0]!.item;
+  for (const [text, count] of counts) if (count > counts.get(best)!) best = text;
+  return best;
+};
+
+const compareText = (a: string, b: string) => a.localeCompare(b);
+
+/** Rows are expected in the stored order: by aisle, then by item text. */
+export const aggregateGroceryItems = (
+  rows: ReadonlyArray<GroceryItemRow>,
+  resolveAisle: AisleResolver,
+): AggregatedGroceryItem[] => {
+  const merged: AggregatedGroceryItem[] = [];
+  for (const [key, group] of groupSimilarItems(rows)) {
+    const displayName = mostCommonText(group);
+    merged.push({
+      normalizedItem: key,
+      displayName,
+      aisle: group.find((row) => row.aisle)?.aisle ?? resolveAisle(displayName),
+      totalQuantity: formatMergedQuantity(mergeParsedIngredients(group.map((row) => parseIngredientLine(lineOfRow(row))))),
+      isChecked: group.every((row) => row.isChecked),
+      sources: group.map(({ id, recipeId, recipeName, quantity }) => ({ id, recipeId, recipeName, quantity })),
+    });
+  }
+  return merged.sort((a, b) => compareText(a.aisle, b.aisle) || compareText(a.displayName, b.displayName));
+};
+
+export interface GroceryAisleGroups {
+  readonly itemsByAisle: ReadonlyMap<string, ReadonlyArray<AggregatedGroceryItem>>;
+  /** The shop's aisle order; aisles of the user's own naming come last, as first met. */
+  readonly sortedAisles: ReadonlyArray<string>;
+  /** Counts are of rows, not of merged items. */
+  readonly totalItems: number;
+  readonly checkedItems: number;
+}
+
+const aisleRank = new Map(defaultAisles.map((aisle, index) => [aisle.name, index]));
+
+export const groupByAisle = (merged: ReadonlyArray<AggregatedGroceryItem>): GroceryAisleGroups => {
+  const itemsByAisle = new Map<string, AggregatedGroceryItem[]>();
+  let totalItems = 0;
+  let checkedItems = 0;
+  for (const item of merged) {
+    const items = itemsByAisle.get(item.aisle);
+    if (items) items.push(item);
+    else itemsByAisle.set(item.aisle, [item]);
+    totalItems += item.sources.length;
+    if (item.isChecked) checkedItems += item.sources.length;
+  }
+  const rank = (aisle: string) => aisleRank.get(aisle) ?? defaultAisles.length;
+  const sortedAisles = [...itemsByAisle.keys()].sort((a, b) => rank(a) - rank(b));
+  return { itemsByAisle, sortedAisles, totalItems, checkedItems };
+};
