@@ -1,0 +1,20 @@
+import { marked } from "marked";
+import { sanitizeMethodHtml } from "../recipes";
+
+/** The title without a leading "Recipe:" or a trailing "recipe"; never empty when the title was not. */
+export const trimRecipeWordFromTitle = (title: string): string => {
+  const trimmed = title.trim();
+  const result = trimmed
+    .replace(/^recipe\s*[-:–—]\s*/i, "")
+    .replace(/\s*[-:–—]?\s*recipe\s*$/i, "")
+    .trim();
+  return result || trimmed;
+};
+
+export const normalizeLineEndings = (text: string, ending = "\n"): string => text.replace(/\r\n|\r|\n/g, ending);
+
+/** Plain-text directions as method HTML: every line its own paragraph, Markdown read, the result cleaned. */
+export const directionsToMethodHtml = (directions: string): string => {
+  const markdown = normalizeLineEndings(directions).replace(/\n/g, "\n\n");
+  return sanitizeMethodHtml(marked.parse(markdown, { async: false, gfm: true, breaks: false }));
+};

@@ -1,0 +1,135 @@
+import type { PickedFile } from "../recipes";
+import { findImporterByExtension, findImporterForFile } from "./importers";
+import { loadImportOptions, type ImportOptions } from "./importSettings";
+import type { ImportedRecipe, ImportProgress, ImportProvider, ImportResult, ImportWorkerEvent, ImportWorkerRequest } from "./importTypes";
+import { insertImportedRecipe } from "./insertImportedRecipe";
+import type { RecipeId } from "../data";
+import { yieldToIdle } from "./yieldToIdle";
+
+export const progressEveryRecipes = 3;
+export const recipesPerIdleYield = 5;
+
+/** What the engine needs of a worker; a real `Worker` fits. */
+export interface ImportWorkerLike {
+  postMessage(message: ImportWorkerRequest, transfer: Transferable[]): void;
+  terminate(): void;
+  onmessage: ((event: MessageEvent<ImportWorkerEvent>) => void) | null;
+  onerror: ((event: ErrorEvent) => void) | null;
+}
+
+export const createImportWorker = (): ImportWorkerLike =>
+  new Worker(new URL("./import.worker.ts", import.meta.url), { type: "module" }) as ImportWorkerLike;
+
+export interface FileImportDeps {
+  readonly createWorker: () => ImportWorkerLike;
+  readonly insert: (recipe: ImportedRecipe, options: ImportOptions) => Promise<RecipeId | undefined>;
+  readonly yieldToIdle: () => Promise<void>;
+  readonly loadOptions: () => ImportOptions;
+}
+
+const defaultDeps: FileImportDeps = {
+  createWorker: createImportWorker,
+  insert: (recipe, options) => insertImportedRecipe(recipe, options),
+  yieldToIdle,
+  loadOptions: loadImportOptions,
+};
+
+export interface FileImportOptions {
+  readonly onProgress?: (progress: ImportProgress) => void;
+  readonly provider?: ImportProvider;
+}
+
+const isPageFile = (file: File | PickedFile): file is File => typeof File !== "undefined" && file instanceof File;
+
+const failure = (message: string): ImportResult => ({ success: false, imported: 0, failed: 0, errors: [message] });
+
+/** Imports one export file: a worker reads it while the page stores what it streams. Never fails. */
+export const runFileImport = async (
+  file: File | PickedFile,
+  { onProgress = () => {}, provider: given }: FileImportOptions = {},
+  deps: FileImportDeps = defaultDeps,
+): Promise<ImportResult> => {
+  const provider = given ?? (isPageFile(file) ? findImporterForFile(file) : findImporterByExtension(file.name));
+  if (!provider) return failure(`Unsupported file type: ${file.name}`);
+  const options = deps.loadOptions();
+
+  let buffer: ArrayBuffer;
+  if (isPageFile(file)) {
+    try {
+      buffer = await file.arrayBuffer();
+    } catch (error) {
+      return failure(`Failed to read file: ${error instanceof Error ? error.message : String(error)}`);
+    }
+  } else buffer = file.arrayBuffer;
+
+  const worker = deps.createWorker();
+  let total = 0;
+  let imported = 0;
+  let failed = 0;
+  const errors: string[] = [];
+  const queue: ImportedRecipe[] = [];
+  let complete = false;
+  let inserting = false;
+  let finished = false;
+
+  return new Promise<ImportResult>((resolve) => {
+    const finish = (result: ImportResult) => {
+      if (finished) return;
+      finished = true;
+      worker.terminate();
+      resolve(result);
+    };
+    const finishComplete = () => finish({ success: failed === 0, imported, failed, errors: [...errors] });
+    const finishWithError = (message: string) =>
+      finish({ success: false, imported, failed: failed + 1, errors: [...errors, message] });
+    const report = (currentRecipe: string) =>
+      onProgress({ phase: "inserting", total, inserted: imported + failed, currentRecipe });
+
+    const insertLoop = async () => {
+      if (inserting || queue.length === 0) return;
+      inserting = true;
+      let sinceYield = 0;
+      while (queue.length > 0 && !finished) {
+        const recipe = queue.shift()!;
+        if ((imported + failed) % progressEveryRecipes === 0) report(recipe.title);
+        if ((await deps.insert(recipe, options)) !== undefined) imported++;
+        else {
+          failed++;
+          errors.push(`Failed to import: ${recipe.title}`);
+        }
+        if (++sinceYield === recipesPerIdleYield) {
+          sinceYield = 0;
+          await deps.yieldToIdle();
+        }
+      }
+      report("");
+      inserting = false;
+      if (complete && queue.length === 0) finishComplete();
+    };
+
+    worker.onmessage = ({ data: message }) => {
+      switch (message.type) {
+        case "progress":
+          onProgress(message.progress);
+          break;
+        case "batch":
+          queue.push(...message.recipes);
+          void insertLoop();
+          break;
+        case "complete":
+          total = message.totalRecipes;
+          complete = true;
+          if (queue.length === 0 && !inserting) finishComplete();
+          break;
+        case "error":
+          finishWithError(message.message);
+          break;
+      }
+    };
+    worker.onerror = (event) => {
+      event.preventDefault?.();
+      finishWithError(`Worker error: ${event.message}`);
+    };
+    worker.postMessage({ type: "extract_buffer", buffer, fileName: file.name, provider }, [buffer]);
+  });
+};
