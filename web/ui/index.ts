@@ -63,3 +63,60 @@ export {
 } from "./sidebar/SidebarMenu";
 export { ProductMark, type ProductMarkProps } from "./ProductMark";
 export { LoadingScreen } from "./LoadingScreen";
+export {
+  AlertDialog,
+  AlertDialogTrigger,
+  AlertDialogContent,
+  AlertDialogHeader,
+  AlertDialogFooter,
+  AlertDialogTitle,
+  AlertDialogDescription,
+  AlertDialogAction,
+  AlertDialogCancel,
+} from "./AlertDialog";
+export {
+  Select,
+  SelectGroup,
+  SelectValue,
+  SelectTrigger,
+  SelectContent,
+  SelectLabel,
+  SelectItem,
+  SelectSeparator,
+} from "./Select";
+export { Popover, PopoverTrigger, PopoverAnchor, PopoverContent } from "./Popover";
+export {
+  DropdownMenu,
+  DropdownMenuTrigger,
+  DropdownMenuGroup,
+  DropdownMenuSub,
+  DropdownMenuRadioGroup,
+  DropdownMenuContent,
+  DropdownMenuItem,
+  DropdownMenuCheckboxItem,
+  DropdownMenuRadioItem,
+  DropdownMenuLabel,
+  DropdownMenuSeparator,
+  DropdownMenuShortcut,
+  DropdownMenuSubTrigger,
+  DropdownMenuSubContent,
+} from "./DropdownMenu";
+export { Checkbox } from "./Checkbox";
+export { Toggle, toggleVariants } from "./Toggle";
+export { ToggleGroup, ToggleGroupItem } from "./ToggleGroup";
+export { Slider } from "./Slider";
+export { ScrollArea, ScrollBar } from "./ScrollArea";
+export { Collapsible, CollapsibleTrigger, CollapsibleContent } from "./Collapsible";
+export {
+  Command,
+  CommandDialog,
+  CommandInput,
+  CommandList,
+  CommandEmpty,
+  CommandGroup,
+  CommandSeparator,
+  CommandItem,
+  CommandShortcut,
+} from "./Command";
+export { Calendar, CalendarDayButton, type CalendarProps } from "./Calendar";
+export { Skeleton } from "./Skeleton";
