@@ -1,0 +1,30 @@
+import { describe, expect, it, vi } from "vitest";
+import { routeDeepLink } from "./deepLinks";
+
+describe("routeDeepLink", () => {
+  it.each<[string, string | undefined]>([
+    ["morvel://import?url=https%3A%2F%2Fexample.com%2Fsoup", "/import?url=https%3A%2F%2Fexample.com%2Fsoup"],
+    ["morvel:///import?url=https%3A%2F%2Fexample.com%2Fsoup", "/import?url=https%3A%2F%2Fexample.com%2Fsoup"],
+    ["morvel://import/anything?url=a%20b", "/import?url=a+b"],
+    // Only the url value goes on: a link cannot smuggle a sync link's words in.
+    ["morvel://import?url=https%3A%2F%2Fx.org&sync=d29yZHM%3D&mnemonic=x", "/import?url=https%3A%2F%2Fx.org"],
+    ["morvel://import?sync=d29yZHM%3D", "/import"],
+    ["morvel://import", "/import"],
+    ["morvel://recipe/42", "/recipes"],
+    ["morvel://recipe?recipeId=abc", "/recipes"],
+    ["morvel:///recipes", "/recipes"],
+    ["morvel:///recipe/7", "/recipes"],
+    ["morvel://groceries", undefined],
+    ["morvel:///settings", undefined],
+    ["morvel:import?url=x", undefined],
+    ["https://import/?url=x", undefined],
+    ["http://example.com/import?url=x", undefined],
+    ["file:///recipes", undefined],
+    ["not an address", undefined],
+    ["", undefined],
+  ])("%j goes to %j", (link, expected) => {
+    const navigate = vi.fn();
+    routeDeepLink(link, navigate);
+    expect(navigate.mock.calls).toEqual(expected === undefined ? [] : [[expected, { replace: true }]]);
+  });
+});

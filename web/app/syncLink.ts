@@ -1,0 +1,58 @@
+/**
+ * Sync links carry the owner's mnemonic, base64-encoded, after "mnemonic="
+ * in the fragment, or as the `sync` or `mnemonic` query value.
+ */
+export interface LocationParts {
+  readonly search: string;
+  readonly hash: string;
+}
+
+const mnemonicMarker = "mnemonic=";
+const syncParameters = ["sync", "mnemonic"] as const;
+
+/** Standard base64 to text; anything that is not base64 of UTF-8 gives "". */
+export const decodeBase64Text = (text: string): string => {
+  try {
+    const binary = atob(text);
+    const bytes = Uint8Array.from(binary, (c) => c.charCodeAt(0));
+    return new TextDecoder("utf-8", { fatal: true }).decode(bytes);
+  } catch {
+    return "";
+  }
+};
+
+const fromFragment = (hash: string): string => {
+  const at = hash.indexOf(mnemonicMarker);
+  if (at < 0) return "";
+  const rest = hash.slice(at + mnemonicMarker.length);
+  const next = rest.indexOf(mnemonicMarker);
+  return decodeBase64Text(next < 0 ? rest : rest.slice(0, next));
+};
+
+const fromQuery = (search: string): string => {
+  if (search === "" || search === "?") return "";
+  const query = new URLSearchParams(search);
+  const value = query.get("sync") || query.get("mnemonic");
+  return value ? decodeBase64Text(value) : "";
+};
+
+/** The words of a sync link in the location, or nothing when it holds none. */
+export const syncLinkMnemonic = (location: LocationParts): string | undefined => {
+  const text = fromFragment(location.hash) || fromQuery(location.search);
+  return text.split(" ").length >= 12 ? text : undefined;
+};
+
+/** The query without a sync link's words, so they are never kept anywhere. */
+export const withoutSyncSecret = (search: string): string => {
+  if (!syncParameters.some((name) => search.includes(name))) return search;
+  const query = new URLSearchParams(search);
+  for (const name of syncParameters) query.delete(name);
+  const rest = query.toString();
+  return rest ? `?${rest}` : "";
+};
+
+/** The fragment without a sync link's words. */
+export const withoutSyncFragment = (hash: string): string => {
+  const at = hash.indexOf(mnemonicMarker);
+  return at < 0 ? hash : "";
+};
