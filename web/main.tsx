@@ -1,19 +1,22 @@
+// The start, in order: the lock stand-in, the store, the search feed, the
+// router, the desktop window's top strip, then the first render.
 import "./shellStart";
+import "./app/startLocks";
+import "./styles/globals.css";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { startSearchIndexSync } from "./data";
+import { isDesktopShell } from "./shell";
+import { App } from "./app/App";
+import { chooseAppRouter } from "./app/AppRouter";
+import { installDesktopChrome } from "./app/desktopChrome";
 
-// Placeholder frame until the application shell lands.
-function App() {
-  return (
-    <main style={{ fontFamily: "sans-serif", padding: "56px 24px" }}>
-      <h1>Morvel</h1>
-      <p>Your recipes, kept on this machine.</p>
-    </main>
-  );
-}
+startSearchIndexSync();
+const Router = chooseAppRouter();
+if (isDesktopShell()) installDesktopChrome();
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <App />
+    <App Router={Router} />
   </StrictMode>,
 );

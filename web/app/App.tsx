@@ -1,0 +1,33 @@
+import { Suspense } from "react";
+import { appDatabase } from "../data";
+import { ErrorBoundary } from "../errors";
+import { DarvoProvider } from "../store";
+import { LoadingScreen, TooltipProvider } from "../ui";
+import type { AppRouter } from "./AppRouter";
+import { AppRoutes } from "./AppRoutes";
+import { AppToaster } from "./AppToaster";
+import { DeepLinkHandler } from "./DeepLinkHandler";
+import { NavStateRecorder } from "./NavStateRecorder";
+
+/**
+ * The boundary sits outside the store's provider, so any failure replaces
+ * the whole window; the toaster sits outside the router, so toasts outlive
+ * route changes.
+ */
+export const App = ({ Router }: { readonly Router: AppRouter }) => (
+  <ErrorBoundary>
+    <DarvoProvider value={appDatabase}>
+      <TooltipProvider delayDuration={0}>
+        <Router>
+          <NavStateRecorder />
+          <DeepLinkHandler>
+            <Suspense fallback={<LoadingScreen />}>
+              <AppRoutes />
+            </Suspense>
+          </DeepLinkHandler>
+        </Router>
+        <AppToaster />
+      </TooltipProvider>
+    </DarvoProvider>
+  </ErrorBoundary>
+);

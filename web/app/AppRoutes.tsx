@@ -1,0 +1,28 @@
+import type { ReactNode } from "react";
+import { Navigate, Route, Routes } from "react-router";
+import { ErrorBoundary } from "../errors";
+import { PageLayout } from "../layout";
+import { RestoreLastRoute } from "./RestoreLastRoute";
+
+/** A screen in the frame; its boundary is keyed by path so leaving a failed screen clears it. */
+const Screen = ({ path, children }: { readonly path: string; readonly children?: ReactNode }) => (
+  <PageLayout>
+    <ErrorBoundary key={path} level="page">
+      {children}
+    </ErrorBoundary>
+  </PageLayout>
+);
+
+export const AppRoutes = () => (
+  <Routes>
+    <Route path="/recipes" element={<Screen path="/recipes" />} />
+    <Route path="/groceries" element={<Screen path="/groceries" />} />
+    <Route path="/mealplans" element={<Screen path="/mealplans" />} />
+    <Route path="/menus" element={<Screen path="/menus" />} />
+    <Route path="/magazines" element={<Screen path="/magazines" />} />
+    <Route path="/settings" element={<Screen path="/settings" />} />
+    <Route path="/import" element={<Screen path="/import" />} />
+    <Route path="/sync" element={<Navigate to="/settings" replace />} />
+    <Route path="*" element={<RestoreLastRoute />} />
+  </Routes>
+);

@@ -1,0 +1,75 @@
+import { useEffect, useRef, type ReactNode } from "react";
+import { useLocation, useNavigate } from "react-router";
+import { toast } from "sonner";
+import { restoreFromMnemonic } from "../data";
+import { desktopBridge, isDesktopShell } from "../shell";
+import { routeDeepLink } from "./deepLinks";
+import { syncLinkMnemonic, withoutSyncFragment, withoutSyncSecret } from "./syncLink";
+
+export const deepLinkEvent = "deep-link://new-url";
+export const syncLinkQuestion =
+  "A sync link was detected. Would you like to sync your data with this device? This will replace your current data.";
+
+const addressesOf = (message: { payload?: unknown }): string[] => {
+  const payload = message.payload;
+  return Array.isArray(payload) ? payload.filter((item): item is string => typeof item === "string") : [];
+};
+
+/** Follows `morvel:` links in the desktop shell, renewed whenever the path changes. */
+const useDeepLinks = (pathname: string) => {
+  const navigate = useNavigate();
+  useEffect(() => {
+    const bridge = desktopBridge();
+    if (!isDesktopShell() || !bridge) return;
+    let removed = false;
+    const subscribed = bridge
+      .listen(deepLinkEvent, (message) => {
+        for (const address of addressesOf(message)) routeDeepLink(address, navigate);
+      })
+      .then(
+        (id) => {
+          if (removed) void bridge.unlisten(deepLinkEvent, id).catch(() => {});
+          return id;
+        },
+        () => undefined,
+      );
+    return () => {
+      removed = true;
+      void subscribed.then((id) => (id === undefined ? undefined : bridge.unlisten(deepLinkEvent, id))).catch(() => {});
+    };
+  }, [pathname, navigate]);
+};
+
+/**
+ * A sync link in the address carries the owner's whole secret: it leaves
+ * the address at once, before the user is asked, so it stays in no history
+ * entry.
+ */
+const useSyncLinks = () => {
+  const location = useLocation();
+  const navigate = useNavigate();
+  const handled = useRef<string | undefined>(undefined);
+  const { pathname, search, hash } = location;
+  useEffect(() => {
+    const mnemonic = syncLinkMnemonic({ search, hash });
+    if (mnemonic === undefined || handled.current === mnemonic) return;
+    handled.current = mnemonic;
+    navigate(
+      { pathname: pathname === "/sync" ? "/settings" : pathname, search: withoutSyncSecret(search), hash: withoutSyncFragment(hash) },
+      { replace: true },
+    );
+    if (window.confirm(syncLinkQuestion)) {
+      void restoreFromMnemonic(mnemonic);
+      toast.success("Syncing data...");
+    } else {
+      navigate("/recipes", { replace: true });
+    }
+  }, [pathname, search, hash, navigate]);
+};
+
+export const DeepLinkHandler = ({ children }: { readonly children?: ReactNode }) => {
+  const { pathname } = useLocation();
+  useDeepLinks(pathname);
+  useSyncLinks();
+  return children;
+};

@@ -1,0 +1,11 @@
+import { useEffect } from "react";
+import { useLocation } from "react-router";
+import { saveNavState } from "./navState";
+import { withoutSyncSecret } from "./syncLink";
+
+/** Keeps the current route for the next start; a sync link's words are never kept. */
+export const NavStateRecorder = () => {
+  const { pathname, search } = useLocation();
+  useEffect(() => saveNavState(pathname, withoutSyncSecret(search)), [pathname, search]);
+  return null;
+};

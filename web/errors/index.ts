@@ -1,0 +1,2 @@
+export { ErrorBoundary } from "./ErrorBoundary";
+export { ErrorFallback, type ErrorFallbackProps, type ErrorLevel } from "./ErrorFallback";

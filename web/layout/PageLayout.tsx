@@ -1,0 +1,31 @@
+import type { ReactNode } from "react";
+import { useIsBelowDesktop } from "../data";
+import { SidebarInset, SidebarProvider } from "../ui";
+import { AppSidebar } from "./AppSidebar";
+import { BottomTabBar } from "./BottomTabBar";
+
+// Content fades out under the top edge instead of being cut at it.
+const topFade = "pointer-events-none z-30 bg-linear-to-b from-background via-background/60 to-transparent";
+
+const NarrowFrame = ({ children }: { readonly children?: ReactNode }) => (
+  <div data-slot="page-layout" data-frame="tab-bar" className="flex h-svh flex-col overflow-x-hidden">
+    <div aria-hidden className={`${topFade} fixed inset-x-0 top-0 h-[calc(var(--safe-top)+1rem)]`} />
+    <div className="min-h-0 flex-1 overflow-x-hidden overflow-y-auto">{children}</div>
+    <div aria-hidden className="h-[calc(4rem+env(safe-area-inset-bottom,0px))] shrink-0" />
+    <BottomTabBar />
+  </div>
+);
+
+const WideFrame = ({ children }: { readonly children?: ReactNode }) => (
+  <SidebarProvider data-frame="sidebar" className="h-svh overflow-hidden">
+    <AppSidebar />
+    <SidebarInset data-slot="page-layout" className="min-h-0 overflow-hidden">
+      <div aria-hidden className={`${topFade} absolute inset-x-0 top-0 h-[calc(var(--titlebar-height)+0.5rem)]`} />
+      <div className="min-h-0 flex-1 overflow-x-hidden overflow-y-auto">{children}</div>
+    </SidebarInset>
+  </SidebarProvider>
+);
+
+/** Every screen's frame: a bottom tab bar below 1024 px, a sidebar from there. */
+export const PageLayout = ({ children }: { readonly children?: ReactNode }) =>
+  useIsBelowDesktop() ? <NarrowFrame>{children}</NarrowFrame> : <WideFrame>{children}</WideFrame>;
