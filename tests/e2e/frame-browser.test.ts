@@ -1,0 +1,171 @@
+/**
+ * The application frame in headless Chromium: the first start, the sidebar
+ * and its shortcut, the tab bar and its "More" sheet, the last route across
+ * restarts of one browser profile, the sync redirect and a sync link's words
+ * leaving the address; nothing leaves 127.0.0.1 and no page error occurs.
+ */
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { chromium, type BrowserContext, type Page } from "playwright-core";
+import { serveAppPage } from "./appPageServer";
+import type { ServedPage } from "./pageServer";
+
+let served: ServedPage;
+let profile: string;
+const outside: string[] = [];
+const pageErrors: string[] = [];
+
+beforeAll(async () => {
+  served = await serveAppPage();
+  profile = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-frame-profile-"));
+});
+
+afterAll(async () => {
+  await served?.close();
+  if (profile) fs.rmSync(profile, { recursive: true, force: true });
+});
+
+/** One start of the browser on the shared profile; the relay points at a closed local port. */
+const start = async (width: number, height = 800): Promise<{ context: BrowserContext; page: Page }> => {
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    args: ["--no-sandbox"],
+    viewport: { width, height },
+  });
+  await context.addInitScript(() => localStorage.setItem("morvel-relay-url", "ws://127.0.0.1:9/"));
+  context.on("request", (request) => {
+    const url = request.url();
+    if (!url.startsWith(served.origin) && !/^(data|blob):/.test(url)) outside.push(url);
+  });
+  const page = context.pages()[0] ?? (await context.newPage());
+  page.on("pageerror", (error) => pageErrors.push(String(error)));
+  return { context, page };
+};
+
+const savedRoute = (page: Page) =>
+  page.evaluate(() => JSON.parse(localStorage.getItem("morvel-nav-state") ?? "null") as { path: string; timestamp: number } | null);
+
+const sidebar = (page: Page) => page.locator('[data-slot="sidebar"]');
+const tabBar = (page: Page) => page.getByRole("navigation", { name: "Main" });
+
+describe("the frame in a browser", () => {
+  it("starts on the recipes, lays out by width, remembers the last route for 4 hours", async () => {
+    let { context, page } = await start(1280);
+    try {
+      await page.goto(`${served.origin}/`);
+      await page.waitForURL(`${served.origin}/recipes`);
+
+      // The sidebar: every entry, "Add Recipe"; Ctrl+B slides it away and back.
+      for (const name of ["Recipes", "Groceries", "Meal Plans", "Menus", "Magazines", "Settings"])
+        await expect.poll(() => sidebar(page).getByRole("link", { name, exact: true }).isVisible()).toBe(true);
+      expect(await sidebar(page).getByRole("button", { name: "Add Recipe" }).isVisible()).toBe(true);
+      expect(await sidebar(page).getByRole("link", { name: "Recipes" }).getAttribute("aria-current")).toBe("page");
+      expect(await tabBar(page).count()).toBe(0);
+      await page.keyboard.press("Control+b");
+      await expect.poll(() => sidebar(page).getAttribute("data-state")).toBe("collapsed");
+      await expect
+        .poll(() => page.locator('[data-slot="sidebar-container"]').evaluate((el) => el.getBoundingClientRect().right))
+        .toBeLessThanOrEqual(0);
+      await page.keyboard.press("Control+b");
+      await expect.poll(() => sidebar(page).getAttribute("data-state")).toBe("expanded");
+
+      // Below 1024 px: the tab bar, and the rest in the "More" sheet.
+      await page.setViewportSize({ width: 1023, height: 800 });
+      await expect.poll(() => tabBar(page).isVisible()).toBe(true);
+      expect(await sidebar(page).count()).toBe(0);
+      for (const name of ["Recipes", "Groceries", "Plans", "More"])
+        expect(await tabBar(page).getByText(name, { exact: true }).isVisible()).toBe(true);
+      await tabBar(page).getByRole("button", { name: "More" }).click();
+      const sheet = page.getByRole("dialog", { name: "More" });
+      for (const name of ["Menus", "Magazines", "Settings"])
+        await expect.poll(() => sheet.getByRole("link", { name }).isVisible()).toBe(true);
+      await sheet.getByRole("link", { name: "Settings" }).click();
+      await page.waitForURL(`${served.origin}/settings`);
+      await expect.poll(() => sheet.count()).toBe(0);
+      expect(await tabBar(page).locator('[aria-current="page"]').count()).toBe(0);
+
+      // The current tab again: no navigation, the window hears "scroll-to-top".
+      await page.goto(`${served.origin}/recipes?category=abc`);
+      await page.evaluate(() => {
+        (window as unknown as { scrolledToTop: number }).scrolledToTop = 0;
+        window.addEventListener("scroll-to-top", () => (window as unknown as { scrolledToTop: number }).scrolledToTop++);
+      });
+      await tabBar(page).getByRole("link", { name: "Recipes" }).click();
+      await expect.poll(() => page.evaluate(() => (window as unknown as { scrolledToTop: number }).scrolledToTop)).toBe(1);
+      expect(page.url()).toBe(`${served.origin}/recipes?category=abc`);
+
+      await tabBar(page).getByRole("link", { name: "Groceries" }).click();
+      await page.waitForURL(`${served.origin}/groceries`);
+      await expect.poll(async () => (await savedRoute(page))?.path).toBe("/groceries");
+    } finally {
+      await context.close();
+    }
+
+    // A restart within 4 hours opens where the user left.
+    ({ context, page } = await start(1280));
+    try {
+      await page.goto(`${served.origin}/`);
+      await page.waitForURL(`${served.origin}/groceries`);
+
+      // "Add Recipe" on another screen opens the new recipe on the recipes screen.
+      await sidebar(page).getByRole("button", { name: "Add Recipe" }).click();
+      await page.waitForURL(/\/recipes\?recipeId=[\w-]{22}$/);
+
+      // An entry saved 5 hours ago has expired.
+      await page.evaluate(() =>
+        localStorage.setItem("morvel-nav-state", JSON.stringify({ path: "/menus", timestamp: Date.now() - 5 * 3_600_000 })),
+      );
+    } finally {
+      await context.close();
+    }
+    ({ context, page } = await start(1280));
+    try {
+      await page.goto(`${served.origin}/`);
+      await page.waitForURL(`${served.origin}/recipes`);
+      await expect.poll(async () => (await savedRoute(page))?.path).toBe("/recipes");
+
+      await page.goto(`${served.origin}/sync`);
+      await page.waitForURL(`${served.origin}/settings`);
+    } finally {
+      await context.close();
+    }
+  });
+
+  it("a sync link asks, leaves the address at once and is never saved; declining opens the recipes", async () => {
+    const words = Array.from({ length: 24 }, () => "abandon").join(" ");
+    const encoded = Buffer.from(words).toString("base64");
+    const { context, page } = await start(390, 844);
+    try {
+      const asked: string[] = [];
+      let addressWhenAsked = "";
+      page.on("dialog", async (dialog) => {
+        asked.push(dialog.message());
+        addressWhenAsked = page.url();
+        await dialog.dismiss();
+      });
+      await page.goto(`${served.origin}/sync#mnemonic=${encoded}`);
+      await page.waitForURL(`${served.origin}/recipes`);
+      expect(asked).toEqual([
+        "A sync link was detected. Would you like to sync your data with this device? This will replace your current data.",
+      ]);
+      expect(addressWhenAsked).not.toContain(encoded);
+      expect(JSON.stringify(await savedRoute(page))).not.toContain(encoded);
+
+      // The query form too, and it never reaches the saved route.
+      await page.goto(`${served.origin}/settings?sync=${encodeURIComponent(encoded)}`);
+      await expect.poll(() => asked.length).toBe(2);
+      await page.waitForURL(`${served.origin}/recipes`);
+      expect(JSON.stringify(await savedRoute(page))).not.toContain("sync");
+    } finally {
+      await context.close();
+    }
+  });
+
+  it("sent nothing beyond 127.0.0.1 and raised no page error", () => {
+    expect(outside).toEqual([]);
+    expect(pageErrors).toEqual([]);
+  });
+});
