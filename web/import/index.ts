@@ -21,3 +21,4 @@ export { trimRecipeWordFromTitle, normalizeLineEndings } from "./recipeText";
 export { runFileImport, createImportWorker } from "./runFileImport";
 export { insertImportedRecipe } from "./insertImportedRecipe";
 export { yieldToIdle } from "./yieldToIdle";
+export { ImportRecipesDialog } from "./components/ImportRecipesDialog";

@@ -1,0 +1,102 @@
+import { useRef, useState } from "react";
+import { pickFile, type PickedFile } from "../../recipes";
+import { Button, Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "../../ui";
+import { findImporterByExtension, findImporterForFile, supportedImportExtensions } from "../importers";
+import type { ImportProgress, ImportResult } from "../importTypes";
+import { runFileImport } from "../runFileImport";
+import { FileDropZone } from "./FileDropZone";
+import { ImportProgressView } from "./ImportProgressView";
+import { ImportSummary } from "./ImportSummary";
+
+type Stage =
+  | { readonly name: "idle" }
+  | { readonly name: "importing"; readonly progress: ImportProgress }
+  | { readonly name: "complete"; readonly result: ImportResult };
+
+interface ImportRecipesDialogProps {
+  readonly open: boolean;
+  readonly onOpenChange: (open: boolean) => void;
+}
+
+const alertUnsupported = (extensions: readonly string[]) =>
+  window.alert(`Unsupported file type. Supported formats: ${extensions.join(", ")}`);
+
+export function ImportRecipesDialog({ open, onOpenChange }: ImportRecipesDialogProps) {
+  const [stage, setStage] = useState<Stage>({ name: "idle" });
+  const [file, setFile] = useState<File | PickedFile | null>(null);
+  const extensions = supportedImportExtensions();
+  const importing = useRef(false);
+
+  const reset = () => {
+    setStage({ name: "idle" });
+    setFile(null);
+  };
+
+  const changeOpen = (next: boolean) => {
+    if (importing.current) return;
+    if (!next) reset();
+    onOpenChange(next);
+  };
+
+  const browse = async () => {
+    // Inside the desktop window this is the native panel; elsewhere a file input.
+    const picked = await pickFile({ accept: extensions, title: "Import Recipes" });
+    if (!picked) return;
+    if (!findImporterByExtension(picked.name)) alertUnsupported(extensions);
+    else setFile(picked);
+  };
+
+  const dropFile = (dropped: File) => {
+    if (!findImporterForFile(dropped)) alertUnsupported(extensions);
+    else setFile(dropped);
+  };
+
+  const startImport = async () => {
+    if (!file) return;
+    importing.current = true;
+    setStage({ name: "importing", progress: { phase: "extracting", total: 0, extracted: 0 } });
+    const result = await runFileImport(file, { onProgress: (progress) => setStage({ name: "importing", progress }) });
+    importing.current = false;
+    setStage({ name: "complete", result });
+  };
+
+  return (
+    <Dialog open={open} onOpenChange={changeOpen}>
+      <DialogContent showCloseButton={stage.name !== "importing"} className="sm:max-w-lg">
+        <DialogHeader>
+          <DialogTitle>Import Recipes</DialogTitle>
+          <DialogDescription>Import your recipes from Paprika or other supported apps.</DialogDescription>
+        </DialogHeader>
+        {stage.name === "idle" ? (
+          <>
+            <FileDropZone
+              file={file}
+              extensions={extensions}
+              onBrowse={() => void browse()}
+              onDropFile={dropFile}
+              onClear={() => setFile(null)}
+            />
+            <DialogFooter>
+              <Button variant="outline" onClick={() => changeOpen(false)}>
+                Cancel
+              </Button>
+              {file ? <Button onClick={() => void startImport()}>Import</Button> : null}
+            </DialogFooter>
+          </>
+        ) : stage.name === "importing" ? (
+          <ImportProgressView progress={stage.progress} />
+        ) : (
+          <>
+            <ImportSummary result={stage.result} />
+            <DialogFooter>
+              <Button variant="outline" onClick={reset}>
+                Import More
+              </Button>
+              <Button onClick={() => changeOpen(false)}>Done</Button>
+            </DialogFooter>
+          </>
+        )}
+      </DialogContent>
+    </Dialog>
+  );
+}
