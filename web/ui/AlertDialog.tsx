@@ -1,7 +1,12 @@
 import type { ComponentProps } from "react";
 import { AlertDialog as AlertDialogPrimitive } from "radix-ui";
 import { buttonVariants } from "./Button";
-import { overlayClassName } from "./Dialog";
+import {
+  dialogFooterClassName,
+  dialogHeaderClassName,
+  dialogPanelClassName,
+  overlayClassName,
+} from "./Dialog";
 import { cn } from "./utils";
 
 export const AlertDialog = (props: ComponentProps<typeof AlertDialogPrimitive.Root>) => (
@@ -22,7 +27,7 @@ export function AlertDialogContent({
       <AlertDialogPrimitive.Content
         data-slot="alert-dialog-content"
         className={cn(
-          "fixed left-1/2 top-1/2 z-50 grid w-full max-w-[calc(100%-2rem)] -translate-x-1/2 -translate-y-1/2 gap-4 rounded-lg border bg-background p-6 shadow-lg duration-200 outline-none data-[state=open]:animate-in data-[state=open]:fade-in-0 data-[state=open]:zoom-in-95 data-[state=closed]:animate-out data-[state=closed]:fade-out-0 data-[state=closed]:zoom-out-95 sm:max-w-lg",
+          dialogPanelClassName,
           className,
         )}
         {...props}
@@ -35,7 +40,7 @@ export function AlertDialogHeader({ className, ...props }: ComponentProps<"div">
   return (
     <div
       data-slot="alert-dialog-header"
-      className={cn("flex flex-col gap-2 text-center sm:text-left", className)}
+      className={cn(dialogHeaderClassName, className)}
       {...props}
     />
   );
@@ -45,7 +50,7 @@ export function AlertDialogFooter({ className, ...props }: ComponentProps<"div">
   return (
     <div
       data-slot="alert-dialog-footer"
-      className={cn("flex flex-col-reverse gap-2 sm:flex-row sm:justify-end", className)}
+      className={cn(dialogFooterClassName, className)}
       {...props}
     />
   );
