@@ -1,0 +1,36 @@
+import { fractionGlyphs } from "../../ingredients";
+import { equipmentWords } from "./wordForms";
+
+const escapeForPattern = (text: string) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+
+/** Every word as written but the last, which may take any of its forms; whole words only. */
+export const buildIngredientNamePattern = (phrase: string, variants: (word: string) => string[]): RegExp | null => {
+  const words = phrase.trim().split(/\s+/).filter(Boolean);
+  const last = words.pop();
+  if (last === undefined) return null;
+  const lastForms = `(?:${variants(last).map(escapeForPattern).join("|")})`;
+  const body = [...words.map(escapeForPattern), lastForms].join("\\s+");
+  return new RegExp(`(?<![A-Za-z])${body}(?![A-Za-z])`, "gi");
+};
+
+/** Punctuation stays on the words, so 'pan,' is no pan. */
+export const isNextToEquipment = (text: string, start: number, end: number): boolean => {
+  const before = text.slice(Math.max(0, start - 20), start).trim().toLowerCase().split(/\s+/).pop() ?? "";
+  const after = text.slice(end, end + 20).trim().toLowerCase().split(/\s+/)[0] ?? "";
+  return equipmentWords.has(before) || equipmentWords.has(after);
+};
+
+const leadingWord = /\s(?:the|a|an|of|some|more)\s*$/i;
+const unitWord = new RegExp(
+  "(?<![A-Za-z])(?:tsp|tbsp|tablespoons?|teaspoons?|cups?|oz|ounces?|pounds?|lbs?|grams?|g|kg|ml|l|liters?|litres?|" +
+    "pinch(?:es)?|dash(?:es)?|cloves?|heads?|bunche?s?|sprigs?|stalks?|slices?|pieces?|cans?|jars?|sticks?|handfuls?)$",
+  "i",
+);
+
+/** Whether the step gives an amount just before this place: 'Add 2 cups of flour'. */
+export const hasQuantityBefore = (text: string, start: number): boolean => {
+  const before = text.slice(Math.max(0, start - 50), start).replace(leadingWord, " ").trimEnd();
+  const last = before.at(-1);
+  if (last !== undefined && (/\d/.test(last) || fractionGlyphs.has(last))) return true;
+  return unitWord.test(before);
+};

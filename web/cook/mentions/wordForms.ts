@@ -1,0 +1,67 @@
+/** Words that never name an ingredient and may stand between two words of one mention. */
+export const ingredientStopWords: ReadonlySet<string> = new Set(
+  ("a an the or and to of for with about approximately around plus into fresh dried frozen canned chopped diced sliced " +
+    "minced crushed ground whole large medium small thin thick finely coarsely boneless skinless organic raw cooked ripe " +
+    "uncooked unsalted salted sweetened unsweetened extra virgin peeled grated shredded melted softened divided packed " +
+    "sifted toasted trimmed deveined seeded pitted halved quartered julienned torn crumbled zested").split(" "),
+);
+
+/** A word next to one of these is the tool, not the food ('rice cooker'). */
+export const equipmentWords: ReadonlySet<string> = new Set(
+  ("tray sheet pan pot skillet wok saucepan stockpot casserole ramekin griddle grill broiler springform dutch spatula " +
+    "whisk tongs ladle spoon fork knife peeler grater sieve strainer colander funnel thermometer scale brush oven stove " +
+    "stovetop microwave blender mixer processor toaster fryer cooker bowl plate dish rack board surface counter " +
+    "parchment foil wrap towel trivet mat").split(" "),
+);
+
+const irregularPairs = [["leaf", "leaves"], ["half", "halves"], ["potato", "potatoes"], ["tomato", "tomatoes"],
+  ["goose", "geese"], ["tooth", "teeth"], ["die", "dice"], ["mouse", "mice"]] as const;
+
+export const irregularPlurals: ReadonlyMap<string, string> = new Map(
+  irregularPairs.flatMap(([one, other]) => [[one, other], [other, one]] as const),
+);
+
+const singularForms = (word: string): string[] => {
+  if (word.endsWith("ies") && word.length > 4) return [`${word.slice(0, -3)}y`];
+  if (word.endsWith("ves")) return [`${word.slice(0, -3)}f`, `${word.slice(0, -3)}fe`];
+  if (word.endsWith("oes") && word.length > 4) return [word.slice(0, -2)];
+  if (word.endsWith("es") && word.length > 3) return [word.slice(0, -2), word.slice(0, -1)];
+  if (word.endsWith("s") && !word.endsWith("ss") && word.length > 2) return [word.slice(0, -1)];
+  return [];
+};
+
+const pluralForms = (word: string): string[] => {
+  if (/[^aeiou]y$/.test(word) && word.length > 2) return [`${word.slice(0, -1)}ies`];
+  if (/(s|sh|ch|x|z)$/.test(word)) return [`${word}es`];
+  if (word.endsWith("f")) return [`${word.slice(0, -1)}ves`];
+  if (word.endsWith("fe")) return [`${word.slice(0, -2)}ves`];
+  if (word.endsWith("o") && word.length > 2) return [`${word}es`, `${word}s`];
+  return [`${word}s`];
+};
+
+/** The word, its irregular forms, then one singular and one plural form: 'egg' gives egg, eggs. */
+export const wordFormVariants = (word: string): string[] => {
+  const lower = word.toLowerCase();
+  const irregular = irregularPlurals.get(lower);
+  return [...new Set([lower, ...(irregular ? [irregular] : []), ...singularForms(lower), ...pluralForms(lower)])];
+};
+
+/** The words of a name that can identify it: 'Extra virgin olive oil' gives olive, oil. */
+export const ingredientCoreTokens = (name: string): string[] =>
+  name
+    .toLowerCase()
+    .split(/[\s,;]+/)
+    .map((piece) => piece.replace(/[()]/g, ""))
+    .filter((piece) => piece.length > 1 && !ingredientStopWords.has(piece));
+
+export const editDistance = (a: string, b: string): number => {
+  let previous = Array.from({ length: b.length + 1 }, (_, index) => index);
+  for (let i = 1; i <= a.length; i++) {
+    const current = [i];
+    for (let j = 1; j <= b.length; j++) {
+      current[j] = Math.min(previous[j]! + 1, current[j - 1]! + 1, previous[j - 1]! + (a[i - 1] === b[j - 1] ? 0 : 1));
+    }
+    previous = current;
+  }
+  return previous[b.length]!;
+};

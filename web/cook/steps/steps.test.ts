@@ -1,0 +1,78 @@
+// @vitest-environment jsdom
+import { describe, expect, it } from "vitest";
+import { detectStepTimers, formatTimerClock } from "./detectStepTimers";
+import { orderIngredientsByFirstMention } from "./orderIngredientsByFirstMention";
+import { segmentStep } from "./segmentStep";
+import { splitMethodIntoSteps } from "./splitMethodIntoSteps";
+
+describe("splitMethodIntoSteps", () => {
+  it.each([
+    ["<ol><li>Mix.</li><li> </li><li>Bake.</li></ol>", ["Mix.", "Bake."]],
+    ["<p>One</p><p>Two</p>", ["One", "Two"]],
+    ["1. Preheat\n2) Mix\n3.", ["Preheat", "Mix"]],
+    ["<ul><li>Outer<ul><li>Inner</li></ul></li></ul>", ["OuterInner", "Inner"]],
+    ["", []],
+    ["   ", []],
+  ])("%j gives %j", (method, steps) => {
+    expect(splitMethodIntoSteps(method).map((step) => step.text)).toEqual(steps);
+  });
+
+  it("runs nothing in the method it reads", () => {
+    splitMethodIntoSteps('<p><img src=x onerror="globalThis.__ran=1">Step</p>');
+    expect((globalThis as { __ran?: number }).__ran).toBeUndefined();
+  });
+});
+
+describe("detectStepTimers", () => {
+  it.each([
+    ["Simmer for 1 hour, stirring now and then", "1 hour", 3600],
+    ["Bake 1 hour and 30 minutes", "1 hour and 30 minutes", 5400],
+    ["Roast 2 hrs 15 mins", "2 hrs 15 mins", 8100],
+    ["Leave 1h30m", "1h30m", 5400],
+    ["Rest 10 to 15 minutes", "10 to 15 minutes", 600],
+    ["Rest 10-15 minutes", "15 minutes", 900],
+    ["Boil 30 seconds", "30 seconds", 30],
+    ["Cook 5 m", "5 m", 300],
+  ])("%j gives %j of %i s", (text, written, seconds) => {
+    const [timer, ...rest] = detectStepTimers(text);
+    expect(rest).toEqual([]);
+    expect(timer).toMatchObject({ text: written, seconds });
+    expect(text.slice(timer!.startIndex, timer!.endIndex)).toBe(written);
+  });
+
+  it.each(["Add 2 ml vanilla", "Cook 0 minutes", "Stir well"])("%j has no timer", (text) => {
+    expect(detectStepTimers(text)).toEqual([]);
+  });
+});
+
+describe("formatTimerClock", () => {
+  it.each([[0, "00:00"], [5, "00:05"], [90, "01:30"], [3600, "1:00:00"], [36000, "10:00:00"]])("%i s is %s", (s, text) => {
+    expect(formatTimerClock(s)).toBe(text);
+  });
+});
+
+describe("segmentStep", () => {
+  const mention = (startIndex: number, endIndex: number) => ({
+    text: "x", ingredientId: "i", ingredientName: "X", hasQuantityInStep: false, startIndex, endIndex,
+  });
+
+  it("lets a timer win at the same start and drops overlapping items", () => {
+    const [step] = splitMethodIntoSteps("Cook 5 minutes with onion");
+    const segments = segmentStep(step!, [mention(5, 14), mention(10, 16), mention(20, 25)]);
+    expect(segments.map((segment) => [segment.type, segment.content])).toEqual([
+      ["text", "Cook "], ["timer", "5 minutes"], ["text", " with "], ["ingredient", "x"],
+    ]);
+  });
+
+  it("gives one text segment for a plain step", () => {
+    expect(segmentStep({ index: 0, text: "Stir.", timers: [] }, [])).toEqual([{ type: "text", content: "Stir." }]);
+  });
+});
+
+describe("orderIngredientsByFirstMention", () => {
+  it("orders by first mention, unmentioned rows last in their order", () => {
+    const rows = ["1 tsp salt", "2 cloves garlic", "200 g pasta", "pepper"].map((item) => ({ item }));
+    const ordered = orderIngredientsByFirstMention(rows, "<p>Boil the pasta.</p><p>Add the garlic.</p>");
+    expect(ordered.map((row) => row.item)).toEqual(["200 g pasta", "2 cloves garlic", "1 tsp salt", "pepper"]);
+  });
+});
