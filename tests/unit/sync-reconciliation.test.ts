@@ -300,9 +300,24 @@ describe("messages from the relay", () => {
     { name: "version 2", bytes: () => Uint8Array.from([2, ...ownerBytes, 1, 0]), error: "ProtocolVersionError" },
     { name: "a truncated message", bytes: () => Uint8Array.from([1, ...ownerBytes.slice(0, 5)]), error: "ProtocolInvalidDataError" },
     { name: "an unknown error code", bytes: () => Uint8Array.from([1, ...ownerBytes, 1, 9]), error: "ProtocolInvalidDataError" },
-  ])("$name is refused as $error", async ({ bytes, error }) => {
-    const read = await readProtocolMessage(createMemoryClient(), bytes(), () => owner.writeKey);
+    {
+      name: "a version varint of eight bytes whose last continues",
+      bytes: () => Uint8Array.from([0x81, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, ...ownerBytes, 1, 0]),
+      error: "ProtocolInvalidDataError",
+    },
+    {
+      name: "a 100 kB message cut short",
+      bytes: () => Uint8Array.from({ length: 100_000 }, (_, i) => (i === 0 ? 1 : i < 17 ? ownerBytes[i - 1]! : i === 17 ? 1 : 0xff)),
+      error: "ProtocolInvalidDataError",
+    },
+  ])("$name is refused as $error, keeping at most 64 of its bytes", async ({ bytes, error }) => {
+    const received = bytes();
+    const read = await readProtocolMessage(createMemoryClient(), received, () => owner.writeKey);
     expect(read.ok ? null : read.error.type).toBe(error);
+    if (!read.ok && read.error.type === "ProtocolInvalidDataError") {
+      expect(read.error.data).toEqual(received.slice(0, 64));
+      expect(read.error.length).toBe(received.length);
+    }
   });
 
   test("a version mismatch names who is behind", async () => {

@@ -137,7 +137,8 @@ describe("encryptChange and decryptChange", () => {
       ok: false,
       error: {
         type: "ProtocolInvalidDataError",
-        data: bytes,
+        data: bytes.slice(0, 64),
+        length: bytes.length,
         error: {
           type: "Object",
           value: { table: "t", id: idText, values, isInsert: true, isDelete: null },
@@ -166,7 +167,7 @@ describe("encryptChange and decryptChange", () => {
     const bytes = data();
     expect(decryptChange(crypto, { timestamp: T, change: bytes }, key)).toEqual({
       ok: false,
-      error: { type: "ProtocolInvalidDataError", data: bytes, error: new Error(message) },
+      error: { type: "ProtocolInvalidDataError", data: bytes.slice(0, 64), length: bytes.length, error: new Error(message) },
     });
   });
 

@@ -7,10 +7,11 @@ import { timestampEquals, timestampFromBytes, timestampToBytes, timestampBytesLe
 import { createBuffer } from "./Buffer";
 import { decodeBytes, decodeId, decodeText, decodeVarint, encodeBytes, encodeId, encodeText, encodeVarint } from "./Encoding";
 import { padmeLength } from "./Padme";
-import type {
-  EncryptedDbChangeMessage,
-  ProtocolInvalidDataError,
-  ProtocolTimestampMismatchError,
+import {
+  protocolInvalidDataError,
+  type EncryptedDbChangeMessage,
+  type ProtocolInvalidDataError,
+  type ProtocolTimestampMismatchError,
 } from "./ProtocolTypes";
 import type { SymmetricCrypto, SymmetricCryptoDecryptError } from "./SymmetricCrypto";
 import { decodeValue, encodeValue } from "./ValueCodec";
@@ -69,12 +70,6 @@ export const encryptChange = (
   return out.unwrap().slice();
 };
 
-const invalidData = (data: Uint8Array, error: unknown): ProtocolInvalidDataError => ({
-  type: "ProtocolInvalidDataError",
-  data,
-  error,
-});
-
 /** The change carried under `message.timestamp`, or why it cannot be trusted. Never throws. */
 export const decryptChange = (
   crypto: SymmetricCrypto,
@@ -89,7 +84,7 @@ export const decryptChange = (
     nonce = buffer.shiftN(crypto.nonceLength);
     ciphertext = decodeBytes(buffer);
   } catch (error) {
-    return err(invalidData(data, error));
+    return err(protocolInvalidDataError(data, error));
   }
   const decrypted = crypto.decrypt(ciphertext, key, nonce);
   if (!decrypted.ok) return decrypted;
@@ -117,8 +112,8 @@ export const decryptChange = (
       isInsert: (flags & flagIsInsert) !== 0,
       isDelete: (flags & flagHasIsDelete) !== 0 ? (flags & flagIsDelete) !== 0 : null,
     });
-    return checked.ok ? ok(checked.value) : err(invalidData(data, checked.error));
+    return checked.ok ? ok(checked.value) : err(protocolInvalidDataError(data, checked.error));
   } catch (error) {
-    return err(invalidData(data, error));
+    return err(protocolInvalidDataError(data, error));
   }
 };

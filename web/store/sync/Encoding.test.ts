@@ -73,12 +73,16 @@ describe("unsigned varint", () => {
     expect(() => encodeVarint(createBuffer(), value)).toThrow("Invalid NonNegativeInt");
   });
 
-  it("reads at most 8 bytes and refuses values above 2^53 − 1", () => {
-    // 2^53 exactly: one more than the largest safe integer.
-    expect(() => decodeVarint(createBuffer([0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x10]))).toThrow(
-      "Invalid NonNegativeInt",
-    );
-    const buffer = createBuffer([0x81, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x05]);
+  it.each([
+    { name: "2^53, one above the largest safe integer", bytes: [0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x10] },
+    { name: "eight bytes whose last still continues", bytes: [0x81, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x05] },
+    { name: "eight continuing bytes of zeros", bytes: [0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00] },
+  ])("refuses $name", ({ bytes }) => {
+    expect(() => decodeVarint(createBuffer(bytes))).toThrow("Invalid NonNegativeInt");
+  });
+
+  it("reads a value spread over eight bytes, and fails on bytes that end too soon", () => {
+    const buffer = createBuffer([0x81, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00, 0x05]);
     expect(decodeVarint(buffer)).toBe(1);
     expect(buffer.shift()).toBe(5);
     expect(() => decodeVarint(createBuffer([0x80]))).toThrow("Buffer parse ended prematurely");

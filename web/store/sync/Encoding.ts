@@ -21,18 +21,27 @@ export const varintBytes = (value: number): number[] => {
   return out;
 };
 
-/** Reads at most 8 bytes; fails on a value above 2^53 − 1. */
+/** The most bytes a varint of at most 2^53 − 1 takes. */
+export const maxVarintLength = 8;
+
+/**
+ * Reads at most 8 bytes. Fails on a value above 2^53 − 1 and on an eighth
+ * byte that still says more follows: no writer makes one, and reading it as
+ * a value would let a longer number pass for a small one.
+ */
 export const decodeVarint = (buffer: ByteBuffer): number => {
   let value = 0;
   let factor = 1;
-  for (let i = 0; i < 8; i++) {
+  for (let i = 0; i < maxVarintLength; i++) {
     const byte = buffer.shift();
     value += (byte & 0x7f) * factor;
     factor *= 0x80;
-    if (byte < 0x80) break;
+    if (byte < 0x80) {
+      if (value > maxSafe) break;
+      return value;
+    }
   }
-  if (value > maxSafe) throw new Error("Invalid NonNegativeInt");
-  return value;
+  throw new Error("Invalid NonNegativeInt");
 };
 
 const encoder = new TextEncoder();

@@ -51,12 +51,26 @@ export interface EncryptedDbChangeMessage {
   readonly change: Uint8Array;
 }
 
-/** Received bytes that could not be read: `data` as received, `error` the failure. */
+/**
+ * Received bytes that could not be read: `data` their first bytes (enough to
+ * see the header), `length` their full count, `error` the failure.
+ */
 export interface ProtocolInvalidDataError {
   readonly type: "ProtocolInvalidDataError";
   readonly data: Uint8Array;
+  readonly length: number;
   readonly error: unknown;
 }
+
+/** An error record never carries a whole message: a flood of them would hold every byte. */
+export const invalidDataPrefixLength = 64;
+
+export const protocolInvalidDataError = (data: Uint8Array, error: unknown): ProtocolInvalidDataError => ({
+  type: "ProtocolInvalidDataError",
+  data: data.slice(0, invalidDataPrefixLength),
+  length: data.length,
+  error,
+});
 
 /** A change encrypted under one timestamp but carried under another. */
 export interface ProtocolTimestampMismatchError {

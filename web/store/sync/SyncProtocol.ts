@@ -16,6 +16,7 @@ import {
   InfiniteUpperBound,
   MessageType,
   ProtocolErrorCode,
+  protocolInvalidDataError,
   protocolVersion,
   RangeType,
   SubscriptionFlag,
@@ -185,6 +186,6 @@ export const readProtocolMessage = async (
     if (!reconciled.ok || !reconciled.value) return ok(noResponse);
     return ok({ type: "response", message: answer.unwrap() });
   } catch (error) {
-    return err({ type: "ProtocolInvalidDataError", data: bytes, error });
+    return err(protocolInvalidDataError(bytes, error));
   }
 };
