@@ -49,6 +49,8 @@ export const createTestDevice = async (
     readonly createWebSocket?: CreateWebSocketTransport;
     readonly use?: boolean;
     readonly console?: StoreConsole;
+    /** The machine's time as the device sees it; the real time unless given. */
+    readonly time?: { readonly now: () => number };
   } = {},
 ): Promise<TestDevice> => {
   const sqlite = await openMemoryDatabase();
@@ -71,7 +73,7 @@ export const createTestDevice = async (
         console: options.console ?? createStoreConsole(),
         random,
         randomBytes,
-        time: { now: Date.now },
+        time: options.time ?? { now: Date.now },
         maxDrift: 300_000,
         dbSchema: testSchema,
         createWebSocket:

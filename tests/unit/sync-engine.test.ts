@@ -103,36 +103,6 @@ describe("sync engine over a WebSocket", () => {
     expect(sizeAtRelay(relay, owner)).toBe(1);
   });
 
-  test.each([
-    { fault: "one tampered change", error: "SymmetricCryptoDecryptError", lead: 0 },
-    { fault: "one timestamp beyond the drift limit", error: "TimestampDriftError", lead: 600_000 },
-  ])("a message with $fault is refused whole, reported once, and not answered", async ({ fault, error, lead }) => {
-    const { relay, owner, devices } = await setUp(1);
-    const [b] = devices as [TestDevice];
-    const crypto = createSymmetricCrypto(randomBytes);
-    const builder = createProtocolMessageBuilder(owner.id, { messageType: MessageType.Request, writeKey: owner.writeKey });
-    const now = Date.now();
-    for (const i of [0, 1]) {
-      const faulty = i === 1;
-      const millis = now + i + (faulty ? lead : 0);
-      const timestamp = { millis: millis as Millis, counter: 0 as Counter, nodeId: "00000000000000ff" as NodeId };
-      const change = encryptChange(crypto, { timestamp, change: recipe(`Change ${i}`) }, owner.encryptionKey);
-      if (faulty && fault === "one tampered change") change[change.length - 1]! ^= 1;
-      builder.addMessage({ timestamp, change });
-    }
-    const rogue = new WebSocket(relay.url);
-    await new Promise((resolve) => rogue.once("open", resolve));
-    rogue.send(builder.unwrap());
-    await waitFor(() => b.errors.length > 0, 5000, "the error");
-    const before = relay.traffic.received;
-    await new Promise((resolve) => setTimeout(resolve, 300));
-    rogue.close();
-    expect(b.errors.map((e) => e.type)).toEqual([error]);
-    expect(b.rows()).toEqual([]);
-    expect(b.historySize()).toBe(0);
-    expect(relay.traffic.received).toBe(before);
-  });
-
   test("a mutation whose transaction fails sends nothing", async () => {
     const { relay, owner, devices } = await setUp(1);
     const [a] = devices as [TestDevice];

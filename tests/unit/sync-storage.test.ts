@@ -14,7 +14,7 @@ import { decryptChange, encryptChange } from "../../web/store/sync/ChangeEncrypt
 import { createMutex } from "../../web/store/sync/Mutex";
 import { createAppOwner, createOwnerSecret } from "../../web/store/sync/OwnerKeys";
 import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
-import { createSyncStorage } from "../../web/store/sync/SyncStorage";
+import { createSyncStorage, maxRejectedChanges } from "../../web/store/sync/SyncStorage";
 import { testSchema } from "../relay/TestDevice";
 
 const randomBytes = createRandomBytes();
@@ -22,7 +22,10 @@ const crypto = createSymmetricCrypto(randomBytes);
 const owner = createAppOwner(createOwnerSecret(randomBytes));
 const ownerBytes = idToIdBytes(owner.id);
 
-const setUp = async (registered = true) => {
+const setUp = async (
+  registered = true,
+  options: { time?: { now: () => number }; onDeferred?: (ownerId: string, notBefore: number) => void } = {},
+) => {
   const sqlite = await openMemoryDatabase();
   const initial = createInitialTimestamp(randomBytes);
   getOrThrow(createStoreTables(sqlite, owner, initial));
@@ -35,7 +38,7 @@ const setUp = async (registered = true) => {
     sqlite,
     timestampIndex: createTimestampIndex({ sqlite, random: { next: Math.random }, onStorageError: (e) => errors.push(e) }),
     clock,
-    time: { now: Date.now },
+    time: options.time ?? { now: Date.now },
     maxDrift: 300_000,
     dbSchema: testSchema,
     crypto,
@@ -43,6 +46,7 @@ const setUp = async (registered = true) => {
     getOwner: (id) => (registered && id === owner.id ? owner : null),
     onError: (e) => errors.push(e),
     onReceive: () => received++,
+    ...(options.onDeferred ? { onDeferred: options.onDeferred } : {}),
   });
   return { sqlite, storage, errors, clock, received: () => received };
 };
@@ -76,22 +80,65 @@ describe("sync storage", () => {
     expect(errors).toEqual([]);
   });
 
-  test("changes for an owner not synced here are not stored; one that fails rejects its whole message", async () => {
+  test("changes for an owner not synced here are not stored", async () => {
     const unregistered = await setUp(false);
     const timestamp = at(Date.now());
     const message = { timestamp, change: encryptChange(crypto, { timestamp, change: changes[0]! }, owner.encryptionKey) };
     expect(await unregistered.storage.writeMessages(ownerBytes, [message])).toEqual(ok());
     expect(unregistered.storage.getSize(ownerBytes)).toBe(0);
     expect(unregistered.storage.readDbChange(ownerBytes, timestampToBytes(timestamp))).toBeNull();
+  });
 
+  test("a change that fails its checks is kept aside once, counted as present, handed back as it came, and replaced by a valid one", async () => {
     const { storage, errors, sqlite } = await setUp();
-    const wrongTimestamp = { ...message, timestamp: at(Date.now() + 1) };
-    expect(await storage.writeMessages(ownerBytes, [message, wrongTimestamp])).toEqual({
-      ok: false,
-      error: { type: "StorageWriteError", ownerId: owner.id },
-    });
+    const now = Date.now();
+    const sealed = (millis: number) => {
+      const timestamp = at(millis);
+      return { timestamp, change: encryptChange(crypto, { timestamp, change: changes[0]! }, owner.encryptionKey) };
+    };
+    const valid = sealed(now);
+    const replayed = { timestamp: at(now + 1), change: valid.change };
+    expect(await storage.writeMessages(ownerBytes, [valid, replayed])).toEqual(ok());
+    expect(await storage.writeMessages(ownerBytes, [replayed])).toEqual(ok());
     expect(errors.map((e) => (e as { type: string }).type)).toEqual(["ProtocolTimestampMismatchError"]);
-    expect(getOrThrow(sqlite.exec(sqlStatement`select count(*) as n from darvo_history;`)).rows[0]!["n"]).toBe(0);
+    expect(storage.getSize(ownerBytes)).toBe(2);
+    expect(getOrThrow(sqlite.exec(sqlStatement`select count(*) as n from darvo_history;`)).rows[0]!["n"]).toBe(3);
+    expect(storage.readDbChange(ownerBytes, timestampToBytes(replayed.timestamp))).toEqual(valid.change);
+
+    const genuine = sealed(now + 1);
+    expect(await storage.writeMessages(ownerBytes, [genuine])).toEqual(ok());
+    expect(storage.getSize(ownerBytes)).toBe(2);
+    const readBack = storage.readDbChange(ownerBytes, timestampToBytes(genuine.timestamp))!;
+    expect(decryptChange(crypto, { timestamp: genuine.timestamp, change: readBack }, owner.encryptionKey)).toEqual(ok(changes[0]));
+  });
+
+  test(`at most ${maxRejectedChanges} rejected changes are kept per owner; later ones are only reported`, async () => {
+    const { storage, errors, sqlite } = await setUp();
+    const junk = Array.from({ length: maxRejectedChanges + 5 }, (_, i) => ({ timestamp: at(1000 + i), change: new Uint8Array(40) }));
+    expect(await storage.writeMessages(ownerBytes, junk)).toEqual(ok());
+    expect(getOrThrow(sqlite.exec(sqlStatement`select count(*) as n from darvo_rejected_change;`)).rows[0]!["n"]).toBe(
+      maxRejectedChanges,
+    );
+    expect(storage.getSize(ownerBytes)).toBe(maxRejectedChanges);
+    expect(errors.length).toBe(maxRejectedChanges + 5);
+  });
+
+  test("a change from beyond the drift limit is not stored and counts as present only until the clock allows it", async () => {
+    let now = Date.now();
+    const deferredAt: number[] = [];
+    const { storage, errors } = await setUp(true, { time: { now: () => now }, onDeferred: (_id, at) => deferredAt.push(at) });
+    const timestamp = at(now + 10 * 60_000);
+    const message = { timestamp, change: encryptChange(crypto, { timestamp, change: changes[0]! }, owner.encryptionKey) };
+    expect(await storage.writeMessages(ownerBytes, [message])).toEqual(ok());
+    expect(await storage.writeMessages(ownerBytes, [message])).toEqual(ok());
+    expect(storage.getSize(ownerBytes)).toBe(0);
+    expect(errors.map((e) => (e as { type: string }).type)).toEqual(["TimestampDriftError"]);
+    expect(deferredAt).toEqual([timestamp.millis - 300_000, timestamp.millis - 300_000]);
+    expect(storage.isDeferred(ownerBytes, timestamp)).toBe(true);
+    now = timestamp.millis - 300_000;
+    expect(storage.isDeferred(ownerBytes, timestamp)).toBe(false);
+    expect(await storage.writeMessages(ownerBytes, [message])).toEqual(ok());
+    expect(storage.getSize(ownerBytes)).toBe(1);
   });
 
   test("a timestamp without stored rows is a broken invariant", async () => {

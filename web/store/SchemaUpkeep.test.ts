@@ -63,6 +63,7 @@ describe("store tables", () => {
       "darvo_config",
       "darvo_history",
       "darvo_message_quarantine",
+      "darvo_rejected_change",
       "darvo_timestamp",
       "darvo_usage",
       "darvo_version",
@@ -138,10 +139,11 @@ describe("schema upkeep", () => {
 
     start(sqlite, same);
 
-    // Only the quarantine table's create-if-missing writes, and it changes nothing.
+    // Only the create-if-missing of the tables for changes held aside writes, and it changes nothing.
     const writes = statements.filter((query) => isSqlMutation(query.sql));
-    expect(writes).toHaveLength(1);
+    expect(writes).toHaveLength(2);
     expect(writes[0]!.sql).toMatch(/^\s*create table if not exists darvo_message_quarantine/);
+    expect(writes[1]!.sql).toMatch(/^\s*create table if not exists darvo_rejected_change/);
   });
 
   it("drops an index the schema does not name, never the store's own, and creates a new one", async () => {

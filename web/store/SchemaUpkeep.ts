@@ -13,6 +13,7 @@ import {
   createConfigTable,
   createHistoryTable,
   createQuarantineTableStatement,
+  createRejectedChangeTableStatement,
   createTimestampTable,
   createUsageTable,
   createVersionTable,
@@ -59,9 +60,13 @@ export const createStoreTables = (
     createUsageTable,
   ]);
 
-/** Runs at every start, so stores made before the quarantine existed get it too. */
+/**
+ * The tables that hold received changes aside: cells the schema does not know
+ * yet and changes that can never be applied. Runs at every start, so stores
+ * made before they existed get them too.
+ */
 export const createQuarantineTable = (sqlite: SqlDatabase): Result<void, SqliteError> =>
-  runAll(sqlite, [createQuarantineTableStatement]);
+  runAll(sqlite, [createQuarantineTableStatement, createRejectedChangeTableStatement]);
 
 /**
  * The file's tables with their columns (the store's own included) and its

@@ -66,3 +66,17 @@ export const createQuarantineTableStatement = sqlStatement`
     "value" any,
     primary key ("ownerId", "timestamp", "table", "id", "column")
   ) strict;`;
+
+/**
+ * Received changes that can never be applied (they fail authentication or
+ * their checks), kept so that reconciliation counts them as present and can
+ * hand them back as they came.
+ */
+export const createRejectedChangeTableStatement = sqlStatement`
+  create table if not exists darvo_rejected_change (
+    "ownerId" blob not null,
+    "timestamp" blob not null,
+    "change" blob not null,
+    "error" text not null,
+    primary key ("ownerId", "timestamp")
+  ) strict;`;

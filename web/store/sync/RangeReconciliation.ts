@@ -26,6 +26,12 @@ export type ReconciliationStorage = Pick<
   "getSize" | "fingerprint" | "fingerprintRanges" | "findLowerBound" | "iterate"
 > & {
   readonly readDbChange: (owner: Uint8Array, timestamp: TimestampBytes) => Uint8Array | null;
+  /**
+   * A change the other side holds that this side has already received but
+   * cannot store yet; it counts as present, so it is not asked for again
+   * until it can be stored.
+   */
+  readonly isDeferred?: (owner: Uint8Array, timestamp: Timestamp) => boolean;
 };
 
 export const bucketCount = 16;
@@ -174,7 +180,7 @@ export const reconcileRanges = (
       }
 
       case RangeType.Timestamps: {
-        const theirs = new Set(range.timestamps.map(timestampKey));
+        const theirs = new Map(range.timestamps.map((timestamp) => [timestampKey(timestamp), timestamp]));
         const listed = createTimestampsBlock();
         let visited = 0;
         let stop: { readonly timestamp: TimestampBytes; readonly position: number } | null = null;
@@ -212,7 +218,8 @@ export const reconcileRanges = (
           return finish(stopped.position);
         }
         if (visited !== end - begin) return syncError;
-        if (theirs.size > 0) {
+        const lacking = [...theirs.values()].some((timestamp) => !storage.isDeferred?.(owner, timestamp));
+        if (lacking) {
           flush();
           builder.addRange({ type: RangeType.Timestamps, upperBound, timestamps: listed });
         } else writeSkip(upperBound);
