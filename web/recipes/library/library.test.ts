@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { createRecipeSearch, type RecipeFeedRow, type RecipeId, type RecipeSummary } from "../../data";
-import { libraryRecipeIds, type LibraryView } from "./libraryRecipeIds";
+import { isSearching, libraryRecipeIds, type LibraryView } from "./libraryRecipeIds";
 import { changePanelFilters, formatMaxCookTime, hasFilters, toggleQuickFilter, type FilterState } from "./recipeFilters";
 import { searchLibrary } from "./searchLibrary";
 
@@ -21,7 +21,7 @@ const shown = (summaries: RecipeSummary[], view: Partial<LibraryView> = {}) => {
     {
       allIds: summaries.map((s) => s.id),
       searchResult: [],
-      textSearch: "",
+      searching: false,
       filters: {},
       categoryIds: [],
       sortField: "alphabetical",
@@ -65,9 +65,8 @@ describe("the library pipeline", () => {
     ["recently added first; no creation time counts as oldest", { sortField: "recent", sortDirection: "desc" }, ["banana", "Apple", "date", "Cherry"]],
     ["a category narrows to its linked recipes", { categoryIds: ["date", "Apple"] as RecipeId[] }, ["Apple", "date"]],
     ["a category with no linked recipes narrows nothing", { categoryIds: [] }, ["Apple", "banana", "Cherry", "date"]],
-    ["a search result replaces the whole list", { textSearch: "x", searchResult: ["Cherry", "gone"] as RecipeId[] }, ["Cherry", "gone"]],
-    ["selected tags alone search too", { filters: { selectedTags: ["t"] }, searchResult: ["date"] as RecipeId[] }, ["date"]],
-    ["an id without a summary passes filters and keeps its place", { textSearch: "x", searchResult: ["gone", "Apple", "date"] as RecipeId[], filters: { minRating: 5 }, sortField: "rating" }, ["gone", "Apple"]],
+    ["a search result replaces the whole list", { searching: true, searchResult: ["Cherry", "gone"] as RecipeId[] }, ["Cherry", "gone"]],
+        ["an id without a summary passes filters and keeps its place", { searching: true, searchResult: ["gone", "Apple", "date"] as RecipeId[], filters: { minRating: 5 }, sortField: "rating" }, ["gone", "Apple"]],
   ])("%s", (_, view, expected) => expect(shown(rated, view)).toEqual(expected));
 });
 
@@ -110,6 +109,14 @@ describe("chips and panel in step", () => {
   ])("filters in force with %s", (_, state, expected) => expect(hasFilters("", state)).toBe(expected));
 
   it("a search text counts as a filter, blanks too", () => expect(hasFilters(" ", none)).toBe(true));
+
+  it.each<[string, string, string[], boolean]>([
+    ["nothing", "", [], false],
+    ["blanks", " ", [], true],
+    ["a tag alone", "", ["Vegan"], true],
+  ])("the list starts from the search with %s", (_, text, selectedTags, expected) =>
+    expect(isSearching(text, selectedTags.length ? { selectedTags } : {})).toBe(expected),
+  );
 
   it.each<[number | undefined, string]>([
     [undefined, "Any"],

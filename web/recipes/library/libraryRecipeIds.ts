@@ -6,9 +6,10 @@ import { sortRecipeIds, type SortDirection, type SortField } from "./sortOptions
 export interface LibraryView {
   /** Every live recipe, in title order. */
   readonly allIds: ReadonlyArray<RecipeId>;
-  /** The last search answer; used while the text is not empty or tags are selected. */
+  /** The last search answer; the list starts from it while `searching`. */
   readonly searchResult: ReadonlyArray<RecipeId>;
-  readonly textSearch: string;
+  /** Whether the search text is not empty or tags are selected (`isSearching`). */
+  readonly searching: boolean;
   readonly filters: RecipeFilters;
   /** The recipes linked to the chosen category; empty when none is chosen or none is linked. */
   readonly categoryIds: ReadonlyArray<RecipeId>;
@@ -24,7 +25,7 @@ export const libraryRecipeIds = (
   view: LibraryView,
   summaryOf: (id: RecipeId) => RecipeSummary | undefined,
 ): RecipeId[] => {
-  const base = isSearching(view.textSearch, view.filters) ? view.searchResult : view.allIds;
+  const base = view.searching ? view.searchResult : view.allIds;
   const inCategory = narrowToCategory(base, view.categoryIds);
   const filtered = filterRecipeIds(inCategory, view.filters, summaryOf);
   return sortRecipeIds(filtered, view.sortField, view.sortDirection, summaryOf);

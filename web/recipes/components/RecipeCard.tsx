@@ -1,0 +1,60 @@
+import { memo, type CSSProperties, type KeyboardEvent } from "react";
+import { useUpdateRecipe, type RecipeId } from "../../data";
+import { Skeleton } from "../../ui";
+import { useRecipeSummary } from "../hooks";
+import { useLibraryContext } from "../libraryContext";
+import { RatingStars } from "./RatingStars";
+import { RecipePicture } from "./RecipePicture";
+
+export function RecipeCardSkeleton({ style }: { readonly style?: CSSProperties }) {
+  return (
+    <div style={style} className="flex h-full flex-col overflow-hidden rounded-xl border bg-card" data-slot="recipe-card-skeleton">
+      <Skeleton className="aspect-square w-full rounded-none" />
+      <div className="space-y-2 p-3">
+        <Skeleton className="h-4 w-4/5" />
+        <Skeleton className="h-3 w-1/2" />
+      </div>
+    </div>
+  );
+}
+
+/** One recipe of the grid, drawn from its in-memory summary. */
+export const RecipeCard = memo(function RecipeCard({ recipeId, style }: { readonly recipeId: RecipeId; readonly style?: CSSProperties }) {
+  const summary = useRecipeSummary(recipeId);
+  const updateRecipe = useUpdateRecipe(recipeId);
+  const { openRecipe } = useLibraryContext();
+  if (!summary) return <RecipeCardSkeleton style={style} />;
+  const open = () => openRecipe(recipeId);
+  const onKeyDown = (event: KeyboardEvent) => {
+    if (event.target === event.currentTarget && (event.key === "Enter" || event.key === " ")) {
+      event.preventDefault();
+      open();
+    }
+  };
+  return (
+    <div
+      style={style}
+      role="link"
+      tabIndex={0}
+      onClick={open}
+      onKeyDown={onKeyDown}
+      data-slot="recipe-card"
+      className="group animate-grid-item flex h-full cursor-pointer flex-col overflow-hidden rounded-xl border bg-card text-card-foreground shadow-xs transition-shadow outline-none hover:shadow-md focus-visible:ring-[3px] focus-visible:ring-ring/50"
+    >
+      <div className="aspect-square overflow-hidden">
+        <RecipePicture
+          src={summary.images[0]}
+          className="size-full transition-transform duration-300 group-hover:scale-105"
+          iconClassName="size-10"
+        />
+      </div>
+      <div className="flex flex-1 flex-col gap-2 p-3">
+        <h3 className="line-clamp-2 font-serif text-base leading-snug font-semibold">{summary.title}</h3>
+        <div className="mt-auto">
+          <RatingStars rating={summary.rating} size="sm" onChange={(rating) => updateRecipe({ rating })} />
+        </div>
+      </div>
+    </div>
+  );
+});
+RecipeCard.displayName = "RecipeCard";

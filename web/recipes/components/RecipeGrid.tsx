@@ -1,0 +1,48 @@
+import { VirtuosoGrid, type GridItemProps, type GridListProps } from "react-virtuoso";
+import type { RecipeId } from "../../data";
+import { cn } from "../../ui";
+import { RecipeCard } from "./RecipeCard";
+
+export function GridContainer({ ref, className, style, children, ...props }: GridListProps) {
+  return (
+    <div
+      ref={ref}
+      {...props}
+      style={style}
+      className={cn(
+        "mx-4 mt-4 mb-8 grid grid-cols-2 gap-4 md:grid-cols-3 lg:grid-cols-4 xl:grid-cols-5 2xl:grid-cols-6",
+        className,
+      )}
+    >
+      {children}
+    </div>
+  );
+}
+GridContainer.displayName = "GridContainer";
+
+export function GridItem({ ref, className, children, ...props }: GridItemProps) {
+  return (
+    <div ref={ref} {...props} className={cn("flex [&>*]:w-full", className)}>
+      {children}
+    </div>
+  );
+}
+
+const gridComponents = { List: GridContainer, Item: GridItem };
+
+/** The library as cards; only those near the visible part of the scroll container are drawn. */
+export function RecipeGrid({ recipeIds, scrollParent }: { readonly recipeIds: ReadonlyArray<RecipeId>; readonly scrollParent: HTMLElement }) {
+  return (
+    <VirtuosoGrid
+      customScrollParent={scrollParent}
+      totalCount={recipeIds.length}
+      overscan={600}
+      components={gridComponents}
+      computeItemKey={(index) => recipeIds[index] ?? index}
+      itemContent={(index) => {
+        const id = recipeIds[index];
+        return id ? <RecipeCard recipeId={id} /> : null;
+      }}
+    />
+  );
+}
