@@ -20,11 +20,12 @@ const types: Record<string, string> = {
   ".webmanifest": "application/manifest+json",
 };
 
-export async function serveAppPage(): Promise<ServedPage> {
+/** Serves the application page, or a test page built like it (the page imports the application's entry). */
+export async function serveAppPage(pageDir = path.join(ROOT, "web")): Promise<ServedPage> {
   const outDir = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-app-"));
   await build({
     configFile: path.join(ROOT, "vite.config.ts"),
-    root: path.join(ROOT, "web"),
+    root: pageDir,
     logLevel: "error",
     build: { outDir, emptyOutDir: true },
   });

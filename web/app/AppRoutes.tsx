@@ -2,6 +2,7 @@ import type { ReactNode } from "react";
 import { Navigate, Route, Routes } from "react-router";
 import { ErrorBoundary } from "../errors";
 import { PageLayout } from "../layout";
+import { RecipesRoute } from "../recipes";
 import { RestoreLastRoute } from "./RestoreLastRoute";
 
 /** A screen in the frame; its boundary is keyed by path so leaving a failed screen clears it. */
@@ -15,7 +16,7 @@ const Screen = ({ path, children }: { readonly path: string; readonly children?:
 
 export const AppRoutes = () => (
   <Routes>
-    <Route path="/recipes" element={<Screen path="/recipes" />} />
+    <Route path="/recipes" element={<RecipesRoute />} />
     <Route path="/groceries" element={<Screen path="/groceries" />} />
     <Route path="/mealplans" element={<Screen path="/mealplans" />} />
     <Route path="/menus" element={<Screen path="/menus" />} />

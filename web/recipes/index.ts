@@ -7,3 +7,8 @@ export { defaultImageMaxSize, defaultJpegQuality, type ImageResizeOptions } from
 export { useCreateImage, useDeleteImage, useRecipeImages, useUpdateImage, type RecipePicture } from "./pictures/hooks";
 export { parseDurationMinutes } from "./library/parseDurationMinutes";
 export { RatingStars, type RatingStarsProps } from "./components/RatingStars";
+export { RecipesRoute } from "./RecipesRoute";
+export { RecipesPage, type RecipesPageProps } from "./RecipesPage";
+export { RecipeResultList, type RecipeResultListProps } from "./components/RecipeResultList";
+export { RecipeCard, RecipeCardSkeleton } from "./components/RecipeCard";
+export { useRecipeSummary, useRecipeSummariesVersion } from "./hooks";

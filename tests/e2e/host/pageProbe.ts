@@ -10,11 +10,15 @@ import { ROOT } from "./harness";
 const run = promisify(execFile);
 const buildDir = path.join(ROOT, "build/page-probe");
 
-/** Builds the page of `fixtureDir` and a probe that serves it; returns the probe's path. */
-export async function buildProbeWithPage(fixtureDir: string, name: string): Promise<string> {
+/**
+ * Builds the page of `fixtureDir` and a probe that serves it; returns the
+ * probe's path. A page that shows the application's screens is built with
+ * the application's build settings (`withAppConfig`), so its styles are made.
+ */
+export async function buildProbeWithPage(fixtureDir: string, name: string, withAppConfig = false): Promise<string> {
   const pageDir = path.join(ROOT, "build", `${name}-page`);
   await build({
-    configFile: false,
+    configFile: withAppConfig ? path.join(ROOT, "vite.config.ts") : false,
     root: fixtureDir,
     logLevel: "error",
     build: { outDir: pageDir, emptyOutDir: true, target: "es2022" },

@@ -1,0 +1,59 @@
+// The application itself, plus a harness through which tests and benchmarks
+// fill its store with a generated library and link recipes to a category
+// (no screen does that).
+import "../../../web/main";
+import { allRecipeSummaries, appDatabase, type RecipeId } from "../../../web/data";
+import { recipeLibrary } from "./recipeLibrary";
+
+const batchSize = 250;
+
+const waitFor = async (done: () => boolean, ms = 300_000) => {
+  const started = Date.now();
+  while (!done()) {
+    if (Date.now() - started > ms) throw new Error("timed out");
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+};
+
+/** Writes recipes number `from` to `to` (exclusive) of the generated library; resolves when stored. */
+const seed = async (from: number, to: number): Promise<string[]> => {
+  const ids: string[] = [];
+  for (let batch = from; batch < to; batch += batchSize) {
+    const end = Math.min(to, batch + batchSize);
+    await new Promise<void>((resolve, reject) => {
+      for (let i = batch; i < end; i++) {
+        const { title, method, rating, totalTime, lines, tags } = recipeLibrary(i);
+        const created = appDatabase.insert("recipes", { title, method, rating, totalTime });
+        if (!created.ok) return reject(new Error("insert failed"));
+        const id = created.value.id as RecipeId;
+        ids.push(id);
+        for (const item of lines) appDatabase.insert("ingredients", { recipeId: id, item });
+        tags.forEach((tag, t) =>
+          appDatabase.insert("recipeTags", { recipeId: id, tag }, i === end - 1 && t === tags.length - 1 ? { onComplete: resolve } : {}),
+        );
+      }
+    });
+  }
+  return ids;
+};
+
+Object.assign(window, {
+  harness: {
+    seed,
+    /** Resolves once the in-memory library holds `count` recipes. */
+    waitForLibrary: (count: number) => waitFor(() => allRecipeSummaries().length === count),
+    libraryTitles: () => allRecipeSummaries().map((summary) => summary.title),
+    /** A category holding the recipes of the given titles; resolves with its id once stored. */
+    categoryWith: (name: string, titles: string[]) =>
+      new Promise<string>((resolve, reject) => {
+        const created = appDatabase.insert("categories", { name });
+        if (!created.ok) return reject(new Error("insert failed"));
+        const categoryId = created.value.id;
+        const ids = allRecipeSummaries().filter((summary) => titles.includes(summary.title)).map((summary) => summary.id);
+        ids.forEach((recipeId, i) =>
+          appDatabase.insert("recipeCategories", { recipeId, categoryId }, i === ids.length - 1 ? { onComplete: () => resolve(categoryId) } : {}),
+        );
+        if (ids.length === 0) resolve(categoryId);
+      }),
+  },
+});
