@@ -1,0 +1,28 @@
+import { PageLayout } from "../layout";
+import { Button, Skeleton } from "../ui";
+import { useImportPageFlow } from "./webPage/useImportPageFlow";
+
+/** The "/import" route: imports one recipe, then opens it. */
+export function ImportPage() {
+  const { state, goToRecipes } = useImportPageFlow();
+  return (
+    <PageLayout>
+      <div className="mx-auto flex w-full max-w-2xl flex-col gap-4 px-4 pt-[calc(var(--titlebar-height,0px)+2rem)] pb-8">
+        {state.status === "loading" ? (
+          <>
+            <Skeleton className="h-8 w-48" />
+            <Skeleton className="h-48 w-full rounded-xl" />
+            <Skeleton className="h-4 w-64" />
+            <p className="text-muted-foreground">Importing recipe...</p>
+          </>
+        ) : (
+          <div className="flex flex-col items-start gap-3">
+            <h1 className="text-2xl font-semibold">Import Failed</h1>
+            <p className="break-all text-muted-foreground">{state.message}</p>
+            <Button onClick={goToRecipes}>Go to Recipes</Button>
+          </div>
+        )}
+      </div>
+    </PageLayout>
+  );
+}
