@@ -1,9 +1,12 @@
-import type { ReactNode } from "react";
+import { lazy, type ReactNode } from "react";
 import { Navigate, Route, Routes } from "react-router";
 import { ErrorBoundary } from "../errors";
 import { PageLayout } from "../layout";
 import { RecipesRoute } from "../recipes";
 import { RestoreLastRoute } from "./RestoreLastRoute";
+
+// The importer (its worker, extraction and Markdown) loads when its page opens.
+const ImportPage = lazy(() => import("../import").then((module) => ({ default: module.ImportPage })));
 
 /** A screen in the frame; its boundary is keyed by path so leaving a failed screen clears it. */
 const Screen = ({ path, children }: { readonly path: string; readonly children?: ReactNode }) => (
@@ -22,7 +25,7 @@ export const AppRoutes = () => (
     <Route path="/menus" element={<Screen path="/menus" />} />
     <Route path="/magazines" element={<Screen path="/magazines" />} />
     <Route path="/settings" element={<Screen path="/settings" />} />
-    <Route path="/import" element={<Screen path="/import" />} />
+    <Route path="/import" element={<ImportPage />} />
     <Route path="/sync" element={<Navigate to="/settings" replace />} />
     <Route path="*" element={<RestoreLastRoute />} />
   </Routes>

@@ -28,4 +28,3 @@ export { useImportPageFlow } from "./webPage/useImportPageFlow";
 export { fetchRecipeFromUrl } from "./webPage/fetchRecipeFromUrl";
 export { saveExtractedRecipe, downloadRecipeImages } from "./webPage/saveExtractedRecipe";
 export { shellFetch } from "./webPage/shellFetch";
-export { sanitizeMethodHtml } from "../recipes";
