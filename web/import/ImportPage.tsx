@@ -18,7 +18,7 @@ export function ImportPage() {
         ) : (
           <div className="flex flex-col items-start gap-3">
             <h1 className="text-2xl font-semibold">Import Failed</h1>
-            <p className="break-all text-muted-foreground">{state.message}</p>
+            <p className="wrap-break-word text-muted-foreground">{state.message}</p>
             <Button onClick={goToRecipes}>Go to Recipes</Button>
           </div>
         )}

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useSearchParams } from "react-router";
 import {
   allRecipeTags,
@@ -13,6 +13,7 @@ import {
 } from "../data";
 import { useCategories, useRecipeIdsInCategory } from "../categories";
 import { scrollToTopEvent } from "../layout";
+import { isNativeApp } from "../shell";
 import { AdvancedFilterPanel } from "./components/AdvancedFilterPanel";
 import { CategoryChips } from "./components/CategoryChips";
 import { FloatingAddRecipeButton } from "./components/FloatingAddRecipeButton";
@@ -37,6 +38,10 @@ import { LibraryContext } from "./libraryContext";
 import { RecipeSheetHost } from "./RecipeSheetHost";
 import { useScrollParent } from "./scrollParent";
 
+// The importer loads when one of its dialogs first opens.
+const ImportRecipesDialog = lazy(() => import("../import").then((module) => ({ default: module.ImportRecipesDialog })));
+const ImportFromUrlDialog = lazy(() => import("../import").then((module) => ({ default: module.ImportFromUrlDialog })));
+
 export interface RecipesPageProps {
   readonly textSearch: string;
   readonly setTextSearch: (text: string) => void;
@@ -50,6 +55,7 @@ export function RecipesPage({ textSearch, setTextSearch }: RecipesPageProps) {
   const [filterState, setFilterState] = useState<FilterState>(noFilters);
   const [showAdvanced, setShowAdvanced] = useState(false);
   const [viewMode, setViewMode] = useState<ViewMode>("grid");
+  const [importing, setImporting] = useState<"file" | "url" | null>(null);
   const [sort, setSort] = useState<{ field: SortField; direction: SortDirection }>({ field: "alphabetical", direction: "asc" });
   const [searchParams, setSearchParams] = useSearchParams();
   const viewport = useViewportClass();
@@ -158,6 +164,8 @@ export function RecipesPage({ textSearch, setTextSearch }: RecipesPageProps) {
         {count === 0 ? (
           <RecipesEmptyState
             onCreate={addRecipe}
+            onImport={() => setImporting("file")}
+            onImportUrl={isNativeApp() ? () => setImporting("url") : undefined}
             hasFilters={filtersInForce(textSearch, filterState)}
             onClearFilters={clearAll}
           />
@@ -168,6 +176,10 @@ export function RecipesPage({ textSearch, setTextSearch }: RecipesPageProps) {
         ) : null}
         {mobile && count > 0 ? <FloatingAddRecipeButton onCreate={addRecipe} /> : null}
       </div>
+      <Suspense fallback={null}>
+        {importing === "file" ? <ImportRecipesDialog open onOpenChange={(open) => setImporting(open ? "file" : null)} /> : null}
+        {importing === "url" ? <ImportFromUrlDialog open onOpenChange={(open) => setImporting(open ? "url" : null)} /> : null}
+      </Suspense>
       {/* The recipe sheet, shown while the address holds `recipeId`. */}
       {recipeId ? <RecipeSheetHost recipeId={recipeId} recipeIds={allIds} /> : null}
     </LibraryContext>

@@ -1,0 +1,189 @@
+/**
+ * Importing in headless Chromium through the application's own screens: an export
+ * archive through "Import File" (bad entries skipped, no handler of the imported
+ * method ever runs), a file of another kind refused, and the import page taking a
+ * recipe from the browser extension or giving up after 5 s.
+ */
+import fs from "node:fs";
+import path from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { chromium, type Browser, type Page } from "playwright-core";
+import { strToU8 } from "fflate";
+import { serveAppPage } from "./appPageServer";
+import type { ServedPage } from "./pageServer";
+import { harnessCaller } from "./pageHarness";
+import { paprikaRecipe, zipFiles } from "./importArchive";
+import type { StoredRecipe } from "./import-app/page";
+
+type Harness = { storedRecipes: () => Promise<StoredRecipe[]>; recipeCount: () => number };
+const call = harnessCaller<Harness>();
+
+const SHOTS = path.resolve(import.meta.dirname, "../../build/screenshots");
+let served: ServedPage;
+let browser: Browser;
+
+beforeAll(async () => {
+  served = await serveAppPage(path.join(import.meta.dirname, "import-app"));
+  browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox"] });
+  fs.mkdirSync(SHOTS, { recursive: true });
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await served?.close();
+});
+
+const openPage = async (width = 1200, height = 800) => {
+  const context = await browser.newContext({ viewport: { width, height } });
+  await context.addInitScript(() => localStorage.setItem("morvel-relay-url", "ws://127.0.0.1:9/"));
+  const page = await context.newPage();
+  const errors: string[] = [];
+  const alerts: string[] = [];
+  page.on("pageerror", (error) => errors.push(String(error)));
+  page.on("dialog", (dialog) => {
+    alerts.push(dialog.message());
+    void dialog.accept();
+  });
+  return { context, page, errors, alerts };
+};
+
+/** A small JPEG drawn by the browser, as base64. */
+const photo = (page: Page, colour: string) =>
+  page.evaluate((fill) => {
+    const canvas = document.createElement("canvas");
+    canvas.width = 320;
+    canvas.height = 240;
+    const context = canvas.getContext("2d")!;
+    context.fillStyle = fill;
+    context.fillRect(0, 0, 320, 240);
+    return canvas.toDataURL("image/jpeg", 0.9).split(",")[1]!;
+  }, colour);
+
+const chooseFile = async (page: Page, name: string, buffer: Buffer) => {
+  const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.getByTestId("import-drop-zone").click()]);
+  await chooser.setFiles({ name, mimeType: "application/octet-stream", buffer });
+};
+
+describe("import in a browser", () => {
+  it("imports an archive through Import File: good recipes stored, bad entries skipped, no handler ran", async () => {
+    const { context, page, errors, alerts } = await openPage();
+    try {
+      await page.goto(`${served.origin}/recipes`);
+      await page.getByRole("button", { name: "Import File" }).click();
+      await expect.poll(() => page.getByRole("dialog").getByText("Import Recipes", { exact: true }).isVisible()).toBe(true);
+
+      // A file of another kind: the alert, and nothing chosen.
+      await chooseFile(page, "shopping.txt", Buffer.from("milk"));
+      await expect.poll(() => alerts).toEqual(["Unsupported file type. Supported formats: .paprikarecipes, .paprikarecipe"]);
+      expect(await page.getByText("Drop your file here or click to browse").isVisible()).toBe(true);
+
+      const hostile = '1. Preheat the oven\n2. Bake <img src="x" onerror="window.__handlerRan = true"> until golden\n<script>window.__handlerRan = true</script>';
+      const archive = zipFiles({
+        "Lemon Tart.paprikarecipe": paprikaRecipe({ name: "Lemon Tart", rating: 5, categories: ["Dessert", "Baking"], ingredients: "**Crust**\n200 g flour\n3 lemons", directions: hostile, photoBase64: await photo(page, "#e8c547") }),
+        "Broken.paprikarecipe": strToU8("this is not gzip"),
+        "Tomato Soup.paprikarecipe": paprikaRecipe({ name: "Tomato Soup", rating: 3, categories: ["Soup"], ingredients: "6 tomatoes", directions: "Simmer.", photoBase64: await photo(page, "#c0392b") }),
+        "readme.txt": strToU8("exported recipes"),
+        "Green Salad.paprikarecipe": paprikaRecipe({ name: "Green Salad", rating: 4, categories: ["Salad"], ingredients: "1 lettuce", directions: "Toss.", photoBase64: await photo(page, "#6b8e4e") }),
+      });
+      await chooseFile(page, "My Recipes.paprikarecipes", archive);
+      await expect.poll(() => page.getByText("My Recipes.paprikarecipes").isVisible()).toBe(true);
+      await page.screenshot({ path: path.join(SHOTS, "import-dialog-chosen.png") });
+      await page.getByRole("button", { name: "Import", exact: true }).click();
+
+      await expect.poll(() => page.getByText("Import Complete!").isVisible(), { timeout: 30_000 }).toBe(true);
+      expect(await page.getByRole("dialog").innerText()).toContain("Successfully imported 3 recipes");
+      await page.screenshot({ path: path.join(SHOTS, "import-dialog-complete.png") });
+      await page.getByRole("button", { name: "Done" }).click();
+
+      await expect.poll(() => call(page, "recipeCount"), { timeout: 15_000 }).toBe(3);
+      const stored = await call(page, "storedRecipes");
+      expect(stored.map(({ title, rating, tags, ingredients }) => ({ title, rating, tags, ingredients }))).toEqual([
+        { title: "Green Salad", rating: 8, tags: ["Salad"], ingredients: ["1 lettuce"] },
+        { title: "Lemon Tart", rating: 10, tags: ["Dessert", "Baking"], ingredients: ["200 g flour", "3 lemons"] },
+        { title: "Tomato Soup", rating: 6, tags: ["Soup"], ingredients: ["6 tomatoes"] },
+      ]);
+      await expect.poll(async () => (await call(page, "storedRecipes")).map((r) => r.images.map((i) => i.head)), { timeout: 15_000 }).toEqual([
+        ["data:image/jpeg;base64,"],
+        ["data:image/jpeg;base64,"],
+        ["data:image/jpeg;base64,"],
+      ]);
+      const tart = stored.find((recipe) => recipe.title === "Lemon Tart")!;
+      expect(tart.method).toMatch(/<ol>\s*<li>/);
+      expect(tart.method).toContain("Preheat the oven");
+      expect(tart.method).not.toMatch(/<img|<script|onerror/);
+
+      // The cards show the pictures; nothing the method carried ever ran.
+      await expect.poll(() => page.locator('[data-slot="recipe-card"] img[src^="data:image/jpeg"]').count(), { timeout: 15_000 }).toBe(3);
+      await page.screenshot({ path: path.join(SHOTS, "import-library-after.png") });
+      expect(await page.evaluate(() => (window as { __handlerRan?: boolean }).__handlerRan)).toBeUndefined();
+      expect(errors).toEqual([]);
+    } finally {
+      await context.close();
+    }
+  });
+
+  it("the import page stores a recipe the extension posts and opens it", async () => {
+    const { context, page, errors } = await openPage(390, 844);
+    try {
+      await page.addInitScript(() => {
+        // The extension: answers the page's first ready message with one recipe.
+        let sent = false;
+        window.addEventListener("message", (event) => {
+          if (sent || (event.data as { type?: string })?.type !== "morvel:import:ready") return;
+          sent = true;
+          window.postMessage(
+            {
+              type: "morvel:import",
+              sourceUrl: "https://cooking.example/shakshuka",
+              recipe: {
+                title: "Shakshuka",
+                ingredients: ["4 eggs", "1 can tomatoes"],
+                categories: ["Breakfast"],
+                images: ["javascript:alert(1)"],
+                instructions: '<p>Simmer <b onmouseover="window.__handlerRan = true">gently</b></p><script>window.__handlerRan = true</script>',
+                rating: 9,
+              },
+            },
+            location.origin,
+          );
+        });
+      });
+      await page.goto(`${served.origin}/import`);
+      await page.waitForURL(/\/recipes\?recipeId=/);
+      await expect.poll(() => call(page, "recipeCount"), { timeout: 15_000 }).toBe(1);
+      const [stored] = await call(page, "storedRecipes");
+      expect(stored).toMatchObject({
+        title: "Shakshuka",
+        rating: 9,
+        url: "https://cooking.example/shakshuka",
+        method: "<p>Simmer <b>gently</b></p>",
+        ingredients: ["4 eggs", "1 can tomatoes"],
+        tags: ["Breakfast"],
+        images: [],
+      });
+      expect(await page.evaluate(() => (window as { __handlerRan?: boolean }).__handlerRan)).toBeUndefined();
+      expect(errors).toEqual([]);
+    } finally {
+      await context.close();
+    }
+  });
+
+  it("the import page without an extension shows the error after 5 s", async () => {
+    const { context, page, errors } = await openPage(390, 844);
+    try {
+      await page.goto(`${served.origin}/import`);
+      await page.getByText("Importing recipe...").waitFor();
+      await page.screenshot({ path: path.join(SHOTS, "import-page-loading-phone.png") });
+      const started = Date.now();
+      await page.getByText("No recipe data received. Make sure the Morvel extension is installed.").waitFor({ timeout: 10_000 });
+      expect(Date.now() - started).toBeGreaterThan(3_500);
+      expect(await page.getByRole("heading", { name: "Import Failed" }).isVisible()).toBe(true);
+      await page.screenshot({ path: path.join(SHOTS, "import-page-error-phone.png") });
+      await page.getByRole("button", { name: "Go to Recipes" }).click();
+      await page.waitForURL(`${served.origin}/recipes`);
+      expect(errors).toEqual([]);
+    } finally {
+      await context.close();
+    }
+  });
+});
