@@ -5,3 +5,5 @@ export { useIngredientMappings, useResolveAisle, useSaveIngredientMapping } from
 export * from "./hooks/groceryListHooks";
 export * from "./hooks/groceryItemHooks";
 export * from "./hooks/groceryListView";
+export { GroceriesPage } from "./GroceriesPage";
+export { AddToGroceryListDialog, type AddToGroceryListDialogProps } from "./components/AddToGroceryListDialog";

@@ -120,3 +120,4 @@ export {
 } from "./Command";
 export { Calendar, CalendarDayButton, type CalendarProps } from "./Calendar";
 export { Skeleton } from "./Skeleton";
+export { SwipeActionsRow, type SwipeAction, type SwipeActionsRowProps } from "./SwipeActionsRow";
