@@ -5,6 +5,8 @@ import { PageLayout } from "../layout";
 import { RecipesRoute } from "../recipes";
 import { RestoreLastRoute } from "./RestoreLastRoute";
 
+// Screens other than the first one load when they are opened.
+const GroceriesPage = lazy(() => import("../grocery").then((module) => ({ default: module.GroceriesPage })));
 // The importer (its worker, extraction and Markdown) loads when its page opens.
 const ImportPage = lazy(() => import("../import").then((module) => ({ default: module.ImportPage })));
 
@@ -20,7 +22,7 @@ const Screen = ({ path, children }: { readonly path: string; readonly children?:
 export const AppRoutes = () => (
   <Routes>
     <Route path="/recipes" element={<RecipesRoute />} />
-    <Route path="/groceries" element={<Screen path="/groceries" />} />
+    <Route path="/groceries" element={<Screen path="/groceries"><GroceriesPage /></Screen>} />
     <Route path="/mealplans" element={<Screen path="/mealplans" />} />
     <Route path="/menus" element={<Screen path="/menus" />} />
     <Route path="/magazines" element={<Screen path="/magazines" />} />

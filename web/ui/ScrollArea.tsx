@@ -7,7 +7,9 @@ export function ScrollArea({ className, children, ...props }: ComponentProps<typ
     <ScrollAreaPrimitive.Root data-slot="scroll-area" className={cn("relative", className)} {...props}>
       <ScrollAreaPrimitive.Viewport
         data-slot="scroll-area-viewport"
-        className="size-full rounded-[inherit] outline-none transition-[color,box-shadow] focus-visible:ring-[3px] focus-visible:ring-ring/50"
+        // The primitive lays its content out as a table, which widens to the longest line
+        // instead of letting text wrap or truncate inside the area.
+        className="size-full [&>div]:!block rounded-[inherit] outline-none transition-[color,box-shadow] focus-visible:ring-[3px] focus-visible:ring-ring/50"
       >
         {children}
       </ScrollAreaPrimitive.Viewport>

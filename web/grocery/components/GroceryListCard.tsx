@@ -25,7 +25,9 @@ export const GroceryListCard = ({ listId }: { readonly listId: GroceryListId }) 
       </AddItemField>
       <Separator />
       <ScrollArea className="min-h-0 flex-1">
-        <GroceryListBody view={view} />
+        <div className="pr-3">
+          <GroceryListBody view={view} />
+        </div>
       </ScrollArea>
     </section>
   );

@@ -1,0 +1,130 @@
+/**
+ * The grocery screens in headless Chromium: the first list made once even with two pages
+ * open, items typed by hand merged and filed by aisle, ticking, re-filing an item and the
+ * choice remembered for the next one, clearing, deleting the only list, and the phone
+ * layout with a swipe that deletes a row.
+ */
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { chromium, type BrowserContext, type Page } from "playwright-core";
+import { serveAppPage } from "./appPageServer";
+import type { ServedPage } from "./pageServer";
+
+let served: ServedPage;
+let profile: string;
+let context: BrowserContext;
+const outside: string[] = [];
+const pageErrors: string[] = [];
+
+beforeAll(async () => {
+  served = await serveAppPage();
+  profile = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-groceries-"));
+  context = await chromium.launchPersistentContext(profile, {
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    args: ["--no-sandbox"],
+    viewport: { width: 1200, height: 800 },
+    hasTouch: true,
+  });
+  await context.addInitScript(() => localStorage.setItem("morvel-relay-url", "ws://127.0.0.1:9/"));
+  context.on("request", (request) => {
+    const url = request.url();
+    if (!url.startsWith(served.origin) && !/^(data|blob):/.test(url)) outside.push(url);
+  });
+});
+
+afterAll(async () => {
+  await context?.close();
+  await served?.close();
+  if (profile) fs.rmSync(profile, { recursive: true, force: true });
+});
+
+const openPage = async (route: string) => {
+  const page = await context.newPage();
+  page.on("pageerror", (error) => pageErrors.push(String(error)));
+  await page.goto(`${served.origin}${route}`);
+  return page;
+};
+
+const listButtons = (page: Page) => page.locator('[data-slot="groceries-page"] aside nav button[aria-current]');
+const aisleOf = (page: Page, name: string) =>
+  page.locator('[data-slot="aisle-group"]', { has: page.getByRole("button", { name, exact: true }) }).getAttribute("data-aisle");
+const addItem = async (page: Page, text: string) => {
+  await page.getByRole("textbox", { name: "New item" }).fill(text);
+  await page.keyboard.press("Enter");
+};
+
+describe("groceries", () => {
+  it("makes one first list, merges, files by aisle, ticks, re-files and clears", async () => {
+    const [first, second] = await Promise.all([openPage("/groceries"), openPage("/groceries")]);
+    await expect.poll(() => listButtons(first!).allTextContents()).toEqual(["Groceries"]);
+    await expect.poll(() => listButtons(second!).allTextContents()).toEqual(["Groceries"]);
+    await second!.close();
+    const page = first!;
+
+    await addItem(page, "1 cup flour");
+    await addItem(page, "2 cups flour");
+    await addItem(page, "eggs");
+    await expect.poll(() => page.getByText("0 of 3 items checked").isVisible()).toBe(true);
+    expect(await aisleOf(page, "1 cup flour")).toBe("Baking Goods");
+    expect(await page.locator('[data-slot="grocery-item"]', { hasText: "flour" }).textContent()).toContain("(3 cups)");
+    expect(await aisleOf(page, "eggs")).toBe("Dairy");
+
+    await page.getByRole("checkbox", { name: "1 cup flour" }).click();
+    await expect.poll(() => page.getByText("2 of 3 items checked").isVisible()).toBe(true);
+
+    // Re-filing the eggs is remembered for the next eggs typed by hand.
+    const eggs = page.locator('[data-slot="grocery-item"]', { hasText: "eggs" });
+    await eggs.hover();
+    await eggs.getByRole("button", { name: "Change aisle" }).click();
+    await page.getByRole("option", { name: "Snacks" }).click();
+    await expect.poll(() => aisleOf(page, "eggs")).toBe("Snacks");
+    await page.getByRole("checkbox", { name: "eggs" }).click();
+    await addItem(page, "Eggs");
+    await expect.poll(() => page.locator('[data-aisle="Snacks"] [data-slot="grocery-item"]').count()).toBe(1);
+
+    await page.getByRole("button", { name: "List options" }).click({ force: true });
+    await page.getByRole("menuitem", { name: "Clear purchased" }).click();
+    // The ticked rows go, the typed "Eggs" stays.
+    await expect.poll(() => page.locator('[data-slot="grocery-item"]').allTextContents()).toEqual(["Eggs"]);
+    await page.getByRole("button", { name: "List options" }).click({ force: true });
+    await page.getByRole("menuitem", { name: "Clear all items" }).click();
+    await expect.poll(() => page.getByText("No items yet").isVisible()).toBe(true);
+
+    // Deleting the only list leaves a fresh "Groceries".
+    const before = await page.evaluate(() => document.querySelector("aside nav button")?.textContent);
+    await page.getByRole("button", { name: "List options" }).click({ force: true });
+    await page.getByRole("menuitem", { name: "Delete list" }).click();
+    await expect.poll(() => listButtons(page).allTextContents()).toEqual(["Groceries"]);
+    expect(before).toBe("Groceries");
+    await page.close();
+  });
+
+  it("lays the list out for a phone and deletes a row by swiping it", async () => {
+    const page = await openPage("/groceries");
+    await page.setViewportSize({ width: 390, height: 844 });
+    await expect.poll(() => page.locator('[data-layout="compact"]').count()).toBe(1);
+    await addItem(page, "2 lemons");
+    const row = page.locator('[data-slot="swipe-row"]').first();
+    await expect.poll(() => row.count()).toBe(1);
+    const box = (await row.boundingBox())!;
+    const y = box.y + box.height / 2;
+    const touch = (type: string, x: number) =>
+      row.locator(":scope > div").last().dispatchEvent(type, {
+        touches: type === "touchend" ? [] : [{ identifier: 1, clientX: x, clientY: y }],
+        changedTouches: [{ identifier: 1, clientX: x, clientY: y }],
+      });
+    await touch("touchstart", box.x + 300);
+    await touch("touchmove", box.x + 280);
+    await touch("touchmove", box.x + 220);
+    await touch("touchend", box.x + 220);
+    await expect.poll(() => row.getAttribute("data-state")).toBe("open");
+    await row.getByRole("button", { name: "Delete", exact: true }).click();
+    await expect.poll(() => page.getByText("No items yet").isVisible()).toBe(true);
+    await page.close();
+    expect(outside).toEqual([]);
+    expect(pageErrors).toEqual([]);
+  });
+});
