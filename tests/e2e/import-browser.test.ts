@@ -97,9 +97,10 @@ describe("import in a browser", () => {
 
       await expect.poll(() => call(page, "recipeCount"), { timeout: 15_000 }).toBe(3);
       const stored = await call(page, "storedRecipes");
-      expect(stored.map(({ title, rating, tags, ingredients }) => ({ title, rating, tags, ingredients }))).toEqual([
+      // Lines and tags written in one batch share their creation time, so their order is not compared.
+      expect(stored.map(({ title, rating, tags, ingredients }) => ({ title, rating, tags: [...tags].sort(), ingredients: [...ingredients].sort() }))).toEqual([
         { title: "Green Salad", rating: 8, tags: ["Salad"], ingredients: ["1 lettuce"] },
-        { title: "Lemon Tart", rating: 10, tags: ["Dessert", "Baking"], ingredients: ["200 g flour", "3 lemons"] },
+        { title: "Lemon Tart", rating: 10, tags: ["Baking", "Dessert"], ingredients: ["200 g flour", "3 lemons"] },
         { title: "Tomato Soup", rating: 6, tags: ["Soup"], ingredients: ["6 tomatoes"] },
       ]);
       await expect.poll(async () => (await call(page, "storedRecipes")).map((r) => r.images.map((i) => i.head)), { timeout: 15_000 }).toEqual([
