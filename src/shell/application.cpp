@@ -19,6 +19,7 @@
 #include "shell/bridge_protocol.h"
 #include "shell/event_registry.h"
 #include "shell/injected_scripts.h"
+#include "shell/page_recovery.h"
 #include "shell/reply_state.h"
 #include "shell/scheme_io.h"
 #include "shell/web_view.h"
@@ -48,6 +49,8 @@ struct View {
   WebKitWebView* web_view = nullptr;
   std::string document;         // nonce of the page now shown, once it called in
   GdkEvent* last_press = nullptr;  // the latest button press on the view
+  std::string start_address;       // where the window's page is loaded from
+  PageRecovery recovery;
 };
 
 class ShellApp final : public Shell {
@@ -159,6 +162,10 @@ class ShellApp final : public Shell {
   }
 
   void on_page_message(View& view, std::string_view text);
+  // The document in the view went away: its subscriptions end, replies to it are
+  // dropped and services drop what it started.
+  void page_gone(View& view);
+  void on_page_process_ended(View& view, WebKitWebProcessTerminationReason reason);
   void handle_event_command(const Call& call, const Reply& reply);
   void handle_window_command(View& view, const Call& call, const Reply& reply);
 
@@ -205,9 +212,9 @@ void ShellApp::on_page_message(View& view, std::string_view text) {
   auto page_call = parse_page_call(text);
   if (!page_call) return;
   if (view.document != page_call->document) {
-    // A new document calls in: the previous page's subscriptions went with it. (The
+    // A new document calls in: the previous page and all it started went with it. (The
     // load events may arrive after the new page's first calls, so they cannot say.)
-    events_.forget_window(view.label);
+    page_gone(view);
     view.document = page_call->document;
   }
 
@@ -241,6 +248,42 @@ void ShellApp::on_page_message(View& view, std::string_view text) {
   } catch (const std::exception& e) {
     reply.reject(e.what());
   }
+}
+
+void ShellApp::page_gone(View& view) {
+  view.document.clear();
+  events_.forget_window(view.label);
+  for (auto& service : services_) service->on_page_gone(view.label);
+}
+
+void ShellApp::on_page_process_ended(View& view, WebKitWebProcessTerminationReason reason) {
+  page_gone(view);
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;  // our own doing
+  const char* why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "ran out of memory" : "crashed";
+  const std::string label = view.label;
+  if (view.recovery.should_reload(PageRecovery::Clock::now())) {
+    std::fprintf(stderr, "morvel: the page process %s; loading the page again\n", why);
+    std::fflush(stderr);
+    post([this, label] {
+      auto it = views_.find(label);
+      if (it == views_.end()) return;
+      const char* uri = webkit_web_view_get_uri(it->second->web_view);
+      // Back where the user was when that was our page, else at the start.
+      if (is_our_page(uri))
+        webkit_web_view_reload(it->second->web_view);
+      else
+        webkit_web_view_load_uri(it->second->web_view, it->second->start_address.c_str());
+    });
+    return;
+  }
+  std::fprintf(stderr, "morvel: the page process %s again; showing the error page\n", why);
+  std::fflush(stderr);
+  post([this, label] {
+    auto it = views_.find(label);
+    if (it == views_.end()) return;
+    const std::string html = page_failed_html(it->second->start_address);
+    webkit_web_view_load_html(it->second->web_view, html.c_str(), "about:blank");
+  });
 }
 
 void ShellApp::handle_event_command(const Call& call, const Reply& reply) {
@@ -373,6 +416,11 @@ WebKitWebView* ShellApp::create_web_view(View& view) {
                      return FALSE;
                    }),
                    &view);
+  g_signal_connect(web_view, "web-process-terminated",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer view_ptr) {
+                     g_self->on_page_process_ended(*static_cast<View*>(view_ptr), reason);
+                   }),
+                   &view);
   g_signal_connect(web_view, "load-changed",
                    G_CALLBACK(+[](WebKitWebView* wv, WebKitLoadEvent event, gpointer) {
                      if (event == WEBKIT_LOAD_FINISHED) {
@@ -399,7 +447,7 @@ std::optional<std::string> ShellApp::create_window(const WindowSettings& setting
   g_signal_connect_data(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer label_ptr) {
                           auto* name = static_cast<std::string*>(label_ptr);
                           if (auto it = g_self->views_.find(*name); it != g_self->views_.end()) {
-                            g_self->events_.forget_window(*name);
+                            g_self->page_gone(*it->second);
                             if (it->second->last_press) gdk_event_free(it->second->last_press);
                             g_self->views_.erase(it);
                           }
@@ -407,8 +455,9 @@ std::optional<std::string> ShellApp::create_window(const WindowSettings& setting
                         new std::string(label), [](gpointer p, GClosure*) { delete static_cast<std::string*>(p); },
                         GConnectFlags(0));
   WebKitWebView* web_view = view->web_view;
+  view->start_address = std::string(kPageOrigin) + "/" + settings.url;
+  const std::string address = view->start_address;
   views_[label] = std::move(view);
-  const std::string address = std::string(kPageOrigin) + "/" + settings.url;
   webkit_web_view_load_uri(web_view, address.c_str());
   gtk_widget_show_all(window);
   gtk_widget_grab_focus(GTK_WIDGET(web_view));

@@ -4,6 +4,7 @@
 #include "shell/bridge_protocol.h"
 #include "shell/event_registry.h"
 #include "shell/injected_scripts.h"
+#include "shell/page_recovery.h"
 
 namespace morvel::shell {
 namespace {
@@ -77,4 +78,34 @@ TEST(InjectedScripts, DefineTheBridgeAndKeepTheHandlerInItsWorld) {
 }
 
 }  // namespace
+}  // namespace morvel::shell
+
+namespace morvel::shell {
+
+TEST(PageRecovery, ReloadsUntilThreeEndsWithinAMinute) {
+  using namespace std::chrono_literals;
+  const auto t0 = PageRecovery::Clock::time_point{} + 1h;
+  struct Case {
+    std::vector<std::chrono::milliseconds> ends;  // after t0
+    bool last_reloads;
+  } cases[] = {
+      {{0ms}, true},
+      {{0ms, 1s}, true},
+      {{0ms, 1s, 2s}, false},
+      {{0ms, 30s, 59'999ms}, false},
+      {{0ms, 30s, 60s}, true},  // the first is a minute old by the third
+      {{0ms, 1s, 2s, 90s}, true},
+      {{0ms, 1s, 2s, 3s}, false},
+  };
+  for (const auto& c : cases) {
+    PageRecovery recovery;
+    bool reloads = true;
+    for (auto at : c.ends) reloads = recovery.should_reload(t0 + at);
+    EXPECT_EQ(reloads, c.last_reloads) << c.ends.size() << " ends, last at " << c.ends.back().count() << " ms";
+  }
+  const auto html = page_failed_html("morvel-app://localhost/index.html");
+  EXPECT_NE(html.find("href=\"morvel-app://localhost/index.html\""), std::string::npos);
+  EXPECT_EQ(html.find("<script"), std::string::npos);
+}
+
 }  // namespace morvel::shell

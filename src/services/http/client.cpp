@@ -24,15 +24,21 @@ Client::Client(Limits limits, Post post)
 }
 
 Client::~Client() {
+  cancelAll();
+  std::unique_lock lock(running_->mutex);
+  running_->idle.wait(lock, [&] { return running_->count == 0; });
+}
+
+void Client::cancelAll() {
   std::map<ResourceId, std::shared_ptr<Transfer>> all;
   {
     std::lock_guard lock(mutex_);
     all.merge(requests_);
     all.merge(bodies_);
+    requests_.clear();
+    bodies_.clear();
   }
   for (auto& [id, transfer] : all) transfer->cancel();
-  std::unique_lock lock(running_->mutex);
-  running_->idle.wait(lock, [&] { return running_->count == 0; });
 }
 
 Outcome<ResourceId> Client::fetch(RequestSpec spec, UrlPatterns scope) {
@@ -78,7 +84,11 @@ void Client::send(ResourceId request, std::function<void(Outcome<SentResponse>)>
     return;
   }
   transfer->whenHead([this, request, transfer, reply = std::move(reply)](Outcome<ResponseHead> head) {
-    take(requests_, request);
+    // Gone from the table: cancelled while the head was on its way.
+    if (!take(requests_, request)) {
+      reply(Failure{"request cancelled"});
+      return;
+    }
     if (!head.ok()) {
       reply(Failure{head.error()});
       return;

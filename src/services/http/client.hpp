@@ -39,6 +39,9 @@ class Client {
   void readBody(ResourceId body, std::function<void(Outcome<BodyChunk>)> reply);
   Outcome<bool> cancel(ResourceId request);
   Outcome<bool> cancelBody(ResourceId body);
+  // Cancels every request and body the page holds (its document went away); their
+  // threads end and their buffers are freed.
+  void cancelAll();
 
  private:
   std::shared_ptr<Transfer> take(std::map<ResourceId, std::shared_ptr<Transfer>>& table, ResourceId id);

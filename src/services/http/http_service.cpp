@@ -31,6 +31,11 @@ class HttpService final : public shell::Service {
     client_ = std::make_unique<Client>(limits_, [&shell](std::function<void()> fn) { shell.post(std::move(fn)); });
   }
 
+  void on_page_gone(std::string_view) override {
+    // One window: whatever its old document started is of no use to anyone now.
+    if (client_) client_->cancelAll();
+  }
+
   void handle(Call call, Reply reply) override {
     if (!client_) return reply.reject("the HTTP service is not set up");
     if (call.command == "fetch") return fetch(call, reply);

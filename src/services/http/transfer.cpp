@@ -104,6 +104,7 @@ bool Transfer::performHops() {
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.connectTimeout.count()));
     curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(c, CURLOPT_BUFFERSIZE, static_cast<long>(kNetworkPiece));
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headerList.get());
     if (current.method == "GET") {
       curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
@@ -230,6 +231,8 @@ std::size_t Transfer::onBodyBytes(const char* data, std::size_t size, Hop& hop) 
     return 0;
   }
   received_ += size;
+  // Room for a full buffer once, so growth never doubles it.
+  if (buffer_.capacity() < kHighWater + kNetworkPiece) buffer_.reserve(kHighWater + kNetworkPiece);
   buffer_.insert(buffer_.end(), data, data + size);
   hop.lastActivity = std::chrono::steady_clock::now();  // time spent waiting on the page is not idle
   if (waitingChunk_) answerChunkLocked(lock);

@@ -24,9 +24,11 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
   using ChunkReply = std::function<void(Outcome<BodyChunk>)>;
 
   // Largest piece one read hands out, and the unread bytes at which the
-  // transfer waits for the page to catch up.
+  // transfer waits for the page to catch up: what a body the page never reads
+  // can hold (plus one network write of curl's, at most kNetworkPiece).
   static constexpr std::size_t kMaxChunk = std::size_t{1} << 20;
-  static constexpr std::size_t kHighWater = std::size_t{4} << 20;
+  static constexpr std::size_t kHighWater = std::size_t{1} << 20;
+  static constexpr std::size_t kNetworkPiece = std::size_t{64} << 10;
 
   // `spec.url` must already be in scope. `finished` runs on the transfer's
   // thread as its last act.

@@ -160,6 +160,44 @@ TEST(HttpClient, CancellingMidBodyStopsTheTransfer) {
   EXPECT_EQ(read(client, sent.value().body).error(), "unknown resource id: " + std::to_string(sent.value().body));
 }
 
+// What a page leaves behind when it reloads: unread bodies and a request still
+// waiting for its head. All of it stops, and nothing of it can be used again.
+TEST(HttpClient, CancellingAllEndsEveryTransferOfThePage) {
+  ScriptedServer server;
+  std::atomic<int> closed{0};
+  server.route("/endless", [&](const SeenRequest&, Exchange& ex) {
+    ex.write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+    for (int i = 0; i < 2000; ++i) {
+      if (!ex.write(chunked(std::string(16000, 'z')))) break;
+    }
+    if (ex.clientClosedWithin(5000)) ++closed;
+  });
+  server.route("/slow", [&](const SeenRequest&, Exchange& ex) {
+    if (ex.clientClosedWithin(5000)) ++closed;
+  });
+  Client client({}, inline_);
+  std::vector<ResourceId> bodies;
+  for (int i = 0; i < 3; ++i) {
+    auto sent = send(client, client.fetch(get(server.url("/endless"))).value());
+    ASSERT_TRUE(sent.ok()) << sent.error();
+    bodies.push_back(sent.value().body);
+  }
+  auto waiting = client.fetch(get(server.url("/slow"))).value();
+  auto head = std::make_shared<std::promise<Outcome<SentResponse>>>();
+  client.send(waiting, [head](Outcome<SentResponse> r) { head->set_value(std::move(r)); });
+  std::this_thread::sleep_for(200ms);
+
+  client.cancelAll();
+  auto future = head->get_future();
+  ASSERT_EQ(future.wait_for(3s), std::future_status::ready);
+  EXPECT_EQ(future.get().error(), "request cancelled");
+  auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (closed < 4 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(closed, 4) << "every connection ends";
+  for (auto body : bodies) EXPECT_EQ(read(client, body).error(), "unknown resource id: " + std::to_string(body));
+  EXPECT_FALSE(client.cancel(waiting).ok());
+}
+
 TEST(HttpClient, CancellingBeforeTheHeadFailsTheWait) {
   ScriptedServer server;
   server.route("/slow", [](const SeenRequest&, Exchange& ex) { ex.clientClosedWithin(3000); });
