@@ -1,6 +1,9 @@
 #include "client.hpp"
 
 #include <curl/curl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "request_check.hpp"
 #include "url_scope.hpp"
@@ -14,6 +17,16 @@ struct Running {
 };
 
 namespace {
+
+// Each transfer's thread allocates from an arena of its own, which the C library
+// keeps when the thread ends; after a burst (a page that reloaded with many
+// downloads open, say) hand the freed buffers back to the system.
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
 std::string unknownId(ResourceId id) { return "unknown resource id: " + std::to_string(id); }
 }  // namespace
 
@@ -53,7 +66,10 @@ Outcome<ResourceId> Client::fetch(RequestSpec spec, UrlPatterns scope) {
   auto running = running_;
   auto transfer = Transfer::start(std::move(spec), std::move(scope), limits_, post_, [running] {
     std::lock_guard lock(running->mutex);
-    if (--running->count == 0) running->idle.notify_all();
+    if (--running->count == 0) {
+      running->idle.notify_all();
+      releaseFreedMemory();
+    }
   });
   std::lock_guard lock(mutex_);
   ResourceId id = nextId_++;

@@ -1,0 +1,40 @@
+// The host under faults, in the real program under Xvfb: SIGKILLs while the page
+// commits, a killed page process, and downloads the page never reads.
+import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import { startDisplay, type Display } from "./host/harness";
+import { runKillCycles } from "./host-faults/faultRun";
+import { killThePageProcess, unreadBodiesThenReload } from "./host-faults/scenarios";
+
+let display: Display;
+beforeAll(async () => {
+  display = await startDisplay();
+});
+afterAll(async () => {
+  await display?.stop();
+});
+
+describe("the host under faults", () => {
+  test("killed at random moments while committing, the database file stays whole with every reported commit", async () => {
+    const outcomes = await runKillCycles(display, { kills: 4 });
+    expect(outcomes.map((o) => o.size)).toEqual([1, 1000, 1, 1000]);
+    for (const outcome of outcomes) expect(outcome.problems).toEqual([]);
+    expect(outcomes.reduce((n, o) => n + o.reported, 0)).toBeGreaterThan(0);
+  }, 240_000);
+
+  test("a killed page process is loaded again; the third end within a minute shows the error page", async () => {
+    const figures = await killThePageProcess(display);
+    expect(figures.backAfterMs).toHaveLength(2);
+    expect(figures.commitsAfterReload).toBeGreaterThan(0);
+    expect(figures.allOnDisk).toBe(true);
+    expect(figures.errorPageShown).toBe(true);
+    expect(figures.hostAlive).toBe(true);
+  }, 180_000);
+
+  test("200 downloads the page never reads hold bounded buffers, and a reload frees them", async () => {
+    const figures = await unreadBodiesThenReload(display, 200);
+    // 200 buffers of at most 1 MiB (and a network piece) each, beside the host's own.
+    expect(figures.open.rssMiB - figures.before.rssMiB).toBeLessThan(200 * 1.1 + 100);
+    expect(figures.afterReload.threads).toBeLessThanOrEqual(Math.ceil(figures.before.threads * 1.1));
+    expect(figures.afterReload.rssMiB).toBeLessThanOrEqual(figures.before.rssMiB * 1.1);
+  }, 180_000);
+});

@@ -1,0 +1,73 @@
+// The script the probe runs in the page after every load: it reports the load,
+// then either keeps a writer worker committing transactions (each commit
+// reported as "probe://commit") or opens HTTP requests whose bodies it never
+// reads ("probe://http-open"), reloading the page once when told to.
+import { readFileSync } from "node:fs";
+import path from "node:path";
+import { build } from "esbuild";
+import { ROOT } from "../host/harness";
+
+let bundle: Promise<string> | null = null;
+const workerBundle = () =>
+  (bundle ??= build({
+    entryPoints: [path.join(import.meta.dirname, "worker.ts")],
+    bundle: true,
+    format: "esm",
+    platform: "browser",
+    target: "es2022",
+    write: false,
+    logLevel: "silent",
+  }).then((result) => result.outputFiles[0]!.text));
+
+const wasmBase64 = () =>
+  readFileSync(path.join(ROOT, "node_modules/@sqlite.org/sqlite-wasm/dist/sqlite3.wasm")).toString("base64");
+
+export type PageTask =
+  | { readonly kind: "write"; readonly size: number }
+  /**
+   * `startAfterMs` after the load, `count` requests to `url`, heads awaited, bodies
+   * never read; the page reloads `holdMs` later.
+   */
+  | { readonly kind: "http"; readonly url: string; readonly count: number; readonly startAfterMs: number; readonly holdMs: number };
+
+export const faultPageScript = async (task: PageTask): Promise<string> => `
+(async () => {
+  if (!window.__MORVEL__) return; // not our page (the error page, say)
+  const emit = (event, payload) => __MORVEL__.invoke("plugin:event|emit", { event, payload });
+  const task = ${JSON.stringify(task)};
+  const loads = Number(sessionStorage.getItem("probe-loads") ?? "0") + 1;
+  sessionStorage.setItem("probe-loads", String(loads));
+  await emit("probe://loaded", { loads, at: Date.now() });
+  try {
+    if (task.kind === "write") {
+      const wasm = Uint8Array.from(atob(${task.kind === "write" ? JSON.stringify(wasmBase64()) : '""'}), (c) => c.charCodeAt(0));
+      const wasmUrl = URL.createObjectURL(new Blob([wasm], { type: "application/wasm" }));
+      const source = ${task.kind === "write" ? JSON.stringify(await workerBundle()) : '""'};
+      const worker = new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })), { type: "module" });
+      worker.onmessage = (e) => emit(e.data.error ? "probe://error" : "probe://commit", e.data);
+      worker.onerror = (e) => emit("probe://error", { error: "worker failed: " + e.message });
+      worker.postMessage({ wasmUrl, size: task.size });
+      return;
+    }
+    if (loads > 1) {
+      // After the reload: one call, as the page makes at start, then report.
+      await emit("probe://reloaded", { loads });
+      return;
+    }
+    // Time for the host to be measured at rest first.
+    await new Promise((resolve) => setTimeout(resolve, task.startAfterMs));
+    const heads = [];
+    for (let i = 0; i < task.count; i++) {
+      const rid = await __MORVEL__.invoke("plugin:http|fetch", {
+        clientConfig: { method: "GET", url: task.url + "?n=" + i, headers: [], data: null },
+      });
+      heads.push(__MORVEL__.invoke("plugin:http|fetch_send", { rid }));
+    }
+    const answered = await Promise.all(heads);
+    await emit("probe://http-open", { open: answered.length });
+    setTimeout(() => location.reload(), task.holdMs);
+  } catch (error) {
+    await emit("probe://error", { error: String(error) });
+  }
+})();
+`;
