@@ -29,7 +29,7 @@ export const AppSidebar = () => {
             ))}
           </SidebarMenu>
         </SidebarGroup>
-        <SidebarSeparator />
+        <SidebarSeparator className="data-[orientation=horizontal]:w-auto" />
         <SidebarGroup>
           <AddRecipeButton />
         </SidebarGroup>

@@ -7,7 +7,7 @@ export const SidebarCategories = () => {
   if (roots.length === 0) return null;
   return (
     <>
-      <SidebarSeparator />
+      <SidebarSeparator className="data-[orientation=horizontal]:w-auto" />
       <SidebarGroup>
         <SidebarGroupLabel className="text-xs font-medium tracking-wider text-muted-foreground uppercase">
           Categories
