@@ -33,8 +33,8 @@ afterAll(async () => {
 
 const page = `
 document.body.insertAdjacentHTML("beforeend",
-  '<a id="same" href="https://example.org/recipe" style="position:fixed;left:100px;top:100px;width:300px;height:60px;display:block;background:#eee">same</a>' +
-  '<a id="blank" target="_blank" href="https://example.org/other" style="position:fixed;left:100px;top:200px;width:300px;height:60px;display:block;background:#ddd">blank</a>');
+  '<a id="same" href="https://example.org/recipe" style="position:fixed;left:100px;top:100px;width:300px;height:60px;display:block;z-index:10000;background:#eee">same</a>' +
+  '<a id="blank" target="_blank" href="https://example.org/other" style="position:fixed;left:100px;top:200px;width:300px;height:60px;display:block;z-index:10000;background:#ddd">blank</a>');
 // Later than the web view carries the gesture of the test's own script run.
 setTimeout(() => {
   window.open("https://example.org/popup");
@@ -45,7 +45,8 @@ setTimeout(() => __MORVEL__.invoke("plugin:event|emit", { event: "probe://links"
 test("a clicked web link opens in the system browser, script navigation does nothing", async () => {
   const program = launch(display, PROBE, ["--script", scriptFile(display, page)]);
   try {
-    expect(await program.waitForEvent("probe://links")).toBe("morvel-app://localhost/index.html");
+    // Still the application's page; its route lives in the fragment.
+    expect(await program.waitForEvent("probe://links")).toMatch(/^morvel-app:\/\/localhost\/index\.html(#.*)?$/);
     const id = await findWindow(display);
     const g = await geometry(display, id);
     const frame = (g.width - 1200) / 2;
