@@ -10,3 +10,4 @@ export {
 export type { CookingTimer } from "./cookingTimers";
 export { useCookingTimers } from "./hooks/useCookingTimers";
 export { useScreenWakeLock } from "./hooks/useScreenWakeLock";
+export { CookMode, type CookModeProps } from "./CookMode";

@@ -1,0 +1,22 @@
+import { Clock } from "lucide-react";
+
+export interface TimerChipProps {
+  readonly text: string;
+  readonly seconds: number;
+  readonly onStart: (label: string, seconds: number) => void;
+}
+
+export const TimerChip = ({ text, seconds, onStart }: TimerChipProps) => (
+  <button
+    type="button"
+    data-slot="timer-chip"
+    className="mx-0.5 inline-flex items-center gap-1 rounded-full bg-primary px-2.5 py-0.5 align-baseline font-sans text-[0.8em] font-medium text-primary-foreground"
+    onClick={(event) => {
+      event.stopPropagation();
+      onStart(text, seconds);
+    }}
+  >
+    <Clock className="size-[0.9em]" />
+    {text}
+  </button>
+);

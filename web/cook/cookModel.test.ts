@@ -1,0 +1,38 @@
+import { describe, expect, it } from "vitest";
+import type { IngredientMention } from "./mentions/detectIngredientMentions";
+import { dotLook, edgeSwipeCloses, ingredientChipText, openingStep, stepDragOutcome, stepDragShare } from "./cookModel";
+
+const flour = (hasQuantityInStep: boolean): IngredientMention => ({
+  text: "flour", ingredientId: "f", ingredientName: "Flour", quantity: 2, unit: "cup", hasQuantityInStep, startIndex: 0, endIndex: 5,
+});
+
+describe("cook mode model", () => {
+  it.each([[undefined, 3, 0], [1, 3, 1], [7, 3, 2], [5, 0, 0]])("a saved step %j of %i steps opens on %i", (saved, count, step) => {
+    expect(openingStep(saved, count)).toBe(step);
+  });
+
+  it.each([
+    [false, true, 1, "2 cup flour"],
+    [false, true, 2, "4 cup flour"],
+    [true, true, 1, "flour"],
+    [false, false, 2, "flour"],
+  ])("a chip (amount in step: %s, inline units: %s, ratio %i) reads %j", (inStep, inline, ratio, text) => {
+    expect(ingredientChipText(flour(inStep), inline, ratio)).toBe(text);
+  });
+
+  it("turns pages by share and speed as the finger leaves", () => {
+    expect(stepDragOutcome(-0.2, 1, 3)).toEqual({ step: 1, durationMs: 120 });
+    expect(stepDragOutcome(-0.3, 1, 3)).toEqual({ step: 2, durationMs: 245 });
+    expect(stepDragOutcome(0.3, 0, 3)).toEqual({ step: 0, durationMs: 120 });
+    // past the first page the strip moves a fifth as far and springs back
+    expect(stepDragShare(400, 400, 0, 3)).toBeCloseTo(0.2);
+    expect(stepDragOutcome(stepDragShare(400, 400, 0, 3), 0, 3).step).toBe(0);
+  });
+
+  it("sizes the dots by nearness and closes on a long or quick edge drag", () => {
+    expect(dotLook(2, 2)).toEqual({ width: 32, opacity: 1 });
+    expect(dotLook(0, 2)).toEqual({ width: 8, opacity: 0.3 });
+    expect(dotLook(1, 1.5).width).toBe(20);
+    expect([edgeSwipeCloses(90, 1000), edgeSwipeCloses(60, 100), edgeSwipeCloses(60, 1000)]).toEqual([true, true, false]);
+  });
+});
