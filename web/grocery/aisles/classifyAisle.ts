@@ -6,6 +6,27 @@ export const fallbackAisle = "Miscellaneous";
 
 const dictionary = new Map(aisleDictionary);
 
+// Keys by their first two letters, so containment looks only at keys that could start at
+// each place of a name instead of trying all 466 keys in turn.
+const keysByStart = new Map<string, Array<{ key: string; order: number }>>();
+aisleDictionary.forEach(([key], order) => {
+  const start = key.slice(0, 2);
+  keysByStart.set(start, [...(keysByStart.get(start) ?? []), { key, order }]);
+});
+
+/** The aisle of the earliest dictionary key found anywhere in either text. */
+const containedKeyAisle = (texts: ReadonlyArray<string>): string | undefined => {
+  let first = Infinity;
+  for (const text of texts) {
+    for (let at = 0; at < text.length - 1; at++) {
+      for (const { key, order } of keysByStart.get(text.slice(at, at + 2)) ?? []) {
+        if (order < first && text.startsWith(key, at)) first = order;
+      }
+    }
+  }
+  return aisleDictionary[first]?.[1];
+};
+
 // JavaScript's \b knows only ASCII letters; the rules treat accented letters as word
 // characters too ("rosé" must end on a boundary). That form is slow, and for a name of
 // plain ASCII both agree, so it is kept for the names that need it.
@@ -19,12 +40,19 @@ const rulesByPriority = [...aisleRules].sort((a, b) => b.priority - a.priority);
 const compiled = (boundary: string, flags: string) =>
   rulesByPriority.map((rule) => ({ aisle: rule.aisle, regex: new RegExp(rule.pattern.replaceAll("\\b", boundary), flags) }));
 let asciiRules: ReturnType<typeof compiled> | undefined;
+// One expression that any rule's match also matches: most names that reach the rules match
+// none, and this answers for them in one search instead of 126.
+let anyAsciiRule: RegExp | undefined;
 let unicodeRules: ReturnType<typeof compiled> | undefined;
 
 // Both texts are searched at once, joined by a character no pattern can match or cross;
 // the names are lower case already, so no pattern needs to ignore case.
 const ruleAisle = (lowered: string, normalized: string): string | undefined => {
   const text = `${lowered}\0${normalized}`;
+  if (plainAscii.test(text)) {
+    anyAsciiRule ??= new RegExp(rulesByPriority.map((rule) => `(?:${rule.pattern})`).join("|"));
+    if (!anyAsciiRule.test(text)) return undefined;
+  }
   const rules = plainAscii.test(text)
     ? (asciiRules ??= compiled("\\b", ""))
     : (unicodeRules ??= compiled(unicodeBoundary, "u"));
@@ -40,8 +68,7 @@ export const classifyAisle = (name: string | null | undefined): string => {
   const exact = dictionary.get(lowered) ?? dictionary.get(normalized);
   if (exact) return exact;
 
-  for (const [key, aisle] of aisleDictionary) {
-    if (lowered.includes(key) || normalized.includes(key)) return aisle;
-  }
+  const contained = containedKeyAisle([lowered, normalized]);
+  if (contained) return contained;
   return ruleAisle(lowered, normalized) ?? fallbackAisle;
 };

@@ -1,0 +1,50 @@
+// The grocery list's two hot paths: filing names under aisles, and the merged view of a list.
+// Prints the classifier's rate over 10,000 names (the first pass, which compiles the rules,
+// and the median of later passes) and the median time to merge 500 rows from 40 recipes.
+// Run: npx tsx bench/groceries.ts
+import { readFileSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { performance } from "node:perf_hooks";
+import { fileURLToPath } from "node:url";
+import { aggregateGroceryItems, classifyAisle, type GroceryItemRow } from "../web/grocery";
+import { parseIngredientLine } from "../web/ingredients";
+
+const lines = readFileSync(join(dirname(fileURLToPath(import.meta.url)), "ingredient-lines.txt"), "utf8")
+  .split(/\r?\n/).filter((line) => line.trim() !== "");
+const corpusNames = lines.map((line) => parseIngredientLine(line).name).filter(Boolean);
+const extras = ["fresh", "organic", "chopped", "large", "baby", "smoked", "frozen", "dried", "homemade", "light"];
+// The corpus names, then each with a word in front, so most names are new to the classifier.
+const names = Array.from({ length: 10_000 }, (_, i) => {
+  const name = corpusNames[i % corpusNames.length]!;
+  return i < corpusNames.length ? name : `${extras[Math.floor(i / corpusNames.length) % extras.length]} ${name}`;
+});
+
+const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
+const time = (run: () => void) => {
+  const started = performance.now();
+  run();
+  return performance.now() - started;
+};
+
+const classifyAll = () => names.forEach((name) => classifyAisle(name));
+const firstPass = time(classifyAll);
+const passes = Array.from({ length: 9 }, () => time(classifyAll));
+const rate = (ms: number) => Math.round((names.length / ms) * 1000).toLocaleString("en-US");
+console.log(`classifyAisle, 10,000 names: first pass ${firstPass.toFixed(0)} ms (${rate(firstPass)} names/s), ` +
+  `later passes median ${median(passes).toFixed(0)} ms (${rate(median(passes))} names/s)`);
+
+// 40 recipes of 12 or 13 lines drawn from the corpus: 500 rows, many of them the same ingredient.
+const rows: GroceryItemRow[] = Array.from({ length: 500 }, (_, i) => {
+  const parsed = parseIngredientLine(lines[(i * 7) % lines.length]!);
+  const amount = parsed.quantity === undefined ? null : String(parsed.quantity);
+  return {
+    id: `row-${i}`, item: parsed.name || lines[i % lines.length]!, normalizedItem: null,
+    quantity: amount && parsed.unit ? `${amount} ${parsed.unit}` : amount, unit: parsed.unit ?? null, amount,
+    aisle: classifyAisle(parsed.name), isChecked: i % 5 === 0, recipeId: `recipe-${i % 40}`, recipeName: `Recipe ${i % 40}`,
+  };
+}).sort((a, b) => (a.aisle! < b.aisle! ? -1 : a.aisle! > b.aisle! ? 1 : a.item < b.item ? -1 : a.item > b.item ? 1 : 0));
+
+let merged = 0;
+const mergeTimes = Array.from({ length: 15 }, () => time(() => void (merged = aggregateGroceryItems(rows, classifyAisle).length)));
+console.log(`merged view, 500 rows from 40 recipes into ${merged} items: median ${median(mergeTimes).toFixed(1)} ms ` +
+  `(first ${mergeTimes[0]!.toFixed(1)} ms)`);
