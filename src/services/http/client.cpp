@@ -65,11 +65,13 @@ Outcome<ResourceId> Client::fetch(RequestSpec spec, UrlPatterns scope) {
   }
   auto running = running_;
   auto transfer = Transfer::start(std::move(spec), std::move(scope), limits_, post_, [running] {
-    std::lock_guard lock(running->mutex);
-    if (--running->count == 0) {
-      running->idle.notify_all();
-      releaseFreedMemory();
+    bool last = false;
+    {
+      std::lock_guard lock(running->mutex);
+      last = --running->count == 0;
+      if (last) running->idle.notify_all();
     }
+    if (last) releaseFreedMemory();
   });
   std::lock_guard lock(mutex_);
   ResourceId id = nextId_++;
