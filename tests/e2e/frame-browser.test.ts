@@ -129,6 +129,11 @@ describe("the frame in a browser", () => {
 
       await page.goto(`${served.origin}/sync`);
       await page.waitForURL(`${served.origin}/settings`);
+
+      // A saved path that is no screen's is not restored (it would lead back here).
+      await page.evaluate(() => localStorage.setItem("morvel-nav-state", JSON.stringify({ path: "/nowhere", timestamp: Date.now() })));
+      await page.goto(`${served.origin}/`);
+      await page.waitForURL(`${served.origin}/recipes`);
     } finally {
       await context.close();
     }
