@@ -6,27 +6,43 @@ import os from "node:os";
 import path from "node:path";
 import { build } from "vite";
 
-const types: Record<string, string> = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
+const types: Record<string, string> = {
+  ".html": "text/html",
+  ".js": "text/javascript",
+  ".css": "text/css",
+  ".wasm": "application/wasm",
+  ".woff2": "font/woff2",
+  ".svg": "image/svg+xml",
+  ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
+};
 
 export interface ServedPage {
   readonly origin: string;
   readonly close: () => Promise<void>;
 }
 
-export async function serveFixturePage(fixtureDir: string): Promise<ServedPage> {
-  const outDir = fs.mkdtempSync(path.join(os.tmpdir(), `${path.basename(fixtureDir)}-`));
-  await build({
-    configFile: false,
-    root: fixtureDir,
-    logLevel: "error",
-    build: { outDir, emptyOutDir: true, target: "es2022" },
-    worker: { format: "es" },
-  });
+const isFile = (file: string) => fs.existsSync(file) && fs.statSync(file).isFile();
+
+/**
+ * Serves a built folder, which it removes when closed. A folder's address
+ * gives its page, as after a reload to "/"; with `everyPathToIndex` any
+ * other address that is no file gives the root page, as history routing needs.
+ */
+export async function serveBuiltFolder(outDir: string, everyPathToIndex = false): Promise<ServedPage> {
   const server = http.createServer((request, response) => {
-    let file = path.join(outDir, new URL(request.url ?? "/", "http://x").pathname);
-    // A folder's address gives its page, as after a reload to "/".
-    if (file.startsWith(outDir) && fs.existsSync(file) && fs.statSync(file).isDirectory()) file = path.join(file, "index.html");
-    if (!file.startsWith(outDir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+    const wanted = path.join(outDir, new URL(request.url ?? "/", "http://x").pathname);
+    const inside = wanted.startsWith(outDir);
+    const file = !inside
+      ? undefined
+      : isFile(wanted)
+        ? wanted
+        : isFile(path.join(wanted, "index.html"))
+          ? path.join(wanted, "index.html")
+          : everyPathToIndex
+            ? path.join(outDir, "index.html")
+            : undefined;
+    if (!file) {
       response.writeHead(404).end();
       return;
     }
@@ -38,8 +54,21 @@ export async function serveFixturePage(fixtureDir: string): Promise<ServedPage> 
   return {
     origin: `http://127.0.0.1:${typeof address === "object" && address ? address.port : 0}`,
     close: async () => {
+      server.closeAllConnections();
       await new Promise((resolve) => server.close(resolve));
       fs.rmSync(outDir, { recursive: true, force: true });
     },
   };
+}
+
+export async function serveFixturePage(fixtureDir: string): Promise<ServedPage> {
+  const outDir = fs.mkdtempSync(path.join(os.tmpdir(), `${path.basename(fixtureDir)}-`));
+  await build({
+    configFile: false,
+    root: fixtureDir,
+    logLevel: "error",
+    build: { outDir, emptyOutDir: true, target: "es2022" },
+    worker: { format: "es" },
+  });
+  return serveBuiltFolder(outDir);
 }
