@@ -1,0 +1,82 @@
+import { describe, expect, it } from "vitest";
+import type { RecipeId, RecipeSummary } from "../../data";
+import { autoMagazines } from "./autoMagazines";
+import { parseTimeMinutes } from "./parseTimeMinutes";
+import { matchesSmartCriteria, smartCriteriaJson } from "./smartCriteria";
+
+let next = 0;
+const recipe = (fields: Partial<RecipeSummary> = {}): RecipeSummary => ({
+  id: `r${next++}` as RecipeId, title: `Recipe ${next}`, rating: 0, tags: [], ingredients: [], images: [], ...fields,
+});
+const ids = (recipes: ReadonlyArray<RecipeSummary>) => autoMagazines(recipes).map((magazine) => magazine.id);
+
+describe("parseTimeMinutes", () => {
+  it.each([
+    ["45 min", 45], ["2 hrs", 120], ["1 hour 30 minutes", 60], ["1h30m", null], ["90m", null], ["PT30M", null],
+    ["", null], [undefined, null], ["About 20 Minutes", 20],
+  ])("%j gives %j", (text, minutes) => {
+    expect(parseTimeMinutes(text)).toBe(minutes);
+  });
+});
+
+describe("generated magazines", () => {
+  it("needs 3 recipes, and then always has Recently Added, newest first", () => {
+    expect(autoMagazines([recipe(), recipe()])).toEqual([]);
+    const old = recipe({ title: "A old", createdAt: "2024-01-01T00:00:00.000Z" as never });
+    const newest = recipe({ title: "Zucchini", createdAt: "2026-01-01T00:00:00.000Z" as never });
+    const recent = autoMagazines([old, recipe(), newest]).find((magazine) => magazine.id === "auto_recent")!;
+    expect(recent.recipes.map((r) => r.title)).toEqual(["Zucchini", "A old", expect.any(String)]);
+  });
+
+  it("finds the season's keywords anywhere in a word", () => {
+    const pb = [1, 2, 3].map(() => recipe({ ingredients: ["2 tbsp peanut butter"] }));
+    expect(ids(pb)).toContain("auto_spring");
+  });
+
+  it("makes tag magazines but not of season words, at most six, largest first", () => {
+    const tagged = (tag: string, count: number) => Array.from({ length: count }, () => recipe({ tags: [tag] }));
+    expect(ids(tagged("Soup", 3))).not.toContain("auto_tag_soup");
+    const [vegan] = autoMagazines(tagged("Vegan Dinner", 3)).filter((m) => m.id.startsWith("auto_tag_"));
+    expect(vegan).toMatchObject({ id: "auto_tag_vegan_dinner", name: "Vegan Dinner", description: "3 delicious vegan dinner recipes" });
+    const seven = ["A", "B", "C", "D", "E", "F"].flatMap((tag) => tagged(tag, 4)).concat(tagged("G", 3));
+    expect(ids(seven).filter((id) => id.startsWith("auto_tag_"))).toEqual(["a", "b", "c", "d", "e", "f"].map((t) => `auto_tag_${t}`));
+  });
+
+  it("reads times with fall-backs for quick and weekend recipes", () => {
+    const quick = autoMagazines([
+      recipe({ totalTime: "1 hr", cookTime: "2 hours" }), // 60: neither quick nor weekend
+      recipe({ totalTime: "0 min", cookTime: "20 min" }), // 20
+      recipe({ prepTime: "10 mins" }),
+      recipe({ cookTime: "25 min" }),
+      recipe({ totalTime: "3 hours" }), recipe({ totalTime: "2 hrs" }), recipe({ cookTime: "90 min" }),
+    ]);
+    expect(quick.find((m) => m.id === "auto_quick")!.recipes).toHaveLength(3);
+    expect(quick.find((m) => m.id === "auto_weekend")!.recipes).toHaveLength(3);
+  });
+
+  it("ranks top rated and keeps hidden gems to 12", () => {
+    const rated = [9, 7, 10, 3].map((rating) => recipe({ rating }));
+    expect(autoMagazines(rated)[0]!.recipes.map((r) => r.rating)).toEqual([10, 9, 7]);
+    const gems = Array.from({ length: 15 }, () => recipe({ rating: 6 }));
+    expect(autoMagazines(gems).find((m) => m.id === "auto_hidden_gems")!.recipes).toHaveLength(12);
+  });
+});
+
+describe("smart criteria", () => {
+  it.each([
+    [{ tags: ["dinner"] }, { tags: ["Dinner"] }, true],
+    [{ maxTotalTime: "30 mins" }, {}, true],
+    [{ maxTotalTime: "30 mins" }, { totalTime: "45 min" }, false],
+    [{ maxTotalTime: "30 mins" }, { totalTime: "0 min", cookTime: "20 min" }, true],
+    [{ query: " Basil " }, { ingredients: ["fresh basil"] }, true],
+    [{ query: "basil" }, { method: "add basil" }, false],
+    [{ minRating: 8 }, { rating: 7 }, false],
+    [{ maxTotalTime: "whenever" }, { totalTime: "3 hours" }, true],
+  ])("%j against %j matches: %s", (criteria, fields, matches) => {
+    expect(matchesSmartCriteria(recipe(fields), criteria)).toBe(matches);
+  });
+
+  it("stores only the keys that say something, in order", () => {
+    expect(smartCriteriaJson({ maxTotalTime: "30 mins", tags: [], query: "  ", minRating: 8 })).toBe('{"minRating":8,"maxTotalTime":"30 mins"}');
+  });
+});

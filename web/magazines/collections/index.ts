@@ -1,0 +1,6 @@
+export { autoMagazines, seasonalMagazines, timeBasedMagazines, type GeneratedMagazine } from "./autoMagazines";
+export { firstTimeMinutes, parseTimeMinutes } from "./parseTimeMinutes";
+export { recipeMatchesKeywords, recipeSearchText } from "./recipeText";
+export {
+  matchesSmartCriteria, maxTimeOptions, parseSmartCriteria, smartCriteriaJson, type SmartCriteria,
+} from "./smartCriteria";
