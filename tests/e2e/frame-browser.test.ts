@@ -10,20 +10,23 @@ import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { chromium, type BrowserContext, type Page } from "playwright-core";
 import { serveAppPage } from "./appPageServer";
+import { harnessCaller } from "./pageHarness";
 import type { ServedPage } from "./pageServer";
 
 let served: ServedPage;
+let withHarness: ServedPage;
 let profile: string;
 const outside: string[] = [];
 const pageErrors: string[] = [];
 
 beforeAll(async () => {
-  served = await serveAppPage();
+  [served, withHarness] = await Promise.all([serveAppPage(), serveAppPage(path.join(import.meta.dirname, "frame-app"))]);
   profile = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-frame-profile-"));
 });
 
 afterAll(async () => {
   await served?.close();
+  await withHarness?.close();
   if (profile) fs.rmSync(profile, { recursive: true, force: true });
 });
 
@@ -38,7 +41,7 @@ const start = async (width: number, height = 800): Promise<{ context: BrowserCon
   await context.addInitScript(() => localStorage.setItem("morvel-relay-url", "ws://127.0.0.1:9/"));
   context.on("request", (request) => {
     const url = request.url();
-    if (!url.startsWith(served.origin) && !/^(data|blob):/.test(url)) outside.push(url);
+    if (!url.startsWith(served.origin) && !url.startsWith(withHarness.origin) && !/^(data|blob):/.test(url)) outside.push(url);
   });
   const page = context.pages()[0] ?? (await context.newPage());
   page.on("pageerror", (error) => pageErrors.push(String(error)));
@@ -164,6 +167,39 @@ describe("the frame in a browser", () => {
       await expect.poll(() => asked.length).toBe(2);
       await page.waitForURL(`${served.origin}/recipes`);
       expect(JSON.stringify(await savedRoute(page))).not.toContain("sync");
+    } finally {
+      await context.close();
+    }
+  });
+
+  it("the sidebar's category tree: a child under its parent, choosing toggles the filter, orphans rise to the root", async () => {
+    const call = harnessCaller<{ addCategory(name: string, parentId?: string): string; deleteCategory(id: string): void }>();
+    const { context, page } = await start(1280);
+    try {
+      await page.goto(`${withHarness.origin}/groceries`);
+      const categories = sidebar(page).locator('[data-slot="sidebar-group"]', { hasText: "Categories" });
+      await expect.poll(() => sidebar(page).getByRole("button", { name: "Add Recipe" }).isVisible()).toBe(true);
+      expect(await categories.count()).toBe(0);
+
+      const soups = await call(page, "addCategory", "Soups");
+      // Listed before its parent (names in order), still placed under it.
+      const broths = await call(page, "addCategory", "Broths", soups);
+      await call(page, "addCategory", "desserts");
+      const entries = () => categories.locator('[data-slot="sidebar-menu-button"]');
+      await expect.poll(() => entries().allTextContents()).toEqual(["Soups", "Broths", "desserts"]);
+      const indent = (name: string) => entries().filter({ hasText: name }).evaluate((el) => getComputedStyle(el).paddingLeft);
+      expect(await indent("Broths")).toBe("32px");
+      expect(await indent("Soups")).not.toBe("32px");
+
+      await entries().filter({ hasText: "Broths" }).click();
+      await page.waitForURL(`${withHarness.origin}/recipes?category=${broths}`);
+      await expect.poll(() => entries().filter({ hasText: "Broths" }).getAttribute("data-active")).toBe("true");
+      await entries().filter({ hasText: "Broths" }).click();
+      await page.waitForURL(`${withHarness.origin}/recipes`);
+
+      await call(page, "deleteCategory", soups);
+      await expect.poll(() => entries().allTextContents()).toEqual(["Broths", "desserts"]);
+      expect(await indent("Broths")).not.toBe("32px");
     } finally {
       await context.close();
     }
