@@ -1,26 +1,11 @@
 // The script the probe runs in the page after every load: it reports the load,
 // then either keeps a writer worker committing transactions (each commit
 // reported as "probe://commit") or opens HTTP requests whose bodies it never
-// reads ("probe://http-open"), reloading the page once when told to.
-import { readFileSync } from "node:fs";
+// reads ("probe://http-open"), then reloads the page once.
 import path from "node:path";
-import { build } from "esbuild";
-import { ROOT } from "../host/harness";
+import { sqliteWasmBase64, workerBundle } from "../host/workerBundle";
 
-let bundle: Promise<string> | null = null;
-const workerBundle = () =>
-  (bundle ??= build({
-    entryPoints: [path.join(import.meta.dirname, "worker.ts")],
-    bundle: true,
-    format: "esm",
-    platform: "browser",
-    target: "es2022",
-    write: false,
-    logLevel: "silent",
-  }).then((result) => result.outputFiles[0]!.text));
-
-const wasmBase64 = () =>
-  readFileSync(path.join(ROOT, "node_modules/@sqlite.org/sqlite-wasm/dist/sqlite3.wasm")).toString("base64");
+const worker = () => workerBundle(path.join(import.meta.dirname, "worker.ts"));
 
 export type PageTask =
   | { readonly kind: "write"; readonly size: number }
@@ -40,9 +25,9 @@ export const faultPageScript = async (task: PageTask): Promise<string> => `
   await emit("probe://loaded", { loads, at: Date.now() });
   try {
     if (task.kind === "write") {
-      const wasm = Uint8Array.from(atob(${task.kind === "write" ? JSON.stringify(wasmBase64()) : '""'}), (c) => c.charCodeAt(0));
+      const wasm = Uint8Array.from(atob(${task.kind === "write" ? JSON.stringify(sqliteWasmBase64()) : '""'}), (c) => c.charCodeAt(0));
       const wasmUrl = URL.createObjectURL(new Blob([wasm], { type: "application/wasm" }));
-      const source = ${task.kind === "write" ? JSON.stringify(await workerBundle()) : '""'};
+      const source = ${task.kind === "write" ? JSON.stringify(await worker()) : '""'};
       const worker = new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })), { type: "module" });
       worker.onmessage = (e) => emit(e.data.error ? "probe://error" : "probe://commit", e.data);
       worker.onerror = (e) => emit("probe://error", { error: "worker failed: " + e.message });

@@ -1,36 +1,20 @@
 // Builds the script that the probe runs in the page: it starts the worker from
 // a bundle (the page's own files hold no test code) and reports what the
 // worker answers, and what the endpoint says to requests it must refuse.
-import { readFileSync } from "node:fs";
 import path from "node:path";
-import { build } from "esbuild";
-import { ROOT } from "../host/harness";
+import { sqliteWasmBase64, workerBundle } from "../host/workerBundle";
 import type { Task } from "./worker";
 
-let bundle: Promise<string> | null = null;
-
-const workerBundle = () =>
-  (bundle ??= build({
-    entryPoints: [path.join(import.meta.dirname, "worker.ts")],
-    bundle: true,
-    format: "esm",
-    platform: "browser",
-    target: "es2022",
-    write: false,
-    logLevel: "silent",
-  }).then((result) => result.outputFiles[0]!.text));
-
-const wasmBase64 = () =>
-  readFileSync(path.join(ROOT, "node_modules/@sqlite.org/sqlite-wasm/dist/sqlite3.wasm")).toString("base64");
+const worker = () => workerBundle(path.join(import.meta.dirname, "worker.ts"));
 
 /** The script emits "probe://dbfile" with the worker's answer, and "probe://refusals". */
 export const dbFilePageScript = async (task: Task): Promise<string> => `
 (async () => {
   const emit = (event, payload) => __MORVEL__.invoke("plugin:event|emit", { event, payload });
   try {
-    const wasm = Uint8Array.from(atob(${JSON.stringify(wasmBase64())}), (c) => c.charCodeAt(0));
+    const wasm = Uint8Array.from(atob(${JSON.stringify(sqliteWasmBase64())}), (c) => c.charCodeAt(0));
     const wasmUrl = URL.createObjectURL(new Blob([wasm], { type: "application/wasm" }));
-    const source = ${JSON.stringify(await workerBundle())};
+    const source = ${JSON.stringify(await worker())};
     const worker = new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })), { type: "module" });
     const answer = await new Promise((resolve) => {
       worker.onmessage = (e) => resolve(e.data);
