@@ -1,0 +1,38 @@
+import { useState } from "react";
+import { ImagesIcon } from "lucide-react";
+import type { RecipeId } from "../../data";
+import { useRecipeImages } from "./hooks";
+import { pictureTileSize } from "./ImageUploadTile";
+import { ManageImagesDialog } from "./ManageImagesDialog";
+
+export function RecipeImageTile({ recipeId }: { recipeId: RecipeId }) {
+  const images = useRecipeImages(recipeId);
+  const [open, setOpen] = useState(false);
+  const main = images[0];
+  if (!main) return null;
+  return (
+    <>
+      <button
+        type="button"
+        aria-label={images.length > 1 ? "Manage Images" : "Edit Image"}
+        className={`group relative overflow-hidden rounded-xl bg-muted ${pictureTileSize}`}
+        onClick={(event) => {
+          event.stopPropagation();
+          setOpen(true);
+        }}
+      >
+        <img src={main.image} alt="" className="size-full object-cover transition-transform duration-300 group-hover:scale-105" />
+        {images.length > 1 && (
+          <span className="absolute top-2 right-2 flex items-center gap-1 rounded-full bg-black/60 px-2 py-0.5 text-xs text-white">
+            <ImagesIcon className="size-3" />
+            {images.length}
+          </span>
+        )}
+        <span className="absolute inset-0 hidden items-center justify-center bg-black/40 text-sm font-medium text-white opacity-0 transition-opacity group-hover:opacity-100 sm:flex">
+          {images.length > 1 ? "Manage Images" : "Edit Image"}
+        </span>
+      </button>
+      <ManageImagesDialog open={open} onOpenChange={setOpen} recipeId={recipeId} images={images} />
+    </>
+  );
+}

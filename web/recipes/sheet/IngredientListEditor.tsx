@@ -1,0 +1,103 @@
+import { useMemo, useState } from "react";
+import { EditorContent, useEditor, type JSONContent } from "@tiptap/react";
+import StarterKit from "@tiptap/starter-kit";
+import { useRecipe, type RecipeId } from "../../data";
+import { useSaveIngredientLines } from "./hooks";
+import { useDebouncedSave } from "./useDebouncedSave";
+
+// Plain paragraphs, one per line: no marks, blocks or drag cursors; undo only.
+const plainParagraphs = StarterKit.configure({
+  blockquote: false,
+  bold: false,
+  bulletList: false,
+  code: false,
+  codeBlock: false,
+  dropcursor: false,
+  gapcursor: false,
+  hardBreak: false,
+  heading: false,
+  horizontalRule: false,
+  italic: false,
+  link: false,
+  listItem: false,
+  listKeymap: false,
+  orderedList: false,
+  strike: false,
+  trailingNode: false,
+  underline: false,
+});
+
+const linesDocument = (lines: ReadonlyArray<string>): JSONContent => ({
+  type: "doc",
+  content: (lines.length > 0 ? lines : [""]).map((line) => ({
+    type: "paragraph",
+    ...(line ? { content: [{ type: "text", text: line }] } : {}),
+  })),
+});
+
+interface LinesEditorProps {
+  readonly recipeId: RecipeId;
+  readonly lines: ReadonlyArray<string>;
+  readonly onDone: () => void;
+}
+
+// Its pending save runs when editing ends, so the list shown at rest is the stored one.
+function LinesEditor({ recipeId, lines, onDone }: LinesEditorProps) {
+  const save = useDebouncedSave(useSaveIngredientLines(recipeId));
+  const content = useMemo(() => linesDocument(lines), [lines]);
+  const editor = useEditor({
+    extensions: [plainParagraphs],
+    content,
+    autofocus: "end",
+    immediatelyRender: true,
+    onUpdate: ({ editor: changed }) => {
+      const typed: string[] = [];
+      changed.state.doc.forEach((node) => typed.push(node.textContent));
+      const seen = new Set<string>();
+      save(typed.filter((line) => line.trim() !== "" && !seen.has(line) && (seen.add(line), true)));
+    },
+    onBlur: onDone,
+  });
+  return (
+    <div className="ingredients-editor rounded-lg border bg-card px-3">
+      <EditorContent editor={editor} aria-label="Ingredients" />
+    </div>
+  );
+}
+
+export function IngredientListEditor({ recipeId }: { recipeId: RecipeId }) {
+  const recipe = useRecipe(recipeId);
+  const [editing, setEditing] = useState<ReadonlyArray<string> | null>(null);
+  if (!recipe) return null;
+  const stored = recipe.ingredients.map((line) => line.item);
+
+  if (editing) {
+    return (
+      <div className="space-y-2">
+        <LinesEditor recipeId={recipeId} lines={editing} onDone={() => setEditing(null)} />
+        <p className="text-xs text-muted-foreground">One ingredient per line. Tap outside to save.</p>
+      </div>
+    );
+  }
+
+  return (
+    <button
+      type="button"
+      className="w-full cursor-text rounded-lg p-2 text-left hover:bg-muted/50"
+      onClick={() => setEditing(stored)}
+    >
+      {stored.length === 0 ? (
+        <span className="text-muted-foreground">Tap to add ingredients...</span>
+      ) : (
+        <ul className="space-y-1.5">
+          {stored.map((line, index) => (
+            <li key={`${index}:${line}`} className="flex gap-2">
+              <span className="text-primary">•</span>
+              <span>{line}</span>
+            </li>
+          ))}
+        </ul>
+      )}
+    </button>
+  );
+}

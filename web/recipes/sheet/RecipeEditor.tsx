@@ -1,0 +1,163 @@
+import { useEffect, useId, useState, type ReactNode } from "react";
+import { useRecipe, useUpdateRecipe, useViewportClass, type RecipeDetail, type RecipeId } from "../../data";
+import { AutosizeTextarea, cn, Label } from "../../ui";
+import { RatingStars } from "../RatingStars";
+import { ImageUploadTile } from "../pictures/ImageUploadTile";
+import { RecipeImageTile } from "../pictures/RecipeImageTile";
+import { CollapsibleSection } from "./CollapsibleSection";
+import { IngredientListEditor } from "./IngredientListEditor";
+import { MethodEditor } from "./MethodEditor";
+import { RecipeActions } from "./RecipeActions";
+import { RecipeTimesFields } from "./RecipeTimesFields";
+import { SourceUrlField } from "./SourceUrlField";
+import { TagEditor } from "./TagEditor";
+import { useDebouncedSave } from "./useDebouncedSave";
+
+export interface RecipeEditorProps {
+  readonly recipeId: RecipeId;
+  readonly onClose: () => void;
+  readonly onDelete: () => void;
+}
+
+// Text controls are filled once, from the recipe as first shown.
+type FirstValues = Pick<RecipeDetail, "title" | "description" | "url" | "method">;
+
+function PictureTile({ recipe }: { recipe: RecipeDetail }) {
+  return recipe.images.length > 0 ? <RecipeImageTile recipeId={recipe.id} /> : <ImageUploadTile recipeId={recipe.id} />;
+}
+
+function TitleField({ recipe, first }: { recipe: RecipeDetail; first: FirstValues }) {
+  const updateRecipe = useUpdateRecipe(recipe.id);
+  const save = useDebouncedSave((title: string) => updateRecipe({ title }));
+  const [title, setTitle] = useState(first.title);
+  return (
+    <AutosizeTextarea
+      aria-label="Recipe Title"
+      placeholder="Recipe Title"
+      className="border-none px-0 font-serif font-semibold shadow-none focus-visible:ring-0"
+      value={title}
+      onChange={(event) => {
+        setTitle(event.target.value);
+        save(event.target.value);
+      }}
+    />
+  );
+}
+
+function DescriptionField({ recipe, first, placeholder }: { recipe: RecipeDetail; first: FirstValues; placeholder?: string }) {
+  const updateRecipe = useUpdateRecipe(recipe.id);
+  const save = useDebouncedSave((description: string) => updateRecipe({ description: description === "" ? null : description }));
+  const [description, setDescription] = useState(first.description ?? "");
+  return (
+    <AutosizeTextarea
+      aria-label="Description"
+      placeholder={placeholder}
+      minRows={2}
+      className="border-none px-0 text-muted-foreground shadow-none focus-visible:ring-0"
+      value={description}
+      onChange={(event) => {
+        setDescription(event.target.value);
+        save(event.target.value);
+      }}
+    />
+  );
+}
+
+function SourceField({ recipe, first }: { recipe: RecipeDetail; first: FirstValues }) {
+  const updateRecipe = useUpdateRecipe(recipe.id);
+  const save = useDebouncedSave((url: string) => updateRecipe({ url }));
+  const id = useId();
+  return (
+    <div className="space-y-1.5">
+      <Label htmlFor={id}>Source URL</Label>
+      <SourceUrlField defaultValue={first.url ?? ""} placeholder="https://..." onChange={(event) => save(event.target.value)} />
+    </div>
+  );
+}
+
+function Sections({ recipe, first }: { recipe: RecipeDetail; first: FirstValues }) {
+  return (
+    <div>
+      <CollapsibleSection title="Prep & Cook Times">
+        <RecipeTimesFields recipeId={recipe.id} />
+      </CollapsibleSection>
+      <CollapsibleSection title="Source & Tags">
+        <div className="space-y-4">
+          <SourceField recipe={recipe} first={first} />
+          <div className="space-y-1.5">
+            <Label>Tags</Label>
+            <TagEditor recipeId={recipe.id} />
+          </div>
+        </div>
+      </CollapsibleSection>
+      <CollapsibleSection title="Ingredients" defaultOpen>
+        <IngredientListEditor recipeId={recipe.id} />
+      </CollapsibleSection>
+      <CollapsibleSection title="Method" defaultOpen className="border-b-0">
+        <MethodEditor recipeId={recipe.id} initialHtml={first.method} />
+      </CollapsibleSection>
+    </div>
+  );
+}
+
+function Rating({ recipe }: { recipe: RecipeDetail }) {
+  const updateRecipe = useUpdateRecipe(recipe.id);
+  return <RatingStars rating={recipe.rating} size="md" onChange={(rating) => updateRecipe({ rating })} />;
+}
+
+function ScrollArea({ className, children }: { className?: string; children: ReactNode }) {
+  return <div className={cn("overflow-y-auto overscroll-contain", className)}>{children}</div>;
+}
+
+export default function RecipeEditor({ recipeId, onClose, onDelete }: RecipeEditorProps) {
+  const recipe = useRecipe(recipeId);
+  const viewport = useViewportClass();
+  const [first] = useState<FirstValues | null>(() =>
+    recipe ? { title: recipe.title, description: recipe.description, url: recipe.url, method: recipe.method } : null,
+  );
+
+  useEffect(() => {
+    if (!recipe) onClose();
+  }, [recipe, onClose]);
+
+  if (!recipe || !first) return null;
+  const remove = () => {
+    onDelete();
+    onClose();
+  };
+
+  if (viewport === "mobile") {
+    return (
+      <ScrollArea className="h-full px-4 pt-[calc(1rem+var(--safe-top))] pb-[calc(2rem+env(safe-area-inset-bottom,0px))]">
+        <div className="space-y-3">
+          <PictureTile recipe={recipe} />
+          <TitleField recipe={recipe} first={first} />
+          <Rating recipe={recipe} />
+          {first.description ? <DescriptionField recipe={recipe} first={first} /> : null}
+          <RecipeActions recipe={recipe} onDelete={remove} />
+          <Sections recipe={recipe} first={first} />
+        </div>
+      </ScrollArea>
+    );
+  }
+
+  return (
+    <div className="flex h-full flex-col">
+      <div className="flex h-20 shrink-0 items-center justify-end gap-2 border-b px-6 pt-[var(--safe-top)]">
+        <RecipeActions recipe={recipe} onDelete={remove} />
+      </div>
+      <ScrollArea className="h-[calc(100vh-5rem)] px-6">
+        <div className="flex flex-col gap-5 py-6 sm:flex-row">
+          <PictureTile recipe={recipe} />
+          <div className="min-w-0 flex-1 space-y-2">
+            <TitleField recipe={recipe} first={first} />
+            <Rating recipe={recipe} />
+            <DescriptionField recipe={recipe} first={first} placeholder="Add a description..." />
+          </div>
+        </div>
+        <Sections recipe={recipe} first={first} />
+        <div className="h-20" />
+      </ScrollArea>
+    </div>
+  );
+}

@@ -1,0 +1,123 @@
+import { lazy, Suspense, useCallback, useEffect, useRef, useState, type TouchEvent } from "react";
+import { useSearchParams } from "react-router";
+import { useDeleteRecipe, type RecipeId } from "../../data";
+import { Sheet, SheetContent, SheetTitle } from "../../ui";
+import { RecipeEditorSkeleton } from "./RecipeEditorSkeleton";
+import { swipeCloses, swipeDirection, swipeEdgePx } from "./swipeToClose";
+import { flushPendingSaves } from "./useDebouncedSave";
+
+// The editor brings the rich-text editor with it: loaded when a sheet first opens.
+const RecipeEditor = lazy(() => import("./RecipeEditor"));
+
+const closeAnimationMs = 300;
+
+interface RecipeSheetProps {
+  readonly recipeId: RecipeId;
+  readonly allRecipes: ReadonlyArray<RecipeId>;
+}
+
+interface Swipe {
+  readonly startX: number;
+  readonly startY: number;
+  readonly startedAt: number;
+  state: "undecided" | "swipe" | "scroll";
+  distance: number;
+}
+
+export function RecipeSheet({ recipeId, allRecipes }: RecipeSheetProps) {
+  const [closing, setClosing] = useState(false);
+  const [, setSearchParams] = useSearchParams();
+  const deleteRecipe = useDeleteRecipe(recipeId);
+  const content = useRef<HTMLDivElement>(null);
+  const swipe = useRef<Swipe | null>(null);
+  const closeTimer = useRef<ReturnType<typeof setTimeout>>(undefined);
+
+  const close = useCallback(() => {
+    if (closeTimer.current !== undefined) return;
+    flushPendingSaves();
+    setClosing(true);
+    closeTimer.current = setTimeout(() => {
+      setSearchParams((params) => {
+        if (params.get("recipeId") !== recipeId) return params;
+        const next = new URLSearchParams(params);
+        next.delete("recipeId");
+        return next;
+      });
+    }, closeAnimationMs);
+  }, [recipeId, setSearchParams]);
+
+  useEffect(() => () => flushPendingSaves(), []);
+
+  const slideTo = (x: number, transition: string) => {
+    const element = content.current;
+    if (!element) return;
+    element.style.transition = transition;
+    element.style.transform = x === 0 ? "" : `translateX(${x}px)`;
+  };
+
+  const onTouchStart = (event: TouchEvent) => {
+    const touch = event.touches[0];
+    const left = content.current?.getBoundingClientRect().left ?? 0;
+    swipe.current =
+      touch && touch.clientX - left <= swipeEdgePx
+        ? { startX: touch.clientX, startY: touch.clientY, startedAt: performance.now(), state: "undecided", distance: 0 }
+        : null;
+  };
+  const onTouchMove = (event: TouchEvent) => {
+    const current = swipe.current;
+    const touch = event.touches[0];
+    if (!current || !touch || current.state === "scroll") return;
+    const dx = touch.clientX - current.startX;
+    if (current.state === "undecided") current.state = swipeDirection(dx, touch.clientY - current.startY);
+    if (current.state !== "swipe") return;
+    current.distance = Math.max(0, dx);
+    slideTo(current.distance, "none");
+  };
+  const onTouchEnd = () => {
+    const current = swipe.current;
+    swipe.current = null;
+    if (!current || current.state !== "swipe") return;
+    if (swipeCloses(current.distance, performance.now() - current.startedAt)) {
+      slideTo(window.innerWidth, "transform 200ms ease-out");
+      setTimeout(close, 200);
+    } else {
+      slideTo(0, "transform 250ms ease-out");
+    }
+  };
+
+  const known = allRecipes.includes(recipeId);
+  return (
+    <Sheet open={!closing} onOpenChange={(open) => !open && close()}>
+      <SheetContent
+        ref={content}
+        side="right"
+        showCloseButton={false}
+        aria-describedby={undefined}
+        className="w-full gap-0 p-0 sm:max-w-none lg:max-w-[48rem]"
+        onOpenAutoFocus={(event) => event.preventDefault()}
+        onInteractOutside={(event) => {
+          // Only the overlay closes the sheet; toasts and the like do not.
+          const target = event.target as Element | null;
+          if (!target?.closest?.('[data-slot="sheet-overlay"]')) event.preventDefault();
+        }}
+        onEscapeKeyDown={(event) => {
+          const target = event.target as Element | null;
+          if (target?.closest?.("[data-own-escape]")) event.preventDefault();
+        }}
+        onTouchStart={onTouchStart}
+        onTouchMove={onTouchMove}
+        onTouchEnd={onTouchEnd}
+        onTouchCancel={onTouchEnd}
+      >
+        <SheetTitle className="sr-only">Edit Recipe</SheetTitle>
+        {known ? (
+          <Suspense fallback={<RecipeEditorSkeleton />}>
+            <RecipeEditor recipeId={recipeId} onClose={close} onDelete={() => void deleteRecipe()} />
+          </Suspense>
+        ) : (
+          <RecipeEditorSkeleton />
+        )}
+      </SheetContent>
+    </Sheet>
+  );
+}

@@ -1,0 +1,122 @@
+import { useEffect, useRef, useState, type KeyboardEvent } from "react";
+import { PlusIcon, XIcon } from "lucide-react";
+import { allRecipeTags, useRecipe, type RecipeId } from "../../data";
+import { Badge, Button, Input } from "../../ui";
+import { useCreateRecipeTag, useDeleteRecipeTag } from "./hooks";
+import { carriesTag, tagSuggestions } from "./tagSuggestions";
+
+export function TagEditor({ recipeId }: { recipeId: RecipeId }) {
+  const recipe = useRecipe(recipeId);
+  const createTag = useCreateRecipeTag();
+  const deleteTag = useDeleteRecipeTag();
+  // Known tags are read once, when the editor is first shown.
+  const [known] = useState(allRecipeTags);
+  const [adding, setAdding] = useState(false);
+  const [text, setText] = useState("");
+  const [showSuggestions, setShowSuggestions] = useState(false);
+  const root = useRef<HTMLDivElement>(null);
+  const input = useRef<HTMLInputElement>(null);
+
+  useEffect(() => {
+    if (!adding) return;
+    const pressedOutside = (event: MouseEvent) => {
+      if (root.current?.contains(event.target as Node)) return;
+      setShowSuggestions(false);
+      if (input.current?.value.trim() === "") setAdding(false);
+    };
+    document.addEventListener("mousedown", pressedOutside);
+    return () => document.removeEventListener("mousedown", pressedOutside);
+  }, [adding]);
+
+  if (!recipe) return null;
+  const carried = recipe.tags.map((entry) => entry.tag);
+
+  const add = (typed: string) => {
+    const tag = typed.trim();
+    if (tag !== "" && !carriesTag(carried, tag)) createTag(recipeId, tag);
+    setText("");
+    input.current?.focus();
+  };
+  const close = () => {
+    setAdding(false);
+    setShowSuggestions(false);
+    setText("");
+  };
+  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (event.key === "Enter" && text.trim() !== "") {
+      event.preventDefault();
+      add(text);
+    } else if (event.key === "," && text.trim() !== "") {
+      event.preventDefault();
+      add(text);
+    } else if (event.key === "Escape") {
+      // Closes the input, not the sheet around it.
+      event.preventDefault();
+      event.stopPropagation();
+      close();
+    }
+  };
+  const suggestions = tagSuggestions(known, carried, text);
+  const addDisabled = text.trim() === "" || carriesTag(carried, text);
+
+  return (
+    <div ref={root} className="space-y-2">
+      <div className="flex flex-wrap items-center gap-1.5">
+        {recipe.tags.map((entry) => (
+          <Badge key={entry.id} variant="secondary" className="gap-1 pr-1">
+            {entry.tag}
+            <button
+              type="button"
+              aria-label={`Remove tag ${entry.tag}`}
+              className="rounded-full p-0.5 hover:bg-background/60"
+              onClick={() => deleteTag(entry.id)}
+            >
+              <XIcon className="size-3" />
+            </button>
+          </Badge>
+        ))}
+        {!adding && (
+          <Button type="button" variant="outline" size="sm" onClick={() => setAdding(true)}>
+            <PlusIcon />
+            Add
+          </Button>
+        )}
+      </div>
+      {adding && (
+        <div className="space-y-2">
+          <div className="flex gap-2">
+            <Input
+              ref={input}
+              autoFocus
+              aria-label="New tag"
+              data-own-escape=""
+              placeholder="Type tag..."
+              value={text}
+              onFocus={() => setShowSuggestions(true)}
+              onChange={(event) => {
+                setText(event.target.value);
+                setShowSuggestions(true);
+              }}
+              onKeyDown={onKeyDown}
+            />
+            <Button type="button" size="sm" className="h-9" disabled={addDisabled} onClick={() => add(text)}>
+              Add
+            </Button>
+            <Button type="button" variant="outline" size="sm" className="h-9" onClick={close}>
+              Done
+            </Button>
+          </div>
+          {showSuggestions && suggestions.length > 0 && (
+            <div className="flex flex-wrap gap-1.5">
+              {suggestions.map((tag) => (
+                <Button key={tag} type="button" variant="outline" size="sm" className="h-7 rounded-full text-xs" onClick={() => add(tag)}>
+                  {tag}
+                </Button>
+              ))}
+            </div>
+          )}
+        </div>
+      )}
+    </div>
+  );
+}
