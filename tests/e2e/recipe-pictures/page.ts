@@ -1,0 +1,52 @@
+// Pictures scaled and stored in a real page: the store, the canvas and the
+// picture operations, driven by the browser test through `window.harness`.
+import { appDatabase, asRecipeId, createRecipe } from "../../../web/data";
+import { createImage } from "../../../web/recipes/pictures/imageOperations";
+import { recipeImagesQuery } from "../../../web/recipes/pictures/imageQueries";
+import { resizeImageToJpeg } from "../../../web/recipes/pictures/resizeImage";
+
+const pictureOf = (width: number, height: number, type: string): Promise<Blob> => {
+  const canvas = document.createElement("canvas");
+  canvas.width = width;
+  canvas.height = height;
+  const context = canvas.getContext("2d")!;
+  context.fillStyle = "rgba(200, 80, 40, 0.5)";
+  context.fillRect(0, 0, width / 2, height / 2);
+  return new Promise((resolve) => canvas.toBlob((blob) => resolve(blob!), type));
+};
+
+const sizeOf = (address: string) =>
+  new Promise<{ width: number; height: number }>((resolve, reject) => {
+    const image = new Image();
+    image.onload = () => resolve({ width: image.naturalWidth, height: image.naturalHeight });
+    image.onerror = reject;
+    image.src = address;
+  });
+
+/** Upload as the picture controls do: scale, store; any failure stores nothing. */
+const upload = async (recipeId: string, file: Blob) => {
+  try {
+    createImage(appDatabase, "recipes", recipeId, await resizeImageToJpeg(file), 0);
+    return "stored";
+  } catch (error) {
+    return `failed: ${(error as Error).message}`;
+  }
+};
+
+Object.assign(window, {
+  harness: {
+    createRecipe: () => createRecipe(appDatabase),
+    uploadPicture: async (recipeId: string, width: number, height: number, type: string) =>
+      upload(recipeId, await pictureOf(width, height, type)),
+    uploadText: (recipeId: string) => upload(recipeId, new Blob(["not a picture"], { type: "text/plain" })),
+    storedPictures: async (recipeId: string) => {
+      const rows = await appDatabase.loadQuery(recipeImagesQuery(appDatabase, asRecipeId(recipeId)));
+      return Promise.all(
+        rows.map(async (row) => {
+          const image = row["image"] as string;
+          return { prefix: image.slice(0, 23), ...(await sizeOf(image)) };
+        }),
+      );
+    },
+  },
+});
