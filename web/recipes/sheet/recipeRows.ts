@@ -17,15 +17,23 @@ export const recipeIngredientRowsQuery = (db: Pick<AppDatabase, "createQuery">, 
       .orderBy("createdAt"),
   );
 
-export const saveIngredientLinesTo = (
+// Lines are read back in creation order, and the store stamps a row's creation
+// to the millisecond: rows written in one millisecond come back in id order.
+// So each new line is written in a millisecond of its own.
+const nextMillisecond = () => new Promise((resolve) => setTimeout(resolve, 2));
+
+export const saveIngredientLinesTo = async (
   db: RowStore,
   recipeId: RecipeId,
   current: ReadonlyArray<StoredLine>,
   lines: ReadonlyArray<string>,
-): void => {
+): Promise<void> => {
   const { deleteIds, insertItems } = ingredientLineChanges(current, lines);
   for (const id of deleteIds) db.update("ingredients", { id: id as never, isDeleted: 1 });
-  for (const item of insertItems) db.insert("ingredients", { recipeId, item });
+  for (const [index, item] of insertItems.entries()) {
+    if (index > 0) await nextMillisecond();
+    db.insert("ingredients", { recipeId, item });
+  }
 };
 
 export const createRecipeTag = (db: RowStore, recipeId: string, tag: string): RecipeTagId => {
