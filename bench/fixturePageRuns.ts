@@ -6,6 +6,7 @@ import path from "node:path";
 import { chromium } from "playwright-core";
 import { launch, scriptFile, startDisplay } from "../tests/e2e/host/harness";
 import { buildProbeWithPage } from "../tests/e2e/host/pageProbe";
+import { serveAppPage } from "../tests/e2e/appPageServer";
 import { serveFixturePage } from "../tests/e2e/pageServer";
 
 export interface FixtureBench {
@@ -14,10 +15,14 @@ export interface FixtureBench {
   readonly run: string;
   readonly args: ReadonlyArray<number>;
   readonly shellTimeoutMs: number;
+  /** Built with the application's build settings (React, styles). */
+  readonly withAppConfig?: boolean;
 }
 
-export async function runInChromium<T>({ fixture, run, args }: FixtureBench): Promise<T> {
-  const served = await serveFixturePage(path.resolve(import.meta.dirname, fixture));
+const fixtureName = (fixture: string) => path.basename(fixture);
+
+export async function runInChromium<T>({ fixture, run, args, withAppConfig }: FixtureBench): Promise<T> {
+  const served = await (withAppConfig ? serveAppPage : serveFixturePage)(path.resolve(import.meta.dirname, fixture));
   const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox"] });
   try {
     const page = await browser.newPage();
@@ -32,8 +37,8 @@ export async function runInChromium<T>({ fixture, run, args }: FixtureBench): Pr
   }
 }
 
-export async function runInDesktopShell<T>({ fixture, run, args, shellTimeoutMs }: FixtureBench): Promise<T> {
-  const probe = await buildProbeWithPage(path.resolve(import.meta.dirname, fixture), fixture);
+export async function runInDesktopShell<T>({ fixture, run, args, shellTimeoutMs, withAppConfig }: FixtureBench): Promise<T> {
+  const probe = await buildProbeWithPage(path.resolve(import.meta.dirname, fixture), fixtureName(fixture), withAppConfig);
   const display = await startDisplay();
   try {
     const script = scriptFile(

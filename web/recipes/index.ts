@@ -12,3 +12,4 @@ export { RecipesPage, type RecipesPageProps } from "./RecipesPage";
 export { RecipeResultList, type RecipeResultListProps } from "./components/RecipeResultList";
 export { RecipeCard, RecipeCardSkeleton } from "./components/RecipeCard";
 export { useRecipeSummary, useRecipeSummariesVersion } from "./hooks";
+export { RecipeSheet } from "./sheet/RecipeSheet";

@@ -1,7 +1,7 @@
 import { useEffect, useId, useState, type ReactNode } from "react";
 import { useRecipe, useUpdateRecipe, useViewportClass, type RecipeDetail, type RecipeId } from "../../data";
 import { AutosizeTextarea, cn, Label } from "../../ui";
-import { RatingStars } from "../RatingStars";
+import { RatingStars } from "../components/RatingStars";
 import { ImageUploadTile } from "../pictures/ImageUploadTile";
 import { RecipeImageTile } from "../pictures/RecipeImageTile";
 import { CollapsibleSection } from "./CollapsibleSection";

@@ -1,0 +1,146 @@
+// The recipe sheet on its own, over the application's store: opened by the
+// `recipeId` query as the recipes screen does, driven by the browser tests
+// and the benchmark through `window.harness`.
+import "../../../web/styles/globals.css";
+import { createRoot } from "react-dom/client";
+import { Suspense, useEffect } from "react";
+import { BrowserRouter, useNavigate, useSearchParams } from "react-router";
+import { Toaster } from "sonner";
+import { appDatabase, asRecipeId, createRecipe, recipeDetailQuery, startSearchIndexSync, toRecipeDetail, updateRecipe, useRecipeIds } from "../../../web/data";
+import { DarvoProvider } from "../../../web/store";
+import { RecipeSheet } from "../../../web/recipes";
+import { TooltipProvider } from "../../../web/ui";
+
+startSearchIndexSync();
+
+let navigate: ((to: string) => void) | null = null;
+
+function Host() {
+  const [params] = useSearchParams();
+  const ids = useRecipeIds();
+  const go = useNavigate();
+  useEffect(() => {
+    navigate = (to) => go(to);
+  }, [go]);
+  const recipeId = params.get("recipeId");
+  return recipeId ? <RecipeSheet key={recipeId} recipeId={asRecipeId(recipeId)} allRecipes={ids} /> : null;
+}
+
+createRoot(document.getElementById("root")!).render(
+  <DarvoProvider value={appDatabase}>
+    <TooltipProvider delayDuration={0}>
+      <BrowserRouter>
+        <Suspense fallback={null}>
+          <Host />
+        </Suspense>
+      </BrowserRouter>
+      <Toaster position="bottom-right" />
+    </TooltipProvider>
+  </DarvoProvider>,
+);
+
+const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+const frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+
+const jpeg = (width: number, height: number, hue: number): string => {
+  const canvas = document.createElement("canvas");
+  canvas.width = width;
+  canvas.height = height;
+  const context = canvas.getContext("2d")!;
+  const gradient = context.createLinearGradient(0, 0, width, height);
+  gradient.addColorStop(0, `hsl(${hue} 60% 55%)`);
+  gradient.addColorStop(1, `hsl(${hue + 40} 50% 35%)`);
+  context.fillStyle = gradient;
+  context.fillRect(0, 0, width, height);
+  for (let i = 0; i < 400; i++) {
+    context.fillStyle = `hsl(${(hue + i * 7) % 360} 50% ${30 + (i % 40)}%)`;
+    context.fillRect((i * 97) % width, (i * 53) % height, 40, 40);
+  }
+  return canvas.toDataURL("image/jpeg", 0.82);
+};
+
+const words = ["stir", "the", "onions", "gently", "until", "golden", "then", "add", "garlic", "and", "simmer", "slowly"];
+
+/** A recipe of 60 lines, 4 pictures and a method of 5,000 words in paragraphs of 50. */
+const seedBigRecipe = async (): Promise<string> => {
+  const id = createRecipe(appDatabase);
+  const paragraphs: string[] = [];
+  for (let p = 0; p < 100; p++) paragraphs.push(`<p>${Array.from({ length: 50 }, (_, w) => words[(p + w) % words.length]).join(" ")}.</p>`);
+  updateRecipe(appDatabase, id, {
+    title: "Slow-cooked feast for a crowd",
+    description: "Everything at once.",
+    method: paragraphs.join(""),
+    servings: "12",
+    prepTime: "45 mins",
+    cookTime: "3 hours",
+    totalTime: "3 hours 45 mins",
+    url: "https://example.org/feast",
+  });
+  for (let i = 0; i < 60; i++) appDatabase.insert("ingredients", { recipeId: id, item: `${i + 1} cups ingredient number ${i + 1}, chopped` });
+  for (let i = 0; i < 4; i++) appDatabase.insert("images", { relation: "recipes", relationId: id, image: jpeg(1920, 1440, i * 80), sortOrder: i });
+  await detailWhen(id, (detail) => detail !== null && detail.ingredients.length === 60 && detail.images.length === 4);
+  return id;
+};
+
+const detail = async (id: string) => toRecipeDetail((await appDatabase.loadQuery(recipeDetailQuery(appDatabase, asRecipeId(id))))[0]);
+
+const detailWhen = async (id: string, ready: (value: Awaited<ReturnType<typeof detail>>) => boolean) => {
+  for (let i = 0; i < 500; i++) {
+    const value = await detail(id);
+    if (ready(value)) return value;
+    await sleep(20);
+  }
+  throw new Error("the recipe never reached the expected state");
+};
+
+/** The sheet's fields are there: title, ingredient lines and the method's text. */
+const fieldsReady = () => {
+  const title = document.querySelector<HTMLTextAreaElement>('textarea[aria-label="Recipe Title"]');
+  const method = document.querySelector(".method-editor .ProseMirror p");
+  return Boolean(title?.value && method?.textContent && document.querySelector("li"));
+};
+
+const routerReady = async () => {
+  while (!navigate) await sleep(20);
+};
+
+const openAndWait = async (id: string): Promise<number> => {
+  await routerReady();
+  const started = performance.now();
+  navigate!(`?recipeId=${id}`);
+  while (!fieldsReady()) await new Promise((resolve) => requestAnimationFrame(resolve));
+  // Up to the frame that shows them.
+  await frame();
+  return performance.now() - started;
+};
+
+const closeSheet = async () => {
+  navigate!("?");
+  while (document.querySelector('[data-slot="sheet-content"]')) await sleep(20);
+};
+
+Object.assign(window, {
+  harness: {
+    createRecipe: (title?: string, method?: string) => {
+      const id = createRecipe(appDatabase);
+      if (title !== undefined || method !== undefined) updateRecipe(appDatabase, id, { ...(title ? { title } : {}), ...(method ? { method } : {}) });
+      return id;
+    },
+    open: async (id: string) => {
+      await routerReady();
+      navigate!(`?recipeId=${id}`);
+    },
+    detail,
+  },
+  /** Opens the sheet of a big recipe `runs` times; the first open also loads the editor's code. */
+  benchRecipeSheet: async (runs: number) => {
+    const id = await seedBigRecipe();
+    const times: number[] = [];
+    for (let i = 0; i < runs; i++) {
+      times.push(await openAndWait(id));
+      await closeSheet();
+      await sleep(100);
+    }
+    return times;
+  },
+});
