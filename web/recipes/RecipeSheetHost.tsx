@@ -1,9 +1,7 @@
 import type { RecipeId } from "../data";
+import { RecipeSheet } from "./sheet/RecipeSheet";
 
-/**
- * Where the recipe sheet for the `recipeId` query parameter is shown, given
- * the library's ids to step through. Draws nothing until the sheet is built.
- */
-export function RecipeSheetHost(_: { readonly recipeId: RecipeId; readonly recipeIds: ReadonlyArray<RecipeId> }) {
-  return null;
+/** The recipe sheet for the `recipeId` query parameter; a new id gets a sheet of its own. */
+export function RecipeSheetHost({ recipeId, recipeIds }: { readonly recipeId: RecipeId; readonly recipeIds: ReadonlyArray<RecipeId> }) {
+  return <RecipeSheet key={recipeId} recipeId={recipeId} allRecipes={recipeIds} />;
 }

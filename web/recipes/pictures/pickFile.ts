@@ -1,6 +1,7 @@
 /** Choosing one file: the shell's open dialog inside the desktop window, the page's file input elsewhere. */
 import { dialogExtensions, fileNameOfPath, imageTypeOfName } from "./pictureSize";
-import { base64ToBytes, shellBridge } from "./nativeBridge";
+import { desktopBridge, isDesktopShell } from "../../shell";
+import { base64ToBytes } from "./base64Bytes";
 
 export interface PickedFile {
   readonly name: string;
@@ -24,7 +25,7 @@ interface DialogFilter {
 type NativePick = { readonly picked: PickedFile | null } | { readonly failed: unknown };
 
 const pickNative = async (title: string, filters: ReadonlyArray<DialogFilter>): Promise<NativePick> => {
-  const bridge = shellBridge();
+  const bridge = desktopBridge();
   if (!bridge) return { failed: new Error("no desktop shell") };
   try {
     const path = await bridge.invoke("plugin:dialog|open", {
@@ -62,10 +63,8 @@ const fromBrowserFile = async (file: File, type = file.type): Promise<PickedFile
   type,
 });
 
-const inDesktopShell = () => shellBridge() !== null;
-
 export const pickFile = async ({ accept = [], title = "Select a file" }: PickFileOptions = {}): Promise<PickedFile | null> => {
-  if (inDesktopShell()) {
+  if (isDesktopShell()) {
     const extensions = dialogExtensions(accept);
     const result = await pickNative(title, extensions.length > 0 ? [{ name: "Supported Files", extensions }] : []);
     if ("picked" in result) return result.picked;
@@ -78,7 +77,7 @@ export const pickFile = async ({ accept = [], title = "Select a file" }: PickFil
 const imageExtensions = ["png", "jpg", "jpeg", "gif", "webp", "bmp", "heic"];
 
 export const pickImageFile = async (): Promise<PickedFile | null> => {
-  if (inDesktopShell()) {
+  if (isDesktopShell()) {
     const result = await pickNative("Select an image", [{ name: "Images", extensions: imageExtensions }]);
     if ("picked" in result) {
       const picked = result.picked;

@@ -4,7 +4,7 @@ import type { RecipeId } from "../../data";
 import { useCreateImage } from "./hooks";
 import { pickImageFile, type PickedFile } from "./pickFile";
 import { resizeImageToJpeg } from "./resizeImage";
-import { shellBridge } from "./nativeBridge";
+import { isDesktopShell } from "../../shell";
 
 export const uploadFailedMessage = "Failed to upload image. The file may be too large or in an unsupported format.";
 
@@ -30,7 +30,7 @@ export const useUploadPicture = (recipeId: RecipeId, sortOrder: () => number) =>
   );
 
   const start = useCallback(async () => {
-    if (!shellBridge()) {
+    if (!isDesktopShell()) {
       inputRef.current?.click();
       return;
     }
