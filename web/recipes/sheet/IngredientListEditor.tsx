@@ -36,14 +36,14 @@ const linesDocument = (lines: ReadonlyArray<string>): JSONContent => ({
 });
 
 interface LinesEditorProps {
-  readonly recipeId: RecipeId;
+  readonly saveLines: (lines: ReadonlyArray<string>) => void;
   readonly lines: ReadonlyArray<string>;
   readonly onDone: () => void;
 }
 
 // Its pending save runs when editing ends, so the list shown at rest is the stored one.
-function LinesEditor({ recipeId, lines, onDone }: LinesEditorProps) {
-  const save = useDebouncedSave(useSaveIngredientLines(recipeId));
+function LinesEditor({ saveLines, lines, onDone }: LinesEditorProps) {
+  const save = useDebouncedSave(saveLines);
   const content = useMemo(() => linesDocument(lines), [lines]);
   const editor = useEditor({
     extensions: [plainParagraphs],
@@ -67,6 +67,7 @@ function LinesEditor({ recipeId, lines, onDone }: LinesEditorProps) {
 
 export function IngredientListEditor({ recipeId }: { recipeId: RecipeId }) {
   const recipe = useRecipe(recipeId);
+  const saveLines = useSaveIngredientLines(recipeId);
   const [editing, setEditing] = useState<ReadonlyArray<string> | null>(null);
   if (!recipe) return null;
   const stored = recipe.ingredients.map((line) => line.item);
@@ -74,7 +75,7 @@ export function IngredientListEditor({ recipeId }: { recipeId: RecipeId }) {
   if (editing) {
     return (
       <div className="space-y-2">
-        <LinesEditor recipeId={recipeId} lines={editing} onDone={() => setEditing(null)} />
+        <LinesEditor saveLines={saveLines} lines={editing} onDone={() => setEditing(null)} />
         <p className="text-xs text-muted-foreground">One ingredient per line. Tap outside to save.</p>
       </div>
     );
