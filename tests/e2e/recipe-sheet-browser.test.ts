@@ -145,6 +145,7 @@ describe("the recipe sheet in a browser", () => {
     expect(await view.getByLabel("New tag").inputValue()).toBe("");
     await view.getByRole("button", { name: "Done" }).click();
     await view.getByText("Tap to add ingredients...").click();
+    await expect.poll(() => page.evaluate(() => document.activeElement?.closest(".ingredients-editor") != null)).toBe(true);
     await page.keyboard.type(lines.join("\n"));
     await view.locator(".method-editor .ProseMirror").click();
     await page.keyboard.type("Rest the bird for 15 minutes.");
