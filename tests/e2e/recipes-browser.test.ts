@@ -1,0 +1,182 @@
+/**
+ * The recipes screen in headless Chromium with 3,000 stored recipes: the
+ * grid keeps few cards in the page while it scrolls to the last title; a
+ * search finds a word inside a method; a quick filter, sorting by rating and
+ * the list view; a sidebar category narrows the list and survives a restart;
+ * the empty and filtered-empty texts; the phone width's chips and add button.
+ * Nothing leaves 127.0.0.1 and no page error occurs.
+ */
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { chromium, type BrowserContext, type Page } from "playwright-core";
+import { serveAppPage } from "./appPageServer";
+import { harnessCaller } from "./pageHarness";
+import type { ServedPage } from "./pageServer";
+import { sunDriedTitle } from "./recipes-app/recipeLibrary";
+
+const count = 3000;
+let served: ServedPage;
+let profile: string;
+const outside: string[] = [];
+const pageErrors: string[] = [];
+
+beforeAll(async () => {
+  served = await serveAppPage(path.join(import.meta.dirname, "recipes-app"));
+  profile = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-recipes-profile-"));
+}, 300_000);
+
+afterAll(async () => {
+  await served?.close();
+  if (profile) fs.rmSync(profile, { recursive: true, force: true });
+});
+
+interface Harness {
+  seed(from: number, to: number): Promise<string[]>;
+  waitForLibrary(count: number): Promise<void>;
+  libraryTitles(): string[];
+  categoryWith(name: string, titles: string[]): Promise<string>;
+}
+const call = harnessCaller<Harness>();
+
+const start = async (width: number, height: number): Promise<{ context: BrowserContext; page: Page }> => {
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    args: ["--no-sandbox"],
+    viewport: { width, height },
+  });
+  await context.addInitScript(() => localStorage.setItem("morvel-relay-url", "ws://127.0.0.1:9/"));
+  context.on("request", (request) => {
+    const url = request.url();
+    if (!url.startsWith(served.origin) && !/^(data|blob):/.test(url)) outside.push(url);
+  });
+  const page = context.pages()[0] ?? (await context.newPage());
+  page.on("pageerror", (error) => pageErrors.push(String(error)));
+  return { context, page };
+};
+
+const cards = (page: Page) => page.locator('[data-slot="recipe-card"], [data-slot="recipe-card-skeleton"]');
+const shownCount = (page: Page) => page.locator('[data-slot="recipe-count"]').textContent();
+const search = (page: Page) => page.getByRole("searchbox", { name: "Search recipes" });
+const cardTitles = (page: Page) => page.locator('[data-slot="recipe-card"] h3').allTextContents();
+
+/** Scrolls the screen's scroll container by `by` pixels, or to the end; tells whether it reached the end. */
+const scroll = (page: Page, by: number | "end") =>
+  page.evaluate((step) => {
+    let at: HTMLElement | null = document.querySelector<HTMLElement>('[data-slot="recipes-page"]')!.parentElement;
+    while (at && !/(auto|scroll)/.test(getComputedStyle(at).overflowY)) at = at.parentElement;
+    const scroller = at!;
+    scroller.scrollTop = step === "end" ? scroller.scrollHeight : scroller.scrollTop + step;
+    return scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 2;
+  }, by);
+
+describe("the recipes screen in a browser", () => {
+  it("shows, searches, filters, sorts and narrows a library of 3,000 recipes", async () => {
+    let { context, page } = await start(1200, 800);
+    let categoryId = "";
+    try {
+      await page.goto(`${served.origin}/recipes`);
+      await expect.poll(() => page.getByRole("heading", { name: "No recipes yet" }).isVisible()).toBe(true);
+      expect(await page.getByText("Get started by adding your first recipe or importing from another app").isVisible()).toBe(true);
+      expect(await page.getByRole("button", { name: "Add Recipe" }).count()).toBe(2); // the sidebar's and the empty screen's
+
+      await call(page, "seed", 0, count);
+      await call(page, "waitForLibrary", count);
+      await expect.poll(() => shownCount(page)).toBe(`${count} recipes`);
+
+      // The whole way down, never 100 cards in the page; the last title in the collation's order shows.
+      const titles = await call(page, "libraryTitles");
+      const lastTitle = [...titles].sort((a, b) => a.localeCompare(b)).at(-1)!;
+      let most = 0;
+      for (let end = false; !end; ) {
+        end = await scroll(page, 1500);
+        await page.waitForTimeout(30);
+        most = Math.max(most, await cards(page).count());
+      }
+      await expect.poll(() => cardTitles(page), { timeout: 10_000 }).toContain(lastTitle);
+      most = Math.max(most, await cards(page).count());
+      expect(most).toBeGreaterThan(8);
+      expect(most).toBeLessThan(100);
+      await scroll(page, -1e9);
+
+      // A word inside a method.
+      await search(page).fill("tomat");
+      await expect.poll(() => shownCount(page)).toBe("1 recipe");
+      expect(await cardTitles(page)).toEqual([sunDriedTitle]);
+
+      // Suggestions: up to five titles, and choosing one searches for it.
+      await search(page).fill("Zesty salmon");
+      const suggestions = page.getByRole("listbox", { name: "Suggestions" }).getByRole("option");
+      await expect.poll(() => suggestions.count()).toBe(5);
+      const suggested = (await suggestions.first().textContent())!;
+      await suggestions.first().getByRole("button").click();
+      expect(await search(page).inputValue()).toBe(suggested);
+      await expect.poll(() => cardTitles(page)).toContain(suggested);
+
+      // The clear button empties the search; "High Rated" keeps ratings of 8 and more.
+      await page.getByRole("button", { name: "Clear search" }).click();
+      await expect.poll(() => shownCount(page)).toBe(`${count} recipes`);
+      await page.getByRole("button", { name: "High Rated" }).click();
+      const highRated = Array.from({ length: count }, (_, i) => i % 11).filter((rating) => rating >= 8).length;
+      await expect.poll(() => shownCount(page)).toBe(`${highRated} recipes`);
+
+      // Sorted by rating, best first: the first cards are rated 10.
+      await page.getByRole("combobox", { name: "Sort by" }).click();
+      await page.getByRole("option", { name: "Rating" }).click();
+      await expect.poll(() => page.locator('[data-slot="recipe-card"] [data-slot="rating-stars"] span').first().textContent()).toBe("10/10");
+      await expect.poll(() => page.getByRole("button", { name: "Descending" }).isVisible()).toBe(true);
+
+      // The list view: rows, not cards.
+      await page.getByRole("radio", { name: "List view" }).click();
+      await expect.poll(() => page.locator('[data-slot="recipe-row"]').count()).toBeGreaterThan(5);
+      expect(await cards(page).count()).toBe(0);
+      await page.getByRole("radio", { name: "Grid view" }).click();
+      await page.getByRole("button", { name: "High Rated" }).click();
+
+      // Nothing matches: the filtered-empty text, and "Clear Filters" brings everything back.
+      await search(page).fill("zzqqxx");
+      await expect.poll(() => page.getByRole("heading", { name: "No matching recipes" }).isVisible()).toBe(true);
+      expect(await page.getByText("Try adjusting your search or filters to find what you're looking for").isVisible()).toBe(true);
+      await page.getByRole("button", { name: "Clear Filters" }).click();
+      await expect.poll(() => shownCount(page)).toBe(`${count} recipes`);
+      expect(await search(page).inputValue()).toBe("");
+
+      // A category of the sidebar narrows the list to its linked recipes.
+      const linked = titles.slice(100, 103);
+      categoryId = await call(page, "categoryWith", "Weeknight", linked);
+      await page.locator('[data-slot="sidebar"]').getByText("Weeknight").click();
+      await page.waitForURL(`${served.origin}/recipes?category=${categoryId}`);
+      await expect.poll(() => shownCount(page)).toBe("3 recipes");
+      expect((await cardTitles(page)).sort()).toEqual([...linked].sort());
+    } finally {
+      await context.close();
+    }
+
+    // A restart opens the same category, then the phone width shows the chips and the add button.
+    ({ context, page } = await start(390, 844));
+    try {
+      await page.goto(`${served.origin}/`);
+      await page.waitForURL(`${served.origin}/recipes?category=${categoryId}`);
+      await expect.poll(() => shownCount(page), { timeout: 30_000 }).toBe("3 recipes");
+      const chips = page.getByRole("group", { name: "Categories" });
+      expect(await chips.getByRole("button", { name: "Weeknight" }).getAttribute("aria-pressed")).toBe("true");
+      expect(await page.getByRole("button", { name: "Add recipe" }).isVisible()).toBe(true);
+      await expect.poll(() => cardTitles(page), { timeout: 30_000 }).toHaveLength(3);
+      await page.screenshot({ path: path.join(os.tmpdir(), "recipes-phone.png") });
+      await chips.getByRole("button", { name: "All" }).click();
+      await page.waitForURL(`${served.origin}/recipes`);
+      await expect.poll(() => shownCount(page), { timeout: 30_000 }).toBe(`${count} recipes`);
+      await page.getByRole("button", { name: "Add recipe" }).click();
+      await page.waitForURL(/\/recipes\?recipeId=[\w-]{22}$/);
+    } finally {
+      await context.close();
+    }
+  }, 600_000);
+
+  it("sent nothing beyond 127.0.0.1 and raised no page error", () => {
+    expect(outside).toEqual([]);
+    expect(pageErrors).toEqual([]);
+  });
+});
