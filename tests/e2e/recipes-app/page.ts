@@ -3,6 +3,7 @@
 // (no screen does that).
 import "../../../web/main";
 import { allRecipeSummaries, appDatabase, type RecipeId } from "../../../web/data";
+import * as drive from "./drive";
 import { recipeLibrary } from "./recipeLibrary";
 
 const batchSize = 250;
@@ -39,6 +40,7 @@ const seed = async (from: number, to: number): Promise<string[]> => {
 
 Object.assign(window, {
   harness: {
+    drive,
     seed,
     /** Resolves once the in-memory library holds `count` recipes. */
     waitForLibrary: (count: number) => waitFor(() => allRecipeSummaries().length === count),

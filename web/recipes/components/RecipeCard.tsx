@@ -10,9 +10,12 @@ export function RecipeCardSkeleton({ style }: { readonly style?: CSSProperties }
   return (
     <div style={style} className="flex h-full flex-col overflow-hidden rounded-xl border bg-card" data-slot="recipe-card-skeleton">
       <Skeleton className="aspect-square w-full rounded-none" />
-      <div className="space-y-2 p-3">
-        <Skeleton className="h-4 w-4/5" />
-        <Skeleton className="h-3 w-1/2" />
+      <div className="flex flex-1 flex-col gap-2 p-3">
+        <div className="h-[2.75rem] space-y-2 pt-0.5">
+          <Skeleton className="h-4 w-4/5" />
+          <Skeleton className="h-4 w-1/2" />
+        </div>
+        <Skeleton className="mt-auto h-4 w-28" />
       </div>
     </div>
   );
@@ -49,7 +52,8 @@ export const RecipeCard = memo(function RecipeCard({ recipeId, style }: { readon
         />
       </div>
       <div className="flex flex-1 flex-col gap-2 p-3">
-        <h3 className="line-clamp-2 font-serif text-base leading-snug font-semibold">{summary.title}</h3>
+        {/* Always two lines high: the grid takes every card to be the same size. */}
+        <h3 className="line-clamp-2 h-[2.75rem] font-serif text-base leading-snug font-semibold">{summary.title}</h3>
         <div className="mt-auto">
           <RatingStars rating={summary.rating} size="sm" onChange={(rating) => updateRecipe({ rating })} />
         </div>
