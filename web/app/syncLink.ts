@@ -2,6 +2,8 @@
  * Sync links carry the owner's mnemonic, base64-encoded, after "mnemonic="
  * in the fragment, or as the `sync` or `mnemonic` query value.
  */
+import { decodeBase64Text } from "../data";
+
 export interface LocationParts {
   readonly search: string;
   readonly hash: string;
@@ -10,16 +12,6 @@ export interface LocationParts {
 const mnemonicMarker = "mnemonic=";
 const syncParameters = ["sync", "mnemonic"] as const;
 
-/** Standard base64 to text; anything that is not base64 of UTF-8 gives "". */
-export const decodeBase64Text = (text: string): string => {
-  try {
-    const binary = atob(text);
-    const bytes = Uint8Array.from(binary, (c) => c.charCodeAt(0));
-    return new TextDecoder("utf-8", { fatal: true }).decode(bytes);
-  } catch {
-    return "";
-  }
-};
 
 const fromFragment = (hash: string): string => {
   const at = hash.indexOf(mnemonicMarker);

@@ -13,3 +13,4 @@ export { createRecipeSearch, createRecipeSearchIndex, searchedFields, type Recip
 export * from "./searchIndexSync";
 export * from "./recipeSearch";
 export * from "./viewport";
+export * from "./syncCode";
