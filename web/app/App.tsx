@@ -2,6 +2,7 @@ import { Suspense } from "react";
 import { appDatabase } from "../data";
 import { ErrorBoundary } from "../errors";
 import { DarvoProvider } from "../store";
+import { UpdateBanner } from "../settings";
 import { LoadingScreen, TooltipProvider } from "../ui";
 import type { AppRouter } from "./AppRouter";
 import { AppRoutes } from "./AppRoutes";
@@ -11,8 +12,8 @@ import { NavStateRecorder } from "./NavStateRecorder";
 
 /**
  * The boundary sits outside the store's provider, so any failure replaces
- * the whole window; the toaster sits outside the router, so toasts outlive
- * route changes.
+ * the whole window; the update banner and the toaster sit outside the router,
+ * so they outlive route changes.
  */
 export const App = ({ Router }: { readonly Router: AppRouter }) => (
   <ErrorBoundary>
@@ -26,6 +27,7 @@ export const App = ({ Router }: { readonly Router: AppRouter }) => (
             </Suspense>
           </DeepLinkHandler>
         </Router>
+        <UpdateBanner />
         <AppToaster />
       </TooltipProvider>
     </DarvoProvider>
