@@ -1,4 +1,5 @@
 import { Navigate } from "react-router";
+import { LoadingScreen } from "../ui";
 import { loadNavState } from "./navState";
 import { screenPaths } from "./screenPaths";
 
@@ -13,4 +14,13 @@ const restorablePath = (): string | undefined => {
   return screenPaths.includes(pathname) ? saved : undefined;
 };
 
-export const RestoreLastRoute = () => <Navigate to={restorablePath() ?? "/recipes"} replace />;
+/**
+ * The redirect is a transition, during which the window keeps what it shows:
+ * at start that is this loading view, until the screen has its first rows.
+ */
+export const RestoreLastRoute = () => (
+  <>
+    <LoadingScreen />
+    <Navigate to={restorablePath() ?? "/recipes"} replace />
+  </>
+);
