@@ -1,0 +1,40 @@
+import type { ExpressionBuilder } from "kysely";
+import { jsonArrayFrom, type QueryTables } from "../store";
+import type { AppSchema, RecipeId } from "../data";
+import { rowList } from "./planningStore";
+
+export interface PlannedIngredient {
+  readonly item: string;
+  readonly id: string;
+}
+
+/** A recipe headed for a grocery list, with its ingredient lines. */
+export interface PlannedRecipe {
+  readonly id: RecipeId;
+  readonly title: string;
+  /** The day it is planned on; meal plans only. */
+  readonly date?: string;
+  readonly ingredients: ReadonlyArray<PlannedIngredient>;
+}
+
+/** The recipe's live lines that have text, as a sub-list of the row joined with `recipes`. */
+export const liveIngredientLines = (eb: ExpressionBuilder<QueryTables<AppSchema>, "recipes">) =>
+  jsonArrayFrom(
+    eb
+      .selectFrom("ingredients")
+      .select(["ingredients.item", "ingredients.id"])
+      .whereRef("ingredients.recipeId", "=", "recipes.id")
+      .where("ingredients.item", "is not", null)
+      .where("ingredients.isDeleted", "is not", 1)
+      .orderBy("ingredients.createdAt"),
+  );
+
+export const toPlannedRecipe = (row: Record<string, unknown>): PlannedRecipe => ({
+  id: row["id"] as RecipeId,
+  title: (row["title"] as string | null) ?? "Unknown Recipe",
+  ...(typeof row["date"] === "string" ? { date: row["date"] } : {}),
+  ingredients: rowList<PlannedIngredient>(row["ingredients"]),
+});
+
+export const ingredientLineCount = (recipes: ReadonlyArray<PlannedRecipe>): number =>
+  recipes.reduce((sum, recipe) => sum + recipe.ingredients.length, 0);
