@@ -9,6 +9,8 @@ import { RestoreLastRoute } from "./RestoreLastRoute";
 const GroceriesPage = lazy(() => import("../grocery").then((module) => ({ default: module.GroceriesPage })));
 // The importer (its worker, extraction and Markdown) loads when its page opens.
 const ImportPage = lazy(() => import("../import").then((module) => ({ default: module.ImportPage })));
+const MealPlansPage = lazy(() => import("../planning").then((module) => ({ default: module.MealPlansPage })));
+const MenusPage = lazy(() => import("../planning").then((module) => ({ default: module.MenusPage })));
 
 /** A screen in the frame; its boundary is keyed by path so leaving a failed screen clears it. */
 const Screen = ({ path, children }: { readonly path: string; readonly children?: ReactNode }) => (
@@ -23,8 +25,8 @@ export const AppRoutes = () => (
   <Routes>
     <Route path="/recipes" element={<RecipesRoute />} />
     <Route path="/groceries" element={<Screen path="/groceries"><GroceriesPage /></Screen>} />
-    <Route path="/mealplans" element={<Screen path="/mealplans" />} />
-    <Route path="/menus" element={<Screen path="/menus" />} />
+    <Route path="/mealplans" element={<Screen path="/mealplans"><MealPlansPage /></Screen>} />
+    <Route path="/menus" element={<Screen path="/menus"><MenusPage /></Screen>} />
     <Route path="/magazines" element={<Screen path="/magazines" />} />
     <Route path="/settings" element={<Screen path="/settings" />} />
     <Route path="/import" element={<ImportPage />} />

@@ -1,0 +1,63 @@
+import { useState } from "react";
+import { Plus } from "lucide-react";
+import { Button, Dialog, DialogContent, DialogHeader, DialogTitle, DialogTrigger, Input, Label } from "../../ui";
+import { useCreateMenu } from "../hooks/menuHooks";
+
+export const CreateMenuDialog = () => {
+  const [open, setOpen] = useState(false);
+  const [name, setName] = useState("");
+  const [occasion, setOccasion] = useState("");
+  const createMenu = useCreateMenu();
+  const create = () => {
+    const trimmed = name.trim();
+    if (!trimmed) return;
+    createMenu(trimmed, occasion.trim() || undefined);
+    setName("");
+    setOccasion("");
+    setOpen(false);
+  };
+  return (
+    <Dialog open={open} onOpenChange={setOpen}>
+      <DialogTrigger asChild>
+        <Button size="sm" aria-label="New Menu">
+          <Plus />
+          <span className="hidden sm:inline">New Menu</span>
+        </Button>
+      </DialogTrigger>
+      <DialogContent className="sm:max-w-md">
+        <DialogHeader>
+          <DialogTitle>Create New Menu</DialogTitle>
+        </DialogHeader>
+        <form
+          className="flex flex-col gap-4"
+          onSubmit={(event) => {
+            event.preventDefault();
+            create();
+          }}
+        >
+          <div className="space-y-2">
+            <Label htmlFor="menu-name">Menu Name</Label>
+            <Input
+              id="menu-name"
+              placeholder="e.g., Thanksgiving Dinner 2024"
+              value={name}
+              onChange={(event) => setName(event.target.value)}
+            />
+          </div>
+          <div className="space-y-2">
+            <Label htmlFor="menu-occasion">Occasion (optional)</Label>
+            <Input
+              id="menu-occasion"
+              placeholder="e.g., Holiday, Dinner Party, BBQ"
+              value={occasion}
+              onChange={(event) => setOccasion(event.target.value)}
+            />
+          </div>
+          <Button type="submit" className="w-full" disabled={!name.trim()}>
+            Create Menu
+          </Button>
+        </form>
+      </DialogContent>
+    </Dialog>
+  );
+};

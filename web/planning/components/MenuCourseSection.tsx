@@ -1,0 +1,55 @@
+import { ImageIcon, Trash2 } from "lucide-react";
+import type { MenuItemId, RecipeId } from "../../data";
+import type { MenuRecipeEntry } from "../menuEntries";
+
+export interface MenuCourseSectionProps {
+  readonly course: string;
+  readonly entries: ReadonlyArray<MenuRecipeEntry>;
+  readonly onDelete: (itemId: MenuItemId) => void;
+  readonly onOpen: (recipeId: RecipeId) => void;
+}
+
+const EntryRow = ({ entry, onDelete, onOpen }: { entry: MenuRecipeEntry } & Omit<MenuCourseSectionProps, "course" | "entries">) => (
+  <div
+    role="button"
+    tabIndex={0}
+    onClick={() => onOpen(entry.recipeId)}
+    onKeyDown={(event) => event.key === "Enter" && event.target === event.currentTarget && onOpen(entry.recipeId)}
+    className="group flex cursor-pointer items-center gap-3 rounded-lg bg-card p-2 hover:bg-secondary"
+    data-slot="menu-entry"
+  >
+    <span className="flex size-12 shrink-0 items-center justify-center overflow-hidden rounded-md bg-muted">
+      {entry.recipeImage ? (
+        <img src={entry.recipeImage} alt="" loading="lazy" className="size-full object-cover" />
+      ) : (
+        <ImageIcon className="size-5 text-muted-foreground/60" aria-hidden />
+      )}
+    </span>
+    <span className="min-w-0 flex-1 truncate text-sm font-medium">{entry.recipeTitle}</span>
+    <button
+      type="button"
+      aria-label="Remove recipe"
+      onClick={(event) => {
+        event.stopPropagation();
+        onDelete(entry.id);
+      }}
+      className="shrink-0 rounded-md p-2 text-muted-foreground hover:text-destructive lg:opacity-0 lg:group-hover:opacity-100 lg:focus-visible:opacity-100 touch:opacity-100"
+    >
+      <Trash2 className="size-4" />
+    </button>
+  </div>
+);
+
+export const MenuCourseSection = ({ course, entries, onDelete, onOpen }: MenuCourseSectionProps) => {
+  if (entries.length === 0) return null;
+  return (
+    <section data-course={course}>
+      <h3 className="mb-1 text-xs font-medium uppercase tracking-wide text-muted-foreground">{course}</h3>
+      <div className="flex flex-col gap-1">
+        {entries.map((entry) => (
+          <EntryRow key={entry.id} entry={entry} onDelete={onDelete} onOpen={onOpen} />
+        ))}
+      </div>
+    </section>
+  );
+};

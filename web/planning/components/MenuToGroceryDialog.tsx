@@ -1,0 +1,22 @@
+import type { MenuId } from "../../data";
+import { useMenuRecipesWithIngredients } from "../hooks/menuHooks";
+import { ingredientLineCount } from "../plannedRecipes";
+import { RecipesToGroceryList } from "./RecipesToGroceryList";
+
+export interface MenuToGroceryDialogProps {
+  readonly menuId: MenuId;
+  readonly open: boolean;
+  readonly onOpenChange: (open: boolean) => void;
+}
+
+export const MenuToGroceryDialog = ({ menuId, open, onOpenChange }: MenuToGroceryDialogProps) => {
+  const recipes = useMenuRecipesWithIngredients(menuId);
+  return (
+    <RecipesToGroceryList
+      open={open}
+      onOpenChange={onOpenChange}
+      recipes={recipes}
+      description={`Add ${ingredientLineCount(recipes)} ingredients from ${recipes.length} recipes to a grocery list`}
+    />
+  );
+};
