@@ -7,3 +7,4 @@ export * from "./hooks/groceryItemHooks";
 export * from "./hooks/groceryListView";
 export { GroceriesPage } from "./GroceriesPage";
 export { AddToGroceryListDialog, type AddToGroceryListDialogProps } from "./components/AddToGroceryListDialog";
+export { GroceryListChoice, type GroceryListChoiceProps } from "./components/GroceryListChoice";

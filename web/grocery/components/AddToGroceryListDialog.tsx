@@ -1,10 +1,7 @@
-import { List, Plus } from "lucide-react";
-import { useState } from "react";
-import {
-  Button, Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle, Input, ScrollArea, Separator,
-} from "../../ui";
+import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "../../ui";
 import type { IngredientLine } from "../groceryOperations";
-import { useAddRecipeIngredientsToList, useCreateGroceryList, useGroceryLists } from "../hooks/groceryListHooks";
+import { useAddRecipeIngredientsToList } from "../hooks/groceryListHooks";
+import { GroceryListChoice } from "./GroceryListChoice";
 
 export interface AddToGroceryListDialogProps {
   readonly open: boolean;
@@ -16,20 +13,10 @@ export interface AddToGroceryListDialogProps {
 
 /** Sends a recipe's lines to a chosen or a new list; like items are merged only when the list is shown. */
 export const AddToGroceryListDialog = ({ open, onOpenChange, recipeId, recipeName, ingredients }: AddToGroceryListDialogProps) => {
-  const lists = useGroceryLists();
   const addLines = useAddRecipeIngredientsToList();
-  const createList = useCreateGroceryList();
-  const [newName, setNewName] = useState("");
-
   const addTo = (listId: string) => {
     addLines(listId, recipeId, recipeName, ingredients);
     onOpenChange(false);
-  };
-  const createAndAdd = () => {
-    const name = newName.trim();
-    if (!name) return;
-    addTo(createList(name));
-    setNewName("");
   };
 
   return (
@@ -41,37 +28,7 @@ export const AddToGroceryListDialog = ({ open, onOpenChange, recipeId, recipeNam
             Add {ingredients.length} ingredients from "{recipeName}" to a grocery list
           </DialogDescription>
         </DialogHeader>
-        {lists.length > 0 && (
-          <div className="space-y-2">
-            <h3 className="text-sm font-medium">Select a list</h3>
-            <ScrollArea className="max-h-56">
-              <div className="flex flex-col gap-1">
-                {lists.map((list) => (
-                  <Button key={list.id} variant="ghost" className="justify-start" onClick={() => addTo(list.id)}>
-                    <List />
-                    <span className="truncate">{list.name}</span>
-                  </Button>
-                ))}
-              </div>
-            </ScrollArea>
-          </div>
-        )}
-        <Separator />
-        <div className="space-y-2">
-          <h3 className="text-sm font-medium">Or create a new list</h3>
-          <div className="flex gap-2">
-            <Input
-              placeholder="New list name..."
-              aria-label="New list name"
-              value={newName}
-              onChange={(event) => setNewName(event.target.value)}
-              onKeyDown={(event) => event.key === "Enter" && createAndAdd()}
-            />
-            <Button size="icon" aria-label="Create list" disabled={!newName.trim()} onClick={createAndAdd}>
-              <Plus />
-            </Button>
-          </div>
-        </div>
+        <GroceryListChoice onChoose={addTo} />
       </DialogContent>
     </Dialog>
   );

@@ -1,5 +1,6 @@
 import { ImageIcon, Trash2 } from "lucide-react";
 import type { MenuItemId, RecipeId } from "../../data";
+import { SwipeActionsRow } from "../../ui";
 import type { MenuRecipeEntry } from "../menuEntries";
 
 export interface MenuCourseSectionProps {
@@ -47,7 +48,17 @@ export const MenuCourseSection = ({ course, entries, onDelete, onOpen }: MenuCou
       <h3 className="mb-1 text-xs font-medium uppercase tracking-wide text-muted-foreground">{course}</h3>
       <div className="flex flex-col gap-1">
         {entries.map((entry) => (
-          <EntryRow key={entry.id} entry={entry} onDelete={onDelete} onOpen={onOpen} />
+          <SwipeActionsRow
+            key={entry.id}
+            actions={[
+              {
+                key: "delete", label: "Delete", color: "var(--destructive)", icon: <Trash2 className="size-5" />,
+                onClick: () => onDelete(entry.id),
+              },
+            ]}
+          >
+            <EntryRow entry={entry} onDelete={onDelete} onOpen={onOpen} />
+          </SwipeActionsRow>
         ))}
       </div>
     </section>
