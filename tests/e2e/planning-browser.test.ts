@@ -1,0 +1,207 @@
+/**
+ * Meal plans and menus in headless Chromium: a recipe planned for dinner
+ * shows in the month and the week; "Add meal" and the picker add a second
+ * meal; one is deleted; the month goes to a new grocery list whose items the
+ * groceries screen shows; a menu "Dinner Party" gets a recipe under a course,
+ * goes to a grocery list and is deleted. The phone width gets the compact
+ * month, the picker as a bottom sheet and the menu in a sheet. Nothing leaves
+ * 127.0.0.1 and no page error occurs.
+ */
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { chromium, type BrowserContext, type Page } from "playwright-core";
+import { serveAppPage } from "./appPageServer";
+import { harnessCaller } from "./pageHarness";
+import type { ServedPage } from "./pageServer";
+
+let served: ServedPage;
+let profile: string;
+const outside: string[] = [];
+const pageErrors: string[] = [];
+const shots = process.env["MORVEL_SCREENSHOTS"];
+
+beforeAll(async () => {
+  served = await serveAppPage(path.join(import.meta.dirname, "planning-app"));
+  profile = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-planning-profile-"));
+}, 300_000);
+
+afterAll(async () => {
+  await served?.close();
+  if (profile) fs.rmSync(profile, { recursive: true, force: true });
+});
+
+interface Harness {
+  seed(from: number, to: number): Promise<string[]>;
+  waitForLibrary(count: number): Promise<void>;
+  scheduleMeals(recipeIds: string[], year: number, month: number, count: number): Promise<number>;
+}
+const call = harnessCaller<Harness>();
+
+const start = async (width: number, height: number): Promise<{ context: BrowserContext; page: Page }> => {
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    args: ["--no-sandbox"],
+    viewport: { width, height },
+  });
+  await context.addInitScript(() => localStorage.setItem("morvel-relay-url", "ws://127.0.0.1:9/"));
+  context.on("request", (request) => {
+    const url = request.url();
+    if (!url.startsWith(served.origin) && !/^(data|blob):/.test(url)) outside.push(url);
+  });
+  const page = context.pages()[0] ?? (await context.newPage());
+  page.on("pageerror", (error) => pageErrors.push(String(error)));
+  return { context, page };
+};
+
+const shoot = async (page: Page, name: string) => {
+  if (shots) await page.screenshot({ path: path.join(shots, `${name}.png`) });
+};
+
+const todayKey = () => {
+  const now = new Date();
+  return `${now.getFullYear()}-${String(now.getMonth() + 1).padStart(2, "0")}-${String(now.getDate()).padStart(2, "0")}`;
+};
+const day = (page: Page, key: string) => page.locator(`[data-date="${key}"]`);
+const chips = (page: Page, key: string) => day(page, key).locator('[data-slot="meal-chip"]');
+
+describe("meal plans and menus in a browser", () => {
+  it("schedules, adds with the picker, deletes, sends a month and a menu to grocery lists", async () => {
+    const { context, page } = await start(1200, 800);
+    try {
+      await page.goto(`${served.origin}/mealplans`);
+      await page.waitForFunction(() => "harness" in window);
+      await call(page, "seed", 0, 40);
+      await call(page, "waitForLibrary", 40);
+      const firstTitle = "Garlic chicken stew 1";
+      const today = todayKey();
+
+      // A dinner for today through the picker's slot.
+      await page.goto(`${served.origin}/mealplans`);
+      await day(page, today).hover();
+      await day(page, today).getByRole("button", { name: "Add meal" }).click();
+      const firstPicker = page.getByRole("dialog", { name: "Add Recipe to Meal Plan" });
+      await firstPicker.getByRole("combobox", { name: "Slot" }).click();
+      await page.getByRole("option", { name: "Dinner" }).click();
+      await firstPicker.getByRole("button", { name: new RegExp(`^${firstTitle}`) }).click();
+
+      // The month shows it on today; so does the week.
+      await page.goto(`${served.origin}/mealplans`);
+      await expect.poll(() => chips(page, today).allTextContents()).toEqual([`D${firstTitle}`]);
+      await page.getByRole("radio", { name: "Week view" }).click();
+      await expect.poll(() => chips(page, today).allTextContents()).toEqual([`D${firstTitle}`]);
+      await shoot(page, "week-1200");
+      await page.getByRole("radio", { name: "Month view" }).click();
+
+      // "Add meal" opens the picker; a search and a pick add a second meal.
+      await day(page, today).hover();
+      await day(page, today).getByRole("button", { name: "Add meal" }).click();
+      const picker = page.getByRole("dialog", { name: "Add Recipe to Meal Plan" });
+      await expect.poll(() => picker.locator('[data-slot="picker-count"]').textContent()).toBe("40 recipes");
+      await shoot(page, "picker-1200");
+      await picker.getByRole("textbox", { name: "Search recipes" }).fill("salmon");
+      await expect.poll(() => picker.locator('[data-slot="picker-count"]').textContent()).toBe("15 recipes");
+      await picker.getByRole("button", { name: /^Lemon salmon stew 12/ }).click();
+      await expect.poll(() => picker.count()).toBe(0);
+      await expect.poll(() => chips(page, today).allTextContents()).toEqual(["BLemon salmon stew 12", `D${firstTitle}`]);
+      await shoot(page, "month-1200");
+
+      // Delete the breakfast.
+      await chips(page, today).first().hover();
+      await chips(page, today).first().getByRole("button", { name: "Delete meal" }).click();
+      await expect.poll(() => chips(page, today).allTextContents()).toEqual([`D${firstTitle}`]);
+
+      // The month to a new grocery list, seen on the groceries screen.
+      await page.getByRole("button", { name: "Add to Grocery List" }).click();
+      const toList = page.getByRole("dialog", { name: "Add to Grocery List" });
+      await expect.poll(() => toList.getByText("Add 2 ingredients from 1 scheduled recipes to a grocery list").isVisible()).toBe(true);
+      expect(await toList.getByRole("listitem").allTextContents()).toEqual([firstTitle]);
+      await toList.getByRole("textbox", { name: "New list name" }).fill("Week shop");
+      await toList.getByRole("textbox", { name: "New list name" }).press("Enter");
+      await expect.poll(() => toList.count()).toBe(0);
+      await page.goto(`${served.origin}/groceries`);
+      await page.getByRole("button", { name: "Week shop" }).first().click();
+      await expect
+        .poll(async () => (await page.locator('[data-slot="grocery-item"]').allTextContents()).join(" | "))
+        .toMatch(/Salmon.*\|.*Olive oil|Olive oil.*\|.*Salmon/i);
+
+      // A menu with a recipe under a course, to a grocery list, then deleted.
+      await page.goto(`${served.origin}/menus`);
+      await expect.poll(() => page.getByText("No menus yet").isVisible()).toBe(true);
+      await page.getByRole("button", { name: "New Menu" }).click();
+      const create = page.getByRole("dialog", { name: "Create New Menu" });
+      await create.getByLabel("Menu Name").fill("Dinner Party");
+      await create.getByRole("button", { name: "Create Menu" }).click();
+      await page.locator('[data-slot="menu-card"]', { hasText: "Dinner Party" }).click();
+      await expect.poll(() => page.getByText("No recipes in this menu yet").isVisible()).toBe(true);
+      await page.locator('[data-slot="menu-detail"] header').getByRole("button", { name: "Add Recipe" }).click();
+      const menuPicker = page.getByRole("dialog", { name: "Add Recipe to Menu" });
+      await menuPicker.getByRole("combobox", { name: "Slot" }).click();
+      await page.getByRole("option", { name: "Main" }).click();
+      await menuPicker.getByRole("textbox", { name: "Search recipes" }).fill("honey chicken");
+      await menuPicker.getByRole("button", { name: /^Honey chicken stew 2/ }).click();
+      await expect.poll(() => page.locator('[data-course="Main"]').textContent()).toContain("Honey chicken stew 2");
+      await expect.poll(() => page.locator('[data-slot="menu-card"]').textContent()).toContain("1 recipe");
+      expect(await page.locator('[data-slot="menu-detail"] header').textContent()).toContain("1 recipe");
+      await shoot(page, "menus-1200");
+      await page.getByRole("button", { name: "To Grocery" }).click();
+      const menuToList = page.getByRole("dialog", { name: "Add to Grocery List" });
+      await expect.poll(() => menuToList.getByText("Add 2 ingredients from 1 recipes to a grocery list").isVisible()).toBe(true);
+      await menuToList.getByRole("button", { name: "Week shop" }).click();
+      await expect.poll(() => menuToList.count()).toBe(0);
+      await page.getByRole("button", { name: "Delete menu" }).click();
+      await expect.poll(() => page.getByText("Select a menu to view").isVisible()).toBe(true);
+      await expect.poll(() => page.getByText("No menus yet").isVisible()).toBe(true);
+
+      // The menu's lines reached the same list: the olive oil of both recipes merged.
+      await page.goto(`${served.origin}/groceries`);
+      await page.getByRole("button", { name: "Week shop" }).first().click();
+      await expect.poll(() => page.locator('[data-slot="grocery-item"]', { hasText: "Olive oil" }).textContent()).toContain("2 tbsp");
+      await expect.poll(() => page.locator('[data-slot="grocery-item"]', { hasText: "Lentil" }).count()).toBe(1);
+    } finally {
+      await context.close();
+    }
+  });
+
+  it("at phone width: the compact month with the day's list, the picker as a bottom sheet, a menu in a sheet", async () => {
+    const { context, page } = await start(390, 844);
+    try {
+      await page.goto(`${served.origin}/mealplans`);
+      const today = todayKey();
+      await expect.poll(() => page.getByText("Tap a day above, then add a recipe").isVisible().catch(() => false)).toBe(false);
+      await expect.poll(() => page.locator('[data-slot="selected-day-meals"] [data-slot="planned-meal"]').count()).toBe(1);
+      expect(await day(page, today).getAttribute("aria-pressed")).toBe("false");
+      await shoot(page, "month-390");
+      await page.locator('[data-slot="selected-day-meals"]').getByRole("button", { name: "Add" }).click();
+      const picker = page.getByRole("dialog", { name: "Add Recipe to Meal Plan" });
+      await expect.poll(() => picker.getAttribute("data-side")).toBe("bottom");
+      await expect.poll(() => picker.locator('[data-slot="picker-count"]').textContent()).toBe("40 recipes");
+      await shoot(page, "picker-390");
+      await page.keyboard.press("Escape");
+      await page.getByRole("radio", { name: "Week view" }).click();
+      await expect.poll(() => chips(page, today).count()).toBe(1);
+      await shoot(page, "week-390");
+
+      await page.goto(`${served.origin}/menus`);
+      await page.getByRole("button", { name: "New Menu" }).click();
+      const create = page.getByRole("dialog", { name: "Create New Menu" });
+      await create.getByLabel("Menu Name").fill("Sunday Lunch with a long name that needs cutting short");
+      await create.getByLabel("Occasion (optional)").fill("Family");
+      await create.getByRole("button", { name: "Create Menu" }).click();
+      await page.locator('[data-slot="menu-card"]').first().click();
+      const sheet = page.getByRole("dialog", { name: "Menu Details" });
+      await expect.poll(() => sheet.getByText("0 recipes").isVisible()).toBe(true);
+      expect(await sheet.getByRole("button", { name: "To Grocery" }).isDisabled()).toBe(true);
+      await shoot(page, "menus-390");
+      await sheet.getByRole("button", { name: "Delete menu" }).click();
+      await expect.poll(() => sheet.count()).toBe(0);
+      await expect.poll(() => page.getByText("No menus yet").isVisible()).toBe(true);
+    } finally {
+      await context.close();
+    }
+    expect(outside).toEqual([]);
+    expect(pageErrors).toEqual([]);
+  });
+});
