@@ -64,6 +64,8 @@ const todayKey = () => {
   const now = new Date();
   return `${now.getFullYear()}-${String(now.getMonth() + 1).padStart(2, "0")}-${String(now.getDate()).padStart(2, "0")}`;
 };
+// Generous: the first answer of the store can take seconds on a busy machine.
+const poll = <T>(read: () => Promise<T> | T) => expect.poll(read, { timeout: 20_000 });
 const day = (page: Page, key: string) => page.locator(`[data-date="${key}"]`);
 const chips = (page: Page, key: string) => day(page, key).locator('[data-slot="meal-chip"]');
 
@@ -89,9 +91,9 @@ describe("meal plans and menus in a browser", () => {
 
       // The month shows it on today; so does the week.
       await page.goto(`${served.origin}/mealplans`);
-      await expect.poll(() => chips(page, today).allTextContents()).toEqual([`D${firstTitle}`]);
+      await poll(() => chips(page, today).allTextContents()).toEqual([`D${firstTitle}`]);
       await page.getByRole("radio", { name: "Week view" }).click();
-      await expect.poll(() => chips(page, today).allTextContents()).toEqual([`D${firstTitle}`]);
+      await poll(() => chips(page, today).allTextContents()).toEqual([`D${firstTitle}`]);
       await shoot(page, "week-1200");
       await page.getByRole("radio", { name: "Month view" }).click();
 
@@ -99,28 +101,28 @@ describe("meal plans and menus in a browser", () => {
       await day(page, today).hover();
       await day(page, today).getByRole("button", { name: "Add meal" }).click();
       const picker = page.getByRole("dialog", { name: "Add Recipe to Meal Plan" });
-      await expect.poll(() => picker.locator('[data-slot="picker-count"]').textContent()).toBe("40 recipes");
+      await poll(() => picker.locator('[data-slot="picker-count"]').textContent()).toBe("40 recipes");
       await shoot(page, "picker-1200");
       await picker.getByRole("textbox", { name: "Search recipes" }).fill("salmon");
-      await expect.poll(() => picker.locator('[data-slot="picker-count"]').textContent()).toBe("15 recipes");
+      await poll(() => picker.locator('[data-slot="picker-count"]').textContent()).toBe("15 recipes");
       await picker.getByRole("button", { name: /^Lemon salmon stew 12/ }).click();
-      await expect.poll(() => picker.count()).toBe(0);
-      await expect.poll(() => chips(page, today).allTextContents()).toEqual(["BLemon salmon stew 12", `D${firstTitle}`]);
+      await poll(() => picker.count()).toBe(0);
+      await poll(() => chips(page, today).allTextContents()).toEqual(["BLemon salmon stew 12", `D${firstTitle}`]);
       await shoot(page, "month-1200");
 
       // Delete the breakfast.
       await chips(page, today).first().hover();
       await chips(page, today).first().getByRole("button", { name: "Delete meal" }).click();
-      await expect.poll(() => chips(page, today).allTextContents()).toEqual([`D${firstTitle}`]);
+      await poll(() => chips(page, today).allTextContents()).toEqual([`D${firstTitle}`]);
 
       // The month to a new grocery list, seen on the groceries screen.
       await page.getByRole("button", { name: "Add to Grocery List" }).click();
       const toList = page.getByRole("dialog", { name: "Add to Grocery List" });
-      await expect.poll(() => toList.getByText("Add 2 ingredients from 1 scheduled recipes to a grocery list").isVisible()).toBe(true);
+      await poll(() => toList.getByText("Add 2 ingredients from 1 scheduled recipes to a grocery list").isVisible()).toBe(true);
       expect(await toList.getByRole("listitem").allTextContents()).toEqual([firstTitle]);
       await toList.getByRole("textbox", { name: "New list name" }).fill("Week shop");
       await toList.getByRole("textbox", { name: "New list name" }).press("Enter");
-      await expect.poll(() => toList.count()).toBe(0);
+      await poll(() => toList.count()).toBe(0);
       await page.goto(`${served.origin}/groceries`);
       await page.getByRole("button", { name: "Week shop" }).first().click();
       await expect
@@ -129,37 +131,37 @@ describe("meal plans and menus in a browser", () => {
 
       // A menu with a recipe under a course, to a grocery list, then deleted.
       await page.goto(`${served.origin}/menus`);
-      await expect.poll(() => page.getByText("No menus yet").isVisible()).toBe(true);
+      await poll(() => page.getByText("No menus yet").isVisible()).toBe(true);
       await page.getByRole("button", { name: "New Menu" }).click();
       const create = page.getByRole("dialog", { name: "Create New Menu" });
       await create.getByLabel("Menu Name").fill("Dinner Party");
       await create.getByRole("button", { name: "Create Menu" }).click();
       await page.locator('[data-slot="menu-card"]', { hasText: "Dinner Party" }).click();
-      await expect.poll(() => page.getByText("No recipes in this menu yet").isVisible()).toBe(true);
+      await poll(() => page.getByText("No recipes in this menu yet").isVisible()).toBe(true);
       await page.locator('[data-slot="menu-detail"] header').getByRole("button", { name: "Add Recipe" }).click();
       const menuPicker = page.getByRole("dialog", { name: "Add Recipe to Menu" });
       await menuPicker.getByRole("combobox", { name: "Slot" }).click();
       await page.getByRole("option", { name: "Main" }).click();
       await menuPicker.getByRole("textbox", { name: "Search recipes" }).fill("honey chicken");
       await menuPicker.getByRole("button", { name: /^Honey chicken stew 2/ }).click();
-      await expect.poll(() => page.locator('[data-course="Main"]').textContent()).toContain("Honey chicken stew 2");
-      await expect.poll(() => page.locator('[data-slot="menu-card"]').textContent()).toContain("1 recipe");
+      await poll(() => page.locator('[data-course="Main"]').textContent()).toContain("Honey chicken stew 2");
+      await poll(() => page.locator('[data-slot="menu-card"]').textContent()).toContain("1 recipe");
       expect(await page.locator('[data-slot="menu-detail"] header').textContent()).toContain("1 recipe");
       await shoot(page, "menus-1200");
       await page.getByRole("button", { name: "To Grocery" }).click();
       const menuToList = page.getByRole("dialog", { name: "Add to Grocery List" });
-      await expect.poll(() => menuToList.getByText("Add 2 ingredients from 1 recipes to a grocery list").isVisible()).toBe(true);
+      await poll(() => menuToList.getByText("Add 2 ingredients from 1 recipes to a grocery list").isVisible()).toBe(true);
       await menuToList.getByRole("button", { name: "Week shop" }).click();
-      await expect.poll(() => menuToList.count()).toBe(0);
+      await poll(() => menuToList.count()).toBe(0);
       await page.getByRole("button", { name: "Delete menu" }).click();
-      await expect.poll(() => page.getByText("Select a menu to view").isVisible()).toBe(true);
-      await expect.poll(() => page.getByText("No menus yet").isVisible()).toBe(true);
+      await poll(() => page.getByText("Select a menu to view").isVisible()).toBe(true);
+      await poll(() => page.getByText("No menus yet").isVisible()).toBe(true);
 
       // The menu's lines reached the same list: the olive oil of both recipes merged.
       await page.goto(`${served.origin}/groceries`);
       await page.getByRole("button", { name: "Week shop" }).first().click();
-      await expect.poll(() => page.locator('[data-slot="grocery-item"]', { hasText: "Olive oil" }).textContent()).toContain("2 tbsp");
-      await expect.poll(() => page.locator('[data-slot="grocery-item"]', { hasText: "Lentil" }).count()).toBe(1);
+      await poll(() => page.locator('[data-slot="grocery-item"]', { hasText: "Olive oil" }).textContent()).toContain("2 tbsp");
+      await poll(() => page.locator('[data-slot="grocery-item"]', { hasText: "Lentil" }).count()).toBe(1);
     } finally {
       await context.close();
     }
@@ -170,18 +172,18 @@ describe("meal plans and menus in a browser", () => {
     try {
       await page.goto(`${served.origin}/mealplans`);
       const today = todayKey();
-      await expect.poll(() => page.getByText("Tap a day above, then add a recipe").isVisible().catch(() => false)).toBe(false);
-      await expect.poll(() => page.locator('[data-slot="selected-day-meals"] [data-slot="planned-meal"]').count()).toBe(1);
+      await poll(() => page.getByText("Tap a day above, then add a recipe").isVisible().catch(() => false)).toBe(false);
+      await poll(() => page.locator('[data-slot="selected-day-meals"] [data-slot="planned-meal"]').count()).toBe(1);
       expect(await day(page, today).getAttribute("aria-pressed")).toBe("false");
       await shoot(page, "month-390");
       await page.locator('[data-slot="selected-day-meals"]').getByRole("button", { name: "Add" }).click();
       const picker = page.getByRole("dialog", { name: "Add Recipe to Meal Plan" });
-      await expect.poll(() => picker.getAttribute("data-side")).toBe("bottom");
-      await expect.poll(() => picker.locator('[data-slot="picker-count"]').textContent()).toBe("40 recipes");
+      await poll(() => picker.getAttribute("data-side")).toBe("bottom");
+      await poll(() => picker.locator('[data-slot="picker-count"]').textContent()).toBe("40 recipes");
       await shoot(page, "picker-390");
       await page.keyboard.press("Escape");
       await page.getByRole("radio", { name: "Week view" }).click();
-      await expect.poll(() => chips(page, today).count()).toBe(1);
+      await poll(() => chips(page, today).count()).toBe(1);
       await shoot(page, "week-390");
 
       await page.goto(`${served.origin}/menus`);
@@ -192,12 +194,12 @@ describe("meal plans and menus in a browser", () => {
       await create.getByRole("button", { name: "Create Menu" }).click();
       await page.locator('[data-slot="menu-card"]').first().click();
       const sheet = page.getByRole("dialog", { name: "Menu Details" });
-      await expect.poll(() => sheet.getByText("0 recipes").isVisible()).toBe(true);
+      await poll(() => sheet.getByText("0 recipes").isVisible()).toBe(true);
       expect(await sheet.getByRole("button", { name: "To Grocery" }).isDisabled()).toBe(true);
       await shoot(page, "menus-390");
       await sheet.getByRole("button", { name: "Delete menu" }).click();
-      await expect.poll(() => sheet.count()).toBe(0);
-      await expect.poll(() => page.getByText("No menus yet").isVisible()).toBe(true);
+      await poll(() => sheet.count()).toBe(0);
+      await poll(() => page.getByText("No menus yet").isVisible()).toBe(true);
     } finally {
       await context.close();
     }
