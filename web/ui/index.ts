@@ -121,3 +121,4 @@ export {
 export { Calendar, CalendarDayButton, type CalendarProps } from "./Calendar";
 export { Skeleton } from "./Skeleton";
 export { SwipeActionsRow, type SwipeAction, type SwipeActionsRowProps } from "./SwipeActionsRow";
+export { ToggleCommandList, type ToggleCommandListProps } from "./ToggleCommandList";

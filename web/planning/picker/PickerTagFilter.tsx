@@ -1,8 +1,5 @@
 import { Tag } from "lucide-react";
-import {
-  Badge, Button, Command, CommandEmpty, CommandGroup, CommandInput, CommandItem, CommandList, Popover, PopoverContent,
-  PopoverTrigger, cn,
-} from "../../ui";
+import { Badge, Button, Popover, PopoverContent, PopoverTrigger, ToggleCommandList } from "../../ui";
 
 export interface PickerTagFilterProps {
   readonly allTags: ReadonlyArray<string>;
@@ -26,31 +23,7 @@ export const PickerTagFilter = ({ allTags, chosen, onToggle, open, onOpenChange 
       </Button>
     </PopoverTrigger>
     <PopoverContent className="w-64 p-0" align="start">
-      <Command>
-        <CommandInput placeholder="Search tags..." />
-        <CommandList>
-          <CommandEmpty>No tags found.</CommandEmpty>
-          <CommandGroup>
-            {allTags.map((tag) => {
-              const selected = chosen.includes(tag);
-              return (
-                <CommandItem key={tag} value={tag} onSelect={() => onToggle(tag)}>
-                  <span
-                    aria-hidden
-                    className={cn(
-                      "flex size-4 items-center justify-center rounded-sm border border-primary text-[10px]",
-                      selected ? "bg-primary text-primary-foreground" : "opacity-50",
-                    )}
-                  >
-                    {selected ? "✓" : ""}
-                  </span>
-                  {tag}
-                </CommandItem>
-              );
-            })}
-          </CommandGroup>
-        </CommandList>
-      </Command>
+      <ToggleCommandList items={allTags} selected={chosen} onToggle={onToggle} placeholder="Search tags..." emptyText="No tags found." />
     </PopoverContent>
   </Popover>
 );

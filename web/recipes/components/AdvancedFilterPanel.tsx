@@ -4,17 +4,12 @@ import {
   Badge,
   Button,
   cn,
-  Command,
-  CommandEmpty,
-  CommandGroup,
-  CommandInput,
-  CommandItem,
-  CommandList,
   Input,
   Popover,
   PopoverContent,
   PopoverTrigger,
   Slider,
+  ToggleCommandList,
 } from "../../ui";
 import { formatMaxCookTime, hasPanelFilters, type RecipeFilters } from "../library/recipeFilters";
 
@@ -97,31 +92,7 @@ function TagPicker({ allTags, selected, onToggle }: { readonly allTags: Readonly
         </Button>
       </PopoverTrigger>
       <PopoverContent className="w-64 p-0" align="start">
-        <Command>
-          <CommandInput placeholder="Search tags..." />
-          <CommandList>
-            <CommandEmpty>No tags found.</CommandEmpty>
-            <CommandGroup>
-              {allTags.map((tag) => {
-                const on = selected.includes(tag);
-                return (
-                  <CommandItem key={tag} value={tag} onSelect={() => onToggle(tag)}>
-                    <span
-                      aria-hidden
-                      className={cn(
-                        "flex size-4 shrink-0 items-center justify-center rounded-sm border text-[0.7rem] leading-none",
-                        on ? "border-primary bg-primary text-primary-foreground" : "border-input",
-                      )}
-                    >
-                      {on ? "✓" : null}
-                    </span>
-                    <span className="truncate">{tag}</span>
-                  </CommandItem>
-                );
-              })}
-            </CommandGroup>
-          </CommandList>
-        </Command>
+        <ToggleCommandList items={allTags} selected={selected} onToggle={onToggle} placeholder="Search tags..." emptyText="No tags found." />
       </PopoverContent>
     </Popover>
   );
