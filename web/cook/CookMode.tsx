@@ -77,11 +77,15 @@ export const CookModeView = ({ recipe, onClose }: { readonly recipe: RecipeDetai
       } else if (event.key === "ArrowLeft") {
         event.preventDefault();
         goTo(current - 1);
-      } else if (event.key === "Escape") onClose();
+      } else if (event.key === "Escape") {
+        // Heard before the sheet underneath, which would close as well.
+        event.stopPropagation();
+        onClose();
+      }
       else if (event.key === "i" || event.key === "I") setPanelOpen((open) => !open);
     };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
+    window.addEventListener("keydown", onKey, true);
+    return () => window.removeEventListener("keydown", onKey, true);
   }, [current, goTo, onClose]);
 
   const ingredientPanel = (

@@ -1,6 +1,9 @@
-import { MoreHorizontalIcon } from "lucide-react";
+import { FlameIcon, MoreHorizontalIcon, ShoppingCartIcon } from "lucide-react";
+import { useState } from "react";
 import { toast } from "sonner";
+import { clearCookingState, CookMode, loadCookingStep } from "../../cook";
 import type { RecipeDetail } from "../../data";
+import { AddToGroceryListDialog } from "../../grocery";
 import {
   Button,
   DropdownMenu,
@@ -26,8 +29,23 @@ const copyAsText = async (recipe: RecipeDetail) => {
 };
 
 export function RecipeActions({ recipe, onDelete }: RecipeActionsProps) {
+  // Cooking that was under way when the page closed goes on where it was.
+  const [cooking, setCooking] = useState(() => loadCookingStep(recipe.id) !== undefined);
+  const [addingToGroceries, setAddingToGroceries] = useState(false);
+  const stopCooking = () => {
+    clearCookingState();
+    setCooking(false);
+  };
   return (
     <div className="flex items-center gap-2">
+      <Button type="button" onClick={() => setCooking(true)}>
+        <FlameIcon />
+        Cook
+      </Button>
+      <Button type="button" variant="outline" size="icon" aria-label="Add to grocery list" title="Add to grocery list"
+        onClick={() => setAddingToGroceries(true)}>
+        <ShoppingCartIcon />
+      </Button>
       <DropdownMenu>
         <DropdownMenuTrigger asChild>
           <Button type="button" variant="outline" size="icon" aria-label="More options">
@@ -35,6 +53,8 @@ export function RecipeActions({ recipe, onDelete }: RecipeActionsProps) {
           </Button>
         </DropdownMenuTrigger>
         <DropdownMenuContent align="end">
+          <DropdownMenuItem onSelect={() => setAddingToGroceries(true)}>Add to Grocery List</DropdownMenuItem>
+          <DropdownMenuSeparator />
           <DropdownMenuItem onSelect={() => printRecipe(recipe)}>Print Recipe</DropdownMenuItem>
           <DropdownMenuItem onSelect={() => void copyAsText(recipe)}>Copy as Text</DropdownMenuItem>
           <DropdownMenuSeparator />
@@ -43,6 +63,14 @@ export function RecipeActions({ recipe, onDelete }: RecipeActionsProps) {
           </DropdownMenuItem>
         </DropdownMenuContent>
       </DropdownMenu>
+      <AddToGroceryListDialog
+        open={addingToGroceries}
+        onOpenChange={setAddingToGroceries}
+        recipeId={recipe.id}
+        recipeName={recipe.title}
+        ingredients={recipe.ingredients}
+      />
+      {cooking && <CookMode recipeId={recipe.id} onClose={stopCooking} />}
     </div>
   );
 }

@@ -1,0 +1,123 @@
+/**
+ * Cook mode in headless Chromium: a recipe of three steps opens on "Step 1 of 3", the
+ * arrow key turns to step 2 with its ingredient marked, a two-second timer counts down
+ * and sounds once, the ingredient panel ticks lines and scales them, a reload comes back
+ * to the same step, Escape leaves and a reload no longer opens it, and the screen is
+ * kept awake while cooking.
+ */
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { chromium, type BrowserContext, type Page } from "playwright-core";
+import { serveAppPage } from "./appPageServer";
+import { harnessCaller } from "./pageHarness";
+import type { ServedPage } from "./pageServer";
+import type { KitchenRecipe } from "./kitchen-app/page";
+
+let served: ServedPage;
+let profile: string;
+let context: BrowserContext;
+const pageErrors: string[] = [];
+const outside: string[] = [];
+
+interface Harness {
+  createRecipe(recipe: KitchenRecipe): Promise<string>;
+}
+const call = harnessCaller<Harness>();
+
+beforeAll(async () => {
+  served = await serveAppPage(path.join(import.meta.dirname, "kitchen-app"));
+  profile = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-cook-"));
+  context = await chromium.launchPersistentContext(profile, {
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required"],
+    viewport: { width: 1200, height: 800 },
+  });
+  // Counts alarms and wake-lock requests, so the test can see them.
+  await context.addInitScript(() => {
+    localStorage.setItem("morvel-relay-url", "ws://127.0.0.1:9/");
+    const seen = ((window as unknown as { __cook: Record<string, number> }).__cook = { alarms: 0, wakeLocks: 0 });
+    const start = OscillatorNode.prototype.start;
+    OscillatorNode.prototype.start = function (...args) {
+      seen.alarms++;
+      return start.apply(this, args);
+    };
+    Object.defineProperty(navigator, "wakeLock", {
+      value: {
+        request: async () => {
+          seen.wakeLocks++;
+          return Object.assign(new EventTarget(), { released: false, type: "screen", release: async () => {} });
+        },
+      },
+    });
+  });
+  context.on("request", (request) => {
+    if (!request.url().startsWith(served.origin) && !/^(data|blob):/.test(request.url())) outside.push(request.url());
+  });
+}, 300_000);
+
+afterAll(async () => {
+  await context?.close();
+  await served?.close();
+  if (profile) fs.rmSync(profile, { recursive: true, force: true });
+});
+
+const seen = (page: Page) => page.evaluate(() => (window as unknown as { __cook: { alarms: number; wakeLocks: number } }).__cook);
+const shownStep = (page: Page) => page.locator('[data-slot="step-page"][aria-hidden="false"]');
+
+describe("cook mode", () => {
+  it("cooks a recipe step by step and comes back to the step after a reload", async () => {
+    const page = context.pages()[0] ?? (await context.newPage());
+    page.on("pageerror", (error) => pageErrors.push(String(error)));
+    await page.goto(`${served.origin}/recipes`);
+    const id = await call(page, "createRecipe", {
+      title: "Onion soup",
+      servings: "2",
+      lines: ["2 onions", "1 cup stock", "Salt to taste"],
+      method: "<ol><li>Slice the onions.</li><li>Fry the onions for 2 seconds.</li><li>Add the stock and serve.</li></ol>",
+    });
+    await page.goto(`${served.origin}/recipes?recipeId=${id}`);
+    await page.getByRole("button", { name: "Cook", exact: true }).click();
+    await expect.poll(() => shownStep(page).textContent()).toContain("Step 1 of 3");
+    expect((await seen(page)).wakeLocks).toBeGreaterThan(0);
+
+    await page.keyboard.press("ArrowRight");
+    await expect.poll(() => shownStep(page).textContent()).toContain("Step 2 of 3");
+    // The chip shows the amount of the ingredient list, as the step gives none.
+    expect(await shownStep(page).locator('[data-slot="ingredient-chip"]').allTextContents()).toEqual(["2 onions"]);
+
+    await shownStep(page).getByRole("button", { name: "2 seconds" }).click();
+    const pill = page.locator('[data-slot="timer-pill"]');
+    await expect.poll(() => pill.getAttribute("data-finished"), { timeout: 6000 }).toBe("true");
+    await page.waitForTimeout(1200);
+    expect((await seen(page)).alarms).toBe(1);
+    await pill.getByRole("button", { name: "Dismiss timer" }).click();
+    expect(await pill.count()).toBe(0);
+
+    // The panel ticks a line and scales the lines to the servings cooked.
+    await page.keyboard.press("i");
+    const panel = page.locator('[data-slot="ingredient-panel"]');
+    await panel.getByRole("button", { name: "2 onions" }).click();
+    expect(await panel.textContent()).toContain("1/3 done");
+    await panel.getByRole("button", { name: "Increase servings" }).click();
+    await panel.getByRole("button", { name: "Increase servings" }).click();
+    expect(await panel.textContent()).toContain("2x → 4x");
+    expect(await panel.textContent()).toContain("4 Onions");
+
+    await page.reload();
+    await expect.poll(() => shownStep(page).textContent()).toContain("Step 2 of 3");
+
+    await page.keyboard.press("Escape");
+    await expect.poll(() => page.locator('[data-slot="cook-mode"]').count()).toBe(0);
+    // Escape leaves cook mode only; the recipe stays open beneath it.
+    expect(page.url()).toContain(`recipeId=${id}`);
+    await page.reload();
+    await page.getByRole("button", { name: "Cook", exact: true }).waitFor();
+    expect(await page.locator('[data-slot="cook-mode"]').count()).toBe(0);
+
+    expect(outside).toEqual([]);
+    expect(pageErrors).toEqual([]);
+  });
+});
