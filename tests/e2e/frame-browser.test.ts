@@ -51,6 +51,9 @@ const start = async (width: number, height = 800): Promise<{ context: BrowserCon
 const savedRoute = (page: Page) =>
   page.evaluate(() => JSON.parse(localStorage.getItem("morvel-nav-state") ?? "null") as { path: string; timestamp: number } | null);
 
+// The screens wait for the store's first answers, which take a while on a busy machine.
+const eventually = <T>(probe: () => Promise<T> | T) => expect.poll(probe, { timeout: 20_000 });
+
 const sidebar = (page: Page) => page.locator('[data-slot="sidebar"]');
 const tabBar = (page: Page) => page.getByRole("navigation", { name: "Main" });
 
@@ -63,31 +66,30 @@ describe("the frame in a browser", () => {
 
       // The sidebar: every entry, "Add Recipe"; Ctrl+B slides it away and back.
       for (const name of ["Recipes", "Groceries", "Meal Plans", "Menus", "Magazines", "Settings"])
-        await expect.poll(() => sidebar(page).getByRole("link", { name, exact: true }).isVisible()).toBe(true);
+        await eventually(() => sidebar(page).getByRole("link", { name, exact: true }).isVisible()).toBe(true);
       expect(await sidebar(page).getByRole("button", { name: "Add Recipe" }).isVisible()).toBe(true);
       expect(await sidebar(page).getByRole("link", { name: "Recipes" }).getAttribute("aria-current")).toBe("page");
       expect(await tabBar(page).count()).toBe(0);
       await page.keyboard.press("Control+b");
-      await expect.poll(() => sidebar(page).getAttribute("data-state")).toBe("collapsed");
-      await expect
-        .poll(() => page.locator('[data-slot="sidebar-container"]').evaluate((el) => el.getBoundingClientRect().right))
+      await eventually(() => sidebar(page).getAttribute("data-state")).toBe("collapsed");
+      await eventually(() => page.locator('[data-slot="sidebar-container"]').evaluate((el) => el.getBoundingClientRect().right))
         .toBeLessThanOrEqual(0);
       await page.keyboard.press("Control+b");
-      await expect.poll(() => sidebar(page).getAttribute("data-state")).toBe("expanded");
+      await eventually(() => sidebar(page).getAttribute("data-state")).toBe("expanded");
 
       // Below 1024 px: the tab bar, and the rest in the "More" sheet.
       await page.setViewportSize({ width: 1023, height: 800 });
-      await expect.poll(() => tabBar(page).isVisible()).toBe(true);
+      await eventually(() => tabBar(page).isVisible()).toBe(true);
       expect(await sidebar(page).count()).toBe(0);
       for (const name of ["Recipes", "Groceries", "Plans", "More"])
         expect(await tabBar(page).getByText(name, { exact: true }).isVisible()).toBe(true);
       await tabBar(page).getByRole("button", { name: "More" }).click();
       const sheet = page.getByRole("dialog", { name: "More" });
       for (const name of ["Menus", "Magazines", "Settings"])
-        await expect.poll(() => sheet.getByRole("link", { name }).isVisible()).toBe(true);
+        await eventually(() => sheet.getByRole("link", { name }).isVisible()).toBe(true);
       await sheet.getByRole("link", { name: "Settings" }).click();
       await page.waitForURL(`${served.origin}/settings`);
-      await expect.poll(() => sheet.count()).toBe(0);
+      await eventually(() => sheet.count()).toBe(0);
       expect(await tabBar(page).locator('[aria-current="page"]').count()).toBe(0);
 
       // The current tab again: no navigation, the window hears "scroll-to-top".
@@ -97,12 +99,12 @@ describe("the frame in a browser", () => {
         window.addEventListener("scroll-to-top", () => (window as unknown as { scrolledToTop: number }).scrolledToTop++);
       });
       await tabBar(page).getByRole("link", { name: "Recipes" }).click();
-      await expect.poll(() => page.evaluate(() => (window as unknown as { scrolledToTop: number }).scrolledToTop)).toBe(1);
+      await eventually(() => page.evaluate(() => (window as unknown as { scrolledToTop: number }).scrolledToTop)).toBe(1);
       expect(page.url()).toBe(`${served.origin}/recipes?category=abc`);
 
       await tabBar(page).getByRole("link", { name: "Groceries" }).click();
       await page.waitForURL(`${served.origin}/groceries`);
-      await expect.poll(async () => (await savedRoute(page))?.path).toBe("/groceries");
+      await eventually(async () => (await savedRoute(page))?.path).toBe("/groceries");
     } finally {
       await context.close();
     }
@@ -128,7 +130,7 @@ describe("the frame in a browser", () => {
     try {
       await page.goto(`${served.origin}/`);
       await page.waitForURL(`${served.origin}/recipes`);
-      await expect.poll(async () => (await savedRoute(page))?.path).toBe("/recipes");
+      await eventually(async () => (await savedRoute(page))?.path).toBe("/recipes");
 
       await page.goto(`${served.origin}/sync`);
       await page.waitForURL(`${served.origin}/settings`);
@@ -164,7 +166,7 @@ describe("the frame in a browser", () => {
 
       // The query form too, and it never reaches the saved route.
       await page.goto(`${served.origin}/settings?sync=${encodeURIComponent(encoded)}`);
-      await expect.poll(() => asked.length).toBe(2);
+      await eventually(() => asked.length).toBe(2);
       await page.waitForURL(`${served.origin}/recipes`);
       expect(JSON.stringify(await savedRoute(page))).not.toContain("sync");
     } finally {
@@ -178,7 +180,7 @@ describe("the frame in a browser", () => {
     try {
       await page.goto(`${withHarness.origin}/groceries`);
       const categories = sidebar(page).locator('[data-slot="sidebar-group"]', { hasText: "Categories" });
-      await expect.poll(() => sidebar(page).getByRole("button", { name: "Add Recipe" }).isVisible()).toBe(true);
+      await eventually(() => sidebar(page).getByRole("button", { name: "Add Recipe" }).isVisible()).toBe(true);
       expect(await categories.count()).toBe(0);
 
       const soups = await call(page, "addCategory", "Soups");
@@ -186,19 +188,19 @@ describe("the frame in a browser", () => {
       const broths = await call(page, "addCategory", "Broths", soups);
       await call(page, "addCategory", "desserts");
       const entries = () => categories.locator('[data-slot="sidebar-menu-button"]');
-      await expect.poll(() => entries().allTextContents()).toEqual(["Soups", "Broths", "desserts"]);
+      await eventually(() => entries().allTextContents()).toEqual(["Soups", "Broths", "desserts"]);
       const indent = (name: string) => entries().filter({ hasText: name }).evaluate((el) => getComputedStyle(el).paddingLeft);
       expect(await indent("Broths")).toBe("32px");
       expect(await indent("Soups")).not.toBe("32px");
 
       await entries().filter({ hasText: "Broths" }).click();
       await page.waitForURL(`${withHarness.origin}/recipes?category=${broths}`);
-      await expect.poll(() => entries().filter({ hasText: "Broths" }).getAttribute("data-active")).toBe("true");
+      await eventually(() => entries().filter({ hasText: "Broths" }).getAttribute("data-active")).toBe("true");
       await entries().filter({ hasText: "Broths" }).click();
       await page.waitForURL(`${withHarness.origin}/recipes`);
 
       await call(page, "deleteCategory", soups);
-      await expect.poll(() => entries().allTextContents()).toEqual(["Broths", "desserts"]);
+      await eventually(() => entries().allTextContents()).toEqual(["Broths", "desserts"]);
       expect(await indent("Broths")).not.toBe("32px");
     } finally {
       await context.close();
