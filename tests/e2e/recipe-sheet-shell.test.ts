@@ -1,0 +1,108 @@
+/**
+ * The recipe sheet in the real window under Xvfb: a title typed into a new
+ * recipe whose sheet is closed at once is there after the program restarts;
+ * "Print Recipe" opens a window of its own titled by the recipe. A
+ * screenshot of the open sheet is written to the temporary folder.
+ */
+import os from "node:os";
+import path from "node:path";
+import { afterAll, beforeAll, expect, test } from "vitest";
+import { PROBE, findWindow, geometry, launch, run, scriptFile, sleep, startDisplay, xdotool, type Display } from "./host/harness";
+
+let display: Display;
+
+beforeAll(async () => {
+  display = await startDisplay({ windowManager: true });
+});
+afterAll(async () => {
+  await display?.stop();
+});
+
+const helpers = `
+  const emit = (event, payload) => __MORVEL__.invoke("plugin:event|emit", { event, payload });
+  const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+  const wait = async (find, ms = 60000) => {
+    const started = Date.now();
+    for (;;) {
+      const found = find();
+      if (found) return found;
+      if (Date.now() - started > ms) throw new Error("timed out waiting");
+      await sleep(50);
+    }
+  };
+  const byText = (selector, text) => [...document.querySelectorAll(selector)].find((e) => e.textContent.trim() === text);
+  const titleField = () => document.querySelector('textarea[aria-label="Recipe Title"]');
+`;
+
+const title = "Window soup & <bread>";
+
+const editScript = `(async () => {
+  ${helpers}
+  try {
+    (await wait(() => byText("button", "Add Recipe"))).click();
+    const field = await wait(titleField);
+    const id = new URLSearchParams(location.hash.split("?")[1]).get("recipeId");
+    Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, "value").set.call(field, ${JSON.stringify(title)});
+    field.dispatchEvent(new Event("input", { bubbles: true }));
+    document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));
+    await wait(() => !location.hash.includes("recipeId"));
+    await emit("sheet://edited", id);
+  } catch (error) {
+    await emit("sheet://edited", "failed: " + error);
+  }
+})();`;
+
+const checkScript = (id: string) => `(async () => {
+  ${helpers}
+  try {
+    await wait(() => document.querySelector('[data-slot="page-layout"]'));
+    location.hash = "#/recipes?recipeId=${id}";
+    await wait(() => titleField()?.value);
+    await emit("sheet://shown", titleField().value);
+    // Printing needs the user's own click: the test clicks where these say.
+    const centre = (element) => { const r = element.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; };
+    // Measured once the sheet and the menu have slid into place.
+    await sleep(2000);
+    await emit("sheet://more", centre(await wait(() => document.querySelector('button[aria-label="More options"]'))));
+    const item = await wait(() => byText('[role="menuitem"]', "Print Recipe"));
+    await sleep(1000);
+    await emit("sheet://item", centre(item));
+  } catch (error) {
+    await emit("sheet://shown", "failed: " + error);
+    await emit("sheet://more", "failed: " + error);
+  }
+})();`;
+
+test("an edit survives closing the sheet and restarting; printing opens its window", async () => {
+  const first = launch(display, PROBE, ["--script", scriptFile(display, editScript)]);
+  let id: string;
+  try {
+    id = (await first.waitForEvent("sheet://edited", 90_000)) as string;
+    expect(id).toMatch(/^[\w-]{22}$/);
+    // The write is already on its way; the next start reads it back.
+    await sleep(1000);
+  } finally {
+    await first.stop();
+  }
+
+  const second = launch(display, PROBE, ["--script", scriptFile(display, checkScript(id))]);
+  try {
+    expect(await second.waitForEvent("sheet://shown", 90_000)).toBe(title);
+    const window = await findWindow(display);
+    // The web view under Xvfb paints slowly; wait before looking.
+    await sleep(4000);
+    await run(display.env, "import", ["-window", window, path.join(os.tmpdir(), "morvel-sheet-window.png")]);
+    const g = await geometry(display, window);
+    const frame = (g.width - 1200) / 2;
+    const click = async (point: { x: number; y: number }) => {
+      await xdotool(display, "mousemove", String(Math.round(g.x + frame + point.x)), String(Math.round(g.y + frame + point.y)));
+      await sleep(200);
+      await xdotool(display, "click", "1");
+    };
+    await click((await second.waitForEvent("sheet://more", 30_000)) as { x: number; y: number });
+    await click((await second.waitForEvent("sheet://item", 30_000)) as { x: number; y: number });
+    expect(await findWindow(display, `^${title.replace(/[&<>]/g, ".")}$`)).toBeTruthy();
+  } finally {
+    await second.stop();
+  }
+});
