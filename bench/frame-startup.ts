@@ -31,6 +31,8 @@ const entryScriptSize = async () => {
   }
 };
 
+// No relay here: a closed local port keeps the page's sync off the network.
+process.env.VITE_MORVEL_RELAY_URL = "ws://127.0.0.1:9/";
 const probe = await buildProbeWithPage(path.join(import.meta.dirname, "frame-startup"), "frame-startup", true);
 const display = await startDisplay();
 try {

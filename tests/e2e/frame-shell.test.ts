@@ -88,11 +88,12 @@ describe("the frame in the desktop window", () => {
       }, 3000).catch(() => geometry(display, id));
       expect({ dx: moved.x - start.x, dy: moved.y - start.y }).toEqual({ dx: 100, dy: 60 });
 
-      const link = "morvel://import?url=https%3A%2F%2Fexample.com%2Fsoup&sync=ignored";
+      // The import page fetches the address: a closed local port keeps the test off the network.
+      const link = "morvel://import?url=http%3A%2F%2F127.0.0.1%3A9%2Fsoup&sync=ignored";
       const second = spawn(PROGRAM, [link], { env: onBus.env, stdio: "ignore" });
       expect(await new Promise((resolve) => second.once("exit", resolve))).toBe(0);
       await until(
-        async () => program.events.some((e) => e.name === "frame://route" && e.payload === `${page}#/import?url=https%3A%2F%2Fexample.com%2Fsoup`),
+        async () => program.events.some((e) => e.name === "frame://route" && e.payload === `${page}#/import?url=http%3A%2F%2F127.0.0.1%3A9%2Fsoup`),
         10_000,
       );
 
