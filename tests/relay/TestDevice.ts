@@ -22,6 +22,7 @@ import {
   type SocketConstructor,
 } from "../../web/store/sync/RelayConnection";
 import { createSync, type ApplyChangesError, type Sync } from "../../web/store/sync/SyncEngine";
+import type { SyncTimers } from "../../web/store/sync/SyncLink";
 
 export const testSchema: DbSchema = {
   tables: { recipes: new Set(["title", "rating", "description", "servings", "sourceUrl"]) },
@@ -51,6 +52,8 @@ export const createTestDevice = async (
     readonly console?: StoreConsole;
     /** The machine's time as the device sees it; the real time unless given. */
     readonly time?: { readonly now: () => number };
+    /** The engine's timers; the real ones unless given. */
+    readonly timers?: SyncTimers;
   } = {},
 ): Promise<TestDevice> => {
   const sqlite = await openMemoryDatabase();
@@ -76,6 +79,7 @@ export const createTestDevice = async (
         time: options.time ?? { now: Date.now },
         maxDrift: 300_000,
         dbSchema: testSchema,
+        ...(options.timers ? { timers: options.timers } : {}),
         createWebSocket:
           options.createWebSocket ??
           ((address, handlers) =>

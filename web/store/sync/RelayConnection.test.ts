@@ -137,6 +137,24 @@ describe("reconnecting transport", () => {
     expect(errors).toEqual([]);
   });
 
+  test("reconnect gives up a socket that never reports its end and opens a new one after the back-off", async () => {
+    const { transport, events } = startTransport(() => 0.5);
+    const socket = lastSocket();
+    socket.open();
+    transport.reconnect?.();
+    expect(socket.readyState).toBe(3);
+    expect(socket.onmessage).toBeNull();
+    expect(transport.isOpen()).toBe(false);
+    expect(events).toEqual(["open", "close"]);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(FakeSocket.created.length).toBe(2);
+    lastSocket().open();
+    expect(transport.isOpen()).toBe(true);
+    transport.dispose();
+    transport.reconnect?.();
+    expect(FakeSocket.created.length).toBe(2);
+  });
+
   test("send needs an open socket; messages and errors after opening are passed on", async () => {
     const { transport, errors, events } = startTransport(() => 0.5);
     const socket = lastSocket();

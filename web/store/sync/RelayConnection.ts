@@ -69,8 +69,16 @@ export interface WebSocketTransportDeps {
 export interface WebSocketTransport {
   readonly send: (data: Uint8Array) => Result<void, WebSocketSendError>;
   readonly isOpen: () => boolean;
+  /**
+   * Gives up the current connection as if it had closed, without waiting for
+   * a socket that may never report it, and opens a new one after the usual wait.
+   */
+  readonly reconnect?: () => void;
   readonly dispose: () => void;
 }
+
+/** The close a deliberate reconnection reports. */
+export const unansweredClose: CloseInfo = { code: 4000, reason: "The relay stopped answering", wasClean: false };
 
 export type CreateWebSocketTransport = (
   url: string,
@@ -154,6 +162,14 @@ export const createWebSocketTransport = (
       return ok();
     },
     isOpen: () => socket?.readyState === OPEN,
+    reconnect: () => {
+      if (disposed || !socket || !endAttempt) return;
+      const end = endAttempt;
+      detachAndClose(socket);
+      socket = null;
+      options.onClose?.(unansweredClose);
+      end(err({ type: "WebSocketConnectionCloseError", event: unansweredClose }));
+    },
     dispose: () => {
       if (disposed) return;
       disposed = true;

@@ -16,6 +16,7 @@ import type { SqliteError } from "../SqliteError";
 import type { StoreConsole } from "../StoreConsole";
 import type { Timestamp } from "../Timestamp";
 import { createTimestampIndex } from "../TimestampIndex";
+import { idToIdBytes } from "../Id";
 import { applyMessages, type TimestampedChange } from "../ApplyChanges";
 import { createTransferableError } from "../TransferableError";
 import { createMutex } from "./Mutex";
@@ -25,9 +26,11 @@ import { SubscriptionFlag } from "./ProtocolTypes";
 import { createWebSocketTransport, type CreateWebSocketTransport, type WebSocketTransport } from "./RelayConnection";
 import { createResourceRegistry } from "./ResourceRegistry";
 import { createSymmetricCrypto, type SymmetricCrypto } from "./SymmetricCrypto";
-import { createSyncStorage } from "./SyncStorage";
+import { createSyncStorage, type SyncStorage } from "./SyncStorage";
+import { createSyncLink, defaultSyncTimers, type SyncLink, type SyncTimers } from "./SyncLink";
 import {
   createChangesRequest,
+  createProbeRequest,
   createSyncRequest,
   createUnsubscribeRequest,
   readProtocolMessage,
@@ -57,6 +60,8 @@ export interface SyncDeps {
   readonly crypto?: SymmetricCrypto;
   /** The web view's WebSocket with back-off unless given. */
   readonly createWebSocket?: CreateWebSocketTransport;
+  /** The web view's timers unless given; they pace probes of a relay that may not be listening. */
+  readonly timers?: SyncTimers;
 }
 
 export interface SyncConfig {
@@ -106,6 +111,44 @@ interface Outgoing {
   readonly message: Uint8Array;
 }
 
+/** A transport with what the engine watches on it; the registry disposes both together. */
+interface Connection extends WebSocketTransport {
+  readonly link: SyncLink;
+}
+
+const messageOf = (value: unknown): string =>
+  value instanceof Error ? value.message : typeof value === "object" && value !== null && "message" in value ? String(value.message) : "";
+
+/**
+ * What makes two error records the same fault: a flood of one kind of bad
+ * message is one report per connection, not one per message.
+ */
+export const errorKey = (error: { readonly type: string }): string => {
+  const record = error as { readonly type: string; readonly ownerId?: unknown; readonly error?: unknown; readonly message?: unknown };
+  return [record.type, typeof record.ownerId === "string" ? record.ownerId : "", messageOf(record.error) || messageOf(record)].join("|");
+};
+
+/** Wraps the storage for one received message to see what its exchange moved. */
+const watchRound = (storage: SyncStorage) => {
+  const round = { grown: 0, sent: 0 };
+  const watched: SyncStorage = {
+    ...storage,
+    writeMessages: async (owner, messages) => {
+      const before = storage.getSize(owner);
+      const written = await storage.writeMessages(owner, messages);
+      const after = storage.getSize(owner);
+      if (before !== null && after !== null) round.grown += Math.max(0, after - before);
+      return written;
+    },
+    readDbChange: (owner, timestamp) => {
+      const change = storage.readDbChange(owner, timestamp);
+      if (change) round.sent++;
+      return change;
+    },
+  };
+  return { round, storage: watched };
+};
+
 export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, never> => {
   const { console: storeConsole, sqlite } = deps;
   const log = (...args: unknown[]) => storeConsole.log("[sync]", ...args);
@@ -118,12 +161,19 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
   const createWebSocket: CreateWebSocketTransport =
     deps.createWebSocket ??
     ((url, options) => createWebSocketTransport(url, options, { random: () => deps.random.next() }));
-  const reportError = (error: unknown) =>
-    config.onError(
+  const timers = deps.timers ?? defaultSyncTimers;
+  // Cleared whenever a connection opens: a fault that persists is reported again there.
+  const reported = new Set<string>();
+  const reportError = (error: unknown) => {
+    const record =
       typeof error === "object" && error !== null && "type" in error
         ? (error as { type: string })
-        : createTransferableError(error),
-    );
+        : createTransferableError(error);
+    const key = errorKey(record);
+    if (reported.has(key)) return;
+    reported.add(key);
+    config.onError(record);
+  };
 
   const timestampIndex = createTimestampIndex({ sqlite, random: deps.random, onStorageError: reportError });
   const stamp = sendTimestamp({ time: deps.time, maxDrift: deps.maxDrift });
@@ -142,6 +192,10 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
     getOwner: (ownerId) => findOwner(ownerId),
     onError: reportError,
     onReceive: config.onReceive,
+    onDeferred: (ownerId, notBefore) => {
+      const owner = findOwner(ownerId);
+      if (owner) for (const connection of connectionsOf(owner)) connection.link.retryAt(ownerId, notBefore);
+    },
   });
 
   const sendSyncRequest = (transport: WebSocketTransport, key: string, owner: SyncOwner) => {
@@ -151,7 +205,14 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
     transport.send(message);
   };
 
-  const registry = createResourceRegistry<TransportConfig, WebSocketTransport, SyncOwner>({
+  const sendProbe = (transport: WebSocketTransport, key: string, ownerId: Id): boolean => {
+    if (!transport.isOpen()) return false;
+    const message = createProbeRequest(deps.randomBytes, ownerId as OwnerId);
+    logMessage("send", key, message);
+    return transport.send(message).ok;
+  };
+
+  const registry = createResourceRegistry<TransportConfig, Connection, SyncOwner>({
     getResourceKey: transportKey,
     getConsumerId: (owner) => owner.id,
     disposalDelay: 100,
@@ -159,13 +220,15 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
       const key = transportKey(transportConfig);
       log("createWebSocket", { transportKey: withoutToken(key) });
       // A socket outlives its registration by a moment while it is disposed.
-      const isRegistered = () => registry.getResource(key) === transport;
+      const isRegistered = () => registry.getResource(key) === connection;
       const transport: WebSocketTransport = createWebSocket(transportConfig.url, {
         binaryType: "arraybuffer",
         onOpen: () => {
           if (!isRegistered()) return;
           const ownerIds = registry.getConsumersForResource(key);
           log("onOpen", { transportKey: withoutToken(key), ownerIds });
+          reported.clear();
+          link.opened();
           for (const ownerId of ownerIds) {
             const owner = registry.getConsumer(ownerId);
             if (owner) sendSyncRequest(transport, key, owner);
@@ -178,17 +241,43 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
           if (!(data instanceof ArrayBuffer) || !isRegistered()) return;
           const bytes = new Uint8Array(data);
           logMessage("onMessage", key, bytes);
-          readProtocolMessage(storage, bytes, (ownerId) => registry.getConsumer(ownerId)?.writeKey ?? null)
+          link.heard();
+          const watched = watchRound(storage);
+          readProtocolMessage(watched.storage, bytes, (ownerId) => registry.getConsumer(ownerId)?.writeKey ?? null)
             .then((result) => {
               if (!result.ok) return reportError(result.error);
-              if (result.value.type !== "response") return;
-              logMessage("send", key, result.value.message);
-              transport.send(result.value.message);
+              const read = result.value;
+              if (read.type === "settled") return link.settled(read.ownerId);
+              if (read.type !== "response") return;
+              const size = storage.getSize(idToIdBytes(read.ownerId)) ?? 0;
+              // A reconciliation that has stalled is dropped until the next connection.
+              if (!link.answering(read.ownerId, { ...watched.round, size })) return;
+              logMessage("send", key, read.message);
+              transport.send(read.message);
             })
-            .catch((thrown: unknown) => config.onError(createTransferableError(thrown)));
+            .catch((thrown: unknown) => reportError(createTransferableError(thrown)));
         },
       });
-      return transport;
+      const link = createSyncLink({
+        now: deps.time.now,
+        timers,
+        isOpen: transport.isOpen,
+        probe: (ownerId) => sendProbe(transport, key, ownerId),
+        reconnect: () => {
+          log("reconnect", { transportKey: withoutToken(key) });
+          transport.reconnect?.();
+        },
+        onStalled: reportError,
+      });
+      const connection: Connection = {
+        ...transport,
+        link,
+        dispose: () => {
+          link.dispose();
+          transport.dispose();
+        },
+      };
+      return connection;
     },
     onConsumerAdded: (owner, transport, key) => {
       log("onConsumerAdded", { ownerId: owner.id, isOpen: transport.isOpen() });
@@ -196,6 +285,7 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
     },
     onConsumerRemoved: (owner, transport) => {
       log("onConsumerRemoved", { ownerId: owner.id, isOpen: transport.isOpen() });
+      transport.link.forget(owner.id);
       // While connecting this fails, and there is nobody to tell.
       transport.send(createUnsubscribeRequest(owner.id));
     },
@@ -203,6 +293,9 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
   findOwner = (ownerId) => registry.getConsumer(ownerId);
 
   const transportsOf = (owner: SyncOwner) => owner.transports ?? config.transports;
+  function connectionsOf(owner: SyncOwner): Connection[] {
+    return transportsOf(owner).flatMap((transportConfig) => registry.getResource(transportKey(transportConfig)) ?? []);
+  }
   let outbox: Outgoing[] = [];
 
   return ok({
@@ -257,8 +350,11 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
         for (const transportConfig of transportsOf(owner)) {
           const key = transportKey(transportConfig);
           const transport = registry.getResource(key);
+          if (!transport) continue;
+          // Whether or not it goes out now, the relay is asked later whether it has it.
+          transport.link.changesSent(owner.id);
           // A closed transport gets nothing now: reconciliation on the next opening brings it.
-          if (!transport?.isOpen()) continue;
+          if (!transport.isOpen()) continue;
           logMessage("send", key, message);
           transport.send(message);
         }

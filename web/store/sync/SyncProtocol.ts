@@ -61,8 +61,10 @@ export type ReadProtocolMessageError = ProtocolVersionError | ProtocolRelayError
 
 export type ReadProtocolMessageResult =
   | { readonly type: "no-response" }
+  /** The relay's ranges needed no answer: the exchange ended in agreement. */
+  | { readonly type: "settled"; readonly ownerId: Id }
   | { readonly type: "broadcast" }
-  | { readonly type: "response"; readonly message: Uint8Array };
+  | { readonly type: "response"; readonly ownerId: Id; readonly message: Uint8Array };
 
 /** The storage the exchange works on: the timestamp index, and reading and writing changes. */
 export interface ProtocolStorage extends ReconciliationStorage {
@@ -132,6 +134,22 @@ export const createChangesRequest = (
   return builder.unwrap();
 };
 
+/**
+ * A request that any relay answers, with the description of everything it
+ * holds for the owner: its one range has a random fingerprint, which cannot
+ * match. The answer starts an exchange like any other, so it both shows that
+ * the relay is listening and brings over whatever it lacks.
+ */
+export const createProbeRequest = (randomBytes: RandomBytes, ownerId: OwnerId): Uint8Array => {
+  const builder = createProtocolMessageBuilder(ownerId, { messageType: MessageType.Request });
+  builder.addRange({
+    type: RangeType.Fingerprint,
+    upperBound: InfiniteUpperBound,
+    fingerprint: randomBytes.create(fingerprintSize) as Fingerprint,
+  });
+  return builder.unwrap();
+};
+
 const relayErrors = {
   [ProtocolErrorCode.WriteKeyError]: "ProtocolWriteKeyError",
   [ProtocolErrorCode.WriteError]: "ProtocolWriteError",
@@ -183,8 +201,9 @@ export const readProtocolMessage = async (
 
     const answer = createProtocolMessageBuilder(ownerId, { messageType: MessageType.Request, writeKey });
     const reconciled = reconcileRanges(storage, ranges, answer, owner);
-    if (!reconciled.ok || !reconciled.value) return ok(noResponse);
-    return ok({ type: "response", message: answer.unwrap() });
+    if (!reconciled.ok) return ok(noResponse);
+    if (!reconciled.value) return ok({ type: "settled", ownerId });
+    return ok({ type: "response", ownerId, message: answer.unwrap() });
   } catch (error) {
     return err(protocolInvalidDataError(bytes, error));
   }

@@ -18,4 +18,5 @@ export * from "./ResourceRegistry";
 export * from "./RangeReconciliation";
 export * from "./SyncProtocol";
 export * from "./SyncStorage";
+export * from "./SyncLink";
 export * from "./SyncEngine";

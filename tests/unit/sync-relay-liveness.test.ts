@@ -1,0 +1,199 @@
+/**
+ * Sync with a relay that goes silent or never converges, on a fake clock:
+ * rows written during the silence still reach it on the same socket, a dead
+ * connection is given up, a reconciliation that gets nowhere stops, and a
+ * change from the future is fetched once the clock allows it.
+ */
+import { afterEach, describe, expect, test } from "vitest";
+import type { DbChange } from "../../web/store/DbChange";
+import { createId, idToIdBytes } from "../../web/store/Id";
+import { createRandomBytes } from "../../web/store/Random";
+import { encryptChange } from "../../web/store/sync/ChangeEncryption";
+import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/OwnerKeys";
+import { decodeProtocolMessage } from "../../web/store/sync/ProtocolMessage";
+import { createProtocolMessageBuilder } from "../../web/store/sync/ProtocolMessageBuilder";
+import { InfiniteUpperBound, MessageType, ProtocolErrorCode, RangeType, type Fingerprint } from "../../web/store/sync/ProtocolTypes";
+import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
+import { syncLinkLimits } from "../../web/store/sync/SyncLink";
+import { timestampToBytes, type Counter, type Millis, type NodeId } from "../../web/store/Timestamp";
+import { createFakeClock, createMemoryLink, type FakeClock, type MemoryLink, type RelayHandler } from "../relay/MemoryLink";
+import { createRelayCore, type RelayCore } from "../relay/RelayCore";
+import { createTestDevice, type TestDevice } from "../relay/TestDevice";
+
+const randomBytes = createRandomBytes();
+const crypto = createSymmetricCrypto(randomBytes);
+const newOwner = () => createAppOwner(createOwnerSecret(randomBytes));
+const minute = 60_000;
+
+const recipe = (title: string): DbChange =>
+  ({ table: "recipes", id: createId(randomBytes), values: { title }, isInsert: true, isDelete: null }) as DbChange;
+
+let cleanup: Array<() => Promise<void>> = [];
+afterEach(async () => {
+  for (const step of cleanup.reverse()) await step();
+  cleanup = [];
+});
+
+interface Setup {
+  readonly owner: AppOwner;
+  readonly link: MemoryLink;
+  readonly clock: FakeClock;
+  readonly device: TestDevice;
+  /** Moves the fake clock on while the messages it sets off are exchanged. */
+  readonly advance: (millis: number) => Promise<void>;
+}
+
+const setUp = async (relay: RelayHandler, owner = newOwner()): Promise<Setup> => {
+  const link = createMemoryLink(relay);
+  const clock = createFakeClock(Date.now());
+  const device = await createTestDevice(owner, "memory://relay", {
+    createWebSocket: link.createWebSocket,
+    time: { now: clock.now },
+    timers: clock.timers,
+  });
+  cleanup.push(() => device.stop());
+  await link.idle();
+  return { owner, link, clock, device, advance: (millis) => clock.advance(millis, link.idle) };
+};
+
+const sizeAt = (core: RelayCore, owner: AppOwner) => core.storage.getSize(idToIdBytes(owner.id));
+
+describe("a relay that stops answering", () => {
+  test(`rows written during 30 s of silence reach it on the same socket within ${syncLinkLimits.probeInterval / 1000} s of it answering again`, async () => {
+    const core = createRelayCore();
+    const { owner, link, device, clock, advance } = await setUp(core);
+    expect(core.subscriberCount(owner.id)).toBe(1);
+
+    link.silent = true;
+    for (const title of ["Soup", "Bread", "Butter"]) {
+      expect(device.mutate([recipe(title)]).ok).toBe(true);
+      await advance(10_000);
+    }
+    expect(sizeAt(core, owner)).toBe(0);
+
+    link.silent = false;
+    const answeringAgain = clock.now();
+    while ((sizeAt(core, owner) ?? 0) < 3 && clock.now() - answeringAgain < 2 * minute) await advance(1000);
+    expect(sizeAt(core, owner)).toBe(3);
+    expect(clock.now() - answeringAgain).toBeLessThanOrEqual(syncLinkLimits.probeInterval);
+    expect(link.connections()).toBe(1);
+    expect(device.errors).toEqual([]);
+
+    // Once the relay has shown it holds them, the probing stops.
+    await advance(30_000);
+    const sent = link.sent.length;
+    await advance(5 * minute);
+    expect(link.sent.length).toBe(sent);
+  });
+
+  test(`a connection without any answer for ${syncLinkLimits.silenceLimit / 1000} s is given up, and the rows arrive over the next`, async () => {
+    const core = createRelayCore();
+    const { owner, link, device, advance } = await setUp(core);
+    link.silent = true;
+    device.mutate([recipe("Half-open")]);
+    await advance(syncLinkLimits.probeInterval + syncLinkLimits.silenceLimit - 1000);
+    expect(link.reconnects()).toBe(0);
+    await advance(1000);
+    expect(link.reconnects()).toBe(1);
+    expect(sizeAt(core, owner)).toBe(1);
+    expect(link.connections()).toBe(2);
+  });
+
+  test("a device that writes nothing sends nothing while the relay is quiet", async () => {
+    const { link, advance } = await setUp(createRelayCore());
+    const sent = link.sent.length;
+    await advance(10 * minute);
+    expect(link.sent.length).toBe(sent);
+    expect(link.reconnects()).toBe(0);
+  });
+});
+
+/** Answers every request with ranges by a fingerprint that matches nothing. */
+const neverConverging = (): RelayHandler & { answered: number } => {
+  const relay = {
+    answered: 0,
+    handle: (bytes: Uint8Array, from: { send: (bytes: Uint8Array) => void }) => {
+      const message = decodeProtocolMessage(bytes);
+      if (message.ranges.length === 0) return;
+      const builder = createProtocolMessageBuilder(message.ownerId, {
+        messageType: MessageType.Response,
+        errorCode: ProtocolErrorCode.NoError,
+      });
+      builder.addRange({
+        type: RangeType.Fingerprint,
+        upperBound: InfiniteUpperBound,
+        fingerprint: randomBytes.create(12) as Fingerprint,
+      });
+      relay.answered++;
+      from.send(builder.unwrap());
+    },
+  };
+  return relay;
+};
+
+describe("a relay whose ranges never converge", () => {
+  test(`reconciliation stops after ${syncLinkLimits.quietRounds} rounds without progress, reports once, and is tried again on the next connection`, async () => {
+    const relay = neverConverging();
+    const owner = newOwner();
+    const { link, device, advance } = await setUp(relay, owner);
+    for (let i = 0; i < 4; i++) device.mutate(Array.from({ length: 10 }, (_, j) => recipe(`Recipe ${i}.${j}`)));
+    await advance(minute);
+    expect(device.errors).toEqual([{ type: "ReconciliationStalledError", ownerId: owner.id, rounds: syncLinkLimits.quietRounds }]);
+    expect(relay.answered).toBeLessThanOrEqual(syncLinkLimits.quietRounds + 2);
+
+    const sent = link.sent.length;
+    await advance(10 * minute);
+    expect((link.sent.length - sent) / 10).toBeLessThan(1);
+    expect(device.errors.length).toBe(1);
+
+    // A new connection tries again, and reports again once.
+    link.dropAll();
+    await link.idle();
+    await advance(minute);
+    expect(device.errors.map((e) => e.type)).toEqual(["ReconciliationStalledError", "ReconciliationStalledError"]);
+  });
+});
+
+describe("a change from the future", () => {
+  test("is fetched on the same connection once the clock allows it", async () => {
+    const core = createRelayCore();
+    const owner = newOwner();
+    const start = Date.now();
+    const stamp = (millis: number) => ({ millis: millis as Millis, counter: 0 as Counter, nodeId: "00000000000000ee" as NodeId });
+    const changes = [...Array.from({ length: 20 }, (_, i) => stamp(start - minute + i)), stamp(start + 10 * minute)].map(
+      (timestamp, i) => ({
+        timestamp: timestampToBytes(timestamp),
+        change: encryptChange(crypto, { timestamp, change: recipe(`Recipe ${i}`) }, owner.encryptionKey),
+      }),
+    );
+    core.storage.insert(idToIdBytes(owner.id), changes);
+
+    const { link, device, advance } = await setUp(core, owner);
+    expect(device.rows().length).toBe(20);
+    expect(device.errors.map((e) => e.type)).toEqual(["TimestampDriftError"]);
+    await advance(5 * minute - 1000);
+    expect(device.rows().length).toBe(20);
+    await advance(5 * minute + 2000);
+    expect(device.rows().length).toBe(21);
+    expect(link.connections()).toBe(1);
+    expect(device.errors.length).toBe(1);
+  });
+});
+
+describe("error reports", () => {
+  test("a flood of one bad message is reported once per connection", async () => {
+    const peers: Array<{ send: (bytes: Uint8Array) => void }> = [];
+    const core = createRelayCore();
+    const relay: RelayHandler = {
+      handle: (bytes, from) => {
+        peers.push(from);
+        core.handle(bytes, from);
+      },
+    };
+    const { device, link } = await setUp(relay);
+    const garbage = Uint8Array.from([1, ...new Uint8Array(16), 1, 0, 0xff, 0xff]);
+    for (let i = 0; i < 1000; i++) peers.at(-1)!.send(garbage);
+    await link.idle();
+    expect(device.errors.map((e) => e.type)).toEqual(["ProtocolInvalidDataError"]);
+  });
+});
