@@ -1,8 +1,9 @@
 import type { CSSProperties } from "react";
 import { Toaster } from "sonner";
 
-// The toasts take the card's colours from the tokens.
+// The toasts take the card's colours from the tokens and the page's own font.
 const cardColours = {
+  fontFamily: "inherit",
   "--normal-bg": "var(--card)",
   "--normal-text": "var(--card-foreground)",
   "--normal-border": "var(--border)",
