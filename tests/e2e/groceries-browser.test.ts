@@ -1,8 +1,9 @@
 /**
- * The grocery screens in headless Chromium: the first list made once even with two pages
- * open, items typed by hand merged and filed by aisle, ticking, re-filing an item and the
- * choice remembered for the next one, clearing, deleting the only list, and the phone
- * layout with a swipe that deletes a row.
+ * The grocery screens in headless Chromium: two recipes sent from their sheets to one new
+ * list and merged there; the first list made once even with two pages open, items typed
+ * by hand merged and filed by aisle, ticking, re-filing an item and the choice remembered
+ * for the next one, clearing, deleting the only list, and the phone layout with a swipe
+ * that deletes a row.
  */
 import fs from "node:fs";
 import os from "node:os";
@@ -10,7 +11,11 @@ import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { chromium, type BrowserContext, type Page } from "playwright-core";
 import { serveAppPage } from "./appPageServer";
+import type { KitchenRecipe } from "./kitchen-app/page";
+import { harnessCaller } from "./pageHarness";
 import type { ServedPage } from "./pageServer";
+
+const call = harnessCaller<{ createRecipe(recipe: KitchenRecipe): Promise<string> }>();
 
 let served: ServedPage;
 let profile: string;
@@ -19,7 +24,7 @@ const outside: string[] = [];
 const pageErrors: string[] = [];
 
 beforeAll(async () => {
-  served = await serveAppPage();
+  served = await serveAppPage(path.join(import.meta.dirname, "kitchen-app"));
   profile = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-groceries-"));
   context = await chromium.launchPersistentContext(profile, {
     executablePath: "/usr/bin/chromium",
@@ -57,6 +62,34 @@ const addItem = async (page: Page, text: string) => {
 };
 
 describe("groceries", () => {
+  it("merges two recipes sent from their sheets into one new list", async () => {
+    const page = await openPage("/recipes");
+    const a = await call(page, "createRecipe", { title: "Pancakes", method: "", lines: ["1 cup flour", "2 eggs"] });
+    const b = await call(page, "createRecipe", { title: "Bread", method: "", lines: ["2 cups flour"] });
+    for (const [id, listChoice] of [[a, "new"], [b, "Weekend shop"]] as const) {
+      await page.goto(`${served.origin}/recipes?recipeId=${id}`);
+      await page.getByRole("button", { name: "Add to grocery list" }).click();
+      const dialog = page.getByRole("dialog", { name: "Add to Grocery List" });
+      if (listChoice === "new") {
+        await dialog.getByRole("textbox", { name: "New list name" }).fill("Weekend shop");
+        await dialog.getByRole("button", { name: "Create list" }).click();
+      } else await dialog.getByRole("button", { name: listChoice }).click();
+      await expect.poll(() => dialog.count()).toBe(0);
+    }
+    await page.goto(`${served.origin}/groceries`);
+    await page.getByRole("button", { name: "Weekend shop" }).click();
+    await expect.poll(() => page.getByText("0 of 3 items checked").isVisible()).toBe(true);
+    const flour = page.locator('[data-aisle="Baking Goods"] [data-slot="grocery-item"]');
+    expect(await flour.textContent()).toContain("Flour(3 cups)");
+    await flour.getByText("From 2 recipes").click();
+    expect(await flour.textContent()).toContain("Pancakes (1 cup)Bread (2 cup)");
+    expect(await page.locator('[data-aisle="Dairy"] [data-slot="grocery-item"]').textContent()).toContain("Eggs(2)");
+    // Sent to lists only: this test's later steps start from no list.
+    await page.getByRole("button", { name: "List options" }).first().click({ force: true });
+    await page.getByRole("menuitem", { name: "Delete list" }).click();
+    await page.close();
+  });
+
   it("makes one first list, merges, files by aisle, ticks, re-files and clears", async () => {
     const [first, second] = await Promise.all([openPage("/groceries"), openPage("/groceries")]);
     await expect.poll(() => listButtons(first!).allTextContents()).toEqual(["Groceries"]);
