@@ -1,0 +1,117 @@
+/**
+ * Groceries and cook mode in the desktop window under Xvfb: two recipes sent to one list
+ * from their sheets, the merged list shown; cook mode with a timer that finishes (its
+ * alarm plays or fails quietly) and the wake lock taken or skipped without an error.
+ * Screenshots of the window are kept for looking at.
+ */
+import os from "node:os";
+import path from "node:path";
+import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import { findWindow, launch, run, scriptFile, sleep, startDisplay, until, xdotool, type Display } from "./host/harness";
+import { buildProbeWithPage } from "./host/pageProbe";
+
+let display: Display;
+let probe = "";
+
+beforeAll(async () => {
+  probe = await buildProbeWithPage(path.join(import.meta.dirname, "kitchen-app"), "kitchen-app", true);
+  display = await startDisplay();
+}, 900_000);
+
+afterAll(async () => {
+  await display?.stop();
+});
+
+const shot = async (window: string, name: string) => {
+  // A pointer move over the page makes the web view draw what changed since its last input.
+  await xdotool(display, "mousemove", "--window", window, "600", "400");
+  await sleep(500);
+  await run(display.env, "import", ["-window", window, path.join(os.tmpdir(), `kitchen-shell-${name}.png`)]);
+};
+
+// Drives the page as a user would, through its own elements.
+const pageScript = `(async () => {
+  const emit = (event, payload) => __MORVEL__.invoke("plugin:event|emit", { event, payload });
+  const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const errors = [];
+  window.addEventListener("error", (event) => errors.push(String(event.message)));
+  window.addEventListener("unhandledrejection", (event) => errors.push(String(event.reason)));
+  const find = async (select, ms = 20000) => {
+    const started = Date.now();
+    for (;;) {
+      const found = select();
+      if (found) return found;
+      if (Date.now() - started > ms) throw new Error("not found: " + select);
+      await pause(50);
+    }
+  };
+  const byText = (selector, text) => [...document.querySelectorAll(selector)].find((el) => el.textContent.trim() === text);
+  const type = (input, text) => {
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, text);
+    input.dispatchEvent(new Event("input", { bubbles: true }));
+  };
+  let alarms = 0;
+  const start = OscillatorNode.prototype.start;
+  OscillatorNode.prototype.start = function (...args) { alarms++; return start.apply(this, args); };
+
+  while (!window.harness) await pause(20);
+  const a = await harness.createRecipe({ title: "Pancakes", method: "", lines: ["1 cup flour", "2 eggs", "300 ml milk"] });
+  const b = await harness.createRecipe({
+    title: "Country loaf", servings: "2", lines: ["2 cups flour", "1 tsp salt", "1 tsp yeast"],
+    method: "<ol><li>Mix the flour, salt and yeast.</li><li>Knead for 2 seconds.</li><li>Bake and cool.</li></ol>",
+  });
+  for (const [id, first] of [[a, true], [b, false]]) {
+    location.hash = "#/recipes?recipeId=" + id;
+    (await find(() => document.querySelector('button[aria-label="Add to grocery list"]'))).click();
+    const dialog = await find(() => document.querySelector('[role="dialog"][aria-labelledby] input[aria-label="New list name"]')?.closest('[role="dialog"]'));
+    if (first) {
+      type(dialog.querySelector('input[aria-label="New list name"]'), "Weekend shop");
+      await pause(50);
+      dialog.querySelector('button[aria-label="Create list"]').click();
+    } else (await find(() => byText('[role="dialog"] button', "Weekend shop"))).click();
+    // The sheet closes before the next recipe's opens, so its buttons are not taken for the next one's.
+    location.hash = "#/recipes";
+    await find(() => !document.querySelector('button[aria-label="Add to grocery list"]'));
+  }
+  location.hash = "#/groceries";
+  await find(() => byText("p", "0 of 6 items checked"));
+  await pause(800);
+  emit("kitchen://groceries", { items: [...document.querySelectorAll('[data-slot="grocery-item"]')].map((el) => el.textContent) });
+  // Time for the test to take its screenshot on a busy machine.
+  await pause(8000);
+
+  location.hash = "#/recipes?recipeId=" + b;
+  (await find(() => byText("button", "Cook"))).click();
+  (await find(() => document.querySelector('[aria-label="Go to step 2"]'))).click();
+  (await find(() => byText('[data-slot="step-page"][aria-hidden="false"] button', "2 seconds"))).click();
+  await find(() => document.querySelector('[data-slot="timer-pill"][data-finished="true"]'), 10000);
+  await pause(800);
+  emit("kitchen://cooked", { alarms, wakeLock: "wakeLock" in navigator, errors, step: document.querySelector('[data-slot="step-page"][aria-hidden="false"]').textContent });
+})().catch((error) => __MORVEL__.invoke("plugin:event|emit", { event: "kitchen://failed", payload: String(error) }));`;
+
+describe("groceries and cooking in the desktop window", () => {
+  test("a list from two recipes, then cook mode with a timer", async () => {
+    const program = launch(display, probe, ["--script", scriptFile(display, pageScript)]);
+    const step = (name: string, ms: number) =>
+      until(async () => {
+        const failed = program.events.find((event) => event.name === "kitchen://failed");
+        if (failed) throw new Error(String(failed.payload));
+        return program.events.find((event) => event.name === name)?.payload;
+      }, ms);
+    try {
+      const window = await findWindow(display);
+      const groceries = (await step("kitchen://groceries", 120_000)) as { items: string[] };
+      await shot(window, "groceries");
+      expect(groceries.items.find((item) => item.startsWith("Flour")), groceries.items.join(" | ")).toContain("(3 cups)");
+
+      const cooked = (await step("kitchen://cooked", 60_000)) as { alarms: number; errors: string[]; step: string };
+      expect(cooked.step).toContain("Step 2 of 3");
+      // Audio plays once, or fails without a page error where the web view has no output.
+      expect(cooked.alarms).toBeLessThanOrEqual(1);
+      expect(cooked.errors).toEqual([]);
+      await shot(window, "cook");
+    } finally {
+      await program.stop();
+    }
+  }, 600_000);
+});
