@@ -243,6 +243,22 @@ describe("the recipe sheet in a browser", () => {
     await context.close();
   });
 
+  it("lays the sheet out in one column on a phone", async () => {
+    const { page } = await start();
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.goto(`${served.origin}/recipes?recipeId=${recipeId}`);
+    const view = sheet(page);
+    await expect.poll(() => view.locator('textarea[aria-label="Recipe Title"]').inputValue()).toBe(title);
+    expect(await view.getByLabel("Description").inputValue()).toBe("Sunday lunch, the way it always was.");
+    const picture = (await view.getByRole("button", { name: "Edit Image" }).boundingBox())!;
+    const titleBox = (await view.locator('textarea[aria-label="Recipe Title"]').boundingBox())!;
+    // The picture spans the width, the title under it.
+    expect(picture.width).toBeGreaterThan(300);
+    expect(titleBox.y).toBeGreaterThan(picture.y + picture.height - 1);
+    await page.waitForTimeout(500);
+    await page.screenshot({ path: path.join(os.tmpdir(), "morvel-sheet-390.png") });
+  });
+
   it("runs nothing from a method holding an event handler, in the sheet or in print", async () => {
     const { context, page } = await start();
     await page.goto(`${served.origin}/recipes`);

@@ -1,6 +1,8 @@
 import { lazy, Suspense, useCallback, useEffect, useRef, useState, type TouchEvent } from "react";
 import { useSearchParams } from "react-router";
-import { useDeleteRecipe, type RecipeId } from "../../data";
+import { appDatabase, recipeDetailQuery, useDeleteRecipe, type RecipeId } from "../../data";
+import { recipeImagesQuery } from "../pictures/imageQueries";
+import { recipeIngredientRowsQuery } from "./recipeRows";
 import { Sheet, SheetContent, SheetTitle } from "../../ui";
 import { RecipeEditorSkeleton } from "./RecipeEditorSkeleton";
 import { swipeCloses, swipeDirection, swipeEdgePx } from "./swipeToClose";
@@ -10,6 +12,17 @@ import { flushPendingSaves } from "./useDebouncedSave";
 const RecipeEditor = lazy(() => import("./RecipeEditor"));
 
 const closeAnimationMs = 300;
+
+// The editor's parts read these queries; asked together, they arrive in one
+// answer instead of one after another as each part would wait for its own.
+const preloadRecipeQueries = (recipeId: RecipeId) => {
+  for (const query of [
+    recipeDetailQuery(appDatabase, recipeId),
+    recipeImagesQuery(appDatabase, recipeId),
+    recipeIngredientRowsQuery(appDatabase, recipeId),
+  ])
+    void appDatabase.loadQuery(query);
+};
 
 interface RecipeSheetProps {
   readonly recipeId: RecipeId;
@@ -25,6 +38,7 @@ interface Swipe {
 }
 
 export function RecipeSheet({ recipeId, allRecipes }: RecipeSheetProps) {
+  useState(() => preloadRecipeQueries(recipeId));
   const [closing, setClosing] = useState(false);
   const [, setSearchParams] = useSearchParams();
   const deleteRecipe = useDeleteRecipe(recipeId);
