@@ -1,0 +1,92 @@
+import { Camera, ChevronDown, ChevronUp, Eye, EyeOff, Smartphone } from "lucide-react";
+import { QRCodeSVG } from "qrcode.react";
+import { useState, type ReactNode } from "react";
+import { toast } from "sonner";
+import { parseSyncCode, restoreFromMnemonic, syncLinkOf } from "../../data";
+import { Button, Collapsible, CollapsibleContent, CollapsibleTrigger, Input } from "../../ui";
+import { ConfirmSyncDialog } from "./ConfirmSyncDialog";
+import { CopyField } from "./CopyField";
+import { QrScanDialog } from "./QrScanDialog";
+import { SettingsCard } from "./SettingsCard";
+import { SyncingOverlay } from "./SyncingOverlay";
+
+const Part = ({ title, icon, children }: { readonly title: string; readonly icon: (open: boolean) => ReactNode; readonly children: ReactNode }) => {
+  const [open, setOpen] = useState(false);
+  return (
+    <Collapsible open={open} onOpenChange={setOpen} className="rounded-lg border">
+      <CollapsibleTrigger className="flex w-full items-center justify-between px-4 py-3 text-sm font-medium">
+        {title}
+        {icon(open)}
+      </CollapsibleTrigger>
+      <CollapsibleContent className="space-y-3 px-4 pb-4">{children}</CollapsibleContent>
+    </Collapsible>
+  );
+};
+
+const chevron = (open: boolean) => (open ? <ChevronUp className="size-4" /> : <ChevronDown className="size-4" />);
+
+/** Pairing: this device's code to show, another device's code to scan or type. */
+export const SyncDevicesCard = ({ mnemonic }: { readonly mnemonic: string }) => {
+  const [typed, setTyped] = useState("");
+  const [confirmTyped, setConfirmTyped] = useState(false);
+  const [scanning, setScanning] = useState(false);
+  const [pending, setPending] = useState<string | null>(null);
+  const [restoring, setRestoring] = useState(false);
+  const link = syncLinkOf(mnemonic);
+
+  const onScan = (text: string) => {
+    const scanned = parseSyncCode(text);
+    if (scanned) setPending(scanned);
+    else toast.error("Invalid QR code. Please scan a valid Morvel sync code.");
+  };
+  const restorePending = async () => {
+    if (!pending) return;
+    setRestoring(true);
+    try {
+      await restoreFromMnemonic(pending);
+    } finally {
+      setRestoring(false);
+      setPending(null);
+    }
+  };
+
+  return (
+    <SettingsCard
+      title="Sync Devices"
+      icon={<Smartphone className="size-5" />}
+      description="Scan this QR code on another device to sync your recipes, or scan a code from another device to sync here."
+    >
+      <Button variant="outline" className="w-full" onClick={() => setScanning(true)}>
+        <Camera />
+        Scan QR Code from Another Device
+      </Button>
+      <Part title="Show My Sync Code" icon={(open) => (open ? <EyeOff className="size-4" /> : <Eye className="size-4" />)}>
+        {mnemonic && (
+          <>
+            <div className="mx-auto w-fit rounded-lg bg-white p-4" data-slot="sync-qr">
+              <QRCodeSVG value={link} size={200} level="M" marginSize={0} fgColor="#000000" bgColor="#FFFFFF" />
+            </div>
+            <p className="text-sm font-medium">Sync Link</p>
+            <CopyField value={link} label="Sync link" />
+            <p className="text-xs text-muted-foreground">Share this link or QR code to sync another device.</p>
+          </>
+        )}
+      </Part>
+      <Part title="Show Mnemonic" icon={chevron}>
+        <CopyField value={mnemonic} label="Mnemonic" />
+        <p className="text-xs text-muted-foreground">Keep this phrase secret. Anyone with it can access your data.</p>
+      </Part>
+      <Part title="Enter Mnemonic Manually" icon={chevron}>
+        <Input className="font-mono" placeholder="Enter mnemonic phrase..." aria-label="Mnemonic phrase" value={typed}
+          onChange={(event) => setTyped(event.target.value)} />
+        <Button className="w-full" disabled={!typed.trim()} onClick={() => setConfirmTyped(true)}>Sync with this Mnemonic</Button>
+      </Part>
+      <ConfirmSyncDialog open={confirmTyped} onOpenChange={setConfirmTyped}
+        onConfirm={() => void restoreFromMnemonic(typed.trim())} />
+      <ConfirmSyncDialog open={pending !== null && !restoring} onOpenChange={(open) => !open && setPending(null)}
+        onConfirm={() => void restorePending()} />
+      <QrScanDialog open={scanning} onOpenChange={setScanning} onScan={onScan} />
+      {restoring && <SyncingOverlay />}
+    </SettingsCard>
+  );
+};

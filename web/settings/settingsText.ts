@@ -1,0 +1,38 @@
+/** What the settings screen says and offers, worked out apart from drawing it. */
+import type { CategoryNode } from "../categories";
+
+export interface ToastText {
+  readonly kind: "info" | "success";
+  readonly text: string;
+}
+
+export const recompressionToast = ({ total, recompressed, failed }: { total: number; recompressed: number; failed: number }): ToastText => {
+  if (total === 0) return { kind: "info", text: "All images are already optimized for sync." };
+  const done = `Recompressed ${recompressed} image${recompressed === 1 ? "" : "s"}.`;
+  return { kind: "success", text: failed > 0 ? `${done} ${failed} failed.` : done };
+};
+
+export const compressingText = (done: number, total: number) => `Compressing ${done}/${total}...`;
+
+/** The camera's failure as the cook should read it. */
+export const scannerErrorText = (message: string | undefined): string => {
+  const text = message || "Failed to start camera";
+  if (text.includes("Permission")) return "Camera permission denied. Please allow camera access.";
+  if (text.includes("NotFound") || text.includes("Requested device not found")) {
+    return "No camera found. Please use a device with a camera.";
+  }
+  return text;
+};
+
+export interface CategoryRowView {
+  readonly node: CategoryNode;
+  readonly depth: number;
+}
+
+/** Every category under its parent, depth first. */
+export const categoryRows = (tree: ReadonlyArray<CategoryNode>, depth = 0): CategoryRowView[] =>
+  tree.flatMap((node) => [{ node, depth }, ...categoryRows(node.children, depth + 1)]);
+
+/** Roots and their direct children: a category three levels deep cannot be a parent. */
+export const parentChoices = (tree: ReadonlyArray<CategoryNode>): CategoryRowView[] =>
+  tree.flatMap((node) => [{ node, depth: 0 }, ...node.children.map((child) => ({ node: child, depth: 1 }))]);
