@@ -3,6 +3,7 @@ import { Navigate, Route, Routes } from "react-router";
 import { ErrorBoundary } from "../errors";
 import { PageLayout } from "../layout";
 import { RecipesRoute } from "../recipes";
+import { SettingsPage } from "../settings";
 import { RestoreLastRoute } from "./RestoreLastRoute";
 
 // Screens other than the first one load when they are opened.
@@ -28,7 +29,7 @@ export const AppRoutes = () => (
     <Route path="/mealplans" element={<Screen path="/mealplans"><MealPlansPage /></Screen>} />
     <Route path="/menus" element={<Screen path="/menus"><MenusPage /></Screen>} />
     <Route path="/magazines" element={<Screen path="/magazines" />} />
-    <Route path="/settings" element={<Screen path="/settings" />} />
+    <Route path="/settings" element={<Screen path="/settings"><SettingsPage /></Screen>} />
     <Route path="/import" element={<ImportPage />} />
     <Route path="/sync" element={<Navigate to="/settings" replace />} />
     <Route path="*" element={<RestoreLastRoute />} />
