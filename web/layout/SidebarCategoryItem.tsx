@@ -19,6 +19,7 @@ export const SidebarCategoryItem = ({ category, depth }: SidebarCategoryItemProp
       <SidebarMenuItem>
         <SidebarMenuButton
           isActive={active}
+          data-category-depth={depth}
           className={cn(depth > 0 && "pl-8")}
           onClick={() => navigate(chooseCategoryTarget(location, category.id))}
         >
