@@ -15,27 +15,24 @@ const addressesOf = (message: { payload?: unknown }): string[] => {
   return Array.isArray(payload) ? payload.filter((item): item is string => typeof item === "string") : [];
 };
 
-/** Follows `morvel:` links in the desktop shell, renewed whenever the path changes. */
+/**
+ * Follows `morvel:` links in the desktop shell. The subscription is renewed
+ * whenever the path changes, the old one removed before the new one is asked for.
+ */
 const useDeepLinks = (pathname: string) => {
   const navigate = useNavigate();
+  const previousRemoved = useRef<Promise<unknown>>(Promise.resolve());
   useEffect(() => {
     const bridge = desktopBridge();
     if (!isDesktopShell() || !bridge) return;
-    let removed = false;
-    const subscribed = bridge
-      .listen(deepLinkEvent, (message) => {
-        for (const address of addressesOf(message)) routeDeepLink(address, navigate);
-      })
-      .then(
-        (id) => {
-          if (removed) void bridge.unlisten(deepLinkEvent, id).catch(() => {});
-          return id;
-        },
-        () => undefined,
-      );
+    const onLinks = (message: { payload?: unknown }) => {
+      for (const address of addressesOf(message)) routeDeepLink(address, navigate);
+    };
+    const subscribed = previousRemoved.current.then(() => bridge.listen(deepLinkEvent, onLinks)).catch(() => undefined);
     return () => {
-      removed = true;
-      void subscribed.then((id) => (id === undefined ? undefined : bridge.unlisten(deepLinkEvent, id))).catch(() => {});
+      previousRemoved.current = subscribed
+        .then((id) => (id === undefined ? undefined : bridge.unlisten(deepLinkEvent, id)))
+        .catch(() => undefined);
     };
   }, [pathname, navigate]);
 };
