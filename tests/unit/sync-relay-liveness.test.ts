@@ -15,6 +15,7 @@ import { createProtocolMessageBuilder } from "../../web/store/sync/ProtocolMessa
 import { InfiniteUpperBound, MessageType, ProtocolErrorCode, RangeType, type Fingerprint } from "../../web/store/sync/ProtocolTypes";
 import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
 import { syncLinkLimits } from "../../web/store/sync/SyncLink";
+import { maxReportsOfOneType } from "../../web/store/sync/SyncEngine";
 import { timestampToBytes, type Counter, type Millis, type NodeId } from "../../web/store/Timestamp";
 import { createFakeClock, createMemoryLink, type FakeClock, type MemoryLink, type RelayHandler } from "../relay/MemoryLink";
 import { createRelayCore, type RelayCore } from "../relay/RelayCore";
@@ -181,7 +182,15 @@ describe("a change from the future", () => {
 });
 
 describe("error reports", () => {
-  test("a flood of one bad message is reported once per connection", async () => {
+  test.each([
+    { flood: "one bad message 1000 times", reports: 1, bad: () => Uint8Array.from([1, ...new Uint8Array(16), 1, 0, 0xff, 0xff]) },
+    {
+      flood: "1000 messages that each fail differently",
+      reports: maxReportsOfOneType,
+      // Every message names a different unknown range type.
+      bad: (i: number, owner: Uint8Array) => Uint8Array.from([1, ...owner, 1, 0, 0, 1, 0x80 + (i % 128), 3 + (i >> 7)]),
+    },
+  ])("$flood: at most $reports reports per connection, again after reconnecting", async ({ reports, bad }) => {
     const peers: Array<{ send: (bytes: Uint8Array) => void }> = [];
     const core = createRelayCore();
     const relay: RelayHandler = {
@@ -190,10 +199,18 @@ describe("error reports", () => {
         core.handle(bytes, from);
       },
     };
-    const { device, link } = await setUp(relay);
-    const garbage = Uint8Array.from([1, ...new Uint8Array(16), 1, 0, 0xff, 0xff]);
-    for (let i = 0; i < 1000; i++) peers.at(-1)!.send(garbage);
+    const { device, link, owner } = await setUp(relay);
+    const flood = () => {
+      for (let i = 0; i < 1000; i++) peers.at(-1)!.send(bad(i, idToIdBytes(owner.id)));
+    };
+    flood();
     await link.idle();
-    expect(device.errors.map((e) => e.type)).toEqual(["ProtocolInvalidDataError"]);
+    expect(device.errors.length).toBe(reports);
+    expect(new Set(device.errors.map((e) => e.type))).toEqual(new Set(["ProtocolInvalidDataError"]));
+    link.dropAll();
+    await link.idle();
+    flood();
+    await link.idle();
+    expect(device.errors.length).toBe(2 * reports);
   });
 });

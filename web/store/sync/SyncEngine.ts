@@ -128,6 +128,9 @@ export const errorKey = (error: { readonly type: string }): string => {
   return [record.type, typeof record.ownerId === "string" ? record.ownerId : "", messageOf(record.error) || messageOf(record)].join("|");
 };
 
+/** Distinct errors of one type reported per connection; past it they are dropped. */
+export const maxReportsOfOneType = 10;
+
 /** Wraps the storage for one received message to see what its exchange moved. */
 const watchRound = (storage: SyncStorage) => {
   const round = { grown: 0, sent: 0 };
@@ -164,14 +167,18 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
   const timers = deps.timers ?? defaultSyncTimers;
   // Cleared whenever a connection opens: a fault that persists is reported again there.
   const reported = new Set<string>();
+  const reportedOfType = new Map<string, number>();
   const reportError = (error: unknown) => {
     const record =
       typeof error === "object" && error !== null && "type" in error
         ? (error as { type: string })
         : createTransferableError(error);
     const key = errorKey(record);
-    if (reported.has(key)) return;
+    const ofType = reportedOfType.get(record.type) ?? 0;
+    // Messages crafted to fail each a little differently are still a flood.
+    if (reported.has(key) || ofType >= maxReportsOfOneType) return;
     reported.add(key);
+    reportedOfType.set(record.type, ofType + 1);
     config.onError(record);
   };
 
@@ -228,6 +235,7 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
           const ownerIds = registry.getConsumersForResource(key);
           log("onOpen", { transportKey: withoutToken(key), ownerIds });
           reported.clear();
+          reportedOfType.clear();
           link.opened();
           for (const ownerId of ownerIds) {
             const owner = registry.getConsumer(ownerId);
