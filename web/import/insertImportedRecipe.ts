@@ -31,6 +31,15 @@ export const insertImportedRecipe = async (
       console.error("Invalid method");
       return undefined;
     }
+    // The photo is made first, so the recipe's rows all go to the store in one batch.
+    let image: string | undefined;
+    if (recipe.imageData) {
+      try {
+        image = await resizeImage(`data:image/jpeg;base64,${recipe.imageData}`);
+      } catch (error) {
+        console.warn("Failed to compress image for recipe:", title, error);
+      }
+    }
     const inserted = db.insert("recipes", {
       title,
       description: orNull(recipe.description),
@@ -48,14 +57,7 @@ export const insertImportedRecipe = async (
     const recipeId = asRecipeId(inserted.value.id);
     for (const item of recipe.ingredients) if (RequiredText.is(item)) db.insert("ingredients", { recipeId, item });
     for (const tag of recipe.categories) if (RequiredText.is(tag)) db.insert("recipeTags", { recipeId, tag });
-    if (recipe.imageData) {
-      try {
-        const image = await resizeImage(`data:image/jpeg;base64,${recipe.imageData}`);
-        if (StringType.is(image)) db.insert("images", { relation: "recipes", relationId: recipeId, image, sortOrder: 0 });
-      } catch (error) {
-        console.warn("Failed to compress image for recipe:", title, error);
-      }
-    }
+    if (image !== undefined && StringType.is(image)) db.insert("images", { relation: "recipes", relationId: recipeId, image, sortOrder: 0 });
     return recipeId;
   } catch (error) {
     console.error("Error inserting recipe:", error);

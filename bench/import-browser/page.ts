@@ -1,0 +1,123 @@
+// The application page importing a generated export archive through its own
+// engine and worker, while the recipes screen shows the library filling up;
+// the page's event loop is watched for the longest stretch it could not run.
+import "../../web/main";
+import { gzipSync, strToU8, zipSync, type Zippable } from "fflate";
+import { allRecipeSummaries } from "../../web/data";
+import { runFileImport } from "../../web/import";
+
+/** The longest gap between turns of a timer while the page works. */
+const watchBlocking = () => {
+  let last = performance.now();
+  let longest = 0;
+  let running = true;
+  const turn = () => {
+    const now = performance.now();
+    longest = Math.max(longest, now - last);
+    last = now;
+    if (running) setTimeout(turn, 0);
+  };
+  setTimeout(turn, 0);
+  return () => ((running = false), longest);
+};
+
+const until = async (done: () => boolean, ms = 600_000) => {
+  const started = performance.now();
+  while (!done()) {
+    if (performance.now() - started > ms) throw new Error("timed out");
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+};
+
+/** A camera-like JPEG of about `bytes` bytes: a gradient with grain, 1600 x 1200. */
+const makePhoto = (bytes: number): string => {
+  const canvas = document.createElement("canvas");
+  canvas.width = 1600;
+  canvas.height = 1200;
+  const context = canvas.getContext("2d")!;
+  const gradient = context.createLinearGradient(0, 0, 1600, 1200);
+  gradient.addColorStop(0, "#e8c547");
+  gradient.addColorStop(1, "#8b5d5d");
+  context.fillStyle = gradient;
+  context.fillRect(0, 0, 1600, 1200);
+  const image = context.getImageData(0, 0, 1600, 1200);
+  for (let i = 0; i < image.data.length; i += 4) {
+    const grain = (Math.random() - 0.5) * 24;
+    for (let c = 0; c < 3; c++) image.data[i + c] = image.data[i + c]! + grain;
+  }
+  context.putImageData(image, 0, 0);
+  let low = 0.05;
+  let high = 0.95;
+  let best = "";
+  for (let step = 0; step < 8; step++) {
+    const quality = (low + high) / 2;
+    best = canvas.toDataURL("image/jpeg", quality).split(",")[1]!;
+    if ((best.length * 3) / 4 > bytes) high = quality;
+    else low = quality;
+  }
+  return best;
+};
+
+const benchImport = async (count: number, photoBytes: number) => {
+  const photo = makePhoto(photoBytes);
+  const files: Zippable = {};
+  for (let i = 0; i < count; i++) {
+    const recipe = {
+      uid: `R${i}`,
+      name: `Imported recipe ${String(i).padStart(4, "0")}`,
+      rating: i % 6,
+      categories: ["Dinner", `Group ${i % 12}`],
+      ingredients: "2 cups flour\n1 tsp salt\n**For the topping**\n3 tomatoes, sliced\n2 tbsp olive oil",
+      directions: "Preheat the oven to 220 C.\n1. Mix the flour and salt.\n2. Knead for 10 minutes.\nBake for 25 minutes.",
+      prep_time: "20 min",
+      cook_time: "25 min",
+      photo_data: photo,
+    };
+    files[`Recipe ${i}.paprikarecipe`] = gzipSync(strToU8(JSON.stringify(recipe)), { level: 1 });
+  }
+  const archive = zipSync(files, { level: 0 });
+  const archiveMB = Math.round(archive.byteLength / 1024 / 1024);
+
+  await until(() => document.querySelector('[data-slot="recipes-page"]') !== null);
+  const stop = watchBlocking();
+  let reports = 0;
+  let lastReport = performance.now();
+  let longestReportGap = 0;
+  const started = performance.now();
+  const result = await runFileImport(
+    { name: "bench.paprikarecipes", arrayBuffer: archive.buffer as ArrayBuffer, size: archive.byteLength, type: "" },
+    {
+      onProgress: () => {
+        const now = performance.now();
+        longestReportGap = Math.max(longestReportGap, now - lastReport);
+        lastReport = now;
+        reports++;
+      },
+    },
+  );
+  const importMs = performance.now() - started;
+  // The library follows the store; how long it takes to show every recipe with its picture, up to two minutes more.
+  const shown = () => allRecipeSummaries().filter((summary) => summary.images.length > 0).length;
+  let storedMs: number | null = null;
+  try {
+    await until(() => shown() >= result.imported, 120_000);
+    storedMs = performance.now() - started;
+  } catch {
+    // Reported as the number shown by then.
+  }
+  return {
+    count,
+    photoKB: Math.round((photo.length * 3) / 4 / 1024),
+    archiveMB,
+    imported: result.imported,
+    failed: result.failed,
+    importMs,
+    storedMs,
+    shownWithPicture: shown(),
+    blockMs: stop(),
+    reports,
+    longestReportGap,
+  };
+};
+
+Object.assign(window, { benchImport });
