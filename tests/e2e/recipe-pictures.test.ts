@@ -24,7 +24,7 @@ afterAll(async () => {
 
 interface Harness {
   createRecipe(): string;
-  uploadPicture(recipeId: string, width: number, height: number, type: string): Promise<string>;
+  uploadPicture(recipeId: string, width: number, height: number, type: string, noisy?: boolean): Promise<string>;
   uploadText(recipeId: string): Promise<string>;
   storedPictures(recipeId: string): Promise<Array<{ prefix: string; width: number; height: number }>>;
 }
@@ -43,6 +43,15 @@ it.each([
   await expect.poll(() => call(page, "storedPictures", recipeId)).toEqual([
     { prefix: "data:image/jpeg;base64,", width: storedWidth, height: storedHeight },
   ]);
+  await page.close();
+});
+
+it("a photo too detailed for one write at 1920 px is stored at 1280 px rather than refused", async () => {
+  const page = await browser.newPage();
+  await page.goto(`${served.origin}/index.html`);
+  const recipeId = await call(page, "createRecipe");
+  expect(await call(page, "uploadPicture", recipeId, 4000, 3000, "image/png", true)).toBe("stored");
+  await expect.poll(() => call(page, "storedPictures", recipeId)).toEqual([{ prefix: "data:image/jpeg;base64,", width: 1280, height: 960 }]);
   await page.close();
 });
 

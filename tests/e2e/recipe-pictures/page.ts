@@ -3,13 +3,19 @@
 import { appDatabase, asRecipeId, createRecipe } from "../../../web/data";
 import { createImage } from "../../../web/recipes/pictures/imageOperations";
 import { recipeImagesQuery } from "../../../web/recipes/pictures/imageQueries";
-import { resizeImageToJpeg } from "../../../web/recipes/pictures/resizeImage";
+import { pictureForUpload } from "../../../web/recipes/pictures/resizeImage";
 
-const pictureOf = (width: number, height: number, type: string): Promise<Blob> => {
+/** A picture half see-through; `noisy` makes it as detailed as a sharp photo. */
+const pictureOf = (width: number, height: number, type: string, noisy = false): Promise<Blob> => {
   const canvas = document.createElement("canvas");
   canvas.width = width;
   canvas.height = height;
   const context = canvas.getContext("2d")!;
+  if (noisy) {
+    const pixels = context.createImageData(width, height);
+    for (let i = 0; i < pixels.data.length; i++) pixels.data[i] = i % 4 === 3 ? 255 : Math.floor(Math.random() * 256);
+    context.putImageData(pixels, 0, 0);
+  }
   context.fillStyle = "rgba(200, 80, 40, 0.5)";
   context.fillRect(0, 0, width / 2, height / 2);
   return new Promise((resolve) => canvas.toBlob((blob) => resolve(blob!), type));
@@ -26,7 +32,7 @@ const sizeOf = (address: string) =>
 /** Upload as the picture controls do: scale, store; any failure stores nothing. */
 const upload = async (recipeId: string, file: Blob) => {
   try {
-    createImage(appDatabase, "recipes", recipeId, await resizeImageToJpeg(file), 0);
+    createImage(appDatabase, "recipes", recipeId, await pictureForUpload(file), 0);
     return "stored";
   } catch (error) {
     return `failed: ${(error as Error).message}`;
@@ -36,8 +42,8 @@ const upload = async (recipeId: string, file: Blob) => {
 Object.assign(window, {
   harness: {
     createRecipe: () => createRecipe(appDatabase),
-    uploadPicture: async (recipeId: string, width: number, height: number, type: string) =>
-      upload(recipeId, await pictureOf(width, height, type)),
+    uploadPicture: async (recipeId: string, width: number, height: number, type: string, noisy = false) =>
+      upload(recipeId, await pictureOf(width, height, type, noisy)),
     uploadText: (recipeId: string) => upload(recipeId, new Blob(["not a picture"], { type: "text/plain" })),
     storedPictures: async (recipeId: string) => {
       const rows = await appDatabase.loadQuery(recipeImagesQuery(appDatabase, asRecipeId(recipeId)));

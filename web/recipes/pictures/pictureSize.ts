@@ -1,9 +1,13 @@
+import { maxMutationSize } from "../../store";
+
 export const defaultImageMaxSize = 1920;
 export const defaultJpegQuality = 0.82;
 /** Stored pictures longer than this (characters of data address) are compressed again. */
 export const largeImageLimit = 4_000_000;
 export const secondPassImageMaxSize = 1280;
 export const secondPassJpegQuality = 0.65;
+/** The longest data address one write can store, with room for the row's other values. */
+export const maxStoredPictureLength = maxMutationSize - 1024;
 
 export interface ImageResizeOptions {
   readonly maxWidth?: number;

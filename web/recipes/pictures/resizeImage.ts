@@ -1,5 +1,13 @@
 /** Scaling and re-encoding pictures as JPEG on the page's own canvas before they are stored. */
-import { defaultImageMaxSize, defaultJpegQuality, scaledPictureSize, type ImageResizeOptions } from "./pictureSize";
+import {
+  defaultImageMaxSize,
+  defaultJpegQuality,
+  maxStoredPictureLength,
+  scaledPictureSize,
+  secondPassImageMaxSize,
+  secondPassJpegQuality,
+  type ImageResizeOptions,
+} from "./pictureSize";
 
 const readAsDataUrl = (file: Blob): Promise<string> =>
   new Promise((resolve, reject) => {
@@ -35,3 +43,14 @@ export const resizeImageUrlToJpeg = async (address: string, options: ImageResize
 
 export const resizeImageToJpeg = async (file: Blob, options: ImageResizeOptions = {}): Promise<string> =>
   resizeImageUrlToJpeg(await readAsDataUrl(file), options);
+
+/**
+ * The data address an uploaded picture is stored as. A detailed photo at
+ * 1920 px can come out larger than one write may be; it is then made again
+ * at the second-pass size and quality rather than refused.
+ */
+export const pictureForUpload = async (file: Blob): Promise<string> => {
+  const image = await resizeImageToJpeg(file);
+  if (image.length <= maxStoredPictureLength) return image;
+  return resizeImageToJpeg(file, { maxWidth: secondPassImageMaxSize, maxHeight: secondPassImageMaxSize, quality: secondPassJpegQuality });
+};

@@ -3,7 +3,7 @@ import { toast } from "sonner";
 import type { RecipeId } from "../../data";
 import { useCreateImage } from "./hooks";
 import { pickImageFile, type PickedFile } from "./pickFile";
-import { resizeImageToJpeg } from "./resizeImage";
+import { pictureForUpload } from "./resizeImage";
 import { isDesktopShell } from "../../shell";
 
 export const uploadFailedMessage = "Failed to upload image. The file may be too large or in an unsupported format.";
@@ -21,7 +21,7 @@ export const useUploadPicture = (recipeId: RecipeId, sortOrder: () => number) =>
   const upload = useCallback(
     async (file: Blob) => {
       try {
-        createImage(recipeId, await resizeImageToJpeg(file), sortOrder());
+        createImage(recipeId, await pictureForUpload(file), sortOrder());
       } catch {
         toast.error(uploadFailedMessage);
       }
