@@ -29,11 +29,18 @@ export function nameSimilarity(a: string, b: string): number {
 
 export const DEFAULT_MATCH_THRESHOLD = 0.85;
 
+function keysMatch(keyA: string, keyB: string, threshold: number): boolean {
+  if (keyA === keyB || keyA.includes(keyB) || keyB.includes(keyA)) return true;
+  // The distance is at least the difference in length, so keys far apart in length
+  // cannot reach the threshold; this spares most distance tables.
+  const longer = Math.max(keyA.length, keyB.length);
+  if (longer === 0 || 1 - Math.abs(keyA.length - keyB.length) / longer < threshold) return false;
+  return nameSimilarity(keyA, keyB) >= threshold;
+}
+
 /** Whether two names denote the same ingredient: equal keys, one key inside the other, or close spelling. */
 export function ingredientNamesMatch(a: string, b: string, threshold = DEFAULT_MATCH_THRESHOLD): boolean {
-  const keyA = normalizeIngredientName(a);
-  const keyB = normalizeIngredientName(b);
-  return keyA === keyB || keyA.includes(keyB) || keyB.includes(keyA) || nameSimilarity(keyA, keyB) >= threshold;
+  return keysMatch(normalizeIngredientName(a), normalizeIngredientName(b), threshold);
 }
 
 /**
@@ -47,12 +54,19 @@ export function groupSimilarItems<T extends { item: string }>(
 ): Map<string, T[]> {
   const groups = new Map<string, T[]>();
   const groupOfKey = new Map<string, string>();
+  // Each key's second normalising is done once, not once per comparison.
+  const secondPass = new Map<string, string>();
+  const renormalized = (key: string) => {
+    let again = secondPass.get(key);
+    if (again === undefined) secondPass.set(key, (again = normalizeIngredientName(key)));
+    return again;
+  };
   for (const record of items) {
     const key = normalizeIngredientName(record.item);
     let groupKey = groupOfKey.get(key);
     if (groupKey === undefined) {
       for (const candidate of groups.keys()) {
-        if (ingredientNamesMatch(candidate, key, threshold)) {
+        if (keysMatch(renormalized(candidate), renormalized(key), threshold)) {
           groupKey = candidate;
           break;
         }
