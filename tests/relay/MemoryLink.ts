@@ -146,6 +146,8 @@ export const createFakeClock = (start: number): FakeClock => {
       },
     },
     advance: async (millis, settle) => {
+      // What is already under way happens before the clock moves.
+      await settle();
       const end = now + millis;
       for (;;) {
         let due: [number, { at: number; callback: () => void }] | null = null;

@@ -100,6 +100,18 @@ describe("a relay that stops answering", () => {
     expect(link.connections()).toBe(2);
   });
 
+  test("a relay that refuses the changes with an error code is not probed again", async () => {
+    const core = createRelayCore();
+    const { link, device, advance } = await setUp(core);
+    core.failWith = ProtocolErrorCode.QuotaError;
+    const sent = link.sent.length;
+    device.mutate([recipe("Over quota")]);
+    await advance(10 * minute);
+    // The changes only: their answer is the error.
+    expect(link.sent.length - sent).toBe(1);
+    expect(device.errors.map((e) => e.type)).toEqual(["ProtocolQuotaError"]);
+  });
+
   test("a device that writes nothing sends nothing while the relay is quiet", async () => {
     const { link, advance } = await setUp(createRelayCore());
     const sent = link.sent.length;

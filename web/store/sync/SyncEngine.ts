@@ -34,6 +34,8 @@ import {
   createSyncRequest,
   createUnsubscribeRequest,
   readProtocolMessage,
+  type ProtocolRelayError,
+  type ReadProtocolMessageError,
   type SyncOwnerKeys,
 } from "./SyncProtocol";
 
@@ -127,6 +129,15 @@ export const errorKey = (error: { readonly type: string }): string => {
   const record = error as { readonly type: string; readonly ownerId?: unknown; readonly error?: unknown; readonly message?: unknown };
   return [record.type, typeof record.ownerId === "string" ? record.ownerId : "", messageOf(record.error) || messageOf(record)].join("|");
 };
+
+const relayErrorTypes: ReadonlySet<string> = new Set([
+  "ProtocolWriteKeyError",
+  "ProtocolWriteError",
+  "ProtocolQuotaError",
+  "ProtocolSyncError",
+] satisfies ReadonlyArray<ProtocolRelayError["type"]>);
+
+const isRelayError = (error: ReadProtocolMessageError): error is ProtocolRelayError => relayErrorTypes.has(error.type);
 
 /** Distinct errors of one type reported per connection; past it they are dropped. */
 export const maxReportsOfOneType = 10;
@@ -253,7 +264,11 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
           const watched = watchRound(storage);
           readProtocolMessage(watched.storage, bytes, (ownerId) => registry.getConsumer(ownerId)?.writeKey ?? null)
             .then((result) => {
-              if (!result.ok) return reportError(result.error);
+              if (!result.ok) {
+                const error = result.error;
+                if (isRelayError(error)) link.refused(error.ownerId);
+                return reportError(error);
+              }
               const read = result.value;
               if (read.type === "settled") return link.settled(read.ownerId);
               if (read.type !== "response") return;

@@ -84,6 +84,8 @@ export interface SyncLink {
    * False when reconciliation has stalled and the answer must not be sent.
    */
   readonly answering: (ownerId: Id, round: { readonly grown: number; readonly sent: number; readonly size: number }) => boolean;
+  /** The relay refused the owner's changes with an error code: probing cannot change that. */
+  readonly refused: (ownerId: Id) => void;
   readonly isStalled: (ownerId: Id) => boolean;
   readonly forget: (ownerId: Id) => void;
   readonly dispose: () => void;
@@ -225,6 +227,14 @@ export const createSyncLink = (deps: SyncLinkDeps): SyncLink => {
       deps.onStalled({ type: "ReconciliationStalledError", ownerId, rounds: owner.quietRounds });
       schedule();
       return false;
+    },
+
+    refused: (ownerId) => {
+      const owner = watch(ownerId);
+      owner.answeredAt = null;
+      if (!owner.unconfirmed) return;
+      owner.unconfirmed = false;
+      schedule();
     },
 
     isStalled: (ownerId) => owners.get(ownerId)?.stalled ?? false,
