@@ -1,12 +1,13 @@
 import { useState } from "react";
 import { ImagesIcon } from "lucide-react";
-import type { RecipeId } from "../../data";
-import { useRecipeImages } from "./hooks";
+import { useRecipe, type RecipeId } from "../../data";
 import { pictureTileSize } from "./ImageUploadTile";
 import { ManageImagesDialog } from "./ManageImagesDialog";
 
 export function RecipeImageTile({ recipeId }: { recipeId: RecipeId }) {
-  const images = useRecipeImages(recipeId);
+  // The recipe's live pictures in picture order, as the recipe query already carries them:
+  // a second query would move every picture from the database once more.
+  const images = useRecipe(recipeId)?.images ?? [];
   const [open, setOpen] = useState(false);
   const main = images[0];
   if (!main) return null;

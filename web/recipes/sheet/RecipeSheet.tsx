@@ -1,7 +1,6 @@
 import { lazy, Suspense, useCallback, useEffect, useRef, useState, type TouchEvent } from "react";
 import { useSearchParams } from "react-router";
 import { appDatabase, recipeDetailQuery, useDeleteRecipe, type RecipeId } from "../../data";
-import { recipeImagesQuery } from "../pictures/imageQueries";
 import { recipeIngredientRowsQuery } from "./recipeRows";
 import { Sheet, SheetContent, SheetTitle } from "../../ui";
 import { RecipeEditorSkeleton } from "./RecipeEditorSkeleton";
@@ -18,7 +17,6 @@ const closeAnimationMs = 300;
 const preloadRecipeQueries = (recipeId: RecipeId) => {
   for (const query of [
     recipeDetailQuery(appDatabase, recipeId),
-    recipeImagesQuery(appDatabase, recipeId),
     recipeIngredientRowsQuery(appDatabase, recipeId),
   ])
     void appDatabase.loadQuery(query);
