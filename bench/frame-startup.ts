@@ -68,6 +68,8 @@ try {
   }
   console.log(`process start to the recipes route's first drawn frame: median ${median(drawn)} ms over ${STARTS} starts (${drawn.join(", ")} ms; aim: within 1500 ms)`);
   console.log(`process start to the page's first script: median ${median(firstScript)} ms (${firstScript.join(", ")} ms)`);
+  const pageWork = drawn.map((ms, i) => ms - firstScript[i]!);
+  console.log(`first script to the recipes route's first drawn frame: median ${median(pageWork)} ms (${pageWork.join(", ")} ms)`);
 } finally {
   await display.stop();
 }
