@@ -1,6 +1,7 @@
 /** What the cook-mode screen shows of a recipe, worked out once per recipe. */
 import type { RecipeDetail, RecipeIngredient } from "../data";
 import { formatQuantity, parseIngredientLine } from "../ingredients";
+import { edgeSwipeCloses, edgeSwipeZonePx, pageAfterDrag, pageDragShare } from "../ui";
 import { detectIngredientMentions, type IngredientMention, type StepIngredient } from "./mentions/detectIngredientMentions";
 import { parseServingsCount, scaleIngredientLine, servingsRatio } from "./servings";
 import { orderIngredientsByFirstMention } from "./steps/orderIngredientsByFirstMention";
@@ -51,22 +52,15 @@ export const dotLook = (index: number, position: number) => {
 };
 
 /** How far the strip follows a sideways drag, as a share of the width; resisted past the ends. */
-export const stepDragShare = (dx: number, width: number, step: number, stepCount: number): number => {
-  const share = dx / (width || 1);
-  const pastEnd = (step === 0 && share > 0) || (step === stepCount - 1 && share < 0);
-  return pastEnd ? share * 0.2 : share;
-};
+export const stepDragShare = pageDragShare;
 
 /** Where a released drag settles and how long the strip takes to get there. */
 export const stepDragOutcome = (share: number, step: number, stepCount: number) => {
-  const turn = Math.max(120, Math.round((1 - Math.abs(share)) * 350));
-  if (share < -0.25 && step < stepCount - 1) return { step: step + 1, durationMs: turn };
-  if (share > 0.25 && step > 0) return { step: step - 1, durationMs: turn };
-  return { step, durationMs: Math.max(120, Math.round(Math.abs(share) * 350)) };
+  const settled = pageAfterDrag(share, step, stepCount);
+  const durationMs = settled === step
+    ? Math.max(120, Math.round(Math.abs(share) * 350))
+    : Math.max(120, Math.round((1 - Math.abs(share)) * 350));
+  return { step: settled, durationMs };
 };
 
-export const edgeSwipeStartPx = 16;
-
-/** A drag from the left edge leaves cook mode past 80 px or faster than 500 px a second. */
-export const edgeSwipeCloses = (shift: number, elapsedMs: number): boolean =>
-  shift > 80 || (shift / Math.max(elapsedMs, 1)) * 1000 > 500;
+export { edgeSwipeCloses, edgeSwipeZonePx as edgeSwipeStartPx };

@@ -122,3 +122,4 @@ export { Calendar, CalendarDayButton, type CalendarProps } from "./Calendar";
 export { Skeleton } from "./Skeleton";
 export { SwipeActionsRow, type SwipeAction, type SwipeActionsRowProps } from "./SwipeActionsRow";
 export { ToggleCommandList, type ToggleCommandListProps } from "./ToggleCommandList";
+export { edgeSwipeCloses, edgeSwipeZonePx, pageAfterDrag, pageDragShare, pageTurnThreshold } from "./pageSwipe";

@@ -29,68 +29,115 @@ export const timeBasedMagazines = {
 const seasonKeywords = new Set<string>(seasonalMagazines.flatMap((season) => season.keywords));
 const minimumRecipes = 3;
 
-const tagMagazines = (recipes: ReadonlyArray<RecipeSummary>): GeneratedMagazine[] => {
-  const byTag = new Map<string, RecipeSummary[]>();
-  for (const recipe of recipes) {
-    for (const tag of recipe.tags) {
-      if (seasonKeywords.has(tag.toLowerCase())) continue;
-      const list = byTag.get(tag);
-      if (list) list.push(recipe);
-      else byTag.set(tag, [recipe]);
-    }
-  }
-  return [...byTag]
-    .filter(([, tagged]) => tagged.length >= minimumRecipes)
-    .sort(([, a], [, b]) => b.length - a.length)
-    .slice(0, 6)
-    .map(([tag, tagged]) => ({
-      id: `auto_tag_${tag.toLowerCase().replace(/\s+/g, "_")}`,
-      name: tag,
-      description: `${tagged.length} delicious ${tag.toLowerCase()} recipes`,
-      recipes: tagged,
-    }));
-};
-
 // ISO times compare as texts; a recipe without one counts as the oldest.
 const newestFirst = (a: RecipeSummary, b: RecipeSummary) => {
   const [x, y] = [a.createdAt ?? "", b.createdAt ?? ""];
   return x === y ? 0 : x < y ? 1 : -1;
 };
 
+/**
+ * Sorts recipes into the generated magazines one at a time, so a large
+ * library can be gone through in slices with the page free in between.
+ */
+export const createMagazineSorter = () => {
+  const topRated: RecipeSummary[] = [];
+  const seasons = seasonalMagazines.map(() => [] as RecipeSummary[]);
+  const quick: RecipeSummary[] = [];
+  const weekend: RecipeSummary[] = [];
+  const byTag = new Map<string, RecipeSummary[]>();
+  const hiddenGems: RecipeSummary[] = [];
+  const all: RecipeSummary[] = [];
+
+  const add = (recipe: RecipeSummary): void => {
+    all.push(recipe);
+    if (recipe.rating >= 7) topRated.push(recipe);
+    seasonalMagazines.forEach((season, i) => {
+      if (recipeMatchesKeywords(recipe, season.keywords)) seasons[i]!.push(recipe);
+    });
+    const quickMinutes = firstTimeMinutes(recipe.totalTime, recipe.cookTime, recipe.prepTime);
+    if (quickMinutes !== null && quickMinutes <= timeBasedMagazines.quick.maxTime) quick.push(recipe);
+    const longMinutes = firstTimeMinutes(recipe.totalTime, recipe.cookTime);
+    if (longMinutes !== null && longMinutes >= timeBasedMagazines.weekend.minTime) weekend.push(recipe);
+    for (const tag of recipe.tags) {
+      if (seasonKeywords.has(tag.toLowerCase())) continue;
+      const tagged = byTag.get(tag);
+      if (tagged) tagged.push(recipe);
+      else byTag.set(tag, [recipe]);
+    }
+    if (hiddenGems.length < 12 && recipe.rating >= 5 && recipe.rating < 7) hiddenGems.push(recipe);
+  };
+
+  const finish = (): GeneratedMagazine[] => {
+    if (all.length < minimumRecipes) return [];
+    // Sorting is stable: equal counts keep the order tags were first met in.
+    const tags = [...byTag]
+      .filter(([, tagged]) => tagged.length >= minimumRecipes)
+      .sort(([, a], [, b]) => b.length - a.length)
+      .slice(0, 6)
+      .map(([tag, tagged]) => ({
+        id: `auto_tag_${tag.toLowerCase().replace(/\s+/g, "_")}`,
+        name: tag,
+        description: `${tagged.length} delicious ${tag.toLowerCase()} recipes`,
+        recipes: tagged,
+      }));
+    const candidates: GeneratedMagazine[] = [
+      {
+        id: "auto_top_rated", name: "Top Rated", description: "Your highest-rated recipes",
+        recipes: topRated.sort((a, b) => b.rating - a.rating),
+      },
+      ...seasonalMagazines.map((season, i) => ({
+        id: `auto_${season.key}`, name: season.name, description: season.description, recipes: seasons[i]!,
+      })),
+      { id: "auto_quick", name: timeBasedMagazines.quick.name, description: timeBasedMagazines.quick.description, recipes: quick },
+      { id: "auto_weekend", name: timeBasedMagazines.weekend.name, description: timeBasedMagazines.weekend.description, recipes: weekend },
+      ...tags,
+      { id: "auto_hidden_gems", name: "Hidden Gems", description: "Underrated recipes worth rediscovering", recipes: hiddenGems },
+      {
+        id: "auto_recent", name: "Recently Added", description: "Your latest recipe additions",
+        recipes: all.sort(newestFirst).slice(0, 12),
+      },
+    ];
+    return candidates.filter((magazine) => magazine.recipes.length >= minimumRecipes);
+  };
+
+  return { add, finish };
+};
+
 export const autoMagazines = (recipes: ReadonlyArray<RecipeSummary>): GeneratedMagazine[] => {
-  if (recipes.length < minimumRecipes) return [];
-  const candidates: GeneratedMagazine[] = [
-    {
-      id: "auto_top_rated", name: "Top Rated", description: "Your highest-rated recipes",
-      recipes: recipes.filter((recipe) => recipe.rating >= 7).sort((a, b) => b.rating - a.rating),
-    },
-    ...seasonalMagazines.map((season) => ({
-      id: `auto_${season.key}`, name: season.name, description: season.description,
-      recipes: recipes.filter((recipe) => recipeMatchesKeywords(recipe, season.keywords)),
-    })),
-    {
-      id: "auto_quick", name: timeBasedMagazines.quick.name, description: timeBasedMagazines.quick.description,
-      recipes: recipes.filter((recipe) => {
-        const minutes = firstTimeMinutes(recipe.totalTime, recipe.cookTime, recipe.prepTime);
-        return minutes !== null && minutes <= timeBasedMagazines.quick.maxTime;
-      }),
-    },
-    {
-      id: "auto_weekend", name: timeBasedMagazines.weekend.name, description: timeBasedMagazines.weekend.description,
-      recipes: recipes.filter((recipe) => {
-        const minutes = firstTimeMinutes(recipe.totalTime, recipe.cookTime);
-        return minutes !== null && minutes >= timeBasedMagazines.weekend.minTime;
-      }),
-    },
-    ...tagMagazines(recipes),
-    {
-      id: "auto_hidden_gems", name: "Hidden Gems", description: "Underrated recipes worth rediscovering",
-      recipes: recipes.filter((recipe) => recipe.rating >= 5 && recipe.rating < 7).slice(0, 12),
-    },
-    {
-      id: "auto_recent", name: "Recently Added", description: "Your latest recipe additions",
-      recipes: [...recipes].sort(newestFirst).slice(0, 12),
-    },
-  ];
-  return candidates.filter((magazine) => magazine.recipes.length >= minimumRecipes);
+  const sorter = createMagazineSorter();
+  for (const recipe of recipes) sorter.add(recipe);
+  return sorter.finish();
+};
+
+const sliceMs = 12;
+// A message round trip gives the page its turn without the clamping nested timers get.
+const yieldToPage = () =>
+  new Promise<void>((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+
+/**
+ * The same magazines, worked out in slices of about 12 ms with the page free
+ * between them; null when `isStale` says the result is no longer wanted.
+ */
+export const autoMagazinesInSlices = async (
+  recipes: ReadonlyArray<RecipeSummary>,
+  isStale: () => boolean = () => false,
+): Promise<GeneratedMagazine[] | null> => {
+  const sorter = createMagazineSorter();
+  let sliceStart = performance.now();
+  for (const recipe of recipes) {
+    sorter.add(recipe);
+    if (performance.now() - sliceStart > sliceMs) {
+      await yieldToPage();
+      if (isStale()) return null;
+      sliceStart = performance.now();
+    }
+  }
+  return sorter.finish();
 };

@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 import type { RecipeId, RecipeSummary } from "../../data";
-import { autoMagazines } from "./autoMagazines";
+import { autoMagazines, autoMagazinesInSlices } from "./autoMagazines";
 import { parseTimeMinutes } from "./parseTimeMinutes";
-import { matchesSmartCriteria, smartCriteriaJson } from "./smartCriteria";
+import { matchesSmartCriteria, parseSmartCriteria, smartCriteriaJson } from "./smartCriteria";
 
 let next = 0;
 const recipe = (fields: Partial<RecipeSummary> = {}): RecipeSummary => ({
@@ -54,6 +54,13 @@ describe("generated magazines", () => {
     expect(quick.find((m) => m.id === "auto_weekend")!.recipes).toHaveLength(3);
   });
 
+  it("gives the same magazines in slices as at once, and nothing once no longer wanted", async () => {
+    const library = Array.from({ length: 3000 }, (_, i) =>
+      recipe({ rating: i % 11, tags: [`Tag ${i % 9}`], ingredients: [i % 5 ? "salt" : "apple"], totalTime: `${i % 120} min` }));
+    expect(await autoMagazinesInSlices(library)).toEqual(autoMagazines(library));
+    expect(await autoMagazinesInSlices(library, () => true)).toBeNull();
+  });
+
   it("ranks top rated and keeps hidden gems to 12", () => {
     const rated = [9, 7, 10, 3].map((rating) => recipe({ rating }));
     expect(autoMagazines(rated)[0]!.recipes.map((r) => r.rating)).toEqual([10, 9, 7]);
@@ -74,6 +81,16 @@ describe("smart criteria", () => {
     [{ maxTotalTime: "whenever" }, { totalTime: "3 hours" }, true],
   ])("%j against %j matches: %s", (criteria, fields, matches) => {
     expect(matchesSmartCriteria(recipe(fields), criteria)).toBe(matches);
+  });
+
+  it.each([
+    ['{"tags":"Dinner","minRating":"8","query":"soup"}', { query: "soup" }],
+    ['{"tags":["Dinner",3],"maxTotalTime":30}', { tags: ["Dinner"] }],
+    ["[1,2]", undefined],
+    ["not json", undefined],
+    ["", undefined],
+  ])("reads stored criteria %j, dropping keys of the wrong kind", (text, criteria) => {
+    expect(parseSmartCriteria(text)).toEqual(criteria);
   });
 
   it("stores only the keys that say something, in order", () => {

@@ -1,4 +1,4 @@
-export { autoMagazines, seasonalMagazines, timeBasedMagazines, type GeneratedMagazine } from "./autoMagazines";
+export { autoMagazines, autoMagazinesInSlices, createMagazineSorter, seasonalMagazines, timeBasedMagazines, type GeneratedMagazine } from "./autoMagazines";
 export { firstTimeMinutes, parseTimeMinutes } from "./parseTimeMinutes";
 export { recipeMatchesKeywords, recipeSearchText } from "./recipeText";
 export {

@@ -13,8 +13,19 @@ export const recipeSearchText = (recipe: RecipeSummary): string => {
   return text;
 };
 
-/** Plain containment: "pea" also matches 'peanut'. */
-export const recipeMatchesKeywords = (recipe: RecipeSummary, keywords: ReadonlyArray<string>): boolean => {
-  const text = recipeSearchText(recipe);
-  return keywords.some((keyword) => text.includes(keyword.toLowerCase()));
+const escaped = (text: string) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+
+// One pattern per keyword list tests a text in one pass; the seasons' lists are constants, so each is compiled once.
+const patterns = new WeakMap<ReadonlyArray<string>, RegExp>();
+const keywordPattern = (keywords: ReadonlyArray<string>): RegExp => {
+  let pattern = patterns.get(keywords);
+  if (!pattern) {
+    pattern = new RegExp(keywords.map((keyword) => escaped(keyword.toLowerCase())).join("|"));
+    patterns.set(keywords, pattern);
+  }
+  return pattern;
 };
+
+/** Plain containment: "pea" also matches 'peanut'. */
+export const recipeMatchesKeywords = (recipe: RecipeSummary, keywords: ReadonlyArray<string>): boolean =>
+  keywords.length > 0 && keywordPattern(keywords).test(recipeSearchText(recipe));

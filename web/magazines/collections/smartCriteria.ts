@@ -32,15 +32,23 @@ export const smartCriteriaJson = (criteria: SmartCriteria): string => {
   });
 };
 
-/** Unreadable stored criteria narrow nothing. */
+/** Unreadable stored criteria, or keys of the wrong kind, narrow nothing. */
 export const parseSmartCriteria = (text: string | null | undefined): SmartCriteria | undefined => {
   if (!text) return undefined;
+  let value: unknown;
   try {
-    const value: unknown = JSON.parse(text);
-    return value && typeof value === "object" ? (value as SmartCriteria) : undefined;
+    value = JSON.parse(text);
   } catch {
     return undefined;
   }
+  if (!value || typeof value !== "object" || Array.isArray(value)) return undefined;
+  const { query, tags, minRating, maxTotalTime } = value as Record<string, unknown>;
+  return {
+    ...(typeof query === "string" ? { query } : {}),
+    ...(Array.isArray(tags) ? { tags: tags.filter((tag): tag is string => typeof tag === "string") } : {}),
+    ...(typeof minRating === "number" && Number.isFinite(minRating) ? { minRating } : {}),
+    ...(typeof maxTotalTime === "string" ? { maxTotalTime } : {}),
+  };
 };
 
 export const matchesSmartCriteria = (recipe: RecipeSummary, criteria: SmartCriteria): boolean => {
