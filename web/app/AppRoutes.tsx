@@ -8,6 +8,7 @@ import { RestoreLastRoute } from "./RestoreLastRoute";
 
 // Screens other than the first one load when they are opened.
 const GroceriesPage = lazy(() => import("../grocery").then((module) => ({ default: module.GroceriesPage })));
+const MagazinesPage = lazy(() => import("../magazines").then((module) => ({ default: module.MagazinesPage })));
 // The importer (its worker, extraction and Markdown) loads when its page opens.
 const ImportPage = lazy(() => import("../import").then((module) => ({ default: module.ImportPage })));
 const MealPlansPage = lazy(() => import("../planning").then((module) => ({ default: module.MealPlansPage })));
@@ -28,7 +29,7 @@ export const AppRoutes = () => (
     <Route path="/groceries" element={<Screen path="/groceries"><GroceriesPage /></Screen>} />
     <Route path="/mealplans" element={<Screen path="/mealplans"><MealPlansPage /></Screen>} />
     <Route path="/menus" element={<Screen path="/menus"><MenusPage /></Screen>} />
-    <Route path="/magazines" element={<Screen path="/magazines" />} />
+    <Route path="/magazines" element={<Screen path="/magazines"><MagazinesPage /></Screen>} />
     <Route path="/settings" element={<Screen path="/settings"><SettingsPage /></Screen>} />
     <Route path="/import" element={<ImportPage />} />
     <Route path="/sync" element={<Navigate to="/settings" replace />} />

@@ -50,6 +50,7 @@ export type SheetSide = "top" | "right" | "bottom" | "left";
 export type SheetContentProps = ComponentProps<typeof SheetPrimitive.Content> & {
   side?: SheetSide;
   showCloseButton?: boolean;
+  overlayClassName?: string;
 };
 
 export function SheetContent({
@@ -57,11 +58,12 @@ export function SheetContent({
   children,
   side = "right",
   showCloseButton = true,
+  overlayClassName,
   ...props
 }: SheetContentProps) {
   return (
     <SheetPrimitive.Portal>
-      <SheetOverlay />
+      <SheetOverlay className={overlayClassName} />
       <SheetPrimitive.Content
         data-slot="sheet-content"
         data-side={side}

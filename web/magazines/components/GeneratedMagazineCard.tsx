@@ -1,0 +1,13 @@
+import type { RecipeSummary } from "../../data";
+import { MagazineCard } from "./MagazineCard";
+
+export interface GeneratedMagazineCardProps {
+  readonly name: string;
+  readonly description: string;
+  readonly recipes: ReadonlyArray<RecipeSummary>;
+  readonly onClick: () => void;
+}
+
+export const GeneratedMagazineCard = ({ name, recipes, onClick }: GeneratedMagazineCardProps) => (
+  <MagazineCard name={name} recipes={recipes} count={recipes.length} onOpen={onClick} />
+);
