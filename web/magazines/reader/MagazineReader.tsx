@@ -1,4 +1,4 @@
-import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent, type TouchEvent } from "react";
+import { useEffect, useLayoutEffect, useRef, useState, type TouchEvent } from "react";
 import type { RecipeId, RecipeSummary } from "../../data";
 import { Sheet, SheetContent, SheetTitle } from "../../ui";
 import { magazineCoverImage } from "../components/magazineCover";
@@ -55,7 +55,12 @@ export const MagazineReader = ({
   };
   useLayoutEffect(() => placeRow(0, pageTurn));
 
-  const onKeyDown = (event: KeyboardEvent) => {
+  // Keys turn pages wherever the focus is, unless it is in a dialog opened over the reader.
+  const keys = useRef<(event: globalThis.KeyboardEvent) => void>(() => {});
+  keys.current = (event) => {
+    if (event.defaultPrevented || closing) return;
+    const target = event.target as Node | null;
+    if (target !== document.body && !sheet.current?.contains(target)) return;
     if (event.key === "ArrowRight" || event.key === " ") {
       event.preventDefault();
       setPage((current) => nextPage(current, recipeCount));
@@ -64,6 +69,11 @@ export const MagazineReader = ({
       setPage(previousPage);
     }
   };
+  useEffect(() => {
+    const onKeyDown = (event: globalThis.KeyboardEvent) => keys.current(event);
+    window.addEventListener("keydown", onKeyDown);
+    return () => window.removeEventListener("keydown", onKeyDown);
+  }, []);
 
   const onTouchStart = (event: TouchEvent) => {
     const point = event.touches[0]!;
@@ -103,20 +113,19 @@ export const MagazineReader = ({
         overlayClassName="pointer-events-none"
         aria-describedby={undefined}
         data-slot="magazine-reader"
-        className="w-full gap-0 overflow-hidden border-none p-0 sm:max-w-none"
+        className="w-full gap-0 overflow-clip border-none p-0 sm:max-w-none"
         onInteractOutside={(event) => event.preventDefault()}
         onEscapeKeyDown={(event) => {
           event.preventDefault();
           close(onClose);
         }}
-        onKeyDown={onKeyDown}
         onTouchStart={onTouchStart}
         onTouchMove={onTouchMove}
         onTouchEnd={onTouchEnd}
         onTouchCancel={onTouchEnd}
       >
         <SheetTitle className="sr-only">{title}</SheetTitle>
-        <div ref={row} data-slot="reader-pages" data-page={page} className="flex h-full w-full will-change-transform">
+        <div ref={row} data-slot="reader-pages" data-page={page} className="flex h-full w-full overflow-visible will-change-transform">
           <div className="h-full w-full shrink-0" aria-hidden={page !== -1 || undefined}>
             <MagazineCoverPage
               title={title}
