@@ -1,7 +1,7 @@
 /**
  * The magazines in headless Chromium over typed recipes: "Recently Added" read
- * from its cover to a recipe page, the grocery dialog opened from a page and
- * closed with Escape, a smart magazine made from a tag, opened and deleted
+ * from its cover to a recipe page, the schedule and grocery dialogs opened from
+ * a page and closed with Escape, a smart magazine made from a tag, opened and deleted
  * through its confirmation, and a method carrying a script that runs nothing.
  * Screenshots at 1200x800 and 390x844 go to MORVEL_SCREENSHOTS when set.
  */
@@ -124,6 +124,17 @@ describe("magazines", () => {
     for (const heading of ["Ingredients", "Method"]) expect(await recipePage.getByRole("heading", { name: heading }).isVisible()).toBe(true);
     await page.waitForTimeout(500);
     await shoot(page, "reader-page-1200");
+
+    const shownTitle = await recipePage.getByRole("heading", { level: 2 }).textContent();
+    await recipePage.getByRole("button", { name: "Schedule meal" }).click();
+    const schedule = page.getByRole("dialog", { name: "Schedule on Meal Plan" });
+    await expect.poll(() => schedule.isVisible()).toBe(true);
+    expect(await schedule.textContent()).toContain(`Add “${shownTitle}” to your meal plan`);
+    await page.waitForTimeout(300);
+    await shoot(page, "reader-schedule-1200");
+    await page.keyboard.press("Escape");
+    await expect.poll(() => schedule.count()).toBe(0);
+    expect(await reader(page).isVisible()).toBe(true);
 
     await recipePage.getByRole("button", { name: "Add to grocery list" }).click();
     await expect.poll(() => page.getByRole("dialog", { name: "Add to Grocery List" }).isVisible()).toBe(true);

@@ -1,8 +1,9 @@
 import { BookOpen, Plus } from "lucide-react";
-import { useState, type ReactNode } from "react";
+import { Suspense, useState, type ReactNode } from "react";
 import { useNavigate } from "react-router";
 import type { CollectionId, RecipeId, RecipeSummary } from "../data";
 import { AddToGroceryListDialog } from "../grocery";
+import { ScheduleMealDialog } from "../planning";
 import { Button, Separator } from "../ui";
 import { CreateSmartMagazineDialog } from "./components/CreateSmartMagazineDialog";
 import { DeleteMagazineDialog } from "./components/DeleteMagazineDialog";
@@ -22,6 +23,13 @@ export interface OpenMagazine {
   readonly collectionId?: CollectionId;
 }
 
+/** A dialog for one recipe; the recipe stays while the dialog animates closed. */
+interface RecipeDialog {
+  readonly recipe: RecipeSummary | null;
+  readonly open: boolean;
+}
+const closedDialog: RecipeDialog = { recipe: null, open: false };
+
 const Section = ({ heading, children }: { readonly heading: string; readonly children: ReactNode }) => (
   <section className="space-y-3">
     <h2 className="text-xs font-semibold tracking-widest text-muted-foreground uppercase">{heading}</h2>
@@ -36,7 +44,8 @@ export const MagazinesPage = () => {
   const [creating, setCreating] = useState(false);
   const [reading, setReading] = useState<OpenMagazine | null>(null);
   const [deleting, setDeleting] = useState<CollectionId | null>(null);
-  const [adding, setAdding] = useState<RecipeSummary | null>(null);
+  const [scheduling, setScheduling] = useState<RecipeDialog>(closedDialog);
+  const [adding, setAdding] = useState<RecipeDialog>(closedDialog);
   const deleteCollection = useDeleteCollection(deleting);
 
   const openSaved = (collection: MagazineCollection) => (recipes: ReadonlyArray<RecipeSummary>) =>
@@ -108,7 +117,8 @@ export const MagazinesPage = () => {
           recipes={reading.recipes}
           onClose={() => setReading(null)}
           onRecipeClick={openRecipe}
-          onAddToGroceries={setAdding}
+          onAddToGroceries={(recipe) => setAdding({ recipe, open: true })}
+          onScheduleMeal={(recipe) => setScheduling({ recipe, open: true })}
           {...(reading.collectionId
             ? {
                 onDelete: () => {
@@ -124,15 +134,22 @@ export const MagazinesPage = () => {
         onOpenChange={(open) => !open && setDeleting(null)}
         onConfirm={deleteCollection}
       />
-      {adding ? (
-        <AddToGroceryListDialog
-          open
-          onOpenChange={(open) => !open && setAdding(null)}
-          recipeId={adding.id}
-          recipeName={adding.title}
-          ingredients={adding.ingredients.map((item) => ({ item }))}
+      {/* Mounted throughout, so their data is at hand and they close with their animation. */}
+      <Suspense fallback={null}>
+        <ScheduleMealDialog
+          open={scheduling.open}
+          onOpenChange={(open) => setScheduling((current) => ({ ...current, open }))}
+          recipeId={scheduling.recipe?.id ?? ("" as RecipeId)}
+          recipeName={scheduling.recipe?.title ?? ""}
         />
-      ) : null}
+        <AddToGroceryListDialog
+          open={adding.open}
+          onOpenChange={(open) => setAdding((current) => ({ ...current, open }))}
+          recipeId={adding.recipe?.id ?? ""}
+          recipeName={adding.recipe?.title ?? ""}
+          ingredients={adding.recipe?.ingredients.map((item) => ({ item })) ?? []}
+        />
+      </Suspense>
     </div>
   );
 };

@@ -1,9 +1,6 @@
 import { Tag } from "lucide-react";
 import { useState } from "react";
-import {
-  Badge, Button, Command, CommandEmpty, CommandGroup, CommandInput, CommandItem, CommandList, Popover, PopoverContent,
-  PopoverTrigger, cn,
-} from "../../ui";
+import { Badge, Button, Popover, PopoverContent, PopoverTrigger, ToggleCommandList } from "../../ui";
 
 export interface TagPickerProps {
   readonly allTags: ReadonlyArray<string>;
@@ -33,31 +30,7 @@ export const TagPicker = ({ allTags, selected, onChange, id }: TagPickerProps) =
         </Button>
       </PopoverTrigger>
       <PopoverContent className="w-(--radix-popover-trigger-width) p-0" align="start">
-        <Command>
-          <CommandInput placeholder="Search tags..." />
-          <CommandList>
-            <CommandEmpty>No tags found.</CommandEmpty>
-            <CommandGroup>
-              {allTags.map((tag) => {
-                const chosen = selected.includes(tag);
-                return (
-                  <CommandItem key={tag} value={tag} onSelect={() => toggle(tag)} data-checked={chosen || undefined}>
-                    <span
-                      aria-hidden
-                      className={cn(
-                        "flex size-4 items-center justify-center rounded-sm border text-[0.65rem]",
-                        chosen ? "border-primary bg-primary text-primary-foreground" : "border-muted-foreground/40",
-                      )}
-                    >
-                      {chosen ? "✓" : ""}
-                    </span>
-                    {tag}
-                  </CommandItem>
-                );
-              })}
-            </CommandGroup>
-          </CommandList>
-        </Command>
+        <ToggleCommandList items={allTags} selected={selected} onToggle={toggle} placeholder="Search tags..." emptyText="No tags found." />
       </PopoverContent>
     </Popover>
   );
