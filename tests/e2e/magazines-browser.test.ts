@@ -128,7 +128,7 @@ describe("magazines", () => {
     const shownTitle = await recipePage.getByRole("heading", { level: 2 }).textContent();
     await recipePage.getByRole("button", { name: "Schedule meal" }).click();
     const schedule = page.getByRole("dialog", { name: "Schedule on Meal Plan" });
-    await expect.poll(() => schedule.isVisible()).toBe(true);
+    await expect.poll(() => schedule.evaluate((dialog) => dialog.contains(document.activeElement))).toBe(true);
     expect(await schedule.textContent()).toContain(`Add “${shownTitle}” to your meal plan`);
     await page.waitForTimeout(300);
     await shoot(page, "reader-schedule-1200");
@@ -137,7 +137,8 @@ describe("magazines", () => {
     expect(await reader(page).isVisible()).toBe(true);
 
     await recipePage.getByRole("button", { name: "Add to grocery list" }).click();
-    await expect.poll(() => page.getByRole("dialog", { name: "Add to Grocery List" }).isVisible()).toBe(true);
+    const groceries = page.getByRole("dialog", { name: "Add to Grocery List" });
+    await expect.poll(() => groceries.evaluate((dialog) => dialog.contains(document.activeElement))).toBe(true);
     await page.keyboard.press("Escape");
     await expect.poll(() => page.getByRole("dialog", { name: "Add to Grocery List" }).count()).toBe(0);
     expect(await reader(page).isVisible()).toBe(true);
