@@ -277,6 +277,21 @@ describe("the recipe sheet in a browser", () => {
     await context.close();
   });
 
+  it("keeps the other fields when the title is emptied and the sheet closed at once", async () => {
+    const { page } = await start();
+    await page.goto(`${served.origin}/recipes`);
+    const id = await call(page, "createRecipe", "Keep this title", "<p>Stir.</p>");
+    await page.goto(`${served.origin}/recipes?recipeId=${id}`);
+    const view = sheet(page);
+    await expect.poll(() => view.locator('textarea[aria-label="Recipe Title"]').inputValue()).toBe("Keep this title");
+    await view.locator('textarea[aria-label="Recipe Title"]').fill("");
+    await view.getByLabel("Description").fill("Still saved");
+    await closeSheet(page);
+    await page.reload();
+    await openRecipe(page, "Keep this title");
+    expect(await view.getByLabel("Description").inputValue()).toBe("Still saved");
+  });
+
   it("met no page error and nothing left 127.0.0.1", () => {
     expect(pageErrors).toEqual([]);
     expect(outside).toEqual([]);

@@ -82,10 +82,17 @@ export function IngredientListEditor({ recipeId }: { recipeId: RecipeId }) {
   }
 
   return (
-    <button
-      type="button"
+    <div
+      role="button"
+      tabIndex={0}
       className="w-full cursor-text rounded-lg p-2 text-left hover:bg-muted/50"
       onClick={() => setEditing(stored)}
+      onKeyDown={(event) => {
+        if (event.key === "Enter" || event.key === " ") {
+          event.preventDefault();
+          setEditing(stored);
+        }
+      }}
     >
       {stored.length === 0 ? (
         <span className="text-muted-foreground">Tap to add ingredients...</span>
@@ -99,6 +106,6 @@ export function IngredientListEditor({ recipeId }: { recipeId: RecipeId }) {
           ))}
         </ul>
       )}
-    </button>
+    </div>
   );
 }

@@ -1,4 +1,5 @@
 import { useEffect, useId, useState, type ReactNode } from "react";
+import { RequiredText } from "../../store";
 import { useRecipe, useUpdateRecipe, useViewportClass, type RecipeDetail, type RecipeId } from "../../data";
 import { AutosizeTextarea, cn, Label } from "../../ui";
 import { RatingStars } from "../components/RatingStars";
@@ -28,7 +29,9 @@ function PictureTile({ recipe }: { recipe: RecipeDetail }) {
 
 function TitleField({ recipe, first }: { recipe: RecipeDetail; first: FirstValues }) {
   const updateRecipe = useUpdateRecipe(recipe.id);
-  const save = useDebouncedSave((title: string) => updateRecipe({ title }));
+  // A title the store would refuse is not written: closing the sheet writes every
+  // pending field in one batch, and one refused write drops its whole batch.
+  const save = useDebouncedSave((title: string) => RequiredText.is(title) && updateRecipe({ title }));
   const [title, setTitle] = useState(first.title);
   return (
     <AutosizeTextarea
