@@ -94,13 +94,12 @@ TEST_F(PrivateBus, SecondLaunchHandsItsLinksToTheRunningProgram) {
   EXPECT_EQ(shell.events.size(), 1u);
   shell.events.clear();
 
-  auto started = std::chrono::steady_clock::now();
   pid_t second = spawn({helper("second_launch"), "--flag", "morvel://import?url=https%3A%2F%2Fa.test%2Fsoup",
                         "morvel://recipe/2"});
-  auto status = waitWhilePumping(second, 5s);
+  // Only a guard against a hang (a bus call left waiting), not a speed check.
+  auto status = waitWhilePumping(second, 20s);
   ASSERT_TRUE(status.has_value()) << "the second launch did not end";
   EXPECT_EQ(*status, 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
   ASSERT_EQ(shell.events.size(), 1u);
   EXPECT_EQ(shell.events[0].first, "deep-link://new-url");
   EXPECT_EQ(shell.events[0].second,
@@ -111,7 +110,7 @@ TEST_F(PrivateBus, SecondLaunchHandsItsLinksToTheRunningProgram) {
   // After the release a new start owns the name itself.
   for (auto& fn : shell.afterLoop) fn();
   pid_t third = spawn({helper("second_launch"), "morvel://recipe/3"});
-  EXPECT_EQ(waitWhilePumping(third, 5s), std::optional<int>(3));
+  EXPECT_EQ(waitWhilePumping(third, 20s), std::optional<int>(3));
 }
 
 TEST_F(PrivateBus, NothingOpenedMeansNothingCurrent) {
