@@ -1,13 +1,14 @@
 // Median time of a one-row and of a 1,000-row transaction through the desktop
 // file store inside the real program (under Xvfb), beside the same two figures
-// for SQLite's pool of origin-private files in headless Chromium.
+// for SQLite's pool of origin-private files in headless Chromium (a profile on
+// disk). Both sides open the file as the database worker does: exclusive lock,
+// write-ahead log, full sync.
 //   npx tsx bench/desktop-file-store.ts [oneRowRuns] [thousandRowRuns]
 import path from "node:path";
-import { chromium } from "playwright-core";
 import { PROBE, launch, scriptFile, startDisplay } from "../tests/e2e/host/harness";
-import { serveFixturePage } from "../tests/e2e/pageServer";
 import { dbFilePageScript } from "../tests/e2e/services-dbfile/pageScript";
 import type { Task } from "../tests/e2e/services-dbfile/worker";
+import { withChromiumPage } from "./fixturePageRuns";
 
 const task: Task = { op: "bench", small: Number(process.argv[2] ?? 50), large: Number(process.argv[3] ?? 10) };
 type Figures = { ok: boolean; oneRowMs?: number; thousandRowsMs?: number; error?: string };
@@ -26,21 +27,15 @@ const inShell = async (): Promise<Figures> => {
   }
 };
 
-const inChromium = async (): Promise<Figures> => {
-  const served = await serveFixturePage(path.resolve(import.meta.dirname, "../tests/e2e/services-dbfile/chromium"));
-  const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox"] });
-  try {
-    const page = await browser.newPage();
-    await page.goto(`${served.origin}/index.html`);
-    return (await page.evaluate(
-      (t) => (window as unknown as { runTask: (t: Task) => Promise<unknown> }).runTask(t),
-      task,
-    )) as Figures;
-  } finally {
-    await browser.close();
-    await served.close();
-  }
-};
+const inChromium = (): Promise<Figures> =>
+  withChromiumPage(
+    path.resolve(import.meta.dirname, "../tests/e2e/services-dbfile/chromium"),
+    async (page) =>
+      (await page.evaluate(
+        (t) => (window as unknown as { runTask: (t: Task) => Promise<unknown> }).runTask(t),
+        task,
+      )) as Figures,
+  );
 
 const show = (name: string, f: Figures) =>
   f.ok

@@ -2,8 +2,10 @@
  * Runs a benchmark a fixture page exposes as a global function, once in
  * headless Chromium and once in the desktop shell's web view under Xvfb.
  */
+import { mkdtemp, rm } from "node:fs/promises";
+import os from "node:os";
 import path from "node:path";
-import { chromium } from "playwright-core";
+import { chromium, type Page } from "playwright-core";
 import { launch, scriptFile, startDisplay } from "../tests/e2e/host/harness";
 import { buildProbeWithPage } from "../tests/e2e/host/pageProbe";
 import { serveAppPage } from "../tests/e2e/appPageServer";
@@ -21,20 +23,44 @@ export interface FixtureBench {
 
 const fixtureName = (fixture: string) => path.basename(fixture);
 
-export async function runInChromium<T>({ fixture, run, args, withAppConfig }: FixtureBench): Promise<T> {
-  const served = await (withAppConfig ? serveAppPage : serveFixturePage)(path.resolve(import.meta.dirname, fixture));
-  const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox"] });
+/**
+ * Opens a fixture page in headless Chromium with a profile on disk: a fresh
+ * browser context would keep the origin's files in memory, which no user's
+ * browser does.
+ */
+export async function withChromiumPage<T>(
+  fixtureDir: string,
+  use: (page: Page) => Promise<T>,
+  { withAppConfig = false }: { readonly withAppConfig?: boolean } = {},
+): Promise<T> {
+  const served = await (withAppConfig ? serveAppPage : serveFixturePage)(fixtureDir);
+  const profile = await mkdtemp(path.join(os.tmpdir(), "morvel-bench-chromium-"));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    args: ["--no-sandbox"],
+  });
   try {
-    const page = await browser.newPage();
+    const page = context.pages()[0] ?? (await context.newPage());
     await page.goto(`${served.origin}/index.html`);
-    return (await page.evaluate(
-      ([name, values]) => (window as unknown as Record<string, (...a: number[]) => Promise<unknown>>)[name]!(...values),
-      [run, [...args]] as const,
-    )) as T;
+    return await use(page);
   } finally {
-    await browser.close();
+    await context.close();
     await served.close();
+    await rm(profile, { recursive: true, force: true });
   }
+}
+
+export function runInChromium<T>({ fixture, run, args, withAppConfig }: FixtureBench): Promise<T> {
+  return withChromiumPage(
+    path.resolve(import.meta.dirname, fixture),
+    async (page) =>
+      (await page.evaluate(
+        ([name, values]) => (window as unknown as Record<string, (...a: number[]) => Promise<unknown>>)[name]!(...values),
+        [run, [...args]] as const,
+      )) as T,
+    { withAppConfig },
+  );
 }
 
 export async function runInDesktopShell<T>({ fixture, run, args, shellTimeoutMs, withAppConfig }: FixtureBench): Promise<T> {

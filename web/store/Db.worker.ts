@@ -9,9 +9,8 @@ import { handleDbWorkerMessage } from "./DbWorkerHandlers";
 import { initializeWorker } from "./DbWorkerStart";
 import type { WorkerDeps } from "./DbWorkerTypes";
 import { dbWorkerNames } from "./DbWorkerStorage";
-import { desktopFileStorage } from "./desktopFile";
+import { dbWorkerSqliteStorage } from "./DbWorkerSqliteStorage";
 import { createSync } from "./sync/SyncEngine";
-import { opfsPoolStorage } from "./OpfsPoolStorage";
 import { createRandomBytes } from "./Random";
 import { openSqlDatabase } from "./SqlDatabase";
 import { createSqliteDriver, loadSqliteEngine, type SqliteStorage } from "./SqliteDriver";
@@ -36,26 +35,8 @@ const ignoredWarnings = [
 };
 void loadSqliteEngine();
 
-/**
- * This worker is the file's only connection, so it keeps the lock for its
- * life and logs commits ahead: a commit is then one append and one flush of
- * the pool instead of a journal made, flushed and removed every time.
- */
-const exclusiveWal = (storage: SqliteStorage): SqliteStorage => ({
-  open: async (sqlite3, storeName) => {
-    const db = await storage.open(sqlite3, storeName);
-    try {
-      db.exec("PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
-    } catch (error) {
-      db.close();
-      throw error;
-    }
-    return db;
-  },
-});
-
 const storageFor = (workerName: string): SqliteStorage =>
-  workerName === dbWorkerNames["desktop-file"] ? desktopFileStorage() : exclusiveWal(opfsPoolStorage());
+  dbWorkerSqliteStorage(workerName === dbWorkerNames["desktop-file"] ? "desktop-file" : "opfs-pool");
 
 const storeConsole = createStoreConsole();
 const storage = storageFor(scope.name);

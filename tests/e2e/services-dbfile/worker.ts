@@ -1,9 +1,10 @@
 // Opens the database file and runs one task, answering with what it found or
 // measured: through the desktop file storage inside the real shell, or through
 // the pool of origin-private files in a browser (the benchmark's yardstick).
+// Either way the file is opened as the database worker opens it.
 import sqlite3InitModule, { type Database } from "@sqlite.org/sqlite-wasm";
-import { opfsPoolStorage } from "../../../web/store/OpfsPoolStorage";
-import { desktopFileStorage } from "../../../web/store/desktopFile";
+import { dbWorkerSqliteStorage } from "../../../web/store/DbWorkerSqliteStorage";
+import type { DbWorkerStorage } from "../../../web/store/DbWorkerStorage";
 
 export type Task =
   | { readonly op: "write"; readonly rows: number }
@@ -29,13 +30,13 @@ export interface WorkerRequest {
   readonly task: Task;
   /** Where the engine's WebAssembly is; the bundle's own place when absent. */
   readonly wasmUrl?: string;
-  readonly storage: "desktop-file" | "opfs-pool";
+  readonly storage: DbWorkerStorage;
 }
 
 const run = async ({ task, wasmUrl, storage }: WorkerRequest) => {
   const init = sqlite3InitModule as unknown as (options: object) => ReturnType<typeof sqlite3InitModule>;
   const sqlite3 = await init({ ...(wasmUrl ? { locateFile: () => wasmUrl } : {}), print: () => {}, printErr: () => {} });
-  const db = await (storage === "desktop-file" ? desktopFileStorage() : opfsPoolStorage()).open(sqlite3, "Darvo");
+  const db = await dbWorkerSqliteStorage(storage).open(sqlite3, "Darvo");
   try {
     db.exec("create table if not exists recipe (id integer primary key, title text not null) strict");
     if (task.op === "write") {
