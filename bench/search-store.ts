@@ -48,7 +48,7 @@ const firstFeedMs = performance.now() - start;
 const changes: number[] = [];
 for (let round = 0; round < 5; round++) {
   // Words no generated title has: the results are sorted by title and cut.
-  const title = `Quokka ${["alpha", "bravo", "charlie", "delta", "echo"][round]}`;
+  const title = `Quokka ${["alpha", "bravo", "charlie", "delta", "wombat"][round]}`;
   start = performance.now();
   db.update("recipes", { id: ids[(round * 997) % count]!, title });
   await waitFor(() => search.searchRecipes({ query: title }).some((summary) => summary.title === title));

@@ -1,6 +1,8 @@
 // The recipe search over a generated library in a real page: the store's
-// worker on its own thread, the index fed by the live feed query, and the
-// page's event loop watched for the longest stretch it could not run.
+// worker on its own thread with its database file where the program keeps it
+// (the shell's file store, or the origin-private pool in a browser), the index
+// fed by the live feed query, and the page's event loop watched for the
+// longest stretch it could not run.
 import { createBrowserDeps, createDarvoInstance } from "../../web/store";
 import { createRecipeSearch } from "../../web/data/recipeSearchIndex";
 import { databaseIndexes, databaseSchema } from "../../web/data/schema";
@@ -11,7 +13,7 @@ const inDesktopShell = "__MORVEL__" in window;
 const db = createDarvoInstance(createBrowserDeps({ storage: inDesktopShell ? "desktop-file" : "opfs-pool" }), databaseSchema, {
   name: "BenchSearch",
   transports: [],
-  inMemory: true,
+  inMemory: false,
   indexes: databaseIndexes,
 });
 
@@ -75,7 +77,7 @@ const run = async (count: number) => {
   stop = watchBlocking();
   for (let round = 0; round < 5; round++) {
     // Words no generated title has: the results are sorted by title and cut.
-    const title = `Quokka ${["alpha", "bravo", "charlie", "delta", "echo"][round]}`;
+    const title = `Quokka ${["alpha", "bravo", "charlie", "delta", "wombat"][round]}`;
     started = performance.now();
     db.update("recipes", { id: ids[(round * 997) % count] as never, title });
     await until(() => search.searchRecipes({ query: title }).some((summary) => summary.title === title));
