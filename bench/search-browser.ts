@@ -11,6 +11,7 @@ import { runInChromium, runInDesktopShell, type FixtureBench } from "./fixturePa
 
 interface Figures {
   readonly count: number;
+  readonly writeMs: number;
   readonly buildMs: number;
   readonly buildBlockMs: number;
   readonly searchMedian: number;
@@ -20,12 +21,12 @@ interface Figures {
 }
 const count = Number(process.argv[2] ?? 10_000);
 const report = (where: string, f: Figures) => {
-  console.log(`${where}, ${f.count} recipes:`);
+  console.log(`${where}, ${f.count} recipes (written through the store in ${(f.writeMs / 1000).toFixed(1)} s):`);
   console.log(`  index built from the feed: ${f.buildMs.toFixed(0)} ms, page blocked at most ${f.buildBlockMs.toFixed(1)} ms (aim: 50 ms)`);
   console.log(`  search: median ${f.searchMedian.toFixed(3)} ms, p95 ${f.searchP95.toFixed(3)} ms (aim: median under 1 ms)`);
   console.log(`  title change to new title found: median ${f.changeMedian.toFixed(0)} ms, page blocked at most ${f.changeBlockMs.toFixed(1)} ms`);
 };
 
-const bench: FixtureBench = { fixture: "search-browser", run: "benchSearch", args: [count], shellTimeoutMs: 600_000 };
+const bench: FixtureBench = { fixture: "search-browser", run: "benchSearch", args: [count], shellTimeoutMs: 1_800_000 };
 report("Chromium", await runInChromium<Figures>(bench));
 report("Desktop shell (WebKitGTK)", await runInDesktopShell<Figures>(bench));

@@ -41,6 +41,7 @@ const percentile = (values: number[], p: number) => [...values].sort((a, b) => a
 const run = async (count: number) => {
   const { pick, recipe } = createLibrary(42);
   const ids: string[] = [];
+  const writeStarted = performance.now();
   for (let batch = 0; batch < count; batch += 250) {
     const written = new Promise<void>((resolve) => {
       for (let i = batch; i < Math.min(count, batch + 250); i++) {
@@ -55,6 +56,8 @@ const run = async (count: number) => {
     });
     await written;
   }
+
+  const writeMs = performance.now() - writeStarted;
 
   const search = createRecipeSearch();
   let stop = watchBlocking();
@@ -86,6 +89,7 @@ const run = async (count: number) => {
   const changeBlockMs = stop();
   return {
     count,
+    writeMs,
     buildMs,
     buildBlockMs,
     searchMedian: percentile(times, 0.5),
