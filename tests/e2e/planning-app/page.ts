@@ -9,12 +9,15 @@ import { mealPlanItemsByDateQuery } from "../../../web/planning/mealPlanQueries"
 
 const mealTypes = ["breakfast", "lunch", "dinner", "snack"];
 
-/** `count` meals spread over the month's days, round the meal types; resolves once stored. */
-const scheduleMeals = async (recipeIds: string[], year: number, month: number, count: number): Promise<number> => {
+/**
+ * `count` meals spread over the month's days (or all on `day`), round the meal types;
+ * resolves with the month's number of meals once stored.
+ */
+const scheduleMeals = async (recipeIds: string[], year: number, month: number, count: number, day?: number): Promise<number> => {
   const plan = createMealPlanForMonth(appDatabase, { year, month });
   const days = localDay(year, month + 1, 0).getDate();
   for (let i = 0; i < count; i++)
-    addMealPlanItem(appDatabase, plan, asRecipeId(recipeIds[i % recipeIds.length]!), toDateKey(localDay(year, month, 1 + (i % days))), mealTypes[i % 4]!);
+    addMealPlanItem(appDatabase, plan, asRecipeId(recipeIds[i % recipeIds.length]!), toDateKey(localDay(year, month, day ?? 1 + (i % days))), mealTypes[i % 4]!);
   const first = toDateKey(localDay(year, month, 1));
   const last = toDateKey(localDay(year, month, days));
   return (await appDatabase.loadQuery(mealPlanItemsByDateQuery(appDatabase, first, last))).length;

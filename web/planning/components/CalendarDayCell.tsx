@@ -20,11 +20,10 @@ export interface CalendarDayCellProps {
   readonly selected?: boolean;
 }
 
-const DayNumber = ({ date, isCurrentMonth, small }: { date: Date; isCurrentMonth: boolean; small?: boolean }) => (
+const DayNumber = ({ date, isCurrentMonth }: { date: Date; isCurrentMonth: boolean }) => (
   <span
     className={cn(
-      "flex items-center justify-center rounded-full text-xs font-medium",
-      small ? "size-6" : "size-6",
+      "flex size-6 items-center justify-center rounded-full text-xs font-medium",
       isToday(date) ? "bg-primary text-primary-foreground" : !isCurrentMonth && "text-muted-foreground",
     )}
   >
@@ -45,7 +44,7 @@ const CompactCell = ({ date, isCurrentMonth, meals, onClick, selected }: Calenda
       selected && "bg-primary/10 ring-2 ring-primary",
     )}
   >
-    <DayNumber date={date} isCurrentMonth={isCurrentMonth} small />
+    <DayNumber date={date} isCurrentMonth={isCurrentMonth} />
     <span className="flex gap-0.5">
       {mealTypesPresent(meals).map((type) => (
         <span key={type} className={cn("size-1.5 rounded-full", mealTypeStyle(type).bgColor)} />
@@ -67,7 +66,7 @@ const FullCell = ({ date, isCurrentMonth, meals, onAddMeal, onDeleteMeal, onClic
       data-date={toDateKey(date)}
       aria-label={longDayTitle(date)}
       className={cn(
-        "group flex min-h-0 cursor-pointer flex-col gap-1 overflow-hidden border-b border-r p-1.5 outline-none focus-visible:ring-2 focus-visible:ring-ring focus-visible:ring-inset",
+        "group flex cursor-pointer flex-col gap-1 overflow-hidden border-b border-r p-1.5 outline-none focus-visible:ring-2 focus-visible:ring-ring focus-visible:ring-inset",
         !isCurrentMonth && "bg-muted/40",
         isToday(date) && "ring-2 ring-inset ring-primary",
       )}
@@ -86,7 +85,7 @@ const FullCell = ({ date, isCurrentMonth, meals, onAddMeal, onDeleteMeal, onClic
           <Plus className="size-3.5" />
         </button>
       </div>
-      <div className="flex min-h-0 flex-col gap-0.5">
+      <div className="flex flex-col gap-0.5">
         {shown.map((meal) => (
           <MealChip
             key={meal.id}
@@ -102,7 +101,7 @@ const FullCell = ({ date, isCurrentMonth, meals, onAddMeal, onDeleteMeal, onClic
               event.stopPropagation();
               onClick();
             }}
-            className="w-fit rounded bg-muted px-1.5 py-0.5 text-[11px] text-muted-foreground hover:bg-secondary"
+            className="w-fit rounded bg-muted px-1.5 text-[11px] leading-4 text-muted-foreground hover:bg-secondary"
           >
             +{hidden} more
           </button>

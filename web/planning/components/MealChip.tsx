@@ -19,7 +19,7 @@ export const MealChip = ({ meal, onDelete, deleteVisibility, className }: MealCh
     <div
       data-slot="meal-chip"
       data-meal-type={meal.mealType}
-      className={cn("group/chip flex min-w-0 items-center gap-1 rounded px-1.5 py-0.5 text-xs", style.bgColor, className)}
+      className={cn("group/chip flex min-w-0 items-center gap-1 rounded px-1.5 text-[11px] leading-4", style.bgColor, className)}
     >
       <span className={cn("shrink-0 font-semibold", style.color)}>{style.label}</span>
       <span className="min-w-0 flex-1 truncate">{meal.recipeName}</span>

@@ -26,7 +26,7 @@ export const MonthView = ({
   const days = useMemo(() => monthGridDays(month), [month]);
   const names = compact ? compactWeekdayLetters : wideWeekdayNames;
   return (
-    <div className={cn("flex flex-col overflow-hidden rounded-xl border bg-card", !compact && "min-h-0 flex-1")} data-slot="month-view">
+    <div className={cn("flex flex-col overflow-hidden rounded-xl border bg-card", !compact && "flex-1")} data-slot="month-view">
       <CalendarCardHeader title={monthTitle(month)} unit="month" onPrevious={onPrevious} onToday={onToday} onNext={onNext} />
       <div className="grid grid-cols-7 border-b">
         {names.map((name, index) => (
@@ -36,8 +36,9 @@ export const MonthView = ({
         ))}
       </div>
       <div
-        className={cn("grid grid-cols-7", compact ? "gap-1 p-1" : "min-h-0 flex-1 border-l")}
-        style={compact ? undefined : { gridTemplateRows: `repeat(${days.length / 7}, minmax(0, 1fr))` }}
+        className={cn("grid grid-cols-7", compact ? "gap-1 p-1" : "flex-1 border-l")}
+        // Equal rows filling the card, each tall enough for a day's five chips and its badge.
+        style={compact ? undefined : { gridTemplateRows: `repeat(${days.length / 7}, minmax(8.5rem, 1fr))` }}
       >
         {days.map((date) => {
           // The neighbouring months' days show no meals: only the shown month's are read here.
