@@ -139,7 +139,7 @@ export const RecipePicker = ({ allRecipeIds, mealTypes, onSelect, onClose, date 
       <div className="text-xs text-muted-foreground" data-slot="picker-count">
         {recipeCountText(results.length)}
       </div>
-      <div className="-mx-2 min-h-0 flex-1 overflow-y-auto px-2" data-slot="picker-results">
+      <div className="-mx-2 min-h-0 flex-1 overflow-y-auto px-2" data-slot="picker-results" data-search={debouncedText}>
         {results.length === 0 ? (
           <div className="flex flex-col items-center gap-2 py-10 text-center text-sm text-muted-foreground">
             No recipes found
