@@ -1,6 +1,6 @@
 /**
- * Meal plans and menus in headless Chromium: a recipe planned for dinner
- * shows in the month and the week; "Add meal" and the picker add a second
+ * Meal plans and menus in headless Chromium: a recipe scheduled for dinner
+ * from its sheet shows in the month and the week; "Add meal" and the picker add a second
  * meal; one is deleted; the month goes to a new grocery list whose items the
  * groceries screen shows; a menu "Dinner Party" gets a recipe under a course,
  * goes to a grocery list and is deleted. The phone width gets the compact
@@ -36,6 +36,7 @@ interface Harness {
   seed(from: number, to: number): Promise<string[]>;
   waitForLibrary(count: number): Promise<void>;
   scheduleMeals(recipeIds: string[], year: number, month: number, count: number): Promise<number>;
+  planCount(firstDay: string): Promise<number>;
 }
 const call = harnessCaller<Harness>();
 
@@ -75,19 +76,19 @@ describe("meal plans and menus in a browser", () => {
     try {
       await page.goto(`${served.origin}/mealplans`);
       await page.waitForFunction(() => "harness" in window);
-      await call(page, "seed", 0, 40);
+      const ids = await call(page, "seed", 0, 40);
       await call(page, "waitForLibrary", 40);
       const firstTitle = "Garlic chicken stew 1";
       const today = todayKey();
 
-      // A dinner for today through the picker's slot.
-      await page.goto(`${served.origin}/mealplans`);
-      await day(page, today).hover();
-      await day(page, today).getByRole("button", { name: "Add meal" }).click();
-      const firstPicker = page.getByRole("dialog", { name: "Add Recipe to Meal Plan" });
-      await firstPicker.getByRole("combobox", { name: "Slot" }).click();
-      await page.getByRole("option", { name: "Dinner" }).click();
-      await firstPicker.getByRole("button", { name: new RegExp(`^${firstTitle}`) }).click();
+      // Schedule from the recipe's sheet: dinner today, as the dialog starts.
+      await page.goto(`${served.origin}/recipes?recipeId=${ids[1]}`);
+      await page.getByRole("button", { name: "Schedule on meal plan" }).click();
+      const schedule = page.getByRole("dialog", { name: "Schedule on Meal Plan" });
+      await poll(() => schedule.getByText(`Add “${firstTitle}” to your meal plan`).isVisible()).toBe(true);
+      await schedule.getByRole("button", { name: "Schedule" }).click();
+      await poll(() => page.getByText(`Scheduled "${firstTitle}" for dinner`).isVisible()).toBe(true);
+      await poll(() => schedule.count()).toBe(0);
 
       // The month shows it on today; so does the week.
       await page.goto(`${served.origin}/mealplans`);
@@ -185,6 +186,20 @@ describe("meal plans and menus in a browser", () => {
       await page.getByRole("radio", { name: "Week view" }).click();
       await poll(() => chips(page, today).count()).toBe(1);
       await shoot(page, "week-390");
+
+      // Showing a month makes its plan once; coming back to it makes no other.
+      await page.getByRole("radio", { name: "Month view" }).click();
+      const now = new Date();
+      const next = new Date(now.getFullYear(), now.getMonth() + 1, 1);
+      const nextKey = `${next.getFullYear()}-${String(next.getMonth() + 1).padStart(2, "0")}-01`;
+      expect(await call(page, "planCount", nextKey)).toBe(0);
+      for (const step of ["Next month", "Previous month", "Next month"]) {
+        await page.getByRole("button", { name: step }).click();
+        await poll(() => page.locator('[data-slot="calendar-title"]').textContent()).toBe(
+          (step === "Next month" ? next : now).toLocaleDateString("en-US", { month: "long", year: "numeric" }),
+        );
+      }
+      await poll(() => call(page, "planCount", nextKey)).toBe(1);
 
       await page.goto(`${served.origin}/menus`);
       await page.getByRole("button", { name: "New Menu" }).click();

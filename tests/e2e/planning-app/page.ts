@@ -25,8 +25,14 @@ const scheduleMeals = async (recipeIds: string[], year: number, month: number, c
   return (await appDatabase.loadQuery(mealPlanItemsByDateQuery(appDatabase, first, last))).length;
 };
 
+/** How many live plans the month starting on `firstDay` has. */
+const planCount = async (firstDay: string) =>
+  (await appDatabase.loadQuery(
+    appDatabase.createQuery((q) => q.selectFrom("mealPlans").select("id").where("startDate", "=", firstDay).where("isDeleted", "is not", 1)),
+  )).length;
+
 const harness = (window as unknown as { harness: Record<string, unknown> }).harness;
-Object.assign(harness, { scheduleMeals });
+Object.assign(harness, { scheduleMeals, planCount });
 
 const nextFrame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
 const until = async (done: () => boolean, ms = 60_000) => {

@@ -1,5 +1,5 @@
-import { FlameIcon, MoreHorizontalIcon, ShoppingCartIcon } from "lucide-react";
-import { useState } from "react";
+import { CalendarIcon, FlameIcon, MoreHorizontalIcon, ShoppingCartIcon } from "lucide-react";
+import { lazy, Suspense, useState } from "react";
 import { toast } from "sonner";
 import { clearCookingState, CookMode, loadCookingStep } from "../../cook";
 import type { RecipeDetail } from "../../data";
@@ -13,6 +13,9 @@ import {
   DropdownMenuTrigger,
 } from "../../ui";
 import { printRecipe, recipeToPlainText } from "../recipeText";
+
+// Planning loads with its own screens; it also reads the recipes folder, so no import cycle either.
+const ScheduleMealDialog = lazy(() => import("../../planning").then((module) => ({ default: module.ScheduleMealDialog })));
 
 interface RecipeActionsProps {
   readonly recipe: RecipeDetail;
@@ -32,6 +35,7 @@ export function RecipeActions({ recipe, onDelete }: RecipeActionsProps) {
   // Cooking that was under way when the page closed goes on where it was.
   const [cooking, setCooking] = useState(() => loadCookingStep(recipe.id) !== undefined);
   const [addingToGroceries, setAddingToGroceries] = useState(false);
+  const [scheduling, setScheduling] = useState(false);
   const stopCooking = () => {
     clearCookingState();
     setCooking(false);
@@ -46,6 +50,10 @@ export function RecipeActions({ recipe, onDelete }: RecipeActionsProps) {
         onClick={() => setAddingToGroceries(true)}>
         <ShoppingCartIcon />
       </Button>
+      <Button type="button" variant="outline" size="icon" aria-label="Schedule on meal plan" title="Schedule on meal plan"
+        onClick={() => setScheduling(true)}>
+        <CalendarIcon />
+      </Button>
       <DropdownMenu>
         <DropdownMenuTrigger asChild>
           <Button type="button" variant="outline" size="icon" aria-label="More options">
@@ -54,6 +62,7 @@ export function RecipeActions({ recipe, onDelete }: RecipeActionsProps) {
         </DropdownMenuTrigger>
         <DropdownMenuContent align="end">
           <DropdownMenuItem onSelect={() => setAddingToGroceries(true)}>Add to Grocery List</DropdownMenuItem>
+          <DropdownMenuItem onSelect={() => setScheduling(true)}>Schedule on Meal Plan</DropdownMenuItem>
           <DropdownMenuSeparator />
           <DropdownMenuItem onSelect={() => printRecipe(recipe)}>Print Recipe</DropdownMenuItem>
           <DropdownMenuItem onSelect={() => void copyAsText(recipe)}>Copy as Text</DropdownMenuItem>
@@ -70,6 +79,11 @@ export function RecipeActions({ recipe, onDelete }: RecipeActionsProps) {
         recipeName={recipe.title}
         ingredients={recipe.ingredients}
       />
+      {scheduling && (
+        <Suspense fallback={null}>
+          <ScheduleMealDialog open onOpenChange={setScheduling} recipeId={recipe.id} recipeName={recipe.title} />
+        </Suspense>
+      )}
       {cooking && <CookMode recipeId={recipe.id} onClose={stopCooking} />}
     </div>
   );
