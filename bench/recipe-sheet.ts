@@ -16,15 +16,18 @@ const bench: FixtureBench = {
   withAppConfig: true,
 };
 
-const report = (where: string, times: ReadonlyArray<number>) => {
+const median = (values: ReadonlyArray<number>) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)] ?? NaN;
+
+/** Each open gives [editor first rendered, every field shown] in milliseconds. */
+const report = (where: string, times: ReadonlyArray<readonly [number, number]>) => {
   const [first, ...rest] = times;
-  const sorted = [...rest].sort((a, b) => a - b);
-  const median = sorted[Math.floor(sorted.length / 2)] ?? NaN;
-  const worst = sorted.at(-1) ?? NaN;
+  const shown = rest.map(([, all]) => all);
   console.log(
-    `${where}: first open (loads the editor) ${first?.toFixed(0)} ms; then median ${median.toFixed(0)} ms, worst ${worst.toFixed(0)} ms over ${rest.length} opens (aim 150 ms)`,
+    `${where}: first open (loads the editor) ${first?.[1].toFixed(0)} ms; then median ${median(shown).toFixed(0)} ms, ` +
+      `worst ${Math.max(...shown).toFixed(0)} ms over ${rest.length} opens (aim 150 ms); ` +
+      `the editor's first render at a median ${median(rest.map(([rendered]) => rendered)).toFixed(0)} ms`,
   );
 };
 
-report("Chromium", await runInChromium<number[]>(bench));
-report("desktop window", await runInDesktopShell<number[]>(bench));
+report("Chromium", await runInChromium<Array<[number, number]>>(bench));
+report("desktop window", await runInDesktopShell<Array<[number, number]>>(bench));

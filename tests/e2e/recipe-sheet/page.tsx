@@ -104,14 +104,19 @@ const routerReady = async () => {
   while (!navigate) await sleep(20);
 };
 
-const openAndWait = async (id: string): Promise<number> => {
+/** Milliseconds to the editor's first render (its data arrived) and to the frame showing every field. */
+const openAndWait = async (id: string): Promise<[number, number]> => {
   await routerReady();
   const started = performance.now();
   navigate!(`?recipeId=${id}`);
-  while (!fieldsReady()) await new Promise((resolve) => requestAnimationFrame(resolve));
+  let rendered = 0;
+  while (!fieldsReady()) {
+    if (!rendered && document.querySelector('textarea[aria-label="Recipe Title"]')) rendered = performance.now() - started;
+    await new Promise((resolve) => requestAnimationFrame(resolve));
+  }
   // Up to the frame that shows them.
   await frame();
-  return performance.now() - started;
+  return [rendered || performance.now() - started, performance.now() - started];
 };
 
 const closeSheet = async () => {
@@ -135,7 +140,7 @@ Object.assign(window, {
   /** Opens the sheet of a big recipe `runs` times; the first open also loads the editor's code. */
   benchRecipeSheet: async (runs: number) => {
     const id = await seedBigRecipe();
-    const times: number[] = [];
+    const times: Array<[number, number]> = [];
     for (let i = 0; i < runs; i++) {
       times.push(await openAndWait(id));
       await closeSheet();
