@@ -6,7 +6,7 @@ import os from "node:os";
 import path from "node:path";
 import { createInterface } from "node:readline";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { findWindow, launch, scriptFile, sleep, startDisplay, until, xdotool, type Display } from "./host/harness";
+import { findWindow, launch, run, scriptFile, sleep, startDisplay, until, xdotool, type Display } from "./host/harness";
 import { PLATFORM, buildProgram, makeReleaseKey, startUpdateServer, type ReleaseKey, type UpdateServer } from "./updater/release";
 
 // Runs in the page of every start: check, report, and only the older build installs.
@@ -25,6 +25,30 @@ const PAGE_SCRIPT = `
   } catch (error) {
     await emit("updater-test://failed", String(error));
   }
+})();
+`;
+
+// Runs in the page of every start: reports the update banner of the application's page,
+// watches for the download, and presses "Update" only when 0.3.0 is offered.
+const BANNER_SCRIPT = `
+(async () => {
+  const emit = (event, payload) => __MORVEL__.invoke("plugin:event|emit", { event, payload });
+  const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  let banner;
+  while (!(banner = document.querySelector('[data-slot="update-banner"]'))) await pause(100);
+  const offer = banner.querySelector("p").textContent;
+  await emit("updater-test://banner", offer);
+  if (!offer.includes("Version 0.3.0 is available")) return;
+  const seen = new Set();
+  new MutationObserver(() => {
+    const text = document.querySelector('[data-slot="update-banner"]')?.textContent ?? "";
+    for (const state of ["Downloading update...", "Update ready"]) if (text.includes(state) && !seen.has(state)) {
+      seen.add(state);
+      void emit("updater-test://banner-state", state);
+    }
+  }).observe(document.body, { subtree: true, childList: true, characterData: true });
+  await pause(8000);
+  [...banner.querySelectorAll("button")].find((button) => button.textContent === "Update").click();
 })();
 `;
 
@@ -65,6 +89,15 @@ function manifest(version: string, url: string, signature: string): string {
     date: "2026-12-01T12:00:00Z",
     platforms: { [PLATFORM]: { url, signature } },
   });
+}
+
+// A pointer move first: the web view under Xvfb draws what changed at its next input.
+async function shot(window: string, name: string) {
+  for (const [x, y] of [["600", "400"], ["620", "420"]]) {
+    await xdotool(display, "mousemove", "--window", window, x, y);
+    await sleep(700);
+  }
+  await run(display.env, "import", ["-window", window, path.join(os.tmpdir(), `updater-banner-${name}.png`)]);
 }
 
 // The pid of the program behind the window, so the restarted process (which is not
@@ -140,6 +173,44 @@ describe("updating the installed program", () => {
       expect(checkedEvents()[1]).toEqual({ currentVersion: "0.3.0", version: "0.4.0", body: "Notes for 0.4.0" });
       restartedPid = await windowPid(display);
       expect(readFileSync(`/proc/${restartedPid}/cmdline`, "utf8").split("\0")[0]).toBe(installed);
+    } finally {
+      await endProcess(restartedPid);
+      await program.stop();
+    }
+  });
+
+  test("the page's banner offers the newer version, downloads it and the program restarts as that version", async () => {
+    const folder = mkdtempSync(path.join(scratch, "installed-"));
+    const installed = path.join(folder, "morvel");
+    copyFileSync(older, installed);
+    chmodSync(installed, 0o755);
+    const packageFile = path.join(scratch, "morvel-0.3.0-banner");
+    copyFileSync(newer, packageFile);
+    const signature = await key.sign(packageFile, `version:0.3.0 platform:${PLATFORM}`);
+    const packageBytes = readFileSync(packageFile);
+    server.serve("/morvel-0.3.0-banner", () => packageBytes);
+    server.serve("/manifest.json", () =>
+      server.requests("/morvel-0.3.0-banner") === 0
+        ? manifest("0.3.0", server.url("/morvel-0.3.0-banner"), signature)
+        : manifest("0.4.0", server.url("/morvel-0.4.0"), signature),
+    );
+
+    const script = scriptFile(display, BANNER_SCRIPT);
+    const program = launch(display, "sh", ["-c", '"$0" "$@"; exec sleep 600', installed, "--script", script]);
+    let restartedPid = 0;
+    const banners = () => program.events.filter((e) => e.name === "updater-test://banner").map((e) => e.payload);
+    const states = () => program.events.filter((e) => e.name === "updater-test://banner-state").map((e) => e.payload);
+    try {
+      await until(async () => banners().length >= 1, 60_000);
+      expect(banners()[0]).toBe("Version 0.3.0 is available");
+      await shot(await findWindow(display), "offered");
+      await until(async () => banners().length >= 2, 90_000);
+      expect(states()).toContain("Downloading update...");
+      // The restarted program is 0.3.0: it is offered the next release.
+      expect(banners()[1]).toBe("Version 0.4.0 is available");
+      restartedPid = await windowPid(display);
+      expect(readFileSync(`/proc/${restartedPid}/cmdline`, "utf8").split("\0")[0]).toBe(installed);
+      await shot(await findWindow(display), "restarted");
     } finally {
       await endProcess(restartedPid);
       await program.stop();
