@@ -93,8 +93,8 @@ function manifest(version: string, url: string, signature: string): string {
 
 // A pointer move first: the web view under Xvfb draws what changed at its next input.
 async function shot(window: string, name: string) {
-  for (const [x, y] of [["600", "400"], ["620", "420"]]) {
-    await xdotool(display, "mousemove", "--window", window, x, y);
+  for (const [x, y] of [[600, 400], [620, 420]] as const) {
+    await xdotool(display, "mousemove", "--window", window, String(x), String(y));
     await sleep(700);
   }
   await run(display.env, "import", ["-window", window, path.join(os.tmpdir(), `updater-banner-${name}.png`)]);
