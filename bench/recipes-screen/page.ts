@@ -1,0 +1,97 @@
+// The recipes screen of the real application over a generated library:
+// from a keystroke in the search box to the grid showing the new result, and
+// the longest the page was blocked while the grid scrolls from top to bottom.
+import "../../tests/e2e/recipes-app/page";
+import { getRecipeSummary, recipeSearchIndex, type RecipeId } from "../../web/data";
+import { searchLibrary } from "../../web/recipes/library/searchLibrary";
+import { cardsInPage, cardTitles, nextFrame, scrollContainer, shownCount, typeSearch, untilShown } from "../../tests/e2e/recipes-app/drive";
+
+interface Harness {
+  seed(from: number, to: number): Promise<string[]>;
+  waitForLibrary(count: number): Promise<void>;
+}
+const harness = (window as unknown as { harness: Harness }).harness;
+
+/** The longest gap between turns of a timer while the page works. */
+const watchBlocking = () => {
+  let last = performance.now();
+  let longest = 0;
+  let running = true;
+  const turn = () => {
+    const now = performance.now();
+    longest = Math.max(longest, now - last);
+    last = now;
+    if (running) setTimeout(turn, 0);
+  };
+  setTimeout(turn, 0);
+  return () => ((running = false), longest);
+};
+
+const percentile = (values: number[], p: number) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) * p)]!;
+const countLabel = (n: number) => `${n} ${n === 1 ? "recipe" : "recipes"}`;
+
+/** What the grid must show for a search text: its count and, in title order, its first title. */
+const expectedFor = (text: string) => {
+  const titles = searchLibrary(recipeSearchIndex, text, [])
+    .map((id) => getRecipeSummary(id as RecipeId)?.title)
+    .filter((title): title is string => title !== undefined)
+    .sort((a, b) => a.localeCompare(b));
+  return { count: countLabel(titles.length), first: titles[0] };
+};
+
+const queries = ["lemon", "ginger", "salmon", "curry", "crispy", "tofu", "pilaf", "squash", "honey", "prawn"];
+
+const run = async (count: number) => {
+  let started = performance.now();
+  await harness.seed(0, count);
+  await harness.waitForLibrary(count);
+  await untilShown(() => shownCount() === countLabel(count) && cardTitles().length > 0, 120_000);
+  const loadMs = performance.now() - started;
+  // Let the feed's last refreshes finish before measuring.
+  await new Promise((resolve) => setTimeout(resolve, 3000));
+
+  const keystrokes: number[] = [];
+  let stop = watchBlocking();
+  for (const query of queries) {
+    for (let length = 1; length <= query.length; length++) {
+      const text = query.slice(0, length);
+      const expected = expectedFor(text);
+      started = performance.now();
+      typeSearch(text);
+      await untilShown(() => shownCount() === expected.count && (expected.first === undefined || cardTitles()[0] === expected.first));
+      keystrokes.push(performance.now() - started);
+    }
+    typeSearch("");
+    await untilShown(() => shownCount() === countLabel(count));
+  }
+  const typingBlockMs = stop();
+
+  const scroller = scrollContainer();
+  scroller.scrollTop = 0;
+  await nextFrame();
+  let mostCards = 0;
+  stop = watchBlocking();
+  started = performance.now();
+  for (let before = -1; scroller.scrollTop !== before; ) {
+    before = scroller.scrollTop;
+    scroller.scrollTop += 1000;
+    await nextFrame();
+    mostCards = Math.max(mostCards, cardsInPage());
+  }
+  const scrollMs = performance.now() - started;
+  const scrollBlockMs = stop();
+
+  return {
+    count,
+    loadMs,
+    keystrokeMedian: percentile(keystrokes, 0.5),
+    keystrokeP95: percentile(keystrokes, 0.95),
+    keystrokes: keystrokes.length,
+    typingBlockMs,
+    scrollMs,
+    scrollBlockMs,
+    mostCards,
+  };
+};
+
+Object.assign(window, { benchRecipesScreen: run });
