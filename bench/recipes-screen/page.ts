@@ -5,29 +5,14 @@ import "../../tests/e2e/recipes-app/page";
 import { getRecipeSummary, recipeSearchIndex, type RecipeId } from "../../web/data";
 import { searchLibrary } from "../../web/recipes/library/searchLibrary";
 import { cardsInPage, cardTitles, nextFrame, scrollContainer, shownCount, typeSearch, untilShown } from "../../tests/e2e/recipes-app/drive";
+import { percentile, watchBlocking } from "../pageTiming";
 
 interface Harness {
-  seed(from: number, to: number): Promise<string[]>;
+  seed(from: number, to: number, batchSize?: number, lean?: boolean): Promise<string[]>;
   waitForLibrary(count: number): Promise<void>;
 }
 const harness = (window as unknown as { harness: Harness }).harness;
 
-/** The longest gap between turns of a timer while the page works. */
-const watchBlocking = () => {
-  let last = performance.now();
-  let longest = 0;
-  let running = true;
-  const turn = () => {
-    const now = performance.now();
-    longest = Math.max(longest, now - last);
-    last = now;
-    if (running) setTimeout(turn, 0);
-  };
-  setTimeout(turn, 0);
-  return () => ((running = false), longest);
-};
-
-const percentile = (values: number[], p: number) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) * p)]!;
 const countLabel = (n: number) => `${n} ${n === 1 ? "recipe" : "recipes"}`;
 
 /** What the grid must show for a search text: its count and, in title order, its first title. */
@@ -43,7 +28,7 @@ const queries = ["lemon", "ginger", "salmon", "curry", "crispy", "tofu", "pilaf"
 
 const run = async (count: number) => {
   let started = performance.now();
-  await harness.seed(0, count);
+  await harness.seed(0, count, 1000, true);
   await harness.waitForLibrary(count);
   await untilShown(() => shownCount() === countLabel(count) && cardTitles().length > 0, 120_000);
   const loadMs = performance.now() - started;

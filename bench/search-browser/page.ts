@@ -8,6 +8,7 @@ import { createRecipeSearch } from "../../web/data/recipeSearchIndex";
 import { databaseIndexes, databaseSchema } from "../../web/data/schema";
 import { syncSearchIndex } from "../../web/data/searchIndexSync";
 import { createLibrary } from "../searchLibrary";
+import { percentile, watchBlocking } from "../pageTiming";
 
 const inDesktopShell = "__MORVEL__" in window;
 const db = createDarvoInstance(createBrowserDeps({ storage: inDesktopShell ? "desktop-file" : "opfs-pool" }), databaseSchema, {
@@ -17,26 +18,9 @@ const db = createDarvoInstance(createBrowserDeps({ storage: inDesktopShell ? "de
   indexes: databaseIndexes,
 });
 
-/** The longest gap between turns of a timer while the page works. */
-const watchBlocking = () => {
-  let last = performance.now();
-  let longest = 0;
-  let running = true;
-  const turn = () => {
-    const now = performance.now();
-    longest = Math.max(longest, now - last);
-    last = now;
-    if (running) setTimeout(turn, 0);
-  };
-  setTimeout(turn, 0);
-  return () => ((running = false), longest);
-};
-
 const until = async (done: () => boolean) => {
   while (!done()) await new Promise((resolve) => setTimeout(resolve, 2));
 };
-
-const percentile = (values: number[], p: number) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) * p)]!;
 
 const run = async (count: number) => {
   const { pick, recipe } = createLibrary(42);

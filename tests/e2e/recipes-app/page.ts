@@ -6,7 +6,6 @@ import { allRecipeSummaries, appDatabase, type RecipeId } from "../../../web/dat
 import * as drive from "./drive";
 import { recipeLibrary } from "./recipeLibrary";
 
-const batchSize = 250;
 
 const waitFor = async (done: () => boolean, ms = 300_000) => {
   const started = Date.now();
@@ -16,14 +15,21 @@ const waitFor = async (done: () => boolean, ms = 300_000) => {
   }
 };
 
-/** Writes recipes number `from` to `to` (exclusive) of the generated library; resolves when stored. */
-const seed = async (from: number, to: number): Promise<string[]> => {
+/**
+ * Writes recipes number `from` to `to` (exclusive) of the generated library,
+ * `batchSize` to a transaction; resolves when stored. `lean` keeps one line
+ * and one tag per recipe, for libraries too large to store quickly otherwise.
+ */
+const seed = async (from: number, to: number, batchSize = 250, lean = false): Promise<string[]> => {
   const ids: string[] = [];
   for (let batch = from; batch < to; batch += batchSize) {
     const end = Math.min(to, batch + batchSize);
     await new Promise<void>((resolve, reject) => {
       for (let i = batch; i < end; i++) {
-        const { title, method, rating, totalTime, lines, tags } = recipeLibrary(i);
+        const recipe = recipeLibrary(i);
+        const { title, method, rating, totalTime } = recipe;
+        const lines = lean ? recipe.lines.slice(0, 1) : recipe.lines;
+        const tags = lean ? recipe.tags.slice(0, 1) : recipe.tags;
         const created = appDatabase.insert("recipes", { title, method, rating, totalTime });
         if (!created.ok) return reject(new Error("insert failed"));
         const id = created.value.id as RecipeId;
