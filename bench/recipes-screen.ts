@@ -15,6 +15,7 @@ interface Figures {
   readonly keystrokes: number;
   readonly typingBlockMs: number;
   readonly scrollMs: number;
+  readonly scrollStep: number;
   readonly scrollBlockMs: number;
   readonly mostCards: number;
 }
@@ -25,7 +26,7 @@ const report = (where: string, f: Figures) => {
     `  keystroke to new result in the grid: median ${f.keystrokeMedian.toFixed(0)} ms, p95 ${f.keystrokeP95.toFixed(0)} ms over ${f.keystrokes} keystrokes (aim: p95 within 100 ms); page blocked at most ${f.typingBlockMs.toFixed(1)} ms while typing`,
   );
   console.log(
-    `  scrolling top to bottom: ${(f.scrollMs / 1000).toFixed(1)} s, page blocked at most ${f.scrollBlockMs.toFixed(1)} ms (aim: 50 ms), at most ${f.mostCards} cards in the page`,
+    `  scrolling top to bottom (${f.scrollStep} px a frame): ${(f.scrollMs / 1000).toFixed(1)} s, page blocked at most ${f.scrollBlockMs.toFixed(1)} ms (aim: 50 ms), at most ${f.mostCards} cards in the page`,
   );
 };
 

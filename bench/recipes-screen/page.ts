@@ -24,6 +24,9 @@ const expectedFor = (text: string) => {
   return { count: countLabel(titles.length), first: titles[0] };
 };
 
+/** Pixels per frame: a brisk fling, some 24,000 px a second. */
+const scrollStep = 400;
+
 const queries = ["lemon", "ginger", "salmon", "curry", "crispy", "tofu", "pilaf", "squash", "honey", "prawn"];
 
 const run = async (count: number) => {
@@ -59,7 +62,7 @@ const run = async (count: number) => {
   started = performance.now();
   for (let before = -1; scroller.scrollTop !== before; ) {
     before = scroller.scrollTop;
-    scroller.scrollTop += 1000;
+    scroller.scrollTop += scrollStep;
     await nextFrame();
     mostCards = Math.max(mostCards, cardsInPage());
   }
@@ -74,6 +77,7 @@ const run = async (count: number) => {
     keystrokes: keystrokes.length,
     typingBlockMs,
     scrollMs,
+    scrollStep,
     scrollBlockMs,
     mostCards,
   };

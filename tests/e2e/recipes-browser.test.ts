@@ -17,6 +17,8 @@ import type { ServedPage } from "./pageServer";
 import { sunDriedTitle } from "./recipes-app/recipeLibrary";
 
 const count = 3000;
+// A busy machine may take seconds to start the page or to store a library.
+const within = { timeout: 20_000 };
 let served: ServedPage;
 let profile: string;
 const outside: string[] = [];
@@ -78,13 +80,13 @@ describe("the recipes screen in a browser", () => {
     let categoryId = "";
     try {
       await page.goto(`${served.origin}/recipes`);
-      await expect.poll(() => page.getByRole("heading", { name: "No recipes yet" }).isVisible()).toBe(true);
+      await expect.poll(() => page.getByRole("heading", { name: "No recipes yet" }).isVisible(), within).toBe(true);
       expect(await page.getByText("Get started by adding your first recipe or importing from another app").isVisible()).toBe(true);
       expect(await page.getByRole("button", { name: "Add Recipe" }).count()).toBe(2); // the sidebar's and the empty screen's
 
       await call(page, "seed", 0, count);
       await call(page, "waitForLibrary", count);
-      await expect.poll(() => shownCount(page)).toBe(`${count} recipes`);
+      await expect.poll(() => shownCount(page), within).toBe(`${count} recipes`);
 
       // The whole way down, never 100 cards in the page; the last title in the collation's order shows.
       const titles = await call(page, "libraryTitles");
@@ -95,7 +97,7 @@ describe("the recipes screen in a browser", () => {
         await page.waitForTimeout(30);
         most = Math.max(most, await cards(page).count());
       }
-      await expect.poll(() => cardTitles(page), { timeout: 10_000 }).toContain(lastTitle);
+      await expect.poll(() => cardTitles(page), within).toContain(lastTitle);
       most = Math.max(most, await cards(page).count());
       expect(most).toBeGreaterThan(8);
       expect(most).toBeLessThan(100);
@@ -103,44 +105,44 @@ describe("the recipes screen in a browser", () => {
 
       // A word inside a method.
       await search(page).fill("tomat");
-      await expect.poll(() => shownCount(page)).toBe("1 recipe");
+      await expect.poll(() => shownCount(page), within).toBe("1 recipe");
       expect(await cardTitles(page)).toEqual([sunDriedTitle]);
 
       // Suggestions: up to five titles, and choosing one searches for it.
       await search(page).fill("Zesty salmon");
       const suggestions = page.getByRole("listbox", { name: "Suggestions" }).getByRole("option");
-      await expect.poll(() => suggestions.count()).toBe(5);
+      await expect.poll(() => suggestions.count(), within).toBe(5);
       const suggested = (await suggestions.first().textContent())!;
       await suggestions.first().getByRole("button").click();
       expect(await search(page).inputValue()).toBe(suggested);
-      await expect.poll(() => cardTitles(page)).toContain(suggested);
+      await expect.poll(() => cardTitles(page), within).toContain(suggested);
 
       // The clear button empties the search; "High Rated" keeps ratings of 8 and more.
       await page.getByRole("button", { name: "Clear search" }).click();
-      await expect.poll(() => shownCount(page)).toBe(`${count} recipes`);
+      await expect.poll(() => shownCount(page), within).toBe(`${count} recipes`);
       await page.getByRole("button", { name: "High Rated" }).click();
       const highRated = Array.from({ length: count }, (_, i) => i % 11).filter((rating) => rating >= 8).length;
-      await expect.poll(() => shownCount(page)).toBe(`${highRated} recipes`);
+      await expect.poll(() => shownCount(page), within).toBe(`${highRated} recipes`);
 
       // Sorted by rating, best first: the first cards are rated 10.
       await page.getByRole("combobox", { name: "Sort by" }).click();
       await page.getByRole("option", { name: "Rating" }).click();
-      await expect.poll(() => page.locator('[data-slot="recipe-card"] [data-slot="rating-stars"] span').first().textContent()).toBe("10/10");
-      await expect.poll(() => page.getByRole("button", { name: "Descending" }).isVisible()).toBe(true);
+      await expect.poll(() => page.locator('[data-slot="recipe-card"] [data-slot="rating-stars"] span').first().textContent(), within).toBe("10/10");
+      await expect.poll(() => page.getByRole("button", { name: "Descending" }).isVisible(), within).toBe(true);
 
       // The list view: rows, not cards.
       await page.getByRole("radio", { name: "List view" }).click();
-      await expect.poll(() => page.locator('[data-slot="recipe-row"]').count()).toBeGreaterThan(5);
+      await expect.poll(() => page.locator('[data-slot="recipe-row"]').count(), within).toBeGreaterThan(5);
       expect(await cards(page).count()).toBe(0);
       await page.getByRole("radio", { name: "Grid view" }).click();
       await page.getByRole("button", { name: "High Rated" }).click();
 
       // Nothing matches: the filtered-empty text, and "Clear Filters" brings everything back.
       await search(page).fill("zzqqxx");
-      await expect.poll(() => page.getByRole("heading", { name: "No matching recipes" }).isVisible()).toBe(true);
+      await expect.poll(() => page.getByRole("heading", { name: "No matching recipes" }).isVisible(), within).toBe(true);
       expect(await page.getByText("Try adjusting your search or filters to find what you're looking for").isVisible()).toBe(true);
       await page.getByRole("button", { name: "Clear Filters" }).click();
-      await expect.poll(() => shownCount(page)).toBe(`${count} recipes`);
+      await expect.poll(() => shownCount(page), within).toBe(`${count} recipes`);
       expect(await search(page).inputValue()).toBe("");
 
       // A category of the sidebar narrows the list to its linked recipes.
@@ -148,7 +150,7 @@ describe("the recipes screen in a browser", () => {
       categoryId = await call(page, "categoryWith", "Weeknight", linked);
       await page.locator('[data-slot="sidebar"]').getByText("Weeknight").click();
       await page.waitForURL(`${served.origin}/recipes?category=${categoryId}`);
-      await expect.poll(() => shownCount(page)).toBe("3 recipes");
+      await expect.poll(() => shownCount(page), within).toBe("3 recipes");
       expect((await cardTitles(page)).sort()).toEqual([...linked].sort());
     } finally {
       await context.close();

@@ -132,7 +132,7 @@ export function RecipesPage({ textSearch, setTextSearch }: RecipesPageProps) {
   return (
     <LibraryContext value={library}>
       <div ref={rootRef} className="min-h-full" data-slot="recipes-page">
-        <header className="sticky top-0 z-30 space-y-3 border-b bg-background/95 px-4 pt-[calc(var(--safe-top)+1rem)] pb-3 backdrop-blur supports-backdrop-filter:bg-background/80">
+        <header className="sticky top-0 z-30 space-y-3 border-b bg-background px-4 pt-[calc(var(--safe-top)+1rem)] pb-3">
           <RecipeSearchBar
             query={textSearch}
             onQueryChange={setTextSearch}

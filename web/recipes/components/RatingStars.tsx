@@ -1,5 +1,4 @@
-import { useEffect, useRef, useState, type MouseEvent, type PointerEvent } from "react";
-import { Star } from "lucide-react";
+import { useRef, useState, type CSSProperties, type MouseEvent, type PointerEvent } from "react";
 import { cn } from "../../ui";
 import { clampRating, ratingAtPointer, ratingOverlayWidth, ratingToCommit, type StarBox } from "../library/ratingValue";
 
@@ -12,13 +11,45 @@ export interface RatingStarsProps {
 }
 
 const looks = {
-  sm: { icon: 16, row: "w-[100px]", label: "text-xs" },
-  md: { icon: 24, row: "w-[200px]", label: "text-sm" },
+  sm: { icon: 16, width: 100, row: "w-[100px]", label: "text-xs" },
+  md: { icon: 24, width: 200, row: "w-[200px]", label: "text-sm" },
 } as const;
 
 const starIndices = [0, 1, 2, 3, 4];
 
-/** The stars are spread over the row edge to edge, so the row's width gives every star's place. */
+// Five stars are one element masked by a repeated star, instead of ten icons
+// per card: a grid scrolling through thousands of cards mounts a row of cards
+// every few frames. Each tile holds a star at its left; four tiles and a star
+// span the row, so the stars sit edge to edge as the sums below assume.
+const starPath =
+  "M11.525 2.295a.53.53 0 0 1 .95 0l2.31 4.679a2.123 2.123 0 0 0 1.595 1.16l5.166.756a.53.53 0 0 1 .294.904l-3.736 3.638a2.123 2.123 0 0 0-.611 1.878l.882 5.14a.53.53 0 0 1-.771.56l-4.618-2.428a2.122 2.122 0 0 0-1.973 0L6.396 21.01a.53.53 0 0 1-.77-.56l.881-5.139a2.122 2.122 0 0 0-.611-1.879L2.16 9.795a.53.53 0 0 1 .294-.906l5.165-.755a2.122 2.122 0 0 0 1.597-1.16z";
+const starMask = (filled: boolean) =>
+  `url("data:image/svg+xml,${encodeURIComponent(
+    `<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24' preserveAspectRatio='xMinYMid meet'><path d='${starPath}' fill='${filled ? "black" : "none"}' stroke='black' stroke-width='1.5' stroke-linejoin='round'/></svg>`,
+  )}")`;
+const starRowStyle = (filled: boolean, icon: number, width: number): CSSProperties => {
+  const mask = starMask(filled);
+  const size = `${(width - icon) / 4}px ${icon}px`;
+  return {
+    height: icon,
+    maskImage: mask,
+    WebkitMaskImage: mask,
+    maskSize: size,
+    WebkitMaskSize: size,
+    maskRepeat: "repeat-x",
+    WebkitMaskRepeat: "repeat-x",
+  };
+};
+const starRows = {
+  sm: { outline: starRowStyle(false, 16, 100), filled: starRowStyle(true, 16, 100) },
+  md: { outline: starRowStyle(false, 24, 200), filled: starRowStyle(true, 24, 200) },
+};
+
+/**
+ * The stars are spread over the row edge to edge, so the row's width gives
+ * every star's place; the row's width is fixed, so nothing is measured (a
+ * measurement per card would cost every card in a scrolling grid a layout).
+ */
 const starBoxes = (rowWidth: number, icon: number): StarBox[] =>
   starIndices.map((i) => ({ left: (i * (rowWidth - icon)) / 4, width: icon }));
 
@@ -31,22 +62,12 @@ interface Preview {
 export function RatingStars({ rating, onChange, size = "md" }: RatingStarsProps) {
   const look = looks[size];
   const rowRef = useRef<HTMLDivElement>(null);
-  const [rowWidth, setRowWidth] = useState(0);
   const [preview, setPreview] = useState<Preview | null>(null);
   // A release already committed; the click that follows it must not commit again.
   const committedByRelease = useRef(false);
 
-  useEffect(() => {
-    const row = rowRef.current;
-    if (!row) return;
-    // Measured by the observer, after layout, so a screen full of cards never forces one.
-    const observer = new ResizeObserver(([entry]) => entry && setRowWidth(entry.contentRect.width));
-    observer.observe(row);
-    return () => observer.disconnect();
-  }, []);
-
   const shown = preview?.value ?? clampRating(rating);
-  const overlayWidth = ratingOverlayWidth(shown, starBoxes(rowWidth, look.icon));
+  const overlayWidth = ratingOverlayWidth(shown, starBoxes(look.width, look.icon));
 
   const valueAt = (event: { clientX: number }) => {
     const box = rowRef.current!.getBoundingClientRect();
@@ -96,7 +117,7 @@ export function RatingStars({ rating, onChange, size = "md" }: RatingStarsProps)
     <div className="inline-flex items-center gap-2" data-slot="rating-stars">
       <div
         ref={rowRef}
-        className={cn("relative flex shrink-0 justify-between", look.row, editable && "cursor-pointer touch-none")}
+        className={cn("relative shrink-0", look.row, editable && "cursor-pointer touch-none")}
         role={editable ? "slider" : "img"}
         aria-label={editable ? "Rating" : `Rating ${shown} out of 10`}
         aria-valuemin={editable ? 0 : undefined}
@@ -104,19 +125,13 @@ export function RatingStars({ rating, onChange, size = "md" }: RatingStarsProps)
         aria-valuenow={editable ? shown : undefined}
         {...handlers}
       >
-        {starIndices.map((i) => (
-          <Star key={i} size={look.icon} className="text-border" strokeWidth={1.5} />
-        ))}
+        <div className={cn("bg-border", look.row)} style={starRows[size].outline} />
         <div
           className={cn("pointer-events-none absolute inset-y-0 left-0 overflow-hidden", preview && !preview.dragging && "opacity-70")}
           style={{ width: overlayWidth }}
           aria-hidden
         >
-          <div className={cn("flex justify-between", look.row)}>
-            {starIndices.map((i) => (
-              <Star key={i} size={look.icon} className="fill-primary text-primary" strokeWidth={1.5} />
-            ))}
-          </div>
+          <div className={cn("bg-primary", look.row)} style={starRows[size].filled} />
         </div>
       </div>
       <span className={cn("tabular-nums text-muted-foreground", look.label)}>{shown}/10</span>
