@@ -1,7 +1,8 @@
 /**
- * Groceries and cook mode in the desktop window under Xvfb: two recipes sent to one list
- * from their sheets, the merged list shown; cook mode with a timer that finishes (its
- * alarm plays or fails quietly) and the wake lock taken or skipped without an error.
+ * Groceries, cook mode and settings in the desktop window under Xvfb: two recipes sent to
+ * one list from their sheets, the merged list shown; cook mode with a timer that finishes
+ * (its alarm plays or fails quietly) and the wake lock taken or skipped without an error;
+ * the settings screen with the sync code.
  * Screenshots of the window are kept for looking at.
  */
 import os from "node:os";
@@ -87,6 +88,14 @@ const pageScript = `(async () => {
   await find(() => document.querySelector('[data-slot="timer-pill"][data-finished="true"]'), 10000);
   await pause(800);
   emit("kitchen://cooked", { alarms, wakeLock: "wakeLock" in navigator, errors, step: document.querySelector('[data-slot="step-page"][aria-hidden="false"]').textContent });
+  await pause(8000);
+
+  (await find(() => document.querySelector('button[aria-label="Exit cooking mode"]'))).click();
+  location.hash = "#/settings";
+  (await find(() => byText("button", "Show My Sync Code"))).click();
+  await find(() => document.querySelector('[data-slot="sync-qr"] svg'));
+  await pause(800);
+  emit("kitchen://settings", { link: document.querySelector('input[aria-label="Sync link"]').value.split("#")[0] });
 })().catch((error) => __MORVEL__.invoke("plugin:event|emit", { event: "kitchen://failed", payload: String(error) }));`;
 
 describe("groceries and cooking in the desktop window", () => {
@@ -110,6 +119,11 @@ describe("groceries and cooking in the desktop window", () => {
       expect(cooked.alarms).toBeLessThanOrEqual(1);
       expect(cooked.errors).toEqual([]);
       await shot(window, "cook");
+
+      const settings = (await step("kitchen://settings", 60_000)) as { link: string };
+      // Inside the window the page is no web address, so links name the program's site.
+      expect(settings.link).toBe("https://morvel.app/sync");
+      await shot(window, "settings");
     } finally {
       await program.stop();
     }
