@@ -53,3 +53,17 @@ describe("the picker's filter", () => {
     expect(hasActiveCriteria(criteria("", [], ["quick-meals"]))).toBe(true);
   });
 });
+
+describe("the picker's text match", () => {
+  it("never matches across two fields and follows a replaced summary", () => {
+    const first = summary("Pie", { tags: ["apple"], ingredients: ["1 cup sugar"] });
+    const ids = [first.id];
+    const find = (s: RecipeSummary, text: string) => filterPickerRecipeIds(ids, () => s, criteria(text));
+    expect(find(first, "pie apple")).toEqual([]);
+    expect(find(first, "e\na")).toEqual([]);
+    expect(find(first, "apple")).toEqual(["Pie"]);
+    const renamed = { ...first, title: "Tart", tags: [] };
+    expect(find(renamed, "apple")).toEqual([]);
+    expect(find(renamed, "tart")).toEqual(["Pie"]);
+  });
+});

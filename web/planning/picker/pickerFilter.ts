@@ -15,10 +15,24 @@ export const pickerRowLimit = 50;
 export const highRating = 8;
 export const quickMealMinutes = 30;
 
+// The searched fields of a summary in lower case, one per line: a typed text holds no line
+// break, so a match never spans two fields. Summaries are replaced, never changed, when
+// their recipe changes, so the text made for one stays right for as long as it lives.
+const searchedTexts = new WeakMap<RecipeSummary, string>();
+
+const searchedText = (summary: RecipeSummary): string => {
+  let text = searchedTexts.get(summary);
+  if (text === undefined) {
+    text = [summary.title, ...summary.tags, ...summary.ingredients].join("\n").toLowerCase();
+    searchedTexts.set(summary, text);
+  }
+  return text;
+};
+
 const matchesText = (summary: RecipeSummary, needle: string): boolean =>
-  summary.title.toLowerCase().includes(needle) ||
-  summary.tags.some((tag) => tag.toLowerCase().includes(needle)) ||
-  summary.ingredients.some((line) => line.toLowerCase().includes(needle));
+  needle.includes("\n")
+    ? [summary.title, ...summary.tags, ...summary.ingredients].some((field) => field.toLowerCase().includes(needle))
+    : searchedText(summary).includes(needle);
 
 /** Total time first, cook time when that reads as nothing; no time at all counts as quick. */
 const isQuick = (summary: RecipeSummary): boolean => {
