@@ -34,7 +34,7 @@ const AddMealButton = ({ onClick }: { onClick: () => void }) => (
 export const WeekView = ({ sunday, meals, compact, onPrevious, onToday, onNext, onAddMeal, onDeleteMeal }: WeekViewProps) => {
   const days = useMemo(() => weekDays(sunday), [sunday]);
   return (
-    <div className="flex flex-col overflow-hidden rounded-xl border bg-card" data-slot="week-view">
+    <div className="flex shrink-0 flex-col overflow-hidden rounded-xl border bg-card" data-slot="week-view">
       <CalendarCardHeader title={weekTitle(sunday)} unit="week" onPrevious={onPrevious} onToday={onToday} onNext={onNext} />
       <div className={cn(compact ? "flex flex-col gap-2 p-2" : "grid grid-cols-7")}>
         {days.map((date) => {
