@@ -4,7 +4,7 @@
  * headless Chromium and in the desktop shell's web view under Xvfb. Prints the
  * total import time, the time until every recipe and picture is in the library,
  * the longest the page was blocked, and the longest stretch without progress.
- * Run: npx tsx bench/import.ts [count] [photo bytes]
+ * Run: npx tsx bench/import.ts [count] [photo bytes, 0 for none]
  */
 import path from "node:path";
 import { chromium } from "playwright-core";

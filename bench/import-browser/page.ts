@@ -59,7 +59,7 @@ const makePhoto = (bytes: number): string => {
 };
 
 const benchImport = async (count: number, photoBytes: number) => {
-  const photo = makePhoto(photoBytes);
+  const photo = photoBytes > 0 ? makePhoto(photoBytes) : "";
   const files: Zippable = {};
   for (let i = 0; i < count; i++) {
     const recipe = {
@@ -71,7 +71,7 @@ const benchImport = async (count: number, photoBytes: number) => {
       directions: "Preheat the oven to 220 C.\n1. Mix the flour and salt.\n2. Knead for 10 minutes.\nBake for 25 minutes.",
       prep_time: "20 min",
       cook_time: "25 min",
-      photo_data: photo,
+      ...(photoBytes > 0 ? { photo_data: photo } : {}),
     };
     files[`Recipe ${i}.paprikarecipe`] = gzipSync(strToU8(JSON.stringify(recipe)), { level: 1 });
   }
@@ -97,7 +97,7 @@ const benchImport = async (count: number, photoBytes: number) => {
   );
   const importMs = performance.now() - started;
   // The library follows the store; how long it takes to show every recipe with its picture, up to two minutes more.
-  const shown = () => allRecipeSummaries().filter((summary) => summary.images.length > 0).length;
+  const shown = () => allRecipeSummaries().filter((summary) => photoBytes === 0 || summary.images.length > 0).length;
   let storedMs: number | null = null;
   try {
     await until(() => shown() >= result.imported, 120_000);
