@@ -1,6 +1,6 @@
 /** The "Discover" magazines, made afresh from the whole library. */
 import type { RecipeSummary } from "../../data";
-import { firstTimeMinutes } from "./parseTimeMinutes";
+import { firstTimeMinutes, parseTimeMinutes } from "./parseTimeMinutes";
 import { recipeMatchesKeywords } from "./recipeText";
 
 export interface GeneratedMagazine {
@@ -54,9 +54,10 @@ export const createMagazineSorter = () => {
     seasonalMagazines.forEach((season, i) => {
       if (recipeMatchesKeywords(recipe, season.keywords)) seasons[i]!.push(recipe);
     });
-    const quickMinutes = firstTimeMinutes(recipe.totalTime, recipe.cookTime, recipe.prepTime);
-    if (quickMinutes !== null && quickMinutes <= timeBasedMagazines.quick.maxTime) quick.push(recipe);
+    // Each time text is read once: total, else cook; the prep time only for the quick ones.
     const longMinutes = firstTimeMinutes(recipe.totalTime, recipe.cookTime);
+    const quickMinutes = longMinutes || parseTimeMinutes(recipe.prepTime);
+    if (quickMinutes !== null && quickMinutes <= timeBasedMagazines.quick.maxTime) quick.push(recipe);
     if (longMinutes !== null && longMinutes >= timeBasedMagazines.weekend.minTime) weekend.push(recipe);
     for (const tag of recipe.tags) {
       if (seasonKeywords.has(tag.toLowerCase())) continue;
@@ -109,7 +110,7 @@ export const autoMagazines = (recipes: ReadonlyArray<RecipeSummary>): GeneratedM
   return sorter.finish();
 };
 
-const sliceMs = 12;
+const defaultSliceMs = 12;
 // A message round trip gives the page its turn without the clamping nested timers get.
 const yieldToPage = () =>
   new Promise<void>((resolve) => {
@@ -128,6 +129,7 @@ const yieldToPage = () =>
 export const autoMagazinesInSlices = async (
   recipes: ReadonlyArray<RecipeSummary>,
   isStale: () => boolean = () => false,
+  sliceMs = defaultSliceMs,
 ): Promise<GeneratedMagazine[] | null> => {
   const sorter = createMagazineSorter();
   let sliceStart = performance.now();

@@ -48,6 +48,7 @@ describe("generated magazines", () => {
       recipe({ totalTime: "0 min", cookTime: "20 min" }), // 20
       recipe({ prepTime: "10 mins" }),
       recipe({ cookTime: "25 min" }),
+      recipe({ totalTime: "0 min" }), // nothing readable beyond 0: not quick
       recipe({ totalTime: "3 hours" }), recipe({ totalTime: "2 hrs" }), recipe({ cookTime: "90 min" }),
     ]);
     expect(quick.find((m) => m.id === "auto_quick")!.recipes).toHaveLength(3);
@@ -58,7 +59,8 @@ describe("generated magazines", () => {
     const library = Array.from({ length: 3000 }, (_, i) =>
       recipe({ rating: i % 11, tags: [`Tag ${i % 9}`], ingredients: [i % 5 ? "salt" : "apple"], totalTime: `${i % 120} min` }));
     expect(await autoMagazinesInSlices(library)).toEqual(autoMagazines(library));
-    expect(await autoMagazinesInSlices(library, () => true)).toBeNull();
+    expect(await autoMagazinesInSlices(library, () => false, 0)).toEqual(autoMagazines(library));
+    expect(await autoMagazinesInSlices(library, () => true, 0)).toBeNull();
   });
 
   it("ranks top rated and keeps hidden gems to 12", () => {

@@ -120,7 +120,7 @@ export const CreateSmartMagazineDialog = ({ open, onOpenChange, onCreated }: Cre
             <BookOpen className="size-4" aria-hidden />
             Matching Recipes
           </h3>
-          <Badge variant="secondary" data-slot="preview-count">{criteria ? preview.length : 0} recipes</Badge>
+          <Badge variant="secondary" data-slot="preview-count">{preview.length} recipes</Badge>
         </div>
         {!criteria ? (
           <div className="flex flex-col items-center gap-2 py-6 text-sm text-muted-foreground">
