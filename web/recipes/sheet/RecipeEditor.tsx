@@ -131,16 +131,20 @@ export default function RecipeEditor({ recipeId, onClose, onDelete }: RecipeEdit
 
   if (viewport === "mobile") {
     return (
-      <ScrollArea className="h-full px-4 pt-[calc(1rem+var(--safe-top))] pb-[calc(2rem+env(safe-area-inset-bottom,0px))]">
-        <div className="space-y-3">
-          <PictureTile recipe={recipe} />
-          <TitleField recipe={recipe} first={first} />
-          <Rating recipe={recipe} />
-          {first.description ? <DescriptionField recipe={recipe} first={first} /> : null}
-          <RecipeActions recipe={recipe} onDelete={remove} />
-          <Sections recipe={recipe} first={first} />
-        </div>
-      </ScrollArea>
+      <div className="relative h-full">
+        {/* Text scrolling under the top edge fades out instead of meeting the status area. */}
+        <div aria-hidden className="pointer-events-none absolute inset-x-0 top-0 z-10 h-[calc(var(--safe-top)+1rem)] bg-gradient-to-b from-background to-transparent" />
+        <ScrollArea className="h-full px-4 pt-[calc(1rem+var(--safe-top))] pb-[calc(2rem+env(safe-area-inset-bottom,0px))]">
+          <div className="space-y-3">
+            <PictureTile recipe={recipe} />
+            <TitleField recipe={recipe} first={first} />
+            <Rating recipe={recipe} />
+            {first.description ? <DescriptionField recipe={recipe} first={first} /> : null}
+            <RecipeActions recipe={recipe} onDelete={remove} />
+            <Sections recipe={recipe} first={first} />
+          </div>
+        </ScrollArea>
+      </div>
     );
   }
 
