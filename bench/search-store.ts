@@ -56,6 +56,6 @@ for (let round = 0; round < 5; round++) {
 }
 changes.sort((a, b) => a - b);
 
-console.log(`recipes: ${count} (8 lines and a tag each), written through the store in ${(writeMs / 1000).toFixed(1)} s`);
+console.log(`recipes: ${count} (5 to 14 lines and a tag each), written through the store in ${(writeMs / 1000).toFixed(1)} s`);
 console.log(`first feed answer indexed: ${firstFeedMs.toFixed(0)} ms`);
 console.log(`title change through the store to new title found: median ${changes[2]!.toFixed(0)} ms, max ${changes[4]!.toFixed(0)} ms`);
