@@ -15,6 +15,7 @@ interface Figures {
   readonly firstSlicedMs: number;
   readonly firstBlockMs: number;
   readonly slicedMedianMs: number;
+  readonly medianBlockMs: number;
   readonly worstBlockMs: number;
   readonly atOnceMedianMs: number;
   readonly rereadMedianMs: number;
@@ -23,7 +24,8 @@ const count = Number(process.argv[2] ?? 10_000);
 const report = (where: string, f: Figures) => {
   console.log(`${where}, ${f.count} recipes, ${f.magazines} magazines:`);
   console.log(`  in slices: first run ${f.firstSlicedMs.toFixed(0)} ms (page blocked at most ${f.firstBlockMs.toFixed(1)} ms), ` +
-    `median of 7 ${f.slicedMedianMs.toFixed(0)} ms, longest block of all runs ${f.worstBlockMs.toFixed(1)} ms (aim: 100 ms, 50 ms)`);
+    `median of 7 ${f.slicedMedianMs.toFixed(0)} ms with a longest block of ${f.medianBlockMs.toFixed(1)} ms (median), ` +
+    `${f.worstBlockMs.toFixed(1)} ms at worst (aim: 100 ms, 50 ms)`);
   console.log(`  in one go: median ${f.atOnceMedianMs.toFixed(0)} ms on new summaries, ${f.rereadMedianMs.toFixed(0)} ms on summaries read before`);
 };
 

@@ -65,7 +65,7 @@ const run = async (count: number) => {
   return {
     count, magazines,
     firstSlicedMs: sliced[0]!, firstBlockMs: slicedBlocks[0]!,
-    slicedMedianMs: median(sliced), worstBlockMs: Math.max(...slicedBlocks),
+    slicedMedianMs: median(sliced), medianBlockMs: median(slicedBlocks), worstBlockMs: Math.max(...slicedBlocks),
     atOnceMedianMs: median(atOnce), rereadMedianMs: median(rereads),
   };
 };
