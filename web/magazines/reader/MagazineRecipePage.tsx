@@ -2,7 +2,7 @@ import { CalendarPlus, Clock, ShoppingCart, Star } from "lucide-react";
 import { useMemo, type MouseEvent } from "react";
 import type { RecipeSummary } from "../../data";
 import { sanitizeMethodHtml } from "../../recipes";
-import { Badge, Button } from "../../ui";
+import { Badge, Button, cn } from "../../ui";
 import { ImageCollage } from "../components/ImageCollage";
 
 export interface MagazineRecipePageProps {
@@ -31,7 +31,13 @@ export const MagazineRecipePage = ({ recipe, pageNumber, onClick, onAddToGroceri
     >
       <div className="relative aspect-square w-full shrink-0 lg:aspect-auto lg:h-full lg:w-1/2">
         <ImageCollage images={recipe.images} title={recipe.title} className="size-full" />
-        <span aria-hidden className="pointer-events-none absolute top-[calc(var(--safe-top)+0.5rem)] right-4 font-heading text-6xl font-bold text-white/70 mix-blend-overlay drop-shadow lg:text-8xl">
+        <span
+          aria-hidden
+          className={cn(
+            "pointer-events-none absolute top-[calc(var(--safe-top)+0.5rem)] right-4 font-heading text-6xl font-bold lg:text-8xl",
+            recipe.images.length > 0 ? "text-white/70 mix-blend-overlay drop-shadow" : "text-foreground/15",
+          )}
+        >
           {pageNumber}
         </span>
         <div className="pointer-events-none absolute inset-x-0 top-0 h-(--safe-top) bg-gradient-to-b from-background/80 to-transparent lg:hidden" />
