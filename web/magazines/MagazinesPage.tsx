@@ -11,7 +11,7 @@ import { GeneratedMagazineCard } from "./components/GeneratedMagazineCard";
 import { ManualMagazineCard } from "./components/ManualMagazineCard";
 import { SmartMagazineCard } from "./components/SmartMagazineCard";
 import { useCollections, useDeleteCollection } from "./hooks/collectionHooks";
-import { useAutoMagazines } from "./hooks/summaryHooks";
+import { useAllRecipeSummaries, useAutoMagazines } from "./hooks/summaryHooks";
 import type { MagazineCollection } from "./magazineCollection";
 import { MagazineReader } from "./reader/MagazineReader";
 
@@ -40,6 +40,7 @@ const Section = ({ heading, children }: { readonly heading: string; readonly chi
 export const MagazinesPage = () => {
   const collections = useCollections();
   const generated = useAutoMagazines();
+  const librarySize = useAllRecipeSummaries().length;
   const navigate = useNavigate();
   const [creating, setCreating] = useState(false);
   const [reading, setReading] = useState<OpenMagazine | null>(null);
@@ -57,7 +58,8 @@ export const MagazinesPage = () => {
     });
   const openRecipe = (recipeId: RecipeId) => navigate(`/recipes?${new URLSearchParams({ recipeId })}`);
 
-  const empty = collections.length === 0 && generated.length === 0;
+  // Three recipes always make "Recently Added"; while a large library's magazines are worked out, nothing is empty.
+  const empty = collections.length === 0 && generated.length === 0 && librarySize < 3;
   return (
     <div data-slot="magazines-page" className="flex h-full flex-col">
       <header className="flex items-center gap-2 px-4 pt-[calc(var(--safe-top)+0.75rem)] pb-3 sm:px-6">
