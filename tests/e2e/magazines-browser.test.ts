@@ -215,6 +215,15 @@ describe("magazines", () => {
     await expect.poll(() => shownPage(page)).toBe("0");
     await swipe(5, 200); // from the edge: closes
     await expect.poll(() => reader(page).count()).toBe(0);
+
+    await page.getByRole("button", { name: "New", exact: true }).click();
+    const dialog = page.getByRole("dialog", { name: "Create Smart Magazine" });
+    await dialog.getByLabel("Text Search").fill("noodles");
+    await expect.poll(() => dialog.locator('[data-slot="preview-count"]').textContent()).toBe("1 recipes");
+    await page.waitForTimeout(300);
+    await shoot(page, "create-dialog-390");
+    await dialog.getByRole("button", { name: "Cancel" }).click();
+    await expect.poll(() => dialog.count()).toBe(0);
     await page.close();
     expect(outside).toEqual([]);
     expect(pageErrors).toEqual([]);

@@ -49,7 +49,7 @@ export const CreateSmartMagazineDialog = ({ open, onOpenChange, onCreated }: Cre
     <Dialog open={open} onOpenChange={onOpenChange}>
       <DialogContent className="max-h-[85vh] sm:max-w-[42rem]" data-slot="create-smart-magazine">
         <DialogHeader>
-          <DialogTitle className="flex items-center gap-2 font-heading text-xl">
+          <DialogTitle className="flex items-center justify-center gap-2 font-heading text-xl sm:justify-start">
             <Sparkles className="size-5 text-primary" aria-hidden />
             Create Smart Magazine
           </DialogTitle>
