@@ -82,7 +82,8 @@ describe("groceries", () => {
     const flour = page.locator('[data-aisle="Baking Goods"] [data-slot="grocery-item"]');
     expect(await flour.textContent()).toContain("Flour(3 cups)");
     await flour.getByText("From 2 recipes").click();
-    expect(await flour.textContent()).toContain("Pancakes (1 cup)Bread (2 cup)");
+    // Rows of equal name and aisle have no order among them, so the sources may come either way.
+    expect(await flour.locator("li").allTextContents().then((sources) => sources.sort())).toEqual(["Bread (2 cup)", "Pancakes (1 cup)"]);
     expect(await page.locator('[data-aisle="Dairy"] [data-slot="grocery-item"]').textContent()).toContain("Eggs(2)");
     // Sent to lists only: this test's later steps start from no list.
     await page.getByRole("button", { name: "List options" }).first().click({ force: true });
