@@ -88,6 +88,8 @@ describe("groceries", () => {
     // Sent to lists only: this test's later steps start from no list.
     await page.getByRole("button", { name: "List options" }).first().click({ force: true });
     await page.getByRole("menuitem", { name: "Delete list" }).click();
+    // Closed only once the deletion is stored (a fresh "Groceries" takes its place).
+    await expect.poll(() => listButtons(page).allTextContents()).toEqual(["Groceries"]);
     await page.close();
   });
 
@@ -101,7 +103,7 @@ describe("groceries", () => {
     await addItem(page, "1 cup flour");
     await addItem(page, "2 cups flour");
     await addItem(page, "eggs");
-    await expect.poll(() => page.getByText("0 of 3 items checked").isVisible()).toBe(true);
+    await expect.poll(() => page.locator('[data-slot="groceries-page"]').textContent()).toContain("0 of 3 items checked");
     expect(await aisleOf(page, "1 cup flour")).toBe("Baking Goods");
     expect(await page.locator('[data-slot="grocery-item"]', { hasText: "flour" }).textContent()).toContain("(3 cups)");
     expect(await aisleOf(page, "eggs")).toBe("Dairy");

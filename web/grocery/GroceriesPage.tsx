@@ -100,7 +100,7 @@ export const GroceriesPage = () => {
           ))}
         </nav>
       </aside>
-      <main className="flex min-w-0 flex-1 flex-col">
+      <section className="flex min-w-0 flex-1 flex-col">
         {selected ? (
           <Suspense fallback={<GroceryListSkeleton />}>
             <GroceryListCard key={selected.id} listId={selected.id} />
@@ -108,7 +108,7 @@ export const GroceriesPage = () => {
         ) : (
           <EmptyText title="Select a grocery list to view" detail="or create a new one" />
         )}
-      </main>
+      </section>
       {renameDialog}
     </div>
   );
