@@ -10,7 +10,9 @@ vi.mock("../../data", async () => ({
   ...(await import("../../data/vocabularies")),
   allRecipeTags: () => ["Dinner", "Quick"],
   getRecipeSummary: (id: string) => summaries.get(id),
-  useRecipe: (id: string) => {
+}));
+vi.mock("./useRecipeRow", () => ({
+  useRecipeRow: (id: string) => {
     const summary = summaries.get(id);
     return summary && { ...summary, images: [], tags: summary.tags.map((tag) => ({ tag, id: tag })), totalTime: null, cookTime: null };
   },

@@ -1,7 +1,7 @@
-import { Suspense } from "react";
 import { Clock, ImageIcon, Star } from "lucide-react";
-import { useRecipe, type RecipeId } from "../../data";
+import type { RecipeId } from "../../data";
 import { Badge, Skeleton } from "../../ui";
+import { useRecipeRow } from "./useRecipeRow";
 
 export interface RecipePickerRowProps {
   readonly recipeId: RecipeId;
@@ -18,9 +18,10 @@ const RowPlaceholder = () => (
   </div>
 );
 
-const LoadedRow = ({ recipeId, onSelect }: RecipePickerRowProps) => {
-  const recipe = useRecipe(recipeId);
-  if (!recipe) return null;
+export const RecipePickerRow = ({ recipeId, onSelect }: RecipePickerRowProps) => {
+  const recipe = useRecipeRow(recipeId);
+  if (recipe === undefined) return <RowPlaceholder />;
+  if (recipe === null) return null;
   const picture = recipe.images[0]?.image;
   const time = recipe.totalTime || recipe.cookTime;
   return (
@@ -68,9 +69,3 @@ const LoadedRow = ({ recipeId, onSelect }: RecipePickerRowProps) => {
   );
 };
 
-/** Each row loads its own recipe, so the list shows before every row's details have arrived. */
-export const RecipePickerRow = (props: RecipePickerRowProps) => (
-  <Suspense fallback={<RowPlaceholder />}>
-    <LoadedRow {...props} />
-  </Suspense>
-);
