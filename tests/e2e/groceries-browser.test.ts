@@ -97,7 +97,6 @@ describe("groceries", () => {
     const [first, second] = await Promise.all([openPage("/groceries"), openPage("/groceries")]);
     await expect.poll(() => listButtons(first!).allTextContents()).toEqual(["Groceries"]);
     await expect.poll(() => listButtons(second!).allTextContents()).toEqual(["Groceries"]);
-    await second!.close();
     const page = first!;
 
     await addItem(page, "1 cup flour");
@@ -136,6 +135,7 @@ describe("groceries", () => {
     await expect.poll(() => listButtons(page).allTextContents()).toEqual(["Groceries"]);
     expect(before).toBe("Groceries");
     await page.close();
+    await second!.close();
   });
 
   it("lays the list out for a phone and deletes a row by swiping it", async () => {
