@@ -90,6 +90,8 @@ describe("the frame in a browser", () => {
       await sheet.getByRole("link", { name: "Settings" }).click();
       await page.waitForURL(`${served.origin}/settings`);
       await eventually(() => sheet.count()).toBe(0);
+      // The settings screen loads when opened; until it is drawn the previous screen stays.
+      await eventually(() => page.locator('[data-slot="settings-page"]').count()).toBe(1);
       expect(await tabBar(page).locator('[aria-current="page"]').count()).toBe(0);
 
       // The current tab again: no navigation, the window hears "scroll-to-top".
