@@ -24,7 +24,7 @@ import { RecipesEmptyState } from "./components/RecipesEmptyState";
 import { SortSelector } from "./components/SortSelector";
 import { ViewModeToggle, type ViewMode } from "./components/ViewModeToggle";
 import { useLibrarySearch, useRecipeSummariesVersion } from "./hooks";
-import { isSearching, libraryRecipeIds } from "./library/libraryRecipeIds";
+import { arrangeRecipeIds, isSearching } from "./library/libraryRecipeIds";
 import {
   changePanelFilters,
   hasFilters as filtersInForce,
@@ -71,23 +71,14 @@ export function RecipesPage({ textSearch, setTextSearch }: RecipesPageProps) {
   const searchResult = useLibrarySearch(textSearch, filters.selectedTags ?? noTags);
   const searching = isSearching(textSearch, filters);
 
-  const shownIds = useMemo(
-    () =>
-      libraryRecipeIds(
-        {
-          allIds,
-          searchResult: searchResult ?? allIds,
-          searching,
-          filters,
-          categoryIds,
-          sortField: sort.field,
-          sortDirection: sort.direction,
-        },
-        getRecipeSummary,
-      ),
-    // The summaries are read through `getRecipeSummary`; `version` says when they changed.
-    [allIds, searchResult, searching, filters, categoryIds, sort, version],
-  );
+  // The whole library's list and the search's are kept apart, so typing the
+  // first letter or clearing the text does not filter and sort the library again.
+  const listOf = (base: ReadonlyArray<RecipeId>) =>
+    arrangeRecipeIds(base, { filters, categoryIds, sortField: sort.field, sortDirection: sort.direction }, getRecipeSummary);
+  // The summaries are read through `getRecipeSummary`; `version` says when they changed.
+  const libraryIds = useMemo(() => listOf(allIds), [allIds, filters, categoryIds, sort, version]);
+  const searchedIds = useMemo(() => (searchResult ? listOf(searchResult) : null), [searchResult, filters, categoryIds, sort, version]);
+  const shownIds = searching ? (searchedIds ?? libraryIds) : libraryIds;
 
   const suggestions = useMemo(() => ({ titles: searchSuggestions(textSearch, 5).titles }), [textSearch, version]);
   const allTags = useMemo(() => (showAdvanced ? allRecipeTags() : []), [showAdvanced, recipeSummaries.size]);

@@ -20,13 +20,21 @@ export interface LibraryView {
 export const isSearching = (textSearch: string, filters: RecipeFilters): boolean =>
   textSearch !== "" || (filters.selectedTags?.length ?? 0) > 0;
 
+export type Arrangement = Pick<LibraryView, "filters" | "categoryIds" | "sortField" | "sortDirection">;
+
+/** A list of ids narrowed to the category, filtered and sorted. */
+export const arrangeRecipeIds = (
+  ids: ReadonlyArray<RecipeId>,
+  { filters, categoryIds, sortField, sortDirection }: Arrangement,
+  summaryOf: (id: RecipeId) => RecipeSummary | undefined,
+): RecipeId[] => {
+  const inCategory = narrowToCategory(ids, categoryIds);
+  const filtered = filterRecipeIds(inCategory, filters, summaryOf);
+  return sortRecipeIds(filtered, sortField, sortDirection, summaryOf);
+};
+
 /** The ids the screen shows: searched, narrowed to the category, filtered and sorted. */
 export const libraryRecipeIds = (
   view: LibraryView,
   summaryOf: (id: RecipeId) => RecipeSummary | undefined,
-): RecipeId[] => {
-  const base = view.searching ? view.searchResult : view.allIds;
-  const inCategory = narrowToCategory(base, view.categoryIds);
-  const filtered = filterRecipeIds(inCategory, view.filters, summaryOf);
-  return sortRecipeIds(filtered, view.sortField, view.sortDirection, summaryOf);
-};
+): RecipeId[] => arrangeRecipeIds(view.searching ? view.searchResult : view.allIds, view, summaryOf);
