@@ -3,10 +3,13 @@
 // - time from process start to the page's first script, median of 5 starts;
 // - the slowest request the page made, as the web view timed it;
 // - 5 MiB of bytes through the bridge and back;
+// - a second start handing a morvel: link to the running program, start to exit, median of 5;
 // - time to serve the largest embedded file (resolve and decompress), median of 50.
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import path from "node:path";
-import { PROBE, ROOT, launch, scriptFile, startDisplay } from "../tests/e2e/host/harness";
+import { performance } from "node:perf_hooks";
+import { createInterface } from "node:readline";
+import { PROBE, PROGRAM, ROOT, launch, scriptFile, startDisplay, type Display } from "../tests/e2e/host/harness";
 
 const STARTS = 5;
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
@@ -28,6 +31,35 @@ const timings = `setTimeout(() => {
   const slowest = entries.reduce((a, e) => (e.responseEnd - e.requestStart > a.ms ? { ms: e.responseEnd - e.requestStart, name: e.name } : a), { ms: 0, name: "" });
   __MORVEL__.invoke("plugin:event|emit", { event: "bench://requests", payload: slowest });
 }, 300);`;
+
+const listening = `__MORVEL__.listen("deep-link://new-url", () => {})
+  .then(() => __MORVEL__.invoke("plugin:event|emit", { event: "bench://listening", payload: null }));`;
+
+/** Starts the program once on a private session bus, then times second starts handing it a link. */
+const secondStarts = async (display: Display): Promise<number[]> => {
+  const bus = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], { stdio: ["ignore", "pipe", "ignore"] });
+  try {
+    const address = await new Promise<string>((resolve) => createInterface({ input: bus.stdout! }).once("line", resolve));
+    const onBus = { ...display, env: { ...display.env, DBUS_SESSION_BUS_ADDRESS: address.trim() } };
+    const running = launch(onBus, PROBE, ["--script", scriptFile(display, listening)], { dbus: false });
+    try {
+      await running.waitForEvent("bench://listening", 30_000);
+      const times: number[] = [];
+      for (let i = 0; i < STARTS; i++) {
+        const started = performance.now();
+        const second = spawn(PROGRAM, [`morvel://recipe/${i}`], { env: onBus.env, stdio: "ignore" });
+        const code = await new Promise<number | null>((resolve) => second.once("exit", resolve));
+        if (code !== 0) throw new Error(`the second start ended with status ${code}`);
+        times.push(performance.now() - started);
+      }
+      return times;
+    } finally {
+      await running.stop();
+    }
+  } finally {
+    bus.kill();
+  }
+};
 
 const display = await startDisplay();
 try {
@@ -56,6 +88,9 @@ try {
   } finally {
     await program.stop();
   }
+
+  const handOvers = await secondStarts(display);
+  console.log(`a second start handing its link to the running program, start to exit: median ${median(handOvers).toFixed(0)} ms over ${STARTS} starts (${handOvers.map((ms) => ms.toFixed(0)).join(", ")} ms)`);
 } finally {
   await display.stop();
 }
