@@ -97,6 +97,8 @@ describe("groceries", () => {
     const [first, second] = await Promise.all([openPage("/groceries"), openPage("/groceries")]);
     await expect.poll(() => listButtons(first!).allTextContents()).toEqual(["Groceries"]);
     await expect.poll(() => listButtons(second!).allTextContents()).toEqual(["Groceries"]);
+    // Whichever page ran the database worker, the other takes over and nothing written is lost.
+    await second!.close();
     const page = first!;
 
     await addItem(page, "1 cup flour");
@@ -135,7 +137,6 @@ describe("groceries", () => {
     await expect.poll(() => listButtons(page).allTextContents()).toEqual(["Groceries"]);
     expect(before).toBe("Groceries");
     await page.close();
-    await second!.close();
   });
 
   it("lays the list out for a phone and deletes a row by swiping it", async () => {

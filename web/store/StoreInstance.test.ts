@@ -88,7 +88,8 @@ describe("store instance: writes", () => {
     await nextTask();
     const mutate = sentOfType("mutate")[0]!;
     expect(mutate.subscribedQueries).toEqual([query]);
-    expect(mutate.onCompleteIds).toHaveLength(1);
+    // The write's own callback, and the page's note that the batch was answered.
+    expect(mutate.onCompleteIds).toHaveLength(2);
     expect(seen).toEqual([]);
     receive({
       type: "onQueryPatches",
@@ -208,6 +209,24 @@ describe("store instance: queries", () => {
     expect(sent.slice(count).map((m) => m.type)).toEqual(["getAppOwner", "query"]);
     expect(sentOfType("query").at(-1)!.queries).toEqual([query]);
     expect(load).toMatchObject({ status: "pending" });
+  });
+
+  test("after a takeover the page sends again the writes the old worker never answered", async () => {
+    const { db, sentOfType, takeover, receive } = setup();
+    db.insert("todo", { title: "answered" });
+    await nextTask();
+    const [first] = sentOfType("mutate");
+    receive({ type: "onQueryPatches", tabId: getTabId(), queryPatches: [], onCompleteIds: first!.onCompleteIds });
+    db.insert("todo", { title: "lost with its worker" });
+    await nextTask();
+    const lost = sentOfType("mutate").at(-1)!;
+    takeover();
+    const resent = sentOfType("mutate").slice(2);
+    expect(resent).toEqual([lost]);
+    // Answered once, it is not sent again at the next takeover.
+    receive({ type: "onQueryPatches", tabId: getTabId(), queryPatches: [], onCompleteIds: lost.onCompleteIds });
+    takeover();
+    expect(sentOfType("mutate")).toHaveLength(3);
   });
 
   test("jsonArrayFrom makes a sub-list column that arrives parsed", () => {

@@ -8,6 +8,7 @@ import { toDbSchema } from "./DbSchema";
 import { packMessagePack } from "./MessagePack";
 import type { Mnemonic } from "./OwnerTypes";
 import { createCallbackRegistry } from "./CallbackRegistry";
+import type { Id } from "./Id";
 import { createQueryBuilder, createQueryWith } from "./QueryBuilder";
 import { createQueryLoads } from "./QueryLoads";
 import { applyQueryPatches, emptyRows, getTabId, type QueryRows } from "./QueryRowsPatching";
@@ -66,6 +67,12 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
   let loadQueue: SerializedQuery[] = [];
   let ownerQueue: OwnerEntry[] = [];
   const callbacks = createCallbackRegistry<void>(deps.randomBytes);
+  /**
+   * Writes the worker has not answered yet. A worker that goes away with its page may
+   * take them along unapplied, so they are sent again to the one that takes over
+   * (a write applied twice stores the same values again).
+   */
+  const unanswered = new Map<Id, DbWorkerInput>();
   const exportCallbacks = createCallbackRegistry<Uint8Array>(deps.randomBytes);
   let writeTypes = createWriteTypes(schema);
   const dbSchema = toDbSchema(schema, indexes);
@@ -132,6 +139,7 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
   // A new worker knows nothing of what this page waits for: ask again.
   worker.onTakeover(() => {
     if (!ownerKnown) post({ type: "getAppOwner" });
+    for (const message of unanswered.values()) post(message);
     refresh();
   });
 
@@ -152,14 +160,17 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
       return;
     }
     const changes: DbChange[] = [];
-    const onCompleteIds = [];
+    const answered: Id = callbacks.register(() => unanswered.delete(answered));
+    const onCompleteIds = [answered];
     for (const entry of entries) {
       if (!entry.valid) continue;
       changes.push(entry.change);
       if (entry.onComplete) onCompleteIds.push(callbacks.register(entry.onComplete));
     }
     loads.release(isSubscribed);
-    post({ type: "mutate", tabId, changes, onCompleteIds, subscribedQueries: [...subscriptionCounts.keys()] });
+    const mutate: DbWorkerInput = { type: "mutate", tabId, changes, onCompleteIds, subscribedQueries: [...subscriptionCounts.keys()] };
+    unanswered.set(answered, mutate);
+    post(mutate);
   };
 
   const write =
