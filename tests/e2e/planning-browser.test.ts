@@ -88,6 +88,8 @@ describe("meal plans and menus in a browser", () => {
       await poll(() => schedule.getByText(`Add “${firstTitle}” to your meal plan`).isVisible()).toBe(true);
       await schedule.getByRole("button", { name: "Schedule" }).click();
       await poll(() => page.getByText(`Scheduled "${firstTitle}" for dinner`).isVisible()).toBe(true);
+      const longToday = new Date().toLocaleDateString("en-US", { weekday: "long", month: "long", day: "numeric" });
+      expect(await page.locator("[data-sonner-toast]").textContent()).toContain(longToday);
       await poll(() => schedule.count()).toBe(0);
 
       // The month shows it on today; so does the week.
