@@ -3,6 +3,7 @@
  * in the desktop shell's web view under Xvfb: the time from a keystroke in
  * the search box to the grid showing the new result, and the longest the
  * page was blocked while the grid scrolls from top to bottom.
+ * The window draws slowly under Xvfb: 10,000 recipes take it well over 20 minutes.
  * Run: npx tsx bench/recipes-screen.ts [count]
  */
 import { runInChromium, runInDesktopShell, type FixtureBench } from "./fixturePageRuns";
@@ -30,6 +31,6 @@ const report = (where: string, f: Figures) => {
   );
 };
 
-const bench: FixtureBench = { fixture: "recipes-screen", run: "benchRecipesScreen", args: [count], shellTimeoutMs: 1_200_000, withAppConfig: true };
+const bench: FixtureBench = { fixture: "recipes-screen", run: "benchRecipesScreen", args: [count], shellTimeoutMs: 3_600_000, withAppConfig: true };
 report("Chromium", await runInChromium<Figures>(bench));
 report("Desktop shell (WebKitGTK)", await runInDesktopShell<Figures>(bench));
