@@ -9,7 +9,8 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { chromium, type BrowserContext, type Page } from "playwright-core";
+import type { BrowserContext, Page } from "playwright-core";
+import { keepRelayLocal, launchAppProfile, recordOutside, recordPageErrors } from "./appBrowser";
 import { serveAppPage } from "./appPageServer";
 import { harnessCaller } from "./pageHarness";
 import type { ServedPage } from "./pageServer";
@@ -29,15 +30,10 @@ const call = harnessCaller<Harness>();
 beforeAll(async () => {
   served = await serveAppPage(path.join(import.meta.dirname, "kitchen-app"));
   profile = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-cook-"));
-  context = await chromium.launchPersistentContext(profile, {
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required"],
-    viewport: { width: 1200, height: 800 },
-  });
+  context = await launchAppProfile(profile, { args: ["--autoplay-policy=no-user-gesture-required"], viewport: { width: 1200, height: 800 } });
+  await keepRelayLocal(context);
   // Counts alarms and wake-lock requests, so the test can see them.
   await context.addInitScript(() => {
-    localStorage.setItem("morvel-relay-url", "ws://127.0.0.1:9/");
     const seen = ((window as unknown as { __cook: Record<string, number> }).__cook = { alarms: 0, wakeLocks: 0 });
     const start = OscillatorNode.prototype.start;
     OscillatorNode.prototype.start = function (...args) {
@@ -53,9 +49,7 @@ beforeAll(async () => {
       },
     });
   });
-  context.on("request", (request) => {
-    if (!request.url().startsWith(served.origin) && !/^(data|blob):/.test(request.url())) outside.push(request.url());
-  });
+  recordOutside(context, [served.origin], outside);
 }, 300_000);
 
 afterAll(async () => {
@@ -70,7 +64,7 @@ const shownStep = (page: Page) => page.locator('[data-slot="step-page"][aria-hid
 describe("cook mode", () => {
   it("cooks a recipe step by step and comes back to the step after a reload", async () => {
     const page = context.pages()[0] ?? (await context.newPage());
-    page.on("pageerror", (error) => pageErrors.push(String(error)));
+    recordPageErrors(page, pageErrors);
     await page.goto(`${served.origin}/recipes`);
     const id = await call(page, "createRecipe", {
       title: "Onion soup",

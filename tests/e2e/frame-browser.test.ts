@@ -8,7 +8,8 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { chromium, type BrowserContext, type Page } from "playwright-core";
+import type { BrowserContext, Page } from "playwright-core";
+import { keepRelayLocal, launchAppProfile, recordOutside, recordPageErrors } from "./appBrowser";
 import { serveAppPage } from "./appPageServer";
 import { harnessCaller } from "./pageHarness";
 import type { ServedPage } from "./pageServer";
@@ -32,19 +33,11 @@ afterAll(async () => {
 
 /** One start of the browser on the shared profile; the relay points at a closed local port. */
 const start = async (width: number, height = 800): Promise<{ context: BrowserContext; page: Page }> => {
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    args: ["--no-sandbox"],
-    viewport: { width, height },
-  });
-  await context.addInitScript(() => localStorage.setItem("morvel-relay-url", "ws://127.0.0.1:9/"));
-  context.on("request", (request) => {
-    const url = request.url();
-    if (!url.startsWith(served.origin) && !url.startsWith(withHarness.origin) && !/^(data|blob):/.test(url)) outside.push(url);
-  });
+  const context = await launchAppProfile(profile, { viewport: { width, height } });
+  await keepRelayLocal(context);
+  recordOutside(context, [served.origin, withHarness.origin], outside);
   const page = context.pages()[0] ?? (await context.newPage());
-  page.on("pageerror", (error) => pageErrors.push(String(error)));
+  recordPageErrors(page, pageErrors);
   return { context, page };
 };
 

@@ -7,8 +7,9 @@
 import fs from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { chromium, type Browser, type Page } from "playwright-core";
+import type { Browser, Page } from "playwright-core";
 import { strToU8 } from "fflate";
+import { keepRelayLocal, launchAppBrowser, recordPageErrors } from "./appBrowser";
 import { serveAppPage } from "./appPageServer";
 import type { ServedPage } from "./pageServer";
 import { harnessCaller } from "./pageHarness";
@@ -24,7 +25,7 @@ let browser: Browser;
 
 beforeAll(async () => {
   served = await serveAppPage(path.join(import.meta.dirname, "import-app"));
-  browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox"] });
+  browser = await launchAppBrowser();
   fs.mkdirSync(SHOTS, { recursive: true });
 });
 
@@ -35,11 +36,11 @@ afterAll(async () => {
 
 const openPage = async (width = 1200, height = 800) => {
   const context = await browser.newContext({ viewport: { width, height } });
-  await context.addInitScript(() => localStorage.setItem("morvel-relay-url", "ws://127.0.0.1:9/"));
+  await keepRelayLocal(context);
   const page = await context.newPage();
   const errors: string[] = [];
   const alerts: string[] = [];
-  page.on("pageerror", (error) => errors.push(String(error)));
+  recordPageErrors(page, errors);
   page.on("dialog", (dialog) => {
     alerts.push(dialog.message());
     void dialog.accept();

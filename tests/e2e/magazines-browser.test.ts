@@ -9,7 +9,8 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { chromium, type BrowserContext, type Page } from "playwright-core";
+import type { BrowserContext, Page } from "playwright-core";
+import { keepRelayLocal, launchAppProfile, recordOutside, recordPageErrors } from "./appBrowser";
 import { serveAppPage } from "./appPageServer";
 import { harnessCaller } from "./pageHarness";
 import type { ServedPage } from "./pageServer";
@@ -50,18 +51,9 @@ const newest = recipes.at(-1)!.title;
 beforeAll(async () => {
   served = await serveAppPage(path.join(import.meta.dirname, "magazines-app"));
   profile = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-magazines-"));
-  context = await chromium.launchPersistentContext(profile, {
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    args: ["--no-sandbox"],
-    viewport: { width: 1200, height: 800 },
-    hasTouch: true,
-  });
-  await context.addInitScript(() => localStorage.setItem("morvel-relay-url", "ws://127.0.0.1:9/"));
-  context.on("request", (request) => {
-    const url = request.url();
-    if (!url.startsWith(served.origin) && !/^(data|blob):/.test(url)) outside.push(url);
-  });
+  context = await launchAppProfile(profile, { viewport: { width: 1200, height: 800 }, hasTouch: true });
+  await keepRelayLocal(context);
+  recordOutside(context, [served.origin], outside);
 }, 120_000);
 
 afterAll(async () => {
@@ -72,7 +64,7 @@ afterAll(async () => {
 
 const openPage = async (route: string) => {
   const page = await context.newPage();
-  page.on("pageerror", (error) => pageErrors.push(String(error)));
+  recordPageErrors(page, pageErrors);
   page.on("dialog", (dialog) => {
     dialogs.push(dialog.message());
     void dialog.dismiss();

@@ -10,7 +10,8 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { chromium, type BrowserContext, type Page } from "playwright-core";
+import type { BrowserContext, Page } from "playwright-core";
+import { keepRelayLocal, launchAppProfile, recordOutside, recordPageErrors } from "./appBrowser";
 import { serveAppPage } from "./appPageServer";
 import { harnessCaller } from "./pageHarness";
 import type { ServedPage } from "./pageServer";
@@ -37,21 +38,13 @@ interface Harness {
 const call = harnessCaller<Harness>();
 
 const start = async (): Promise<{ context: BrowserContext; page: Page }> => {
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    args: ["--no-sandbox"],
-    viewport: { width: 1280, height: 800 },
-  });
+  const context = await launchAppProfile(profile, { viewport: { width: 1280, height: 800 } });
   await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: served.origin });
-  await context.addInitScript(() => localStorage.setItem("morvel-relay-url", "ws://127.0.0.1:9/"));
-  context.on("request", (request) => {
-    const url = request.url();
-    if (!url.startsWith(served.origin) && !/^(data|blob|about):/.test(url)) outside.push(url);
-  });
+  await keepRelayLocal(context);
+  recordOutside(context, [served.origin], outside, /^(data|blob|about):/);
   opened.push(context);
   const page = context.pages()[0] ?? (await context.newPage());
-  page.on("pageerror", (error) => pageErrors.push(String(error)));
+  recordPageErrors(page, pageErrors);
   return { context, page };
 };
 

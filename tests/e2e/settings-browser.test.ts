@@ -8,14 +8,14 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { chromium, type BrowserContext, type Page } from "playwright-core";
+import type { BrowserContext, Page } from "playwright-core";
+import { closedRelay, launchAppProfile, recordOutside, recordPageErrors } from "./appBrowser";
 import { serveAppPage } from "./appPageServer";
 import type { KitchenRecipe } from "./kitchen-app/page";
 import { harnessCaller } from "./pageHarness";
 import type { ServedPage } from "./pageServer";
 
 const call = harnessCaller<{ createRecipe(recipe: KitchenRecipe): Promise<string> }>();
-const closedRelay = "ws://127.0.0.1:9/";
 
 let served: ServedPage;
 let profile: string;
@@ -29,16 +29,9 @@ beforeAll(async () => {
   served = await serveAppPage(path.join(import.meta.dirname, "kitchen-app"));
   delete process.env["VITE_MORVEL_RELAY_URL"];
   profile = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-settings-"));
-  context = await chromium.launchPersistentContext(profile, {
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    args: ["--no-sandbox"],
-    viewport: { width: 1280, height: 900 },
-  });
+  context = await launchAppProfile(profile, { viewport: { width: 1280, height: 900 } });
   await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: served.origin });
-  context.on("request", (request) => {
-    if (!request.url().startsWith(served.origin) && !/^(data|blob):/.test(request.url())) outside.push(request.url());
-  });
+  recordOutside(context, [served.origin], outside);
 }, 300_000);
 
 afterAll(async () => {
@@ -49,7 +42,7 @@ afterAll(async () => {
 
 const openSettings = async (): Promise<Page> => {
   const page = context.pages()[0] ?? (await context.newPage());
-  page.on("pageerror", (error) => pageErrors.push(String(error)));
+  recordPageErrors(page, pageErrors);
   await page.goto(`${served.origin}/settings`);
   await page.getByRole("heading", { name: "Settings" }).waitFor();
   return page;
