@@ -8,7 +8,7 @@
 import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { findWindow, launch, run, scriptFile, sleep, startDisplay, until, xdotool, type Display } from "./host/harness";
+import { findWindow, launch, pageSteps, scriptFile, shot as windowShot, startDisplay, type Display } from "./host/harness";
 import { buildProbeWithPage } from "./host/pageProbe";
 
 let display: Display;
@@ -23,12 +23,7 @@ afterAll(async () => {
   await display?.stop();
 });
 
-const shot = async (window: string, name: string) => {
-  // A pointer move over the page makes the web view draw what changed since its last input.
-  await xdotool(display, "mousemove", "--window", window, "600", "400");
-  await sleep(500);
-  await run(display.env, "import", ["-window", window, path.join(os.tmpdir(), `kitchen-shell-${name}.png`)]);
-};
+const shot = (window: string, name: string) => windowShot(display, window, path.join(os.tmpdir(), `kitchen-shell-${name}.png`));
 
 // Drives the page as a user would, through its own elements.
 const pageScript = `(async () => {
@@ -101,12 +96,7 @@ const pageScript = `(async () => {
 describe("groceries and cooking in the desktop window", () => {
   test("a list from two recipes, then cook mode with a timer", async () => {
     const program = launch(display, probe, ["--script", scriptFile(display, pageScript)]);
-    const step = (name: string, ms: number) =>
-      until(async () => {
-        const failed = program.events.find((event) => event.name === "kitchen://failed");
-        if (failed) throw new Error(String(failed.payload));
-        return program.events.find((event) => event.name === name)?.payload;
-      }, ms);
+    const step = pageSteps(program, "kitchen://failed");
     try {
       const window = await findWindow(display);
       const groceries = (await step("kitchen://groceries", 120_000)) as { items: string[] };

@@ -7,7 +7,7 @@
 import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { findWindow, launch, run, scriptFile, sleep, startDisplay, until, xdotool, type Display } from "./host/harness";
+import { findWindow, launch, pageSteps, scriptFile, shot as windowShot, startDisplay, type Display } from "./host/harness";
 import { buildProbeWithPage } from "./host/pageProbe";
 
 let display: Display;
@@ -22,14 +22,13 @@ afterAll(async () => {
   await display?.stop();
 });
 
-const shot = async (window: string, name: string) => {
-  // The web view under Xvfb paints slowly, and a pointer move makes it draw what changed since its last input.
-  await sleep(4000);
-  await xdotool(display, "mousemove", "--window", window, "900", "700");
-  await sleep(1000);
-  const folder = process.env["MORVEL_SCREENSHOTS"] ?? os.tmpdir();
-  await run(display.env, "import", ["-window", window, path.join(folder, `magazines-shell-${name}.png`)]);
-};
+// The web view under Xvfb paints slowly: time before the pointer move that makes it draw.
+const shot = (window: string, name: string) =>
+  windowShot(display, window, path.join(process.env["MORVEL_SCREENSHOTS"] ?? os.tmpdir(), `magazines-shell-${name}.png`), {
+    before: 4000,
+    pointer: [[900, 700]],
+    settle: 1000,
+  });
 
 const pageScript = `(async () => {
   const emit = (event, payload) => __MORVEL__.invoke("plugin:event|emit", { event, payload });
@@ -79,11 +78,7 @@ describe("the magazine reader in the desktop window", () => {
     const program = launch(display, probe, ["--script", scriptFile(display, pageScript)]);
     try {
       const window = await findWindow(display);
-      const shown = (await until(async () => {
-        const failed = program.events.find((event) => event.name === "magazines://failed");
-        if (failed) throw new Error(String(failed.payload));
-        return program.events.find((event) => event.name === "magazines://page")?.payload;
-      }, 120_000)) as { text: string; collage: string; dots: number; errors: string[]; readerWidth: number };
+      const shown = (await pageSteps(program, "magazines://failed")("magazines://page", 120_000)) as { text: string; collage: string; dots: number; errors: string[]; readerWidth: number };
       await shot(window, "reader-page");
       expect(shown.text).toContain("Weeknight Fried Rice with Crispy Shallots");
       expect(shown.text).toContain("Ingredients");

@@ -6,7 +6,7 @@ import os from "node:os";
 import path from "node:path";
 import { createInterface } from "node:readline";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { findWindow, launch, run, scriptFile, sleep, startDisplay, until, xdotool, type Display } from "./host/harness";
+import { findWindow, launch, scriptFile, shot as windowShot, sleep, startDisplay, until, xdotool, type Display } from "./host/harness";
 import { PLATFORM, buildProgram, makeReleaseKey, startUpdateServer, type ReleaseKey, type UpdateServer } from "./updater/release";
 
 // Runs in the page of every start: check, report, and only the older build installs.
@@ -91,14 +91,8 @@ function manifest(version: string, url: string, signature: string): string {
   });
 }
 
-// A pointer move first: the web view under Xvfb draws what changed at its next input.
-async function shot(window: string, name: string) {
-  for (const [x, y] of [[600, 400], [620, 420]] as const) {
-    await xdotool(display, "mousemove", "--window", window, String(x), String(y));
-    await sleep(700);
-  }
-  await run(display.env, "import", ["-window", window, path.join(os.tmpdir(), `updater-banner-${name}.png`)]);
-}
+const shot = (window: string, name: string) =>
+  windowShot(display, window, path.join(os.tmpdir(), `updater-banner-${name}.png`), { pointer: [[600, 400], [620, 420]], settle: 700 });
 
 // The pid of the program behind the window, so the restarted process (which is not
 // our child) can be ended too.

@@ -182,3 +182,30 @@ export async function geometry(display: Display, id: string): Promise<Geometry> 
 }
 
 export const xdotool = (display: Display, ...args: string[]) => run(display.env, "xdotool", args);
+
+export interface ShotOptions {
+  /** Wait before the first pointer move, for a web view that paints slowly. */
+  before?: number;
+  /** Where the pointer goes, in window coordinates, one move after another. */
+  pointer?: ReadonlyArray<readonly [number, number]>;
+  /** Wait after each pointer move. */
+  settle?: number;
+}
+
+// The web view under Xvfb draws what changed only at its next input, hence the pointer moves.
+export async function shot(display: Display, window: string, file: string, { before = 0, pointer = [[600, 400]], settle = 500 }: ShotOptions = {}) {
+  if (before) await sleep(before);
+  for (const [x, y] of pointer) {
+    await xdotool(display, "mousemove", "--window", window, String(x), String(y));
+    await sleep(settle);
+  }
+  await run(display.env, "import", ["-window", window, file]);
+}
+
+/** Waits up to `ms` for the page's event `name` and gives its payload; throws as soon as the page reports `failed`. */
+export const pageSteps = (program: Running, failed: string) => (name: string, ms: number) =>
+  until(async () => {
+    const failure = program.events.find((event) => event.name === failed);
+    if (failure) throw new Error(String(failure.payload));
+    return program.events.find((event) => event.name === name)?.payload;
+  }, ms);
