@@ -1,4 +1,4 @@
-import { useRef, useState, type CSSProperties, type MouseEvent, type PointerEvent } from "react";
+import { useRef, useState, type MouseEvent, type PointerEvent } from "react";
 import { cn } from "../../ui";
 import { clampRating, ratingAtPointer, ratingOverlayWidth, ratingToCommit, type StarBox } from "../library/ratingValue";
 
@@ -27,23 +27,24 @@ const starMask = (filled: boolean) =>
   `url("data:image/svg+xml,${encodeURIComponent(
     `<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24' preserveAspectRatio='xMinYMid meet'><path d='${starPath}' fill='${filled ? "black" : "none"}' stroke='black' stroke-width='1.5' stroke-linejoin='round'/></svg>`,
   )}")`;
-const starRowStyle = (filled: boolean, icon: number, width: number): CSSProperties => {
+// The rows' masks live in one stylesheet, not in each card's inline style:
+// a mask's data URL is parsed again for every element that sets it, and the
+// grid mounts a few rows of cards at once while scrolling.
+const starRowRule = (name: string, filled: boolean, icon: number, width: number) => {
   const mask = starMask(filled);
   const size = `${(width - icon) / 4}px ${icon}px`;
-  return {
-    height: icon,
-    maskImage: mask,
-    WebkitMaskImage: mask,
-    maskSize: size,
-    WebkitMaskSize: size,
-    maskRepeat: "repeat-x",
-    WebkitMaskRepeat: "repeat-x",
-  };
+  return `.${name}{height:${icon}px;-webkit-mask:${mask} 0 0/${size} repeat-x;mask:${mask} 0 0/${size} repeat-x}`;
 };
 const starRows = {
-  sm: { outline: starRowStyle(false, 16, 100), filled: starRowStyle(true, 16, 100) },
-  md: { outline: starRowStyle(false, 24, 200), filled: starRowStyle(true, 24, 200) },
+  sm: { outline: "rating-stars-outline-sm", filled: "rating-stars-filled-sm" },
+  md: { outline: "rating-stars-outline-md", filled: "rating-stars-filled-md" },
 };
+const starRowsCss = [
+  starRowRule(starRows.sm.outline, false, 16, 100),
+  starRowRule(starRows.sm.filled, true, 16, 100),
+  starRowRule(starRows.md.outline, false, 24, 200),
+  starRowRule(starRows.md.filled, true, 24, 200),
+].join("");
 
 /**
  * The stars are spread over the row edge to edge, so the row's width gives
@@ -115,6 +116,10 @@ export function RatingStars({ rating, onChange, size = "md" }: RatingStarsProps)
 
   return (
     <div className="inline-flex items-center gap-2" data-slot="rating-stars">
+      {/* React puts one copy in the document's head, however many stars are drawn. */}
+      <style href="rating-stars" precedence="default">
+        {starRowsCss}
+      </style>
       <div
         ref={rowRef}
         className={cn("relative shrink-0", look.row, editable && "cursor-pointer touch-none")}
@@ -125,13 +130,13 @@ export function RatingStars({ rating, onChange, size = "md" }: RatingStarsProps)
         aria-valuenow={editable ? shown : undefined}
         {...handlers}
       >
-        <div className={cn("bg-border", look.row)} style={starRows[size].outline} />
+        <div className={cn("bg-border", look.row, starRows[size].outline)} />
         <div
           className={cn("pointer-events-none absolute inset-y-0 left-0 overflow-hidden", preview && !preview.dragging && "opacity-70")}
           style={{ width: overlayWidth }}
           aria-hidden
         >
-          <div className={cn("bg-primary", look.row)} style={starRows[size].filled} />
+          <div className={cn("bg-primary", look.row, starRows[size].filled)} />
         </div>
       </div>
       <span className={cn("tabular-nums text-muted-foreground", look.label)}>{shown}/10</span>

@@ -1,3 +1,4 @@
+import { useCallback } from "react";
 import { VirtuosoGrid, type GridItemProps, type GridListProps } from "react-virtuoso";
 import type { RecipeId } from "../../data";
 import { cn } from "../../ui";
@@ -32,17 +33,22 @@ const gridComponents = { List: GridContainer, Item: GridItem };
 
 /** The library as cards; only those near the visible part of the scroll container are drawn. */
 export function RecipeGrid({ recipeIds, scrollParent }: { readonly recipeIds: ReadonlyArray<RecipeId>; readonly scrollParent: HTMLElement }) {
+  const itemKey = useCallback((index: number) => recipeIds[index] ?? index, [recipeIds]);
+  const itemContent = useCallback(
+    (index: number) => {
+      const id = recipeIds[index];
+      return id ? <RecipeCard recipeId={id} /> : null;
+    },
+    [recipeIds],
+  );
   return (
     <VirtuosoGrid
       customScrollParent={scrollParent}
       totalCount={recipeIds.length}
       overscan={600}
       components={gridComponents}
-      computeItemKey={(index) => recipeIds[index] ?? index}
-      itemContent={(index) => {
-        const id = recipeIds[index];
-        return id ? <RecipeCard recipeId={id} /> : null;
-      }}
+      computeItemKey={itemKey}
+      itemContent={itemContent}
     />
   );
 }
