@@ -7,13 +7,19 @@ import type { DesktopFileTransport } from "./DesktopFileTransport";
 import { applyOps, encodeWriteBatch, type FileOp } from "./WriteBatch";
 
 const blockSize = 64 * 1024;
-const maxCachedBlocks = 512; // 32 MiB
+/** Enough for the whole file of a large library, so a repeated scan stays in memory. */
+const maxCachedBlocks = 2048; // 128 MiB
+/** Largest run of blocks fetched in one request (4 MiB), well under the shell's read limit. */
+const maxRunBlocks = 64;
 
 export class BufferedFile {
   #size: number;
   #pending: FileOp[] = [];
   /** Logical content (the shell's bytes with the pending ops applied), least recently used first. */
   readonly #blocks = new Map<number, Uint8Array>();
+  /** Read-ahead: a miss right after the last fetched run doubles the next run, any other starts over. */
+  #nextSequential = -1;
+  #runBlocks = 1;
 
   constructor(
     private readonly transport: DesktopFileTransport,
@@ -48,9 +54,15 @@ export class BufferedFile {
   }
 
   write(bytes: Uint8Array, offset: number): void {
+    if (bytes.length === 0) return;
     const op: FileOp = { kind: "write", offset, bytes: bytes.slice() };
     this.#pending.push(op);
-    for (const [index, block] of this.#blocks) applyOps(block, index * blockSize, [op]);
+    // Only the cached blocks the bytes fall in change.
+    const last = Math.floor((offset + bytes.length - 1) / blockSize);
+    for (let index = Math.floor(offset / blockSize); index <= last; index++) {
+      const block = this.#blocks.get(index);
+      if (block) applyOps(block, index * blockSize, [op]);
+    }
     this.#size = Math.max(this.#size, offset + bytes.length);
   }
 
@@ -75,11 +87,25 @@ export class BufferedFile {
       this.#blocks.set(index, cached);
       return cached;
     }
-    const block = new Uint8Array(blockSize);
-    block.set(this.transport.read(this.name, index * blockSize, blockSize));
-    applyOps(block, index * blockSize, this.#pending);
-    this.#blocks.set(index, block);
-    if (this.#blocks.size > maxCachedBlocks) this.#blocks.delete(this.#blocks.keys().next().value!);
-    return block;
+    this.#runBlocks = index === this.#nextSequential ? Math.min(this.#runBlocks * 2, maxRunBlocks) : 1;
+    const lastBlock = Math.max(index, Math.ceil(this.#size / blockSize) - 1);
+    let count = 1;
+    while (count < this.#runBlocks && index + count <= lastBlock && !this.#blocks.has(index + count)) count++;
+    const start = index * blockSize;
+    const bytes = this.transport.read(this.name, start, count * blockSize);
+    for (let i = 0; i < count; i++) {
+      const block = new Uint8Array(blockSize);
+      block.set(bytes.subarray(i * blockSize, (i + 1) * blockSize));
+      applyOps(block, start + i * blockSize, this.#pending);
+      this.#blocks.set(index + i, block);
+    }
+    this.#nextSequential = index + count;
+    const overflow = this.#blocks.size - maxCachedBlocks;
+    if (overflow > 0) {
+      // The run just fetched is last in order, so it is never what gets dropped.
+      const keys = this.#blocks.keys();
+      for (let i = 0; i < overflow; i++) this.#blocks.delete(keys.next().value!);
+    }
+    return this.#blocks.get(index)!;
   }
 }
