@@ -124,6 +124,33 @@ describe("buffered file", () => {
     expect([...into]).toEqual([1, 1, 7, 8]);
   });
 
+  test("a sequential scan fetches growing runs of blocks, a repeated one none, and runs see kept writes", () => {
+    const size = 8 << 20;
+    const content = new Uint8Array(size).map((_, i) => (i >> 12) & 0xff);
+    const reads: number[] = [];
+    const memory: DesktopFileTransport = {
+      read: (_file, offset, length) => (reads.push(length), content.slice(offset, offset + length)),
+      size: () => size,
+      exists: () => true,
+      write: () => {},
+      remove: () => {},
+    };
+    const file = new BufferedFile(memory, "Scan/file.bin", size);
+    file.write(Uint8Array.of(42), 5 << 20);
+    const page = new Uint8Array(4096);
+    const scan = () => {
+      for (let offset = 0; offset < size; offset += page.length) {
+        file.read(page, offset);
+        expect(page[0]).toBe(offset === 5 << 20 ? 42 : (offset >> 12) & 0xff);
+      }
+    };
+    scan();
+    // 128 blocks of 64 KiB: 1 + 2 + 4 + 8 + 16 + 32 + 64 = 127, then the last one.
+    expect(reads.map((length) => length / 65536)).toEqual([1, 2, 4, 8, 16, 32, 64, 1]);
+    scan();
+    expect(reads.length).toBe(8);
+  });
+
   test("a batch replays onto any block in order", () => {
     const ops = [
       { kind: "write", offset: 2, bytes: Uint8Array.of(9, 9, 9) },
