@@ -16,6 +16,8 @@ export function TagEditor({ recipeId }: { recipeId: RecipeId }) {
   const [showSuggestions, setShowSuggestions] = useState(false);
   const root = useRef<HTMLDivElement>(null);
   const input = useRef<HTMLInputElement>(null);
+  // Tags written but not yet back from the store, so a quick second entry of one is still a repeat.
+  const written = useRef<string[]>([]);
 
   useEffect(() => {
     if (!adding) return;
@@ -30,10 +32,14 @@ export function TagEditor({ recipeId }: { recipeId: RecipeId }) {
 
   if (!recipe) return null;
   const carried = recipe.tags.map((entry) => entry.tag);
+  written.current = written.current.filter((tag) => !carriesTag(carried, tag));
 
   const add = (typed: string) => {
     const tag = typed.trim();
-    if (tag !== "" && !carriesTag(carried, tag)) createTag(recipeId, tag);
+    if (tag !== "" && !carriesTag([...carried, ...written.current], tag)) {
+      createTag(recipeId, tag);
+      written.current.push(tag);
+    }
     setText("");
     input.current?.focus();
   };
