@@ -36,3 +36,18 @@ export const recordOutside = (context: BrowserContext, origins: readonly string[
 
 /** Adds the page's uncaught errors to `pageErrors`. */
 export const recordPageErrors = (page: Page, pageErrors: string[]) => page.on("pageerror", (error) => pageErrors.push(String(error)));
+
+/** A browser on `profile` with the relay kept local, and its first page; records what leaves `origins` and what throws. */
+export const openAppProfile = async (
+  profile: string,
+  origins: readonly string[],
+  recorded: { readonly outside: string[]; readonly pageErrors: string[] },
+  options: ProfileOptions = {},
+): Promise<{ context: BrowserContext; page: Page }> => {
+  const context = await launchAppProfile(profile, options);
+  await keepRelayLocal(context);
+  recordOutside(context, origins, recorded.outside);
+  const page = context.pages()[0] ?? (await context.newPage());
+  recordPageErrors(page, recorded.pageErrors);
+  return { context, page };
+};

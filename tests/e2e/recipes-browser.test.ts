@@ -10,7 +10,8 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { chromium, type BrowserContext, type Page } from "playwright-core";
+import type { Page } from "playwright-core";
+import { openAppProfile } from "./appBrowser";
 import { serveAppPage } from "./appPageServer";
 import { harnessCaller } from "./pageHarness";
 import type { ServedPage } from "./pageServer";
@@ -42,22 +43,8 @@ interface Harness {
 }
 const call = harnessCaller<Harness>();
 
-const start = async (width: number, height: number): Promise<{ context: BrowserContext; page: Page }> => {
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    args: ["--no-sandbox"],
-    viewport: { width, height },
-  });
-  await context.addInitScript(() => localStorage.setItem("morvel-relay-url", "ws://127.0.0.1:9/"));
-  context.on("request", (request) => {
-    const url = request.url();
-    if (!url.startsWith(served.origin) && !/^(data|blob):/.test(url)) outside.push(url);
-  });
-  const page = context.pages()[0] ?? (await context.newPage());
-  page.on("pageerror", (error) => pageErrors.push(String(error)));
-  return { context, page };
-};
+const start = (width: number, height: number) =>
+  openAppProfile(profile, [served.origin], { outside, pageErrors }, { viewport: { width, height } });
 
 const cards = (page: Page) => page.locator('[data-slot="recipe-card"], [data-slot="recipe-card-skeleton"]');
 const shownCount = (page: Page) => page.locator('[data-slot="recipe-count"]').textContent();
