@@ -76,8 +76,15 @@ export async function runInDesktopShell<T>({ fixture, run, args, shellTimeoutMs,
       })();`,
     );
     const program = launch(display, probe, ["--script", script]);
+    // The shell's own messages (a page process that died, say) are shown as they come.
+    program.child.stderr!.on("data", (d: Buffer) => process.stderr.write(`shell: ${d}`));
     try {
-      return (await program.waitForEvent("bench://result", shellTimeoutMs)) as T;
+      const pageDied = new Promise<never>((_, reject) => {
+        program.child.stderr!.on("data", (d: Buffer) => {
+          if (/the page process/.test(String(d))) reject(new Error(`the benchmark's page process ended: ${String(d).trim()}`));
+        });
+      });
+      return (await Promise.race([program.waitForEvent("bench://result", shellTimeoutMs), pageDied])) as T;
     } finally {
       await program.stop();
     }

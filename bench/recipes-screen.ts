@@ -4,7 +4,7 @@
  * the search box to the grid showing the new result, and the longest the
  * page was blocked while the grid scrolls from top to bottom.
  * The window draws slowly under Xvfb: 10,000 recipes take it well over 20 minutes.
- * Run: npx tsx bench/recipes-screen.ts [count]
+ * Run: npx tsx bench/recipes-screen.ts [count] [chromium|shell]
  */
 import { runInChromium, runInDesktopShell, type FixtureBench } from "./fixturePageRuns";
 
@@ -15,22 +15,28 @@ interface Figures {
   readonly keystrokeP95: number;
   readonly keystrokes: number;
   readonly typingBlockMs: number;
+  /** From the browser's record of tasks and frames of 50 ms or more; undefined where it keeps none. */
+  readonly typingLongestTaskMs?: number;
   readonly scrollMs: number;
   readonly scrollStep: number;
   readonly scrollBlockMs: number;
+  readonly scrollLongestTaskMs?: number;
   readonly mostCards: number;
 }
 const count = Number(process.argv[2] ?? 10_000);
+const only = process.argv[3];
+const longTasks = (ms: number | undefined) =>
+  ms === undefined ? "" : ms === 0 ? "; no task or frame of 50 ms or more" : `; longest task or frame ${ms.toFixed(0)} ms`;
 const report = (where: string, f: Figures) => {
   console.log(`${where}, ${f.count} recipes (stored and shown in ${(f.loadMs / 1000).toFixed(1)} s):`);
   console.log(
-    `  keystroke to new result in the grid: median ${f.keystrokeMedian.toFixed(0)} ms, p95 ${f.keystrokeP95.toFixed(0)} ms over ${f.keystrokes} keystrokes (aim: p95 within 100 ms); page blocked at most ${f.typingBlockMs.toFixed(1)} ms while typing`,
+    `  keystroke to new result in the grid: median ${f.keystrokeMedian.toFixed(0)} ms, p95 ${f.keystrokeP95.toFixed(0)} ms over ${f.keystrokes} keystrokes (aim: p95 within 100 ms); longest gap between timer turns while typing ${f.typingBlockMs.toFixed(1)} ms${longTasks(f.typingLongestTaskMs)}`,
   );
   console.log(
-    `  scrolling top to bottom (${f.scrollStep} px a frame): ${(f.scrollMs / 1000).toFixed(1)} s, page blocked at most ${f.scrollBlockMs.toFixed(1)} ms (aim: 50 ms), at most ${f.mostCards} cards in the page`,
+    `  scrolling top to bottom (${f.scrollStep} px a frame): ${(f.scrollMs / 1000).toFixed(1)} s, longest gap between timer turns ${f.scrollBlockMs.toFixed(1)} ms${longTasks(f.scrollLongestTaskMs)} (aim: no block over 50 ms), at most ${f.mostCards} cards in the page`,
   );
 };
 
 const bench: FixtureBench = { fixture: "recipes-screen", run: "benchRecipesScreen", args: [count], shellTimeoutMs: 3_600_000, withAppConfig: true };
-report("Chromium", await runInChromium<Figures>(bench));
-report("Desktop shell (WebKitGTK)", await runInDesktopShell<Figures>(bench));
+if (only !== "shell") report("Chromium", await runInChromium<Figures>(bench));
+if (only !== "chromium") report("Desktop shell (WebKitGTK)", await runInDesktopShell<Figures>(bench));

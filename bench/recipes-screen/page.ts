@@ -5,7 +5,7 @@ import "../../tests/e2e/recipes-app/page";
 import { getRecipeSummary, recipeSearchIndex, type RecipeId } from "../../web/data";
 import { searchLibrary } from "../../web/recipes/library/searchLibrary";
 import { cardsInPage, cardTitles, nextFrame, scrollContainer, shownCount, typeSearch, untilShown } from "../../tests/e2e/recipes-app/drive";
-import { percentile, watchBlocking } from "../pageTiming";
+import { percentile, watchBlocking, watchLongTasks } from "../pageTiming";
 
 interface Harness {
   seed(from: number, to: number, batchSize?: number, lean?: boolean): Promise<string[]>;
@@ -38,12 +38,15 @@ const run = async (count: number) => {
   // Let the feed's last refreshes finish before measuring.
   await new Promise((resolve) => setTimeout(resolve, 3000));
 
+  // Worked out beforehand, so the benchmark's own searching is not counted as the screen's.
+  const expectations = new Map(queries.flatMap((query) => [...query].map((_, i) => query.slice(0, i + 1))).map((text) => [text, expectedFor(text)]));
   const keystrokes: number[] = [];
   let stop = watchBlocking();
+  let stopLong = watchLongTasks();
   for (const query of queries) {
     for (let length = 1; length <= query.length; length++) {
       const text = query.slice(0, length);
-      const expected = expectedFor(text);
+      const expected = expectations.get(text)!;
       started = performance.now();
       typeSearch(text);
       await untilShown(() => shownCount() === expected.count && (expected.first === undefined || cardTitles()[0] === expected.first));
@@ -53,12 +56,14 @@ const run = async (count: number) => {
     await untilShown(() => shownCount() === countLabel(count));
   }
   const typingBlockMs = stop();
+  const typingLongestTaskMs = stopLong();
 
   const scroller = scrollContainer();
   scroller.scrollTop = 0;
   await nextFrame();
   let mostCards = 0;
   stop = watchBlocking();
+  stopLong = watchLongTasks();
   started = performance.now();
   for (let before = -1; scroller.scrollTop !== before; ) {
     before = scroller.scrollTop;
@@ -68,6 +73,7 @@ const run = async (count: number) => {
   }
   const scrollMs = performance.now() - started;
   const scrollBlockMs = stop();
+  const scrollLongestTaskMs = stopLong();
 
   return {
     count,
@@ -76,9 +82,11 @@ const run = async (count: number) => {
     keystrokeP95: percentile(keystrokes, 0.95),
     keystrokes: keystrokes.length,
     typingBlockMs,
+    typingLongestTaskMs,
     scrollMs,
     scrollStep,
     scrollBlockMs,
+    scrollLongestTaskMs,
     mostCards,
   };
 };

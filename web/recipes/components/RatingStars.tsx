@@ -1,5 +1,5 @@
 import { useRef, useState, type MouseEvent, type PointerEvent } from "react";
-import { cn } from "../../ui";
+import { cn, iconRowImage, tokenColour, type IconPaint } from "../../ui";
 import { clampRating, ratingAtPointer, ratingOverlayWidth, ratingToCommit, type StarBox } from "../library/ratingValue";
 
 export interface RatingStarsProps {
@@ -17,42 +17,48 @@ const looks = {
 
 const starIndices = [0, 1, 2, 3, 4];
 
-// Five stars are one element masked by a repeated star, instead of ten icons
-// per card: a grid scrolling through thousands of cards mounts a row of cards
-// every few frames. Each tile holds a star at its left; four tiles and a star
-// span the row, so the stars sit edge to edge as the sums below assume.
+// Five stars are one element with a picture of the row as its background,
+// instead of ten icons per card: a grid scrolling through thousands of cards
+// mounts a row of cards every few frames. The stars sit edge to edge across
+// the row's fixed width, as `starBoxes` below assumes.
 const starPath =
   "M11.525 2.295a.53.53 0 0 1 .95 0l2.31 4.679a2.123 2.123 0 0 0 1.595 1.16l5.166.756a.53.53 0 0 1 .294.904l-3.736 3.638a2.123 2.123 0 0 0-.611 1.878l.882 5.14a.53.53 0 0 1-.771.56l-4.618-2.428a2.122 2.122 0 0 0-1.973 0L6.396 21.01a.53.53 0 0 1-.77-.56l.881-5.139a2.122 2.122 0 0 0-.611-1.879L2.16 9.795a.53.53 0 0 1 .294-.906l5.165-.755a2.122 2.122 0 0 0 1.597-1.16z";
-const starMask = (filled: boolean) =>
-  `url("data:image/svg+xml,${encodeURIComponent(
-    `<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24' preserveAspectRatio='xMinYMid meet'><path d='${starPath}' fill='${filled ? "black" : "none"}' stroke='black' stroke-width='1.5' stroke-linejoin='round'/></svg>`,
-  )}")`;
-// The rows' masks live in one stylesheet, not in each card's inline style:
-// a mask's data URL is parsed again for every element that sets it, and the
-// grid mounts a few rows of cards at once while scrolling.
-const starRowRule = (name: string, filled: boolean, icon: number, width: number) => {
-  const mask = starMask(filled);
-  const size = `${(width - icon) / 4}px ${icon}px`;
-  return `.${name}{height:${icon}px;-webkit-mask:${mask} 0 0/${size} repeat-x;mask:${mask} 0 0/${size} repeat-x}`;
+// The rows' pictures live in one stylesheet, not in each card's inline style:
+// a data URL is parsed again for every element that sets it.
+const starRowRule = (name: string, icon: IconPaint, size: keyof typeof looks) => {
+  const { icon: iconSize, width } = looks[size];
+  const places = starBoxes[size].map(({ left }) => ({ left, size: iconSize }));
+  return `.${name}{height:${iconSize}px;background:${iconRowImage(icon, places, width, iconSize)} 0 0/${width}px ${iconSize}px no-repeat}`;
 };
 const starRows = {
   sm: { outline: "rating-stars-outline-sm", filled: "rating-stars-filled-sm" },
   md: { outline: "rating-stars-outline-md", filled: "rating-stars-filled-md" },
 };
-const starRowsCss = [
-  starRowRule(starRows.sm.outline, false, 16, 100),
-  starRowRule(starRows.sm.filled, true, 16, 100),
-  starRowRule(starRows.md.outline, false, 24, 200),
-  starRowRule(starRows.md.filled, true, 24, 200),
-].join("");
+let starRowsCss: string | undefined;
+/** Outlines in the border colour, filled stars in the primary colour; made at the first draw, once the theme is loaded. */
+const starRowsStyle = (): string => {
+  if (starRowsCss === undefined) {
+    const outline: IconPaint = { paths: [starPath], stroke: tokenColour("--border"), strokeWidth: 1.5 };
+    const primary = tokenColour("--primary");
+    const filled: IconPaint = { paths: [starPath], fill: primary, stroke: primary, strokeWidth: 1.5 };
+    starRowsCss = [
+      starRowRule(starRows.sm.outline, outline, "sm"),
+      starRowRule(starRows.sm.filled, filled, "sm"),
+      starRowRule(starRows.md.outline, outline, "md"),
+      starRowRule(starRows.md.filled, filled, "md"),
+    ].join("");
+  }
+  return starRowsCss;
+};
 
 /**
  * The stars are spread over the row edge to edge, so the row's width gives
  * every star's place; the row's width is fixed, so nothing is measured (a
  * measurement per card would cost every card in a scrolling grid a layout).
  */
-const starBoxes = (rowWidth: number, icon: number): StarBox[] =>
+const starBoxesFor = (rowWidth: number, icon: number): StarBox[] =>
   starIndices.map((i) => ({ left: (i * (rowWidth - icon)) / 4, width: icon }));
+const starBoxes = { sm: starBoxesFor(looks.sm.width, looks.sm.icon), md: starBoxesFor(looks.md.width, looks.md.icon) };
 
 interface Preview {
   readonly value: number;
@@ -68,7 +74,7 @@ export function RatingStars({ rating, onChange, size = "md" }: RatingStarsProps)
   const committedByRelease = useRef(false);
 
   const shown = preview?.value ?? clampRating(rating);
-  const overlayWidth = ratingOverlayWidth(shown, starBoxes(look.width, look.icon));
+  const overlayWidth = ratingOverlayWidth(shown, starBoxes[size]);
 
   const valueAt = (event: { clientX: number }) => {
     const box = rowRef.current!.getBoundingClientRect();
@@ -118,7 +124,7 @@ export function RatingStars({ rating, onChange, size = "md" }: RatingStarsProps)
     <div className="inline-flex items-center gap-2" data-slot="rating-stars">
       {/* React puts one copy in the document's head, however many stars are drawn. */}
       <style href="rating-stars" precedence="default">
-        {starRowsCss}
+        {starRowsStyle()}
       </style>
       <div
         ref={rowRef}
@@ -130,13 +136,13 @@ export function RatingStars({ rating, onChange, size = "md" }: RatingStarsProps)
         aria-valuenow={editable ? shown : undefined}
         {...handlers}
       >
-        <div className={cn("bg-border", look.row, starRows[size].outline)} />
+        <div className={cn(look.row, starRows[size].outline)} />
         <div
           className={cn("pointer-events-none absolute inset-y-0 left-0 overflow-hidden", preview && !preview.dragging && "opacity-70")}
           style={{ width: overlayWidth }}
           aria-hidden
         >
-          <div className={cn("bg-primary", look.row, starRows[size].filled)} />
+          <div className={cn(look.row, starRows[size].filled)} />
         </div>
       </div>
       <span className={cn("tabular-nums text-muted-foreground", look.label)}>{shown}/10</span>

@@ -42,7 +42,7 @@ export const RecipeCard = memo(function RecipeCard({ recipeId, style }: { readon
       onClick={open}
       onKeyDown={onKeyDown}
       data-slot="recipe-card"
-      className="group flex h-full cursor-pointer flex-col overflow-hidden rounded-xl border bg-card text-card-foreground shadow-xs transition-shadow outline-none hover:shadow-md focus-visible:ring-[3px] focus-visible:ring-ring/50"
+      className="group flex h-full cursor-pointer flex-col overflow-hidden rounded-xl border bg-card text-card-foreground transition-shadow outline-none hover:shadow-md focus-visible:ring-[3px] focus-visible:ring-ring/50"
     >
       <div className="aspect-square overflow-hidden">
         <RecipePicture

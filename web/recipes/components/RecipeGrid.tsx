@@ -21,9 +21,11 @@ export function GridContainer({ ref, className, style, children, ...props }: Gri
 }
 GridContainer.displayName = "GridContainer";
 
+// The grid draws every item again whenever its range moves, that is every
+// frame while scrolling, so the item's class is joined without merging.
 export function GridItem({ ref, className, children, ...props }: GridItemProps) {
   return (
-    <div ref={ref} {...props} className={cn("flex [&>*]:w-full", className)}>
+    <div ref={ref} {...props} className={className ? `flex [&>*]:w-full ${className}` : "flex [&>*]:w-full"}>
       {children}
     </div>
   );
