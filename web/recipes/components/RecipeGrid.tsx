@@ -43,11 +43,14 @@ export function RecipeGrid({ recipeIds, scrollParent }: { readonly recipeIds: Re
     },
     [recipeIds],
   );
+  // The 600 px of overscan widen the drawn range on both sides, so scrolling
+  // mounts a few cards every frame; the grid's own "overscan" would mount them
+  // in batches of a few rows, a longer frame every few frames.
   return (
     <VirtuosoGrid
       customScrollParent={scrollParent}
       totalCount={recipeIds.length}
-      overscan={600}
+      increaseViewportBy={600}
       components={gridComponents}
       computeItemKey={itemKey}
       itemContent={itemContent}
