@@ -1,5 +1,5 @@
 import { useRef, useState, type MouseEvent, type PointerEvent } from "react";
-import { cn, iconRowImage, tokenColour, type IconPaint } from "../../ui";
+import { iconRowImage, tokenColour, type IconPaint } from "../../ui";
 import { clampRating, ratingAtPointer, ratingOverlayWidth, ratingToCommit, type StarBox } from "../library/ratingValue";
 
 export interface RatingStarsProps {
@@ -126,9 +126,10 @@ export function RatingStars({ rating, onChange, size = "md" }: RatingStarsProps)
       <style href="rating-stars" precedence="default">
         {starRowsStyle()}
       </style>
+      {/* The row shows the outlines; the overlay, as wide as the rating, the filled stars over them. */}
       <div
         ref={rowRef}
-        className={cn("relative shrink-0", look.row, editable && "cursor-pointer touch-none")}
+        className={`relative shrink-0 ${look.row} ${starRows[size].outline}${editable ? " cursor-pointer touch-none" : ""}`}
         role={editable ? "slider" : "img"}
         aria-label={editable ? "Rating" : `Rating ${shown} out of 10`}
         aria-valuemin={editable ? 0 : undefined}
@@ -136,16 +137,13 @@ export function RatingStars({ rating, onChange, size = "md" }: RatingStarsProps)
         aria-valuenow={editable ? shown : undefined}
         {...handlers}
       >
-        <div className={cn(look.row, starRows[size].outline)} />
         <div
-          className={cn("pointer-events-none absolute inset-y-0 left-0 overflow-hidden", preview && !preview.dragging && "opacity-70")}
+          className={`pointer-events-none absolute inset-y-0 left-0 ${starRows[size].filled}${preview && !preview.dragging ? " opacity-70" : ""}`}
           style={{ width: overlayWidth }}
           aria-hidden
-        >
-          <div className={cn(look.row, starRows[size].filled)} />
-        </div>
+        />
       </div>
-      <span className={cn("tabular-nums text-muted-foreground", look.label)}>{shown}/10</span>
+      <span className={`tabular-nums text-muted-foreground ${look.label}`}>{`${shown}/10`}</span>
     </div>
   );
 }

@@ -48,7 +48,7 @@ export const RecipeCard = memo(function RecipeCard({ recipeId, style }: { readon
         <RecipePicture
           src={summary.images[0]}
           className="size-full transition-transform duration-300 group-hover:scale-105"
-          iconClassName="size-10"
+          iconSize={40}
         />
       </div>
       <div className="flex flex-1 flex-col gap-2 p-3">

@@ -37,7 +37,7 @@ function RecipeListRowContent({ recipeId }: { readonly recipeId: RecipeId }) {
       data-slot="recipe-row"
       className={cn(rowClassName, "cursor-pointer rounded-md transition-colors outline-none hover:bg-muted/60 focus-visible:bg-muted")}
     >
-      <RecipePicture src={recipe.images[0]?.image ?? undefined} className="size-12 shrink-0 rounded-md" iconClassName="size-5" />
+      <RecipePicture src={recipe.images[0]?.image ?? undefined} className="size-12 shrink-0 rounded-md" iconSize={20} />
       <div className="min-w-0 flex-1">
         <div className="truncate font-medium">{recipe.title}</div>
         <div className="mt-0.5 flex flex-wrap items-center gap-x-3 gap-y-1 text-xs text-muted-foreground">

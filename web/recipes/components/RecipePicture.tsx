@@ -1,4 +1,4 @@
-import { cn, iconRowImage, tokenColour } from "../../ui";
+import { iconRowImage, tokenColour } from "../../ui";
 
 // The open book is a picture in one stylesheet rather than an SVG per
 // recipe: the grid mounts a few rows of cards at once while scrolling. Drawn
@@ -14,23 +14,23 @@ const bookOpenStyle = (): string => {
   if (bookOpenCss === undefined) {
     const icon = { paths: bookOpenPaths, stroke: tokenColour("--muted-foreground"), strokeWidth: 2, opacity: 0.6 };
     const image = iconRowImage(icon, [{ left: 0, size: bookOpenSize }], bookOpenSize, bookOpenSize);
-    bookOpenCss = `.recipe-picture-book{background:${image} center/contain no-repeat}`;
+    // Longhands, so the field keeps its own background colour.
+    bookOpenCss = `.recipe-picture-book{background-image:${image};background-position:center;background-repeat:no-repeat}`;
   }
   return bookOpenCss;
 };
 
-/** A recipe's first picture, or the open book on a pale field when it has none. */
-export function RecipePicture({ src, className, iconClassName }: { readonly src: string | undefined; readonly className?: string; readonly iconClassName?: string }) {
+/** A recipe's first picture, or the open book (`iconSize` px wide) on a pale field when it has none. */
+export function RecipePicture({ src, className, iconSize }: { readonly src: string | undefined; readonly className?: string; readonly iconSize: number }) {
   if (!src) {
     return (
-      <div className={cn("flex items-center justify-center bg-muted", className)}>
+      <div className={className ? `recipe-picture-book bg-muted ${className}` : "recipe-picture-book bg-muted"} style={{ backgroundSize: iconSize }} aria-hidden>
         {/* React puts one copy in the document's head, however many pictures are drawn. */}
         <style href="recipe-picture-book" precedence="default">
           {bookOpenStyle()}
         </style>
-        <div className={cn("recipe-picture-book shrink-0", iconClassName)} aria-hidden />
       </div>
     );
   }
-  return <img src={src} alt="" loading="lazy" decoding="async" className={cn("object-cover", className)} />;
+  return <img src={src} alt="" loading="lazy" decoding="async" className={className ? `object-cover ${className}` : "object-cover"} />;
 }

@@ -53,7 +53,7 @@ export function RecipeResultList({
               )}
             >
               {selectable ? <Checkbox checked={selected} tabIndex={-1} aria-hidden className="pointer-events-none" /> : null}
-              <RecipePicture src={recipe.images[0]} className="size-10 shrink-0 rounded-md" iconClassName="size-4" />
+              <RecipePicture src={recipe.images[0]} className="size-10 shrink-0 rounded-md" iconSize={16} />
               <div className="min-w-0 flex-1">
                 <div className="truncate text-sm font-medium">{recipe.title}</div>
                 {recipe.tags.length > 0 ? (
