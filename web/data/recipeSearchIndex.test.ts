@@ -118,6 +118,16 @@ describe("recipe search", () => {
     expect(search.allRecipeTags()).toEqual(["Dinner", "Pies", "dinner"]);
   });
 
+  it("suggests from the library as it is now: a renamed, a retagged and a removed recipe", async () => {
+    const search = await library([row("a", "Soup", { tags: tagged("Winter") }), row("b", "Salad")]);
+    expect(search.searchSuggestions("s")).toEqual({ titles: ["Salad", "Soup"], tags: [] });
+    await search.indexFeedRows([row("a", "Broth", { tags: tagged("Supper") }), row("b", "Salad")]);
+    expect(search.searchSuggestions("s")).toEqual({ titles: ["Salad"], tags: ["Supper"] });
+    search.removeRecipes(["b"]);
+    expect(search.searchSuggestions("s")).toEqual({ titles: [], tags: ["Supper"] });
+    expect(search.allRecipeTags()).toEqual(["Supper"]);
+  });
+
   it("builds summaries from feed rows, leaving out empty pictures and absent columns", async () => {
     const search = await library([
       row("a", "Toast", {

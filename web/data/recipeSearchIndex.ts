@@ -159,21 +159,36 @@ export const createRecipeSearch = () => {
     return results.sort(compareTitles).slice(0, limit);
   };
 
-  const allRecipeTags = (): string[] => {
-    const tags = new Set<string>();
-    for (const summary of recipeSummaries.values()) for (const tag of summary.tags) tags.add(tag);
-    return [...tags].sort(byCharacterCodes);
+  // Suggestions run on every keystroke over the whole library, so the tag
+  // list and the lower-cased titles are kept until the summaries change.
+  let tagsOf: { readonly version: number; readonly tags: ReadonlyArray<string> } | undefined;
+  const knownTags = (): ReadonlyArray<string> => {
+    if (tagsOf?.version !== version) {
+      const tags = new Set<string>();
+      for (const summary of recipeSummaries.values()) for (const tag of summary.tags) tags.add(tag);
+      tagsOf = { version, tags: [...tags].sort(byCharacterCodes) };
+    }
+    return tagsOf.tags;
+  };
+  const allRecipeTags = (): string[] => [...knownTags()];
+
+  let titlesOf: { readonly version: number; readonly lowered: ReadonlyArray<readonly [string, string]> } | undefined;
+  const loweredTitles = () => {
+    if (titlesOf?.version !== version) {
+      titlesOf = { version, lowered: [...recipeSummaries.values()].map(({ title }) => [title.toLowerCase(), title] as const) };
+    }
+    return titlesOf.lowered;
   };
 
   const searchSuggestions = (text: string, maximum = 5): SearchSuggestions => {
     if (!hasText(text)) return { titles: [], tags: [] };
     const needle = text.toLowerCase();
     const titles: string[] = [];
-    for (const summary of recipeSummaries.values()) {
+    for (const [lowered, title] of loweredTitles()) {
       if (titles.length >= maximum) break;
-      if (summary.title.toLowerCase().includes(needle)) titles.push(summary.title);
+      if (lowered.includes(needle)) titles.push(title);
     }
-    const tags = allRecipeTags()
+    const tags = knownTags()
       .filter((tag) => tag.toLowerCase().includes(needle))
       .slice(0, maximum);
     return { titles, tags };
