@@ -12,7 +12,7 @@ import { percentile, watchBlocking } from "../pageTiming";
 
 const inDesktopShell = "__MORVEL__" in window;
 const db = createDarvoInstance(createBrowserDeps({ storage: inDesktopShell ? "desktop-file" : "opfs-pool" }), databaseSchema, {
-  name: "BenchSearch",
+  // The store's own name: the shell serves that one folder only.
   transports: [],
   inMemory: false,
   indexes: databaseIndexes,

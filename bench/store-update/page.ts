@@ -8,7 +8,7 @@ import { RequiredText } from "../../web/store/StringTypes";
 const isDesktopShell = "__MORVEL__" in window;
 const schema = { item: { id: id("Item"), title: RequiredText, amount: Base.Number } };
 const db = createDarvoInstance(createBrowserDeps({ storage: isDesktopShell ? "desktop-file" : "opfs-pool" }), schema, {
-  name: "BenchUpdate",
+  // The store's own name: the shell serves that one folder only.
   transports: [],
 });
 const all = db.createQuery((q) => q.selectFrom("item").select(["id", "title", "amount"]).orderBy("title"));
