@@ -76,11 +76,11 @@ export async function runInDesktopShell<T>({ fixture, run, args, shellTimeoutMs,
       })();`,
     );
     const program = launch(display, probe, ["--script", script]);
-    // The shell's own messages (a page process that died, say) are shown as they come.
-    program.child.stderr!.on("data", (d: Buffer) => process.stderr.write(`shell: ${d}`));
     try {
+      // The shell's own messages are shown as they come; one saying the page process ended ends the run.
       const pageDied = new Promise<never>((_, reject) => {
         program.child.stderr!.on("data", (d: Buffer) => {
+          process.stderr.write(`shell: ${d}`);
           if (/the page process/.test(String(d))) reject(new Error(`the benchmark's page process ended: ${String(d).trim()}`));
         });
       });

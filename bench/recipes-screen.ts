@@ -3,7 +3,7 @@
  * in the desktop shell's web view under Xvfb: the time from a keystroke in
  * the search box to the grid showing the new result, and the longest the
  * page was blocked while the grid scrolls from top to bottom.
- * The window draws slowly under Xvfb: 10,000 recipes take it well over 20 minutes.
+ * The window draws in software under Xvfb: 10,000 recipes take it a few minutes.
  * Run: npx tsx bench/recipes-screen.ts [count] [chromium|shell]
  */
 import { runInChromium, runInDesktopShell, type FixtureBench } from "./fixturePageRuns";

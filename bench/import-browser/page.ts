@@ -5,21 +5,7 @@ import "../../web/main";
 import { gzipSync, strToU8, zipSync, type Zippable } from "fflate";
 import { allRecipeSummaries } from "../../web/data";
 import { runFileImport } from "../../web/import";
-
-/** The longest gap between turns of a timer while the page works. */
-const watchBlocking = () => {
-  let last = performance.now();
-  let longest = 0;
-  let running = true;
-  const turn = () => {
-    const now = performance.now();
-    longest = Math.max(longest, now - last);
-    last = now;
-    if (running) setTimeout(turn, 0);
-  };
-  setTimeout(turn, 0);
-  return () => ((running = false), longest);
-};
+import { watchBlocking } from "../pageTiming";
 
 const until = async (done: () => boolean, ms = 600_000) => {
   const started = performance.now();

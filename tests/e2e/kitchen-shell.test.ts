@@ -8,7 +8,7 @@
 import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { findWindow, launch, pageSteps, scriptFile, shot as windowShot, startDisplay, type Display } from "./host/harness";
+import { findWindow, launch, pagePrelude, pageSteps, scriptFile, shot as windowShot, startDisplay, type Display } from "./host/harness";
 import { buildProbeWithPage } from "./host/pageProbe";
 
 let display: Display;
@@ -27,21 +27,7 @@ const shot = (window: string, name: string) => windowShot(display, window, path.
 
 // Drives the page as a user would, through its own elements.
 const pageScript = `(async () => {
-  const emit = (event, payload) => __MORVEL__.invoke("plugin:event|emit", { event, payload });
-  const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-  const errors = [];
-  window.addEventListener("error", (event) => errors.push(String(event.message)));
-  window.addEventListener("unhandledrejection", (event) => errors.push(String(event.reason)));
-  const find = async (select, ms = 20000) => {
-    const started = Date.now();
-    for (;;) {
-      const found = select();
-      if (found) return found;
-      if (Date.now() - started > ms) throw new Error("not found: " + select);
-      await pause(50);
-    }
-  };
-  const byText = (selector, text) => [...document.querySelectorAll(selector)].find((el) => el.textContent.trim() === text);
+  ${pagePrelude}
   const type = (input, text) => {
     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, text);
     input.dispatchEvent(new Event("input", { bubbles: true }));

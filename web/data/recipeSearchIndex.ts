@@ -161,34 +161,27 @@ export const createRecipeSearch = () => {
 
   // Suggestions run on every keystroke over the whole library, so the tag
   // list and the lower-cased titles are kept until the summaries change.
-  let tagsOf: { readonly version: number; readonly tags: ReadonlyArray<string> } | undefined;
-  const knownTags = (): ReadonlyArray<string> => {
-    if (tagsOf?.version !== version) {
+  let listsOf: { readonly version: number; readonly tags: ReadonlyArray<string>; readonly titles: ReadonlyArray<readonly [lowered: string, title: string]> } | undefined;
+  const libraryLists = () => {
+    if (listsOf?.version !== version) {
       const tags = new Set<string>();
       for (const summary of recipeSummaries.values()) for (const tag of summary.tags) tags.add(tag);
-      tagsOf = { version, tags: [...tags].sort(byCharacterCodes) };
+      const titles = [...recipeSummaries.values()].map(({ title }) => [title.toLowerCase(), title] as const);
+      listsOf = { version, tags: [...tags].sort(byCharacterCodes), titles };
     }
-    return tagsOf.tags;
+    return listsOf;
   };
-  const allRecipeTags = (): string[] => [...knownTags()];
-
-  let titlesOf: { readonly version: number; readonly lowered: ReadonlyArray<readonly [string, string]> } | undefined;
-  const loweredTitles = () => {
-    if (titlesOf?.version !== version) {
-      titlesOf = { version, lowered: [...recipeSummaries.values()].map(({ title }) => [title.toLowerCase(), title] as const) };
-    }
-    return titlesOf.lowered;
-  };
+  const allRecipeTags = (): string[] => [...libraryLists().tags];
 
   const searchSuggestions = (text: string, maximum = 5): SearchSuggestions => {
     if (!hasText(text)) return { titles: [], tags: [] };
     const needle = text.toLowerCase();
     const titles: string[] = [];
-    for (const [lowered, title] of loweredTitles()) {
+    for (const [lowered, title] of libraryLists().titles) {
       if (titles.length >= maximum) break;
       if (lowered.includes(needle)) titles.push(title);
     }
-    const tags = knownTags()
+    const tags = libraryLists().tags
       .filter((tag) => tag.toLowerCase().includes(needle))
       .slice(0, maximum);
     return { titles, tags };

@@ -35,14 +35,13 @@ export interface IconPlacement {
 /**
  * A `url()` of a picture `width` by `height` CSS pixels holding the icon at
  * each placement (vertically centred), drawn at twice the pixel density or
- * the screen's, whichever is higher. Where there is no canvas (tests) the
- * same picture comes as an SVG.
+ * the screen's, whichever is higher; "none" where there is no canvas (tests).
  */
 export const iconRowImage = (icon: IconPaint, places: ReadonlyArray<IconPlacement>, width: number, height: number): string => {
   const scale = Math.max(2, Math.ceil(globalThis.devicePixelRatio || 1));
   const canvas = typeof Path2D === "undefined" ? null : document.createElement("canvas");
   const context = canvas?.getContext("2d");
-  if (!canvas || !context) return svgRowImage(icon, places, width, height);
+  if (!canvas || !context) return "none";
   canvas.width = width * scale;
   canvas.height = height * scale;
   context.scale(scale, scale);
@@ -68,13 +67,4 @@ export const iconRowImage = (icon: IconPaint, places: ReadonlyArray<IconPlacemen
     context.restore();
   }
   return `url("${canvas.toDataURL("image/png")}")`;
-};
-
-const svgRowImage = (icon: IconPaint, places: ReadonlyArray<IconPlacement>, width: number, height: number): string => {
-  const attributes = `fill='${icon.fill ?? "none"}' stroke='${icon.stroke ?? "none"}' stroke-width='${icon.strokeWidth ?? 2}' stroke-opacity='${icon.opacity ?? 1}' fill-opacity='${icon.opacity ?? 1}' stroke-linecap='round' stroke-linejoin='round'`;
-  const groups = places
-    .map(({ left, size }) => `<g transform='translate(${left} ${(height - size) / 2}) scale(${size / 24})' ${attributes}>${icon.paths.map((d) => `<path d='${d}'/>`).join("")}</g>`)
-    .join("");
-  const svg = `<svg xmlns='http://www.w3.org/2000/svg' width='${width}' height='${height}' viewBox='0 0 ${width} ${height}'>${groups}</svg>`;
-  return `url("data:image/svg+xml,${encodeURIComponent(svg)}")`;
 };

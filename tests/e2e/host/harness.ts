@@ -202,6 +202,27 @@ export async function shot(display: Display, window: string, file: string, { bef
   await run(display.env, "import", ["-window", window, file]);
 }
 
+/**
+ * The start of a script that drives the page from inside: `emit` an event to
+ * the test, `pause`, `find` what a selector function gives (up to 20 s),
+ * `byText` an element by its whole text, and `errors`, the page's uncaught ones.
+ */
+export const pagePrelude = `const emit = (event, payload) => __MORVEL__.invoke("plugin:event|emit", { event, payload });
+  const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const errors = [];
+  window.addEventListener("error", (event) => errors.push(String(event.message)));
+  window.addEventListener("unhandledrejection", (event) => errors.push(String(event.reason)));
+  const find = async (select, ms = 20000) => {
+    const started = Date.now();
+    for (;;) {
+      const found = select();
+      if (found) return found;
+      if (Date.now() - started > ms) throw new Error("not found: " + select);
+      await pause(50);
+    }
+  };
+  const byText = (selector, text) => [...document.querySelectorAll(selector)].find((el) => el.textContent.trim() === text);`;
+
 /** Waits up to `ms` for the page's event `name` and gives its payload; throws as soon as the page reports `failed`. */
 export const pageSteps = (program: Running, failed: string) => (name: string, ms: number) =>
   until(async () => {
