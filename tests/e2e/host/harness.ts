@@ -54,46 +54,68 @@ async function holdDisplay(): Promise<{ holder: ChildProcess; line: string }> {
   }
 }
 
+// Starts openbox on the display and waits until it manages it; gives back what it said
+// when it ends first instead.
+async function startWindowManager(env: NodeJS.ProcessEnv): Promise<ChildProcess | string> {
+  const wm = spawn("openbox", ["--sm-disable"], { env, stdio: ["ignore", "ignore", "pipe"], detached: true });
+  let said = "";
+  wm.stderr!.on("data", (d: Buffer) => (said += d.toString()));
+  let status: number | null | undefined;
+  wm.once("exit", (code) => (status = code));
+  // Generous: on a loaded machine the window manager can take a while to take over.
+  const managed = await until(async () => {
+    if (status !== undefined) return "ended";
+    return (await run(env, "xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"])).includes("window id") && "managed";
+  }, 60_000);
+  return managed === "managed" ? wm : `openbox ended with status ${status}: ${said.trim() || "(nothing said)"}`;
+}
+
 // A fresh X display with its own home folder, so the page's storage starts empty.
 export async function startDisplay(options: { windowManager?: boolean } = {}): Promise<Display> {
   const home = mkdtempSync(path.join(os.tmpdir(), "morvel-host-"));
-  const { holder, line } = await holdDisplay();
-  const [display, xauthority] = line.trim().split(" ");
-  const env: NodeJS.ProcessEnv = {
-    ...process.env,
-    DISPLAY: display,
-    XAUTHORITY: xauthority,
-    HOME: home,
-    XDG_DATA_HOME: path.join(home, ".local/share"),
-    XDG_CONFIG_HOME: path.join(home, ".config"),
-    XDG_CACHE_HOME: path.join(home, ".cache"),
-    NO_AT_BRIDGE: "1",
-  };
-  delete env.WAYLAND_DISPLAY;
-  let wm: ChildProcess | undefined;
-  if (options.windowManager) {
-    wm = spawn("openbox", ["--sm-disable"], { env, stdio: "ignore", detached: true });
-    // Generous: on a loaded machine the window manager can take a while to take over.
-    let ended: number | null | undefined;
-    wm.once("exit", (code) => (ended = code));
-    await until(async () => {
-      if (ended !== undefined) throw new Error(`openbox ended with status ${ended} before managing the display`);
-      return (await run(env, "xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"])).includes("window id");
-    }, 60_000);
-  }
-  return {
-    env,
-    home,
-    async stop() {
-      if (wm) {
-        killGroup(wm);
-        await ended(wm);
-      }
+  // A window manager that ends at once is rare (seen once in CI, cause unknown): a new
+  // display is tried before giving up.
+  for (let attempt = 1; ; attempt++) {
+    const { holder, line } = await holdDisplay();
+    const [display, xauthority] = line.trim().split(" ");
+    const env: NodeJS.ProcessEnv = {
+      ...process.env,
+      DISPLAY: display,
+      XAUTHORITY: xauthority,
+      HOME: home,
+      XDG_DATA_HOME: path.join(home, ".local/share"),
+      XDG_CONFIG_HOME: path.join(home, ".config"),
+      XDG_CACHE_HOME: path.join(home, ".cache"),
+      NO_AT_BRIDGE: "1",
+    };
+    delete env.WAYLAND_DISPLAY;
+    const wm = options.windowManager ? await startWindowManager(env) : undefined;
+    const stopHolder = async () => {
       killGroup(holder);
       await ended(holder);
-      rmSync(home, { recursive: true, force: true });
-    },
-  };
+    };
+    if (typeof wm === "string") {
+      await stopHolder();
+      process.stderr.write(`${display}: ${wm}\n`);
+      if (attempt === 3) {
+        rmSync(home, { recursive: true, force: true });
+        throw new Error(`${wm} (three displays tried)`);
+      }
+      continue;
+    }
+    return {
+      env,
+      home,
+      async stop() {
+        if (wm) {
+          killGroup(wm);
+          await ended(wm);
+        }
+        await stopHolder();
+        rmSync(home, { recursive: true, force: true });
+      },
+    };
+  }
 }
 
 export function run(env: NodeJS.ProcessEnv, command: string, args: string[]): Promise<string> {
