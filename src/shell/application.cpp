@@ -41,6 +41,9 @@ namespace {
 constexpr std::array<std::string_view, 8> kBuiltinGroups = {"path",     "event", "window", "webview",
                                                             "app",      "resources", "image", "menu"};
 
+// How often the page process checks its memory use (WebKit's default is 30 s).
+constexpr double kMemoryPollSeconds = 300;
+
 
 
 struct View {
@@ -340,7 +343,15 @@ WebKitWebContext* ShellApp::web_context() {
   WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache, nullptr);
   g_free(cache);
-  web_context_ = webkit_web_context_new_with_website_data_manager(manager);
+  // The page process measures its memory by reading /proc/self/smaps on the main
+  // thread. With a large library its heap spans some 10,000 mappings and each reading
+  // stalls the page for up to about 100 ms: every 30 s by default, a hitch while scrolling.
+  // One page in one window has no need to check that often.
+  WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_poll_interval(pressure, kMemoryPollSeconds);
+  web_context_ = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager,
+                                                 "memory-pressure-settings", pressure, nullptr));
+  webkit_memory_pressure_settings_free(pressure);
   g_object_unref(manager);
   webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
