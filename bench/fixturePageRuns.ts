@@ -84,6 +84,8 @@ export async function runInDesktopShell<T>({ fixture, run, args, shellTimeoutMs,
           if (/the page process/.test(String(d))) reject(new Error(`the benchmark's page process ended: ${String(d).trim()}`));
         });
       });
+      // It may also end as the run is stopped, after the result came.
+      pageDied.catch(() => undefined);
       return (await Promise.race([program.waitForEvent("bench://result", shellTimeoutMs), pageDied])) as T;
     } finally {
       await program.stop();

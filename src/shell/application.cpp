@@ -44,8 +44,6 @@ constexpr std::array<std::string_view, 8> kBuiltinGroups = {"path",     "event",
 // How often the page process checks its memory use (WebKit's default is 30 s).
 constexpr double kMemoryPollSeconds = 300;
 
-
-
 struct View {
   std::string label;
   GtkWindow* window = nullptr;

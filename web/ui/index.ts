@@ -1,4 +1,4 @@
-export { cn } from "./utils";
+export { cn, joinClasses } from "./utils";
 export { tokenColour, iconRowImage, type IconPaint, type IconPlacement } from "./tokenImage";
 export { Button, buttonVariants, type ButtonProps } from "./Button";
 export { Input, inputClassName } from "./Input";

@@ -48,13 +48,13 @@ export const iconRowImage = (icon: IconPaint, places: ReadonlyArray<IconPlacemen
   context.globalAlpha = icon.opacity ?? 1;
   context.lineCap = "round";
   context.lineJoin = "round";
+  // One path, so where strokes cross the colour is laid once, as a mask would.
+  const path = new Path2D();
+  for (const d of icon.paths) path.addPath(new Path2D(d));
   for (const { left, size } of places) {
     context.save();
     context.translate(left, (height - size) / 2);
     context.scale(size / 24, size / 24);
-    // One path, so where strokes cross the colour is laid once, as a mask would.
-    const path = new Path2D();
-    for (const d of icon.paths) path.addPath(new Path2D(d));
     if (icon.fill) {
       context.fillStyle = icon.fill;
       context.fill(path);

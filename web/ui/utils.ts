@@ -1,6 +1,9 @@
 import { clsx, type ClassValue } from "clsx";
 import { twMerge } from "tailwind-merge";
 
+/** Joins class names as given, without merging: for elements drawn on every frame of a scroll. */
+export const joinClasses = clsx;
+
 /** Joins class names; a later utility wins over an earlier one of the same kind. */
 export function cn(...inputs: ClassValue[]): string {
   return twMerge(clsx(inputs));

@@ -61,7 +61,8 @@ async function startWindowManager(env: NodeJS.ProcessEnv): Promise<ChildProcess 
   let said = "";
   wm.stderr!.on("data", (d: Buffer) => (said += d.toString()));
   let status: number | null | undefined;
-  wm.once("exit", (code) => (status = code));
+  // "close", not "exit": by then all it said has been read.
+  wm.once("close", (code) => (status = code));
   // Generous: on a loaded machine the window manager can take a while to take over.
   const managed = await until(async () => {
     if (status !== undefined) return "ended";

@@ -1,5 +1,5 @@
 import { useRef, useState, type MouseEvent, type PointerEvent } from "react";
-import { iconRowImage, tokenColour, type IconPaint } from "../../ui";
+import { iconRowImage, joinClasses, tokenColour, type IconPaint } from "../../ui";
 import { clampRating, ratingAtPointer, ratingOverlayWidth, ratingToCommit, type StarBox } from "../library/ratingValue";
 
 export interface RatingStarsProps {
@@ -35,21 +35,19 @@ const starRows = {
   md: { outline: "rating-stars-outline-md", filled: "rating-stars-filled-md" },
 };
 let starRowsCss: string | undefined;
-/** Outlines in the border colour, filled stars in the primary colour; made at the first draw, once the theme is loaded. */
-const starRowsStyle = (): string => {
-  if (starRowsCss === undefined) {
-    const outline: IconPaint = { paths: [starPath], stroke: tokenColour("--border"), strokeWidth: 1.5 };
-    const primary = tokenColour("--primary");
-    const filled: IconPaint = { paths: [starPath], fill: primary, stroke: primary, strokeWidth: 1.5 };
-    starRowsCss = [
-      starRowRule(starRows.sm.outline, outline, "sm"),
-      starRowRule(starRows.sm.filled, filled, "sm"),
-      starRowRule(starRows.md.outline, outline, "md"),
-      starRowRule(starRows.md.filled, filled, "md"),
-    ].join("");
-  }
-  return starRowsCss;
+const starRowsRules = () => {
+  const outline: IconPaint = { paths: [starPath], stroke: tokenColour("--border"), strokeWidth: 1.5 };
+  const primary = tokenColour("--primary");
+  const filled: IconPaint = { paths: [starPath], fill: primary, stroke: primary, strokeWidth: 1.5 };
+  return [
+    starRowRule(starRows.sm.outline, outline, "sm"),
+    starRowRule(starRows.sm.filled, filled, "sm"),
+    starRowRule(starRows.md.outline, outline, "md"),
+    starRowRule(starRows.md.filled, filled, "md"),
+  ].join("");
 };
+/** Outlines in the border colour, filled stars in the primary colour; made at the first draw, once the theme is loaded. */
+const starRowsStyle = (): string => (starRowsCss ??= starRowsRules());
 
 /**
  * The stars are spread over the row edge to edge, so the row's width gives
@@ -129,7 +127,7 @@ export function RatingStars({ rating, onChange, size = "md" }: RatingStarsProps)
       {/* The row shows the outlines; the overlay, as wide as the rating, the filled stars over them. */}
       <div
         ref={rowRef}
-        className={`relative shrink-0 ${look.row} ${starRows[size].outline}${editable ? " cursor-pointer touch-none" : ""}`}
+        className={joinClasses("relative shrink-0", look.row, starRows[size].outline, editable && "cursor-pointer touch-none")}
         role={editable ? "slider" : "img"}
         aria-label={editable ? "Rating" : `Rating ${shown} out of 10`}
         aria-valuemin={editable ? 0 : undefined}
@@ -138,12 +136,12 @@ export function RatingStars({ rating, onChange, size = "md" }: RatingStarsProps)
         {...handlers}
       >
         <div
-          className={`pointer-events-none absolute inset-y-0 left-0 ${starRows[size].filled}${preview && !preview.dragging ? " opacity-70" : ""}`}
+          className={joinClasses("pointer-events-none absolute inset-y-0 left-0", starRows[size].filled, preview && !preview.dragging && "opacity-70")}
           style={{ width: overlayWidth }}
           aria-hidden
         />
       </div>
-      <span className={`tabular-nums text-muted-foreground ${look.label}`}>{`${shown}/10`}</span>
+      <span className={joinClasses("tabular-nums text-muted-foreground", look.label)}>{`${shown}/10`}</span>
     </div>
   );
 }

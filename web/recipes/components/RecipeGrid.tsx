@@ -1,7 +1,7 @@
 import { useCallback } from "react";
 import { VirtuosoGrid, type GridItemProps, type GridListProps } from "react-virtuoso";
 import type { RecipeId } from "../../data";
-import { cn } from "../../ui";
+import { cn, joinClasses } from "../../ui";
 import { RecipeCard } from "./RecipeCard";
 
 export function GridContainer({ ref, className, style, children, ...props }: GridListProps) {
@@ -25,7 +25,7 @@ GridContainer.displayName = "GridContainer";
 // frame while scrolling, so the item's class is joined without merging.
 export function GridItem({ ref, className, children, ...props }: GridItemProps) {
   return (
-    <div ref={ref} {...props} className={className ? `flex [&>*]:w-full ${className}` : "flex [&>*]:w-full"}>
+    <div ref={ref} {...props} className={joinClasses("flex [&>*]:w-full", className)}>
       {children}
     </div>
   );

@@ -1,4 +1,4 @@
-import { iconRowImage, tokenColour } from "../../ui";
+import { iconRowImage, joinClasses, tokenColour } from "../../ui";
 
 // The open book is a picture in one stylesheet rather than an SVG per
 // recipe: the grid mounts a few rows of cards at once while scrolling. Drawn
@@ -9,22 +9,20 @@ const bookOpenPaths = [
 ];
 const bookOpenSize = 40;
 let bookOpenCss: string | undefined;
-/** In the muted text colour at 60 %, made at the first draw, once the theme is loaded. */
-const bookOpenStyle = (): string => {
-  if (bookOpenCss === undefined) {
-    const icon = { paths: bookOpenPaths, stroke: tokenColour("--muted-foreground"), strokeWidth: 2, opacity: 0.6 };
-    const image = iconRowImage(icon, [{ left: 0, size: bookOpenSize }], bookOpenSize, bookOpenSize);
-    // Longhands, so the field keeps its own background colour.
-    bookOpenCss = `.recipe-picture-book{background-image:${image};background-position:center;background-repeat:no-repeat}`;
-  }
-  return bookOpenCss;
+const bookOpenRule = () => {
+  const icon = { paths: bookOpenPaths, stroke: tokenColour("--muted-foreground"), strokeWidth: 2, opacity: 0.6 };
+  const image = iconRowImage(icon, [{ left: 0, size: bookOpenSize }], bookOpenSize, bookOpenSize);
+  // Longhands, so the field keeps its own background colour.
+  return `.recipe-picture-book{background-image:${image};background-position:center;background-repeat:no-repeat}`;
 };
+/** In the muted text colour at 60 %, made at the first draw, once the theme is loaded. */
+const bookOpenStyle = (): string => (bookOpenCss ??= bookOpenRule());
 
 /** A recipe's first picture, or the open book (`iconSize` px wide) on a pale field when it has none. */
 export function RecipePicture({ src, className, iconSize }: { readonly src: string | undefined; readonly className?: string; readonly iconSize: number }) {
   if (!src) {
     return (
-      <div className={className ? `recipe-picture-book bg-muted ${className}` : "recipe-picture-book bg-muted"} style={{ backgroundSize: iconSize }} aria-hidden>
+      <div className={joinClasses("recipe-picture-book bg-muted", className)} style={{ backgroundSize: iconSize }} aria-hidden>
         {/* React puts one copy in the document's head, however many pictures are drawn. */}
         <style href="recipe-picture-book" precedence="default">
           {bookOpenStyle()}
@@ -32,5 +30,5 @@ export function RecipePicture({ src, className, iconSize }: { readonly src: stri
       </div>
     );
   }
-  return <img src={src} alt="" loading="lazy" decoding="async" className={className ? `object-cover ${className}` : "object-cover"} />;
+  return <img src={src} alt="" loading="lazy" decoding="async" className={joinClasses("object-cover", className)} />;
 }
