@@ -68,13 +68,16 @@ StoreDir openStore(const std::string& root, const std::string& store, bool creat
   return {std::move(dir), std::nullopt};
 }
 
-// A plain file of the store's folder; never a link, a pipe or a device (a pipe
-// opened for reading would block).
+// A plain file with one name, in the store's folder only. Never a link, a pipe
+// or a device (a pipe opened for reading would block); never a file that is
+// also hard-linked from elsewhere, which could be any file of the user's.
+bool isOwnPlainFile(const struct stat& info) { return S_ISREG(info.st_mode) && info.st_nlink == 1; }
+
 Fd openFile(int dir, const std::string& file, int flags) {
   Fd f(openat(dir, file.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
   if (f.fd < 0) return f;
   struct stat info {};
-  if (fstat(f.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (fstat(f.fd, &info) != 0 || !isOwnPlainFile(info)) {
     errno = ENXIO;
     return Fd();
   }
@@ -92,7 +95,8 @@ std::optional<std::vector<BatchOp>> parseBatch(std::string_view body) {
     std::uint64_t position = readLe(body, at + 1, 8);
     auto length = static_cast<std::size_t>(readLe(body, at + 9, 4));
     at += kRecordHead;
-    if (position > kMaxFileBytes || length > kMaxFileBytes - position) return std::nullopt;
+    // A file may end anywhere below the cap, never at it.
+    if (position >= kMaxFileBytes || length >= kMaxFileBytes - position) return std::nullopt;
     if (kind == 1) {
       if (body.size() - at < length) return std::nullopt;
       ops.push_back(WriteOp{position, std::string(body.substr(at, length))});
@@ -162,7 +166,7 @@ FileResult DbFiles::exists(const std::string& file) const {
     if (errno == ENOENT) return {true, "0", {}};
     return failure("cannot stat", pathOf(file));
   }
-  if (!S_ISREG(info.st_mode)) return failure("cannot open", pathOf(file), ENXIO);
+  if (!isOwnPlainFile(info)) return failure("cannot open", pathOf(file), ENXIO);
   return {true, "1", {}};
 }
 

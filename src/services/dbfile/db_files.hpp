@@ -5,7 +5,8 @@
 //
 // No symbolic link is followed below the root: the store's folder and each file
 // are opened relative to their parent with O_NOFOLLOW, so a link planted in the
-// data folder cannot lead a request elsewhere.
+// data folder cannot lead a request elsewhere. A file with a second name (a hard
+// link) is refused the same way: the other name may be any file of the user's.
 
 #include <cstdint>
 #include <optional>

@@ -163,6 +163,12 @@ TEST(DbFileRoute, RefusesEverythingBeyondTheStoresOwnFolder) {
   const auto link = [](std::filesystem::path target, std::filesystem::path at) {
     return [=] { std::filesystem::create_symlink(target, at); };
   };
+  const auto hardLink = [&](std::filesystem::path target) {
+    return [=] {
+      std::filesystem::create_directories(store);
+      std::filesystem::create_hard_link(target, store / "darvo1.db");
+    };
+  };
   const auto nothing = [] {};
   const auto realFolder = [&] { std::filesystem::create_directories(store); };
   Case cases[] = {
@@ -192,6 +198,14 @@ TEST(DbFileRoute, RefusesEverythingBeyondTheStoresOwnFolder) {
          link(root.path / "created", store / "darvo1.db")();
        },
        request("/db/Darvo/darvo1.db", "op=write", writeRecord(0, "x")), 500},
+      {"hard-linked file, read", hardLink(root.path / "outside"),
+       request("/db/Darvo/darvo1.db", "op=read&offset=0&length=6"), 500},
+      {"hard-linked file, write", hardLink(root.path / "outside"),
+       request("/db/Darvo/darvo1.db", "op=write", writeRecord(0, "x")), 500},
+      {"hard-linked file, truncate", hardLink(root.path / "outside"),
+       request("/db/Darvo/darvo1.db", "op=write", truncateRecord(0)), 500},
+      {"hard-linked file, size", hardLink(root.path / "outside"), request("/db/Darvo/darvo1.db", "op=size"), 500},
+      {"hard-linked file, exists", hardLink(root.path / "outside"), request("/db/Darvo/darvo1.db", "op=exists"), 500},
       {"a pipe in the file's place, read",
        [&] {
          realFolder();
@@ -210,6 +224,10 @@ TEST(DbFileRoute, RefusesEverythingBeyondTheStoresOwnFolder) {
        request("/db/Darvo/darvo1.db", "op=write", writeRecord(kMaxFileBytes - 1, "xy")), 400},
       {"truncate beyond the cap", nothing, request("/db/Darvo/darvo1.db", "op=write", truncateRecord(kMaxFileBytes + 1)),
        400},
+      {"truncate to exactly the cap", nothing, request("/db/Darvo/darvo1.db", "op=write", truncateRecord(kMaxFileBytes)),
+       400},
+      {"write ending exactly at the cap", nothing,
+       request("/db/Darvo/darvo1.db", "op=write", writeRecord(kMaxFileBytes - 2, "xy")), 400},
       {"body beyond the cap", nothing, hugeBody, 413},
   };
   for (auto& c : cases) {
@@ -222,12 +240,16 @@ TEST(DbFileRoute, RefusesEverythingBeyondTheStoresOwnFolder) {
     EXPECT_NE(response.body.find_first_of(' '), std::string::npos) << c.why << ": the error says why";
     // Nothing changed outside the store's folder.
     EXPECT_EQ(std::filesystem::file_size(root.path / "outside"), 6u) << c.why;
+    std::string outside;
+    std::ifstream(root.path / "outside") >> outside;
+    EXPECT_EQ(outside, "secret") << c.why;
     EXPECT_EQ(std::filesystem::file_size(root.path / "elsewhere" / "darvo1.db"), 6u) << c.why;
     EXPECT_FALSE(std::filesystem::exists(root.path / "created")) << c.why;
     EXPECT_FALSE(std::filesystem::exists(data / "Other")) << c.why;
     EXPECT_TRUE(std::filesystem::is_empty(data / "webview")) << c.why;
     if (!std::filesystem::is_symlink(store) && std::filesystem::exists(store / "darvo1.db") &&
-        !std::filesystem::is_symlink(store / "darvo1.db") && std::filesystem::is_regular_file(store / "darvo1.db")) {
+        !std::filesystem::is_symlink(store / "darvo1.db") && std::filesystem::is_regular_file(store / "darvo1.db") &&
+        std::filesystem::hard_link_count(store / "darvo1.db") == 1) {
       EXPECT_EQ(std::filesystem::file_size(store / "darvo1.db"), 0u) << c.why;
     }
   }
