@@ -5,10 +5,11 @@
  */
 import type { AddressInfo } from "node:net";
 import { WebSocketServer, type WebSocket } from "ws";
+import type { RelayHandler } from "./MemoryLink";
 import { createRelayCore, type RelayCore, type RelayPeer } from "./RelayCore";
 
-export interface TestRelay {
-  readonly core: RelayCore;
+export interface TestRelay<Core extends RelayHandler = RelayCore> {
+  readonly core: Core;
   readonly url: string;
   readonly port: number;
   /** Binary messages received and sent, with their bytes. */
@@ -29,7 +30,10 @@ const listen = (port: number): Promise<WebSocketServer> =>
     server.once("error", reject);
   });
 
-export const startTestRelay = async (core: RelayCore = createRelayCore()): Promise<TestRelay> => {
+export async function startTestRelay(): Promise<TestRelay>;
+/** A relay that answers with a handler of the test's own, scripted to misbehave. */
+export async function startTestRelay<Core extends RelayHandler>(core: Core): Promise<TestRelay<Core>>;
+export async function startTestRelay(core: RelayHandler = createRelayCore()): Promise<TestRelay<RelayHandler>> {
   const traffic = { received: 0, receivedBytes: 0, sent: 0, sentBytes: 0 };
   const sockets = new Set<WebSocket>();
   let server = await listen(0);
@@ -55,7 +59,7 @@ export const startTestRelay = async (core: RelayCore = createRelayCore()): Promi
       });
       socket.on("close", () => {
         sockets.delete(socket);
-        core.disconnect(peer);
+        core.disconnect?.(peer);
       });
     });
   };
@@ -83,4 +87,4 @@ export const startTestRelay = async (core: RelayCore = createRelayCore()): Promi
       attach(server);
     },
   };
-};
+}

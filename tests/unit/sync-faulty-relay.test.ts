@@ -96,7 +96,7 @@ describe("a relay answer holding one bad change among valid ones", () => {
     await sleep(200);
     expect(device.errors.map((e) => e.type)).toEqual([error]);
 
-    // Reconnecting reconciles again: the bad change is not sent a second time.
+    // Reconnecting at once reconciles again: the bad change waits its turn and is not sent a second time.
     const sentBefore = relay.traffic.sent;
     const receivedBefore = device.received.count;
     await relay.stop();

@@ -14,7 +14,7 @@ import { decryptChange, encryptChange } from "../../web/store/sync/ChangeEncrypt
 import { createMutex } from "../../web/store/sync/Mutex";
 import { createAppOwner, createOwnerSecret } from "../../web/store/sync/OwnerKeys";
 import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
-import { createSyncStorage, maxRejectedChanges } from "../../web/store/sync/SyncStorage";
+import { createSyncStorage, rejectionRetry, rejectionRetryDelay, undoLegacyRejections } from "../../web/store/sync/SyncStorage";
 import { testSchema } from "../relay/TestDevice";
 
 const randomBytes = createRandomBytes();
@@ -51,7 +51,7 @@ const setUp = async (
   return { sqlite, storage, errors, clock, received: () => received };
 };
 
-const at = (millis: number) => ({ millis: millis as Millis, counter: 0 as Counter, nodeId: "00000000000000cc" as NodeId });
+const at = (millis: number, counter = 0) => ({ millis: millis as Millis, counter: counter as Counter, nodeId: "00000000000000cc" as NodeId });
 const rowId = createId(randomBytes);
 const changes: ReadonlyArray<DbChange> = [
   { table: "recipes", id: rowId, values: { title: "Stew", rating: 8 }, isInsert: true, isDelete: null },
@@ -89,38 +89,90 @@ describe("sync storage", () => {
     expect(unregistered.storage.readDbChange(ownerBytes, timestampToBytes(timestamp))).toBeNull();
   });
 
-  test("a change that fails its checks is kept aside once, counted as present, handed back as it came, and replaced by a valid one", async () => {
-    const { storage, errors, sqlite } = await setUp();
-    const now = Date.now();
+  test("a change that fails its checks is reported once, kept out of the index, asked for again after a growing wait, and replaced by a valid one", async () => {
+    let now = Date.now();
+    const retries: number[] = [];
+    const { storage, errors, sqlite } = await setUp(true, { time: { now: () => now }, onDeferred: (_id, at) => retries.push(at) });
     const sealed = (millis: number) => {
       const timestamp = at(millis);
       return { timestamp, change: encryptChange(crypto, { timestamp, change: changes[0]! }, owner.encryptionKey) };
     };
-    const valid = sealed(now);
-    const replayed = { timestamp: at(now + 1), change: valid.change };
+    const valid = sealed(now - 10);
+    const replayed = { timestamp: at(now - 9), change: valid.change };
+    const start = now;
     expect(await storage.writeMessages(ownerBytes, [valid, replayed])).toEqual(ok());
-    expect(await storage.writeMessages(ownerBytes, [replayed])).toEqual(ok());
-    expect(errors.map((e) => (e as { type: string }).type)).toEqual(["ProtocolTimestampMismatchError"]);
-    expect(storage.getSize(ownerBytes)).toBe(2);
-    expect(getOrThrow(sqlite.exec(sqlStatement`select count(*) as n from darvo_history;`)).rows[0]!["n"]).toBe(3);
-    expect(storage.readDbChange(ownerBytes, timestampToBytes(replayed.timestamp))).toEqual(valid.change);
+    expect(storage.getSize(ownerBytes)).toBe(1);
+    expect(retries).toEqual([start + rejectionRetryDelay(1)]);
+    expect(storage.isDeferred(ownerBytes, replayed.timestamp)).toBe(true);
+    now = start + rejectionRetryDelay(1);
+    expect(storage.isDeferred(ownerBytes, replayed.timestamp)).toBe(false);
 
-    const genuine = sealed(now + 1);
+    // Served damaged again: not reported again, and the next try waits twice as long.
+    expect(await storage.writeMessages(ownerBytes, [replayed])).toEqual(ok());
+    expect(retries.at(-1)).toBe(now + rejectionRetryDelay(2));
+    expect(rejectionRetryDelay(2)).toBe(2 * rejectionRetryDelay(1));
+    expect(errors.map((e) => (e as { type: string }).type)).toEqual(["ProtocolTimestampMismatchError"]);
+    expect(getOrThrow(sqlite.exec(sqlStatement`select count(*) as n from darvo_history;`)).rows[0]!["n"]).toBe(3);
+
+    const genuine = sealed(now - 9 - (now - start));
     expect(await storage.writeMessages(ownerBytes, [genuine])).toEqual(ok());
     expect(storage.getSize(ownerBytes)).toBe(2);
+    expect(storage.isDeferred(ownerBytes, genuine.timestamp)).toBe(false);
+    expect(getOrThrow(sqlite.exec(sqlStatement`select count(*) as n from darvo_rejected_timestamp;`)).rows[0]!["n"]).toBe(0);
     const readBack = storage.readDbChange(ownerBytes, timestampToBytes(genuine.timestamp))!;
     expect(decryptChange(crypto, { timestamp: genuine.timestamp, change: readBack }, owner.encryptionKey)).toEqual(ok(changes[0]));
   });
 
-  test(`at most ${maxRejectedChanges} rejected changes are kept per owner; later ones are only reported`, async () => {
-    const { storage, errors, sqlite } = await setUp();
-    const junk = Array.from({ length: maxRejectedChanges + 5 }, (_, i) => ({ timestamp: at(1000 + i), change: new Uint8Array(40) }));
-    expect(await storage.writeMessages(ownerBytes, junk)).toEqual(ok());
-    expect(getOrThrow(sqlite.exec(sqlStatement`select count(*) as n from darvo_rejected_change;`)).rows[0]!["n"]).toBe(
-      maxRejectedChanges,
-    );
-    expect(storage.getSize(ownerBytes)).toBe(maxRejectedChanges);
-    expect(errors.length).toBe(maxRejectedChanges + 5);
+  test.each([
+    { attempts: 1, wait: rejectionRetry.first },
+    { attempts: 3, wait: 4 * rejectionRetry.first },
+    { attempts: 12, wait: rejectionRetry.longest },
+    { attempts: 5000, wait: rejectionRetry.longest },
+  ])("try $attempts of a rejected change waits $wait ms", ({ attempts, wait }) => {
+    expect(rejectionRetryDelay(attempts)).toBe(wait);
+  });
+
+  test("a damaged copy of a change stored here is reported but not tried again", async () => {
+    const retries: number[] = [];
+    const { storage, errors, sqlite } = await setUp(true, { onDeferred: (_id, at) => retries.push(at) });
+    const timestamp = at(Date.now() - 10);
+    const sealed = encryptChange(crypto, { timestamp, change: changes[0]! }, owner.encryptionKey);
+    expect(await storage.writeMessages(ownerBytes, [{ timestamp, change: sealed }])).toEqual(ok());
+    const damaged = sealed.slice();
+    damaged[damaged.length - 1]! ^= 1;
+    expect(await storage.writeMessages(ownerBytes, [{ timestamp, change: damaged }])).toEqual(ok());
+    expect(errors.map((e) => (e as { type: string }).type)).toEqual(["SymmetricCryptoDecryptError"]);
+    expect(retries).toEqual([]);
+    expect(getOrThrow(sqlite.exec(sqlStatement`select count(*) as n from darvo_rejected_timestamp;`)).rows[0]!["n"]).toBe(0);
+  });
+
+  test("a store that kept rejected changes in its index has them taken out at start", async () => {
+    const { storage, sqlite } = await setUp();
+    const now = Date.now();
+    const messages = [0, 1, 2].map((i) => {
+      const timestamp = at(now - 100 + i);
+      return { timestamp, change: encryptChange(crypto, { timestamp, change: changes[0]! }, owner.encryptionKey) };
+    });
+    expect(await storage.writeMessages(ownerBytes, messages)).toEqual(ok());
+    const fingerprintOfGood = storage.fingerprint(ownerBytes, 0, 3);
+    // As the earlier form left it: the change kept, its timestamp in the index.
+    const index = createTimestampIndex({ sqlite, random: { next: Math.random }, onStorageError: (e) => { throw e; } });
+    getOrThrow(sqlite.exec(sqlStatement`
+      create table darvo_rejected_change ("ownerId" blob not null, "timestamp" blob not null, "change" blob not null,
+        "error" text not null, primary key ("ownerId", "timestamp")) strict;`));
+    const bad = timestampToBytes(at(now - 99, 1));
+    getOrThrow(sqlite.exec(sqlStatement`
+      insert into darvo_rejected_change values (${ownerBytes}, ${bad}, ${new Uint8Array(40)}, 'SymmetricCryptoDecryptError');`));
+    getOrThrow(index.insertTimestamp(ownerBytes, bad, "insert"));
+    expect(storage.getSize(ownerBytes)).toBe(4);
+
+    getOrThrow(sqlite.transaction(() => undoLegacyRejections(sqlite, index)));
+    expect(storage.getSize(ownerBytes)).toBe(3);
+    expect(storage.fingerprint(ownerBytes, 0, 3)).toEqual(fingerprintOfGood);
+    expect(getOrThrow(sqlite.exec(sqlStatement`select name from sqlite_master where name = 'darvo_rejected_change';`)).rows).toEqual([]);
+    // Nothing left to do on the next start.
+    getOrThrow(sqlite.transaction(() => undoLegacyRejections(sqlite, index)));
+    expect(storage.getSize(ownerBytes)).toBe(3);
   });
 
   test("a change from beyond the drift limit is not stored and counts as present only until the clock allows it", async () => {

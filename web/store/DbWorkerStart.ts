@@ -18,6 +18,7 @@ import type { SqliteError } from "./SqliteError";
 import { createAppOwner, createOwnerSecret } from "./sync/OwnerKeys";
 import { createInitialTimestamp, timestampFromBytes, type Timestamp } from "./Timestamp";
 import { createTimestampIndex } from "./TimestampIndex";
+import { undoLegacyRejections } from "./sync/SyncStorage";
 import type { DbWorkerConfig, DbWorkerError, DbWorkerInput, DbWorkerOutput } from "./WorkerMessages";
 
 type InitMessage = Extract<DbWorkerInput, { type: "init" }>;
@@ -110,6 +111,8 @@ export const startStore = (
     if (!sync.ok) return sync;
 
     const timestampIndex = createTimestampIndex({ sqlite, random: deps.random, onStorageError: onError });
+    const undone = undoLegacyRejections(sqlite, timestampIndex);
+    if (!undone.ok) return undone;
     const replayed = applyQuarantine({ sqlite, timestampIndex, dbSchema });
     if (!replayed.ok) return replayed;
     return ok({ appOwner, sync: sync.value });

@@ -63,7 +63,7 @@ describe("store tables", () => {
       "darvo_config",
       "darvo_history",
       "darvo_message_quarantine",
-      "darvo_rejected_change",
+      "darvo_rejected_timestamp",
       "darvo_timestamp",
       "darvo_usage",
       "darvo_version",
@@ -93,6 +93,7 @@ describe("store tables", () => {
     ).toEqual([
       { name: "darvo_history_ownerId_table_id_column_timestampDesc" },
       { name: "darvo_history_ownerId_timestamp" },
+      { name: "darvo_rejected_timestamp_retryAt" },
       { name: "darvo_timestamp_index" },
     ]);
   });
@@ -139,11 +140,12 @@ describe("schema upkeep", () => {
 
     start(sqlite, same);
 
-    // Only the create-if-missing of the tables for changes held aside writes, and it changes nothing.
+    // Only the create-if-missing of the tables (and index) for changes held aside writes, and it changes nothing.
     const writes = statements.filter((query) => isSqlMutation(query.sql));
-    expect(writes).toHaveLength(2);
+    expect(writes).toHaveLength(3);
     expect(writes[0]!.sql).toMatch(/^\s*create table if not exists darvo_message_quarantine/);
-    expect(writes[1]!.sql).toMatch(/^\s*create table if not exists darvo_rejected_change/);
+    expect(writes[1]!.sql).toMatch(/^\s*create table if not exists darvo_rejected_timestamp/);
+    expect(writes[2]!.sql).toMatch(/^\s*create index if not exists darvo_rejected_timestamp_retryAt/);
   });
 
   it("drops an index the schema does not name, never the store's own, and creates a new one", async () => {
@@ -158,6 +160,7 @@ describe("schema upkeep", () => {
     expect(rows(sqlite, "select name from sqlite_master where type = 'index' order by name")).toEqual([
       { name: "darvo_history_ownerId_table_id_column_timestampDesc" },
       { name: "darvo_history_ownerId_timestamp" },
+      { name: "darvo_rejected_timestamp_retryAt" },
       { name: "darvo_timestamp_index" },
       { name: "recipes_title" },
       // The engine's own indexes of primary keys.

@@ -13,7 +13,8 @@ import {
   createConfigTable,
   createHistoryTable,
   createQuarantineTableStatement,
-  createRejectedChangeTableStatement,
+  createRejectedTimestampIndexStatement,
+  createRejectedTimestampTableStatement,
   createTimestampTable,
   createUsageTable,
   createVersionTable,
@@ -66,7 +67,11 @@ export const createStoreTables = (
  * made before they existed get them too.
  */
 export const createQuarantineTable = (sqlite: SqlDatabase): Result<void, SqliteError> =>
-  runAll(sqlite, [createQuarantineTableStatement, createRejectedChangeTableStatement]);
+  runAll(sqlite, [
+    createQuarantineTableStatement,
+    createRejectedTimestampTableStatement,
+    createRejectedTimestampIndexStatement,
+  ]);
 
 /**
  * The file's tables with their columns (the store's own included) and its

@@ -68,15 +68,27 @@ export const createQuarantineTableStatement = sqlStatement`
   ) strict;`;
 
 /**
- * Received changes that can never be applied (they fail authentication or
- * their checks), kept so that reconciliation counts them as present and can
- * hand them back as they came.
+ * Timestamps of received changes that failed their checks. The changes are
+ * not kept and their timestamps stay out of the index, so that a later sync
+ * can fetch a genuine change under the same timestamp; `retryAt` (machine
+ * milliseconds) keeps reconciliation from asking again before then, and
+ * `attempts` makes each wait longer than the last.
  */
-export const createRejectedChangeTableStatement = sqlStatement`
-  create table if not exists darvo_rejected_change (
+export const createRejectedTimestampTableStatement = sqlStatement`
+  create table if not exists darvo_rejected_timestamp (
     "ownerId" blob not null,
     "timestamp" blob not null,
-    "change" blob not null,
+    "attempts" integer not null,
+    "retryAt" integer not null,
     "error" text not null,
     primary key ("ownerId", "timestamp")
-  ) strict;`;
+  ) strict, without rowid;`;
+
+export const createRejectedTimestampIndexStatement = sqlStatement`
+  create index if not exists darvo_rejected_timestamp_retryAt on darvo_rejected_timestamp ("ownerId", "retryAt");`;
+
+/**
+ * The earlier form, which kept rejected changes and their timestamps in the
+ * index for good; found only in stores made before, and undone at start.
+ */
+export const legacyRejectedChangeTable = "darvo_rejected_change";

@@ -32,6 +32,14 @@ export type ReconciliationStorage = Pick<
    * until it can be stored.
    */
   readonly isDeferred?: (owner: Uint8Array, timestamp: Timestamp) => boolean;
+  /**
+   * Whether any change is held back as `isDeferred` says. A list of local
+   * timestamps makes the other side send every change missing from it, so
+   * while something is held back short stretches are described by their
+   * fingerprint instead, and the other side lists its own for this side to
+   * pick from.
+   */
+  readonly holdsBack?: (owner: Uint8Array) => boolean;
 };
 
 export const bucketCount = 16;
@@ -81,6 +89,12 @@ export const writeSubRanges = (
   upperBound: RangeUpperBound,
 ): boolean => {
   const boundaries = bucketBoundaries(upper - lower);
+  if (!boundaries && storage.holdsBack?.(owner)) {
+    const fingerprint = storage.fingerprint(owner, lower, upper);
+    if (!fingerprint) return false;
+    builder.addRange({ type: RangeType.Fingerprint, upperBound, fingerprint });
+    return true;
+  }
   if (!boundaries) {
     const timestamps = readTimestamps(storage, owner, lower, upper);
     if (!timestamps) return false;

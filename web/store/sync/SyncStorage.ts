@@ -11,6 +11,7 @@ import type { DbSchema } from "../DbSchema";
 import { idBytesToId, idToIdBytes, type Id } from "../Id";
 import { err, ok, type Result } from "../Result";
 import { sqlStatement } from "../Sql";
+import { legacyRejectedChangeTable } from "../StoreTables";
 import type { SqlDatabase } from "../SqlDatabase";
 import type { SqliteError } from "../SqliteError";
 import type { DbChangeValue } from "../StoreTypes";
@@ -48,16 +49,32 @@ export interface SyncStorageDeps {
 }
 
 export type SyncStorage = ProtocolStorage & {
-  /** Whether a received change is waiting for the clock; reconciliation counts it as present meanwhile. */
+  readonly holdsBack: (owner: Uint8Array) => boolean;
+  /**
+   * Whether a change the relay holds was received and not stored, and must
+   * not be asked for yet: it waits for the clock, or it failed its checks
+   * and its next try is not due. Reconciliation counts it as present meanwhile.
+   */
   readonly isDeferred: (owner: Uint8Array, timestamp: Timestamp) => boolean;
 };
 
 /**
- * The most rejected changes remembered per owner. A relay could otherwise
- * fill the store with junk; past it, rejected changes are fetched again by
- * later syncs and refused again.
+ * A change that failed its checks is asked for again after these waits,
+ * doubling from the first to the longest: a relay that served it damaged
+ * once hands over the genuine one, and one that holds junk for good costs a
+ * fetch a day at most.
  */
-export const maxRejectedChanges = 100;
+export const rejectionRetry = { first: 60_000, longest: 24 * 3_600_000 } as const;
+
+export const rejectionRetryDelay = (attempts: number): number =>
+  Math.min(rejectionRetry.first * 2 ** Math.max(0, Math.min(attempts - 1, 30)), rejectionRetry.longest);
+
+/**
+ * The most rejected timestamps remembered per owner. Past it a rejection is
+ * only reported, and its change is asked for again by the next exchange;
+ * a relay must have sent that many forged changes first.
+ */
+export const maxRejectedTimestamps = 100_000;
 
 const timestampKey = (timestamp: Timestamp): string => `${timestamp.millis}.${timestamp.counter}.${timestamp.nodeId}`;
 
@@ -77,6 +94,8 @@ interface Stored {
   readonly deferred: ReadonlyArray<Deferral>;
   /** Rejections seen for the first time, to report. */
   readonly rejected: ReadonlyArray<DecryptChangeError>;
+  /** When the earliest of this message's rejected changes may be fetched again. */
+  readonly retryAt: number | null;
 }
 
 /** Rebuilds a change from its cells; the store columns become its flags again. */
@@ -111,25 +130,42 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
   /** Per owner: changes refused for the clock, by timestamp, with the time from which they fit. */
   const deferred = new Map<Id, Map<string, number>>();
 
-  /** Keeps a rejected change and its timestamp in the index; true when it is new. */
-  const reject = (owner: Uint8Array, { message, error }: Refused): Result<boolean, SqliteError> => {
-    const count = sqlite.exec(sqlStatement`
-      select count(*) as "n" from darvo_rejected_change where "ownerId" = ${owner};`);
-    if (!count.ok) return count;
-    if ((count.value.rows[0]?.["n"] as number) >= maxRejectedChanges) return ok(true);
+  /**
+   * Remembers a rejected change's timestamp, or makes its next try wait
+   * longer; null when nothing is to be tried again (the timestamp is stored
+   * already, or too many are remembered). `isNew` says whether to report it.
+   */
+  const reject = (
+    owner: Uint8Array,
+    { message, error }: Refused,
+  ): Result<{ readonly isNew: boolean; readonly retryAt: number | null }, SqliteError> => {
     const timestamp = timestampToBytes(message.timestamp);
-    const inserted = sqlite.exec(sqlStatement`
-      insert into darvo_rejected_change ("ownerId", "timestamp", "change", "error")
-      values (${owner}, ${timestamp}, ${message.change}, ${error.type})
-      on conflict do nothing;`);
-    if (!inserted.ok) return inserted;
-    if (inserted.value.changes === 0) return ok(false);
-    const recorder = recordTimestamps(sqlite, timestampIndex, owner, timestamp);
-    if (!recorder.ok) return recorder;
-    const recorded = recorder.value.record(timestamp);
-    if (!recorded.ok) return recorded;
-    const finished = recorder.value.finish();
-    return finished.ok ? ok(true) : finished;
+    const stored = sqlite.exec(sqlStatement.prepared`
+      select 1 from darvo_history where "ownerId" = ${owner} and "timestamp" = ${timestamp}
+      union all
+      select 1 from darvo_message_quarantine where "ownerId" = ${owner} and "timestamp" = ${timestamp}
+      limit 1;`);
+    if (!stored.ok) return stored;
+    // A damaged copy of a change stored here already changes nothing.
+    if (stored.value.rows.length > 0) return ok({ isNew: true, retryAt: null });
+    const known = sqlite.exec(sqlStatement.prepared`
+      select "attempts" from darvo_rejected_timestamp where "ownerId" = ${owner} and "timestamp" = ${timestamp};`);
+    if (!known.ok) return known;
+    const attempts = ((known.value.rows[0]?.["attempts"] as number | undefined) ?? 0) + 1;
+    if (attempts === 1) {
+      const count = sqlite.exec(sqlStatement.prepared`
+        select count(*) as "n" from darvo_rejected_timestamp where "ownerId" = ${owner};`);
+      if (!count.ok) return count;
+      if ((count.value.rows[0]?.["n"] as number) >= maxRejectedTimestamps) return ok({ isNew: true, retryAt: null });
+    }
+    const retryAt = deps.time.now() + rejectionRetryDelay(attempts);
+    const written = sqlite.exec(sqlStatement.prepared`
+      insert into darvo_rejected_timestamp ("ownerId", "timestamp", "attempts", "retryAt", "error")
+      values (${owner}, ${timestamp}, ${attempts}, ${retryAt}, ${error.type})
+      on conflict ("ownerId", "timestamp") do update set
+        "attempts" = excluded."attempts", "retryAt" = excluded."retryAt", "error" = excluded."error";`);
+    if (!written.ok) return written;
+    return ok({ isNew: attempts === 1, retryAt });
   };
 
   /**
@@ -175,14 +211,14 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
       if (accepted.length > 0) {
         const applied = applyMessages({ sqlite, timestampIndex, dbSchema: deps.dbSchema }, owner.id, accepted);
         if (!applied.ok) return applied;
-        // A valid change replaces a rejected one under the same timestamp.
+        // A valid change ends the tries of a rejected one under the same timestamp.
         const rejectedBefore = sqlite.exec(sqlStatement`
-          select 1 from darvo_rejected_change where "ownerId" = ${ownerBytes} limit 1;`);
+          select 1 from darvo_rejected_timestamp where "ownerId" = ${ownerBytes} limit 1;`);
         if (!rejectedBefore.ok) return rejectedBefore;
         if (rejectedBefore.value.rows.length > 0) {
           for (const { timestamp } of accepted) {
             const removed = sqlite.exec(sqlStatement.prepared`
-              delete from darvo_rejected_change
+              delete from darvo_rejected_timestamp
               where "ownerId" = ${ownerBytes} and "timestamp" = ${timestampToBytes(timestamp)};`);
             if (!removed.ok) return removed;
           }
@@ -192,13 +228,15 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
       }
 
       const rejected: DecryptChangeError[] = [];
+      let retryAt: number | null = null;
       for (const refusal of refused) {
         const kept = reject(ownerBytes, refusal);
         if (!kept.ok) return kept;
-        if (kept.value) rejected.push(refusal.error);
+        if (kept.value.isNew) rejected.push(refusal.error);
+        if (kept.value.retryAt !== null) retryAt = Math.min(retryAt ?? Infinity, kept.value.retryAt);
       }
       if (waiting) for (const { timestamp } of accepted) waiting.delete(timestampKey(timestamp));
-      return ok({ deferred: later, rejected });
+      return ok({ deferred: later, rejected, retryAt });
     });
   };
 
@@ -224,9 +262,33 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
     findLowerBound: timestampIndex.findLowerBound,
     iterate: timestampIndex.iterate,
 
+    holdsBack: (ownerBytes) => {
+      const now = deps.time.now();
+      for (const notBefore of deferred.get(idBytesToId(ownerBytes))?.values() ?? []) if (now < notBefore) return true;
+      const latest = sqlite.exec(sqlStatement.prepared`
+        select max("retryAt") as "retryAt" from darvo_rejected_timestamp where "ownerId" = ${ownerBytes};`);
+      if (!latest.ok) {
+        deps.onError(latest.error);
+        return false;
+      }
+      const retryAt = latest.value.rows[0]?.["retryAt"] as number | null | undefined;
+      return retryAt != null && now < retryAt;
+    },
+
     isDeferred: (ownerBytes, timestamp) => {
+      const now = deps.time.now();
       const notBefore = deferred.get(idBytesToId(ownerBytes))?.get(timestampKey(timestamp));
-      return notBefore !== undefined && deps.time.now() < notBefore;
+      if (notBefore !== undefined && now < notBefore) return true;
+      const rejected = sqlite.exec(sqlStatement.prepared`
+        select "retryAt" from darvo_rejected_timestamp
+        where "ownerId" = ${ownerBytes} and "timestamp" = ${timestampToBytes(timestamp)};`);
+      if (!rejected.ok) {
+        deps.onError(rejected.error);
+        // Asking again is the lesser harm than never asking.
+        return false;
+      }
+      const retryAt = rejected.value.rows[0]?.["retryAt"] as number | undefined;
+      return retryAt !== undefined && now < retryAt;
     },
 
     writeMessages: async (ownerBytes, messages) => {
@@ -240,6 +302,7 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
         if (written.value) {
           for (const error of written.value.rejected) deps.onError(error);
           defer(ownerId, written.value.deferred);
+          if (written.value.retryAt !== null) deps.onDeferred?.(ownerId, written.value.retryAt);
         }
         deps.onReceive();
         return ok();
@@ -262,19 +325,52 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
         deps.onError(rows.error);
         return null;
       }
-      if (rows.value.rows.length === 0) {
-        // A rejected change goes back as it came; whoever reads it refuses it too.
-        const rejected = sqlite.exec(sqlStatement`
-          select "change" from darvo_rejected_change where "ownerId" = ${ownerBytes} and "timestamp" = ${timestamp};`);
-        if (!rejected.ok) {
-          deps.onError(rejected.error);
-          return null;
-        }
-        const kept = rejected.value.rows[0]?.["change"];
-        if (kept instanceof Uint8Array) return kept;
-      }
       const change = rowsToChange(rows.value.rows);
       return encryptChange(deps.crypto, { timestamp: timestampFromBytes(timestamp), change }, owner.encryptionKey);
     },
   };
+};
+
+/**
+ * Stores made before kept rejected changes with their timestamps in the
+ * index, where they counted as present for good and hid any genuine change
+ * under the same timestamp. Their owners' indexes are rebuilt from the
+ * changes actually stored, the old table is dropped, and the relay is asked
+ * for those timestamps again by the next sync.
+ */
+export const undoLegacyRejections = (
+  sqlite: SqlDatabase,
+  timestampIndex: TimestampIndex,
+): Result<void, SqliteError> => {
+  const exists = sqlite.exec(sqlStatement`
+    select 1 from sqlite_master where type = 'table' and name = ${legacyRejectedChangeTable};`);
+  if (!exists.ok) return exists;
+  if (exists.value.rows.length === 0) return ok();
+  const owners = sqlite.exec(sqlStatement`select distinct "ownerId" from darvo_rejected_change;`);
+  if (!owners.ok) return owners;
+  for (const row of owners.value.rows) {
+    const owner = row["ownerId"] as Uint8Array;
+    const cleared = sqlite.exec(sqlStatement`delete from darvo_timestamp where "ownerId" = ${owner};`);
+    if (!cleared.ok) return cleared;
+    const clearedUsage = sqlite.exec(sqlStatement`delete from darvo_usage where "ownerId" = ${owner};`);
+    if (!clearedUsage.ok) return clearedUsage;
+    const stored = sqlite.exec(sqlStatement`
+      select "timestamp" from darvo_history where "ownerId" = ${owner}
+      union
+      select "timestamp" from darvo_message_quarantine where "ownerId" = ${owner}
+      order by "timestamp";`);
+    if (!stored.ok) return stored;
+    const timestamps = stored.value.rows.map((stamp) => stamp["timestamp"] as TimestampBytes);
+    if (timestamps.length === 0) continue;
+    const recorder = recordTimestamps(sqlite, timestampIndex, owner, timestamps[0]!);
+    if (!recorder.ok) return recorder;
+    for (const timestamp of timestamps) {
+      const recorded = recorder.value.record(timestamp);
+      if (!recorded.ok) return recorded;
+    }
+    const finished = recorder.value.finish();
+    if (!finished.ok) return finished;
+  }
+  const dropped = sqlite.exec(sqlStatement`drop table darvo_rejected_change;`);
+  return dropped.ok ? ok() : dropped;
 };

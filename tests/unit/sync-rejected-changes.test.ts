@@ -1,0 +1,163 @@
+/**
+ * Changes a relay serves damaged, over a real WebSocket on a fake clock: one
+ * damaged once is fetched again after a wait and the genuine one stored;
+ * many damaged for good cost a few messages a minute, not a loop.
+ */
+import { afterEach, describe, expect, test } from "vitest";
+import type { DbChange } from "../../web/store/DbChange";
+import { createId, idToIdBytes } from "../../web/store/Id";
+import { createRandomBytes } from "../../web/store/Random";
+import { encryptChange } from "../../web/store/sync/ChangeEncryption";
+import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/OwnerKeys";
+import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
+import { rejectionRetry } from "../../web/store/sync/SyncStorage";
+import { compareBytes, timestampToBytes, type Counter, type Millis, type NodeId, type Timestamp } from "../../web/store/Timestamp";
+import { countedSockets, forgetLost, settled, type CountedSockets } from "../relay/CountedSockets";
+import { createFakeClock, type FakeClock } from "../relay/MemoryLink";
+import { createRelayCore, type RelayCore } from "../relay/RelayCore";
+import { createMemoryTimestampStorage, type StoredChange } from "../relay/MemoryTimestampStorage";
+import { createTestDevice, waitFor, type TestDevice } from "../relay/TestDevice";
+import { startTestRelay, type TestRelay } from "../relay/TestRelay";
+
+const randomBytes = createRandomBytes();
+const crypto = createSymmetricCrypto(randomBytes);
+const minute = 60_000;
+
+const recipe = (title: string): DbChange =>
+  ({ table: "recipes", id: createId(randomBytes), values: { title }, isInsert: true, isDelete: null }) as DbChange;
+
+const stampAt = (millis: number): Timestamp => ({
+  millis: millis as Millis,
+  counter: 0 as Counter,
+  nodeId: "00000000000000ab" as NodeId,
+});
+
+const sealed = (owner: AppOwner, timestamp: Timestamp, title: string): StoredChange => ({
+  timestamp: timestampToBytes(timestamp),
+  change: encryptChange(crypto, { timestamp, change: recipe(title) }, owner.encryptionKey),
+});
+
+const damaged = (change: StoredChange): StoredChange => {
+  const bytes = change.change.slice();
+  bytes[bytes.length - 1]! ^= 1;
+  return { timestamp: change.timestamp, change: bytes };
+};
+
+let cleanup: Array<() => Promise<void>> = [];
+afterEach(async () => {
+  for (const step of cleanup.reverse()) await step();
+  cleanup = [];
+});
+
+interface Setup {
+  readonly owner: AppOwner;
+  readonly relay: TestRelay<RelayCore>;
+  readonly sockets: CountedSockets;
+  readonly clock: FakeClock;
+  readonly device: TestDevice;
+  readonly advance: (millis: number) => Promise<void>;
+  readonly messages: () => number;
+}
+
+/** A relay holding `changes` for a new owner, and a device joining it. */
+const setUp = async (owner: AppOwner, core: RelayCore, changes: ReadonlyArray<StoredChange>, start: number): Promise<Setup> => {
+  core.storage.insert(idToIdBytes(owner.id), changes);
+  const relay = await startTestRelay(core);
+  cleanup.push(() => relay.stop());
+  const sockets = countedSockets();
+  const clock = createFakeClock(start);
+  const device = await createTestDevice(owner, relay.url, {
+    createWebSocket: sockets.createWebSocket,
+    time: { now: clock.now },
+    timers: clock.timers,
+  });
+  cleanup.push(() => device.stop());
+  await waitFor(() => core.subscriberCount(owner.id) === 1, 10_000, "the subscription");
+  await settled(relay, sockets);
+  return {
+    owner,
+    relay,
+    sockets,
+    clock,
+    device,
+    advance: (millis) => clock.advance(millis, () => settled(relay, sockets)),
+    messages: () => relay.traffic.received + relay.traffic.sent,
+  };
+};
+
+describe("a change the relay served damaged once", () => {
+  test.each(["the same connection", "the next connection"])(
+    "is fetched again over %s once its wait is over, and the genuine one is stored",
+    async (over) => {
+      const owner = createAppOwner(createOwnerSecret(randomBytes));
+      const start = Date.now();
+      const valid = Array.from({ length: 20 }, (_, i) => sealed(owner, stampAt(start - minute + i), `Valid ${i}`));
+      const genuine = sealed(owner, stampAt(start - minute + 100), "Genuine");
+      // The relay hands out a bit-flipped copy the first time only.
+      let reads = 0;
+      const storage = createMemoryTimestampStorage();
+      const core = createRelayCore({
+        ...storage,
+        readDbChange: (ownerBytes, timestamp) => {
+          const change = storage.readDbChange(ownerBytes, timestamp);
+          if (compareBytes(timestamp, genuine.timestamp) !== 0 || !change) return change;
+          return reads++ === 0 ? damaged({ timestamp, change }).change : change;
+        },
+      });
+      const { device, relay, sockets, advance } = await setUp(owner, core, [...valid, genuine], start);
+
+      expect(device.rows().length).toBe(20);
+      expect(device.errors.map((e) => e.type)).toEqual(["SymmetricCryptoDecryptError"]);
+      // A local write and its confirmation meanwhile do not bring it sooner.
+      device.mutate([recipe("Local")]);
+      await advance(rejectionRetry.first / 2);
+      expect(reads).toBe(1);
+      expect(device.rows().length).toBe(21);
+
+      if (over === "the next connection") {
+        await relay.stop();
+        forgetLost(relay, sockets);
+        await advance(rejectionRetry.first);
+        await relay.restart();
+        await waitFor(() => device.rows().length === 22, 20_000, "the genuine change");
+      } else {
+        await advance(rejectionRetry.first / 2 + 1000);
+        expect(relay.connectionCount()).toBe(1);
+      }
+      expect(device.rows().length).toBe(22);
+      expect(device.rows().map((row) => row["title"])).toContain("Genuine");
+      expect(reads).toBe(2);
+      expect(device.errors.length).toBe(1);
+    },
+    60_000,
+  );
+});
+
+describe("150 changes damaged for good beside 20 valid ones", () => {
+  test("the valid ones arrive, and after the first minute the relay exchange costs a few messages a minute", async () => {
+    const owner = createAppOwner(createOwnerSecret(randomBytes));
+    const start = Date.now();
+    const changes = Array.from({ length: 170 }, (_, i) => {
+      const change = sealed(owner, stampAt(start - 10 * minute + i * 7), `Recipe ${i}`);
+      return i % 17 < 15 ? damaged(change) : change;
+    });
+    const { device, advance, messages } = await setUp(owner, createRelayCore(), changes, start);
+    expect(device.rows().length).toBe(20);
+    // A local change stays to be confirmed until an exchange ends in agreement.
+    device.mutate([recipe("Local")]);
+    await advance(minute);
+
+    const perMinute: number[] = [];
+    for (let m = 1; m <= 20; m++) {
+      const before = messages();
+      await advance(minute);
+      perMinute.push(messages() - before);
+    }
+    expect(device.rows().length).toBe(21);
+    expect(Math.max(...perMinute)).toBeLessThanOrEqual(6);
+    // The waits grow: the last ten minutes cost less than the first ten.
+    const sum = (values: number[]) => values.reduce((a, b) => a + b, 0);
+    expect(sum(perMinute.slice(10))).toBeLessThan(sum(perMinute.slice(0, 10)));
+    expect(new Set(device.errors.map((e) => e.type))).toEqual(new Set(["SymmetricCryptoDecryptError"]));
+  }, 60_000);
+});
