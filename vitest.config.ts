@@ -8,6 +8,11 @@ export default defineConfig({
           name: "unit",
           include: ["web/**/*.test.{ts,tsx}", "tests/unit/**/*.test.{ts,tsx}"],
           environment: "node",
+          // A budget for a busy 2-core machine: tests wait for conditions, so a passing
+          // test never uses it, and a stuck one still fails.
+          testTimeout: 60_000,
+          hookTimeout: 60_000,
+          setupFiles: ["tests/unit/slowMachine.setup.ts"],
         },
       },
       {

@@ -1,9 +1,22 @@
 #!/usr/bin/env bash
 # Builds the page, then the host that embeds it. Output: build/morvel.
+# Skips both when nothing they are made from changed since the last build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-npx vite build --logLevel warn
+source scripts/env.sh
+
+stamp=build/.morvel-built
+sources=(web src tests/host CMakeLists.txt vite.config.ts tsconfig.json package-lock.json scripts/build.sh)
+if [ -x build/morvel ] && [ -f "$stamp" ] && [ -z "${MORVEL_CMAKE_ARGS:-}" ] &&
+  [ -z "$(find "${sources[@]}" -newer "$stamp" -print -quit 2>/dev/null)" ]; then
+  exit 0
+fi
+
+# Stamped before building, so a source saved during the build makes the next one run.
+touch "$stamp.next"
+vite build --logLevel warn
 if [ -f CMakeLists.txt ]; then
   cmake -S . -B build -DCMAKE_BUILD_TYPE=Release ${MORVEL_CMAKE_ARGS:-} >/dev/null
   cmake --build build -j"$(nproc)"
 fi
+mv "$stamp.next" "$stamp"

@@ -14,8 +14,16 @@ const types = {
 
 const server = http.createServer((req, res) => {
   const url = new URL(req.url ?? "/", "http://127.0.0.1");
-  let file = path.join(root, decodeURIComponent(url.pathname));
-  if (!file.startsWith(root)) { res.writeHead(403).end(); return; }
+  let file;
+  try {
+    file = path.join(root, decodeURIComponent(url.pathname));
+  } catch {
+    res.writeHead(400).end();
+    return;
+  }
+  // A prefix check alone would let "/../web2/..." reach a sibling folder.
+  const inside = path.relative(root, file);
+  if (inside.startsWith("..") || path.isAbsolute(inside)) { res.writeHead(403).end(); return; }
   if (!fs.existsSync(file) || fs.statSync(file).isDirectory()) file = path.join(root, "index.html");
   res.writeHead(200, {
     "Content-Type": types[path.extname(file)] ?? "application/octet-stream",

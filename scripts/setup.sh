@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs everything the build, the program and the tests need on Debian 12 (as root).
+# Reaches the network only when something is missing; a second run with nothing to do is quiet.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/env.sh
 
 APT_PACKAGES=(
   build-essential cmake pkg-config git ca-certificates
@@ -11,15 +13,49 @@ APT_PACKAGES=(
   chromium minisign sqlite3 desktop-file-utils
 )
 
+# One query for all of them: a start with nothing to install should cost next to nothing.
+installed="$(dpkg-query -W -f='${Package} ${Status}\n' "${APT_PACKAGES[@]}" 2>/dev/null | awk '$4 == "installed" { print $1 }')"
 missing=()
 for p in "${APT_PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  grep -qx "$p" <<<"$installed" || missing+=("$p")
 done
+# Debian's npm only serves to fetch a newer Node below when the system's is too old.
 if ! command -v node >/dev/null 2>&1; then missing+=(nodejs npm); fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# Vite needs Node 20.19 or newer; Debian 12 ships 18. The official Node build is published on
+# the npm registry as node-linux-<cpu>; take a pinned version of it from there.
+NODE_WANTED=20.20.2
+node_recent() {
+  command -v node >/dev/null 2>&1 &&
+    node -e 'const [a, b] = process.versions.node.split(".").map(Number); process.exit(a > 20 || (a === 20 && b >= 19) ? 0 : 1)'
+}
+if ! node_recent; then
+  case "$(uname -m)" in
+    x86_64) cpu=x64 ;;
+    aarch64) cpu=arm64 ;;
+    *) cpu="" ;;
+  esac
+  found="$(node --version 2>/dev/null || echo none)"
+  if [ -n "$cpu" ] && command -v npm >/dev/null 2>&1; then
+    echo "setup: Node.js $found is too old; installing Node.js $NODE_WANTED from the npm registry"
+    tmp="$(mktemp -d)"
+    (cd "$tmp" && npm pack --silent "node-linux-$cpu@$NODE_WANTED" >/dev/null && tar xzf ./*.tgz)
+    install -D -m 0755 "$tmp/package/bin/node" "$MORVEL_NODE_DIR/node"
+    rm -rf "$tmp"
+    # So that commands typed by hand (npx tsx bench/...) find it too.
+    [ -e /usr/local/bin/node ] || ln -s "$MORVEL_NODE_DIR/node" /usr/local/bin/node
+    hash -r
+  fi
+  if ! node_recent; then
+    echo "setup: Morvel needs Node.js 20.19 or newer, and found $found." >&2
+    echo "setup: install Node.js 20 (https://nodejs.org) so that 'node' on the PATH is that version, then run this again." >&2
+    exit 1
+  fi
 fi
 
 # Reinstall node modules only when the lock file changed since the last install.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts Morvel: the window where a display exists,
-# else the built page served on 127.0.0.1.
+# else the built page served on 127.0.0.1. A start with nothing changed skips the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -12,10 +12,21 @@ have_display() {
 }
 
 if have_display && [ -x build/morvel ]; then
-  # The program wants a session bus (single instance, desktop services); bring one
-  # along where the session has none.
-  if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
-    exec dbus-run-session -- build/morvel
+  # The program wants a session bus (single instance, desktop services); bring one along
+  # where the session has none. Its daemon's complaint that it may not raise its file limit
+  # is expected outside a desktop session and harmless, so its own output is dropped.
+  if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-daemon >/dev/null; then
+    address_file="$(mktemp)"
+    dbus-daemon --session --fork --nopidfile --print-address=3 --print-pid=4 \
+      3>"$address_file" 4>"$address_file.pid" 2>/dev/null
+    DBUS_SESSION_BUS_ADDRESS="$(head -1 "$address_file")"
+    bus_pid="$(head -1 "$address_file.pid")"
+    rm -f "$address_file" "$address_file.pid"
+    export DBUS_SESSION_BUS_ADDRESS
+    status=0
+    build/morvel || status=$?
+    kill "$bus_pid" 2>/dev/null || true
+    exit "$status"
   fi
   exec build/morvel
 fi

@@ -3,6 +3,7 @@
 # then the browser and real-window tests. Ends with one summary line.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+source scripts/env.sh
 bash scripts/setup.sh || exit 1
 bash scripts/build.sh || exit 1
 
@@ -25,7 +26,7 @@ fi
 for project in unit e2e; do
   out=build/test-results/vitest-$project.json
   rm -f "$out"
-  npx vitest run --project "$project" --reporter=default --reporter=json --outputFile="$out" --passWithNoTests
+  vitest run --project "$project" --reporter=default --reporter=json --outputFile="$out" --passWithNoTests
   [ $? -eq 0 ] || failed_runs=$((failed_runs + 1))
   if [ -f "$out" ]; then
     read -r p f < <(node -e 'const r=require(process.argv[1]);console.log(r.numPassedTests, r.numFailedTests)' "$PWD/$out")

@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include <brotli/encode.h>
 
@@ -20,7 +21,10 @@ std::vector<SourceFile> read_tree(const std::filesystem::path& root) {
     std::ostringstream content;
     content << in.rdbuf();
     if (!in && !in.eof()) throw std::runtime_error("cannot read " + item.path().string());
-    files.push_back({"/" + fs::relative(item.path(), root).generic_string(), content.str()});
+    // Appended rather than "/" + ...: GCC 12 warns falsely (-Wrestrict) on that operator+.
+    std::string path = "/";
+    path += fs::relative(item.path(), root).generic_string();
+    files.push_back({std::move(path), content.str()});
   }
   std::sort(files.begin(), files.end(),
             [](const SourceFile& a, const SourceFile& b) { return a.path < b.path; });

@@ -43,6 +43,13 @@ describe("deep links", () => {
       expect(readFileSync(path.join(prefix, "share/applications/mimeinfo.cache"), "utf8")).toContain(
         "x-scheme-handler/morvel=morvel.desktop;",
       );
+      // The entry's icon name resolves in the hicolor theme, at each size a launcher asks for.
+      expect(entry).toMatch(/^Icon=morvel$/m);
+      for (const size of [16, 32, 192, 512]) {
+        const icon = path.join(prefix, `share/icons/hicolor/${size}x${size}/apps/morvel.png`);
+        expect(execFileSync("identify", ["-format", "%wx%h", icon], { encoding: "utf8" })).toBe(`${size}x${size}`);
+      }
+      expect(readFileSync(path.join(prefix, "share/icons/hicolor/scalable/apps/morvel.svg"), "utf8")).toContain("<svg");
     } finally {
       rmSync(prefix, { recursive: true, force: true });
     }

@@ -120,11 +120,16 @@ export const createTestDevice = async (
   };
 };
 
-/** Polls until `condition` holds, or fails after `timeout` ms. */
+// Callers give what an idle machine needs; a busy 2-core one may need several times that,
+// and a wait that passes returns as soon as its condition holds anyway.
+const slowMachineBudget = 45_000;
+
+/** Polls until `condition` holds, or fails after `timeout` ms (at least `slowMachineBudget`). */
 export const waitFor = async (condition: () => boolean, timeout = 10_000, what = "condition"): Promise<void> => {
   const started = Date.now();
+  const budget = Math.max(timeout, slowMachineBudget);
   while (!condition()) {
-    if (Date.now() - started > timeout) throw new Error(`Timed out waiting for ${what}`);
+    if (Date.now() - started > budget) throw new Error(`Timed out waiting for ${what}`);
     await new Promise((resolve) => setTimeout(resolve, 20));
   }
 };

@@ -44,7 +44,11 @@ Outcome<StagedInstall> StagedInstall::begin(const std::filesystem::path& install
   if (::stat(installed.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
     return cannotInstall("the installed program " + installed.string() + " was not found");
   auto folder = installed.parent_path();
-  std::string pattern = (folder / ("." + installed.filename().string() + ".update-XXXXXX")).string();
+  // Appended rather than "." + ...: GCC 12 warns falsely (-Wrestrict) on that operator+.
+  std::string leaf = ".";
+  leaf += installed.filename().string();
+  leaf += ".update-XXXXXX";
+  std::string pattern = (folder / leaf).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   int fd = ::mkostemp(name.data(), O_CLOEXEC);

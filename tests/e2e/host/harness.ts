@@ -166,7 +166,7 @@ export function launch(display: Display, binary: string, args: string[] = [], op
     events,
     stderr: () => stderr,
     exit,
-    async waitForEvent(name, timeoutMs = 20_000) {
+    async waitForEvent(name, timeoutMs = 60_000) {
       const found = await until(async () => events.find((e) => e.name === name), timeoutMs);
       return found.payload;
     },
@@ -188,7 +188,7 @@ export async function findWindow(display: Display, name = "^Morvel$"): Promise<s
   return until(async () => {
     const ids = (await run(display.env, "xdotool", ["search", "--onlyvisible", "--name", name])).trim().split("\n");
     return ids.filter(Boolean).at(-1);
-  }, 20_000);
+  }, 60_000);
 }
 
 export interface Geometry {

@@ -1,0 +1,37 @@
+// The README's start command, a second time with nothing changed: it reaches the window
+// without building and without the network.
+import { spawn } from "node:child_process";
+import { statSync } from "node:fs";
+import path from "node:path";
+import { afterAll, beforeAll, expect, test } from "vitest";
+import { ROOT, findWindow, startDisplay, type Display } from "./host/harness";
+
+let display: Display;
+beforeAll(async () => {
+  display = await startDisplay();
+});
+afterAll(async () => {
+  await display?.stop();
+});
+
+test("a start with nothing changed skips the build and needs no network", async () => {
+  const built = path.join(ROOT, "build/.morvel-built");
+  const page = path.join(ROOT, "dist/web/index.html");
+  const before = { built: statSync(built).mtimeMs, page: statSync(page).mtimeMs };
+
+  // A network namespace of its own has no route anywhere: a start that tried the network would fail.
+  const env = { ...display.env };
+  delete env.DBUS_SESSION_BUS_ADDRESS;
+  const start = spawn("unshare", ["--net", "bash", "scripts/start.sh"], { cwd: ROOT, env, stdio: ["ignore", "pipe", "pipe"], detached: true });
+  let said = "";
+  start.stdout!.on("data", (d: Buffer) => (said += d.toString()));
+  start.stderr!.on("data", (d: Buffer) => (said += d.toString()));
+  try {
+    await findWindow(display);
+    expect({ built: statSync(built).mtimeMs, page: statSync(page).mtimeMs }).toEqual(before);
+    // Nothing alarming on the way: no build output, no warning, no npm notice.
+    expect(said).toBe("");
+  } finally {
+    if (start.pid !== undefined && start.exitCode === null) process.kill(-start.pid, "SIGTERM");
+  }
+});
