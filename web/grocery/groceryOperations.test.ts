@@ -4,7 +4,7 @@ import { createLocksFallback } from "../store";
 import { classifyAisle } from "./aisles";
 import {
   addGroceryItem, addRecipeIngredientsToList, clearGroceryItems, createGroceryList, ensureDefaultGroceryList,
-  setGroceryItemsChecked,
+  groceryLines, setGroceryItemsChecked,
 } from "./groceryOperations";
 import { groceryItemRowsQuery, groceryListsQuery, ingredientMappingsQuery } from "./groceryQueries";
 import { saveIngredientMapping, toIngredientMappings } from "./ingredientMappings";
@@ -66,6 +66,53 @@ describe("grocery rows", () => {
     setGroceryItemsChecked(db, merged[0]!.sources.map((source) => source.id as never), true);
     await clearGroceryItems(db, listId, true);
     expect((await rows()).map((row) => row["item"])).toEqual(["Eggs"]);
+  });
+});
+
+describe("the same food from two recipes", () => {
+  const toRow = (row: Record<string, unknown>) => ({ ...row, isChecked: row["isChecked"] === 1 }) as unknown as GroceryItemRow;
+
+  it.each<readonly [string[], string[], Array<[string, string]>]>([
+    // one name inside the other is another food
+    [["1 tsp salt"], ["1 cup unsalted butter"], [["Salt", "1 tsp"], ["Unsalted butter", "1 cup"]]],
+    [["2 eggs"], ["1 eggplant"], [["Eggplant", "1"], ["Eggs", "2"]]],
+    [["1 cup rice"], ["1 cup rice vinegar"], [["Rice", "1 cup"], ["Rice vinegar", "1 cup"]]],
+    [["2 cups water"], ["1 watermelon"], [["Water", "2 cups"], ["Watermelon", "1"]]],
+    [["1 cup milk"], ["1 can coconut milk"], [["Coconut milk", "1 can"], ["Milk", "1 cup"]]],
+    [["1 lemon"], ["2 tbsp lemon juice", "1 tsp lemon zest"], [["Lemon", "1"], ["Lemon juice", "2 tbsp"], ["Lemon zest", "1 tsp"]]],
+    [["1 tsp paprika"], ["2 tsp smoked paprika"], [["Paprika", "1 tsp"], ["Smoked paprika", "2 tsp"]]],
+    [["Fresh"], ["1 cup flour", "2 eggs"], [["Eggs", "2"], ["Flour", "1 cup"], ["Fresh", ""]]],
+    // the same food still merges, and no amount is lost from the total
+    [["1 cup flour"], ["2 cups flour"], [["Flour", "3 cups"]]],
+    [["2 tomatoes"], ["1 tomato"], [["Tomato", "3"]]],
+    [["2 apples"], ["1 apple"], [["Apple", "3"]]],
+    [["1 cup parmesan"], ["2 tbsp parmesean"], [["Parmesan", "1⅛ cups"]]],
+    [["1 lemon"], ["2 tbsp lemon"], [["Lemon", "1 + 2 tbsp"]]],
+  ])("%j and %j", async (linesA, linesB, expected) => {
+    const { db, listId, rows } = await setup();
+    addRecipeIngredientsToList(db, classifyAisle, listId, "A", "A", linesA.map((item) => ({ item })));
+    addRecipeIngredientsToList(db, classifyAisle, listId, "B", "B", linesB.map((item) => ({ item })));
+    const merged = aggregateGroceryItems((await rows()).map(toRow), classifyAisle);
+    const shown = merged.map((item): [string, string] => [item.displayName, item.totalQuantity]);
+    expect(shown.sort(([a], [b]) => a.localeCompare(b))).toEqual(expected);
+  });
+
+  it("adds no section header to the list", async () => {
+    const { db, listId, rows } = await setup();
+    addRecipeIngredientsToList(db, classifyAisle, listId, "A", "A", [
+      { item: "For the batter:" }, { item: "1 cup flour" }, { item: "Sauce" }, { item: "  " }, { item: "2 tbsp soy sauce" },
+      { item: "Special equipment:" }, { item: "Salt, to taste" },
+    ]);
+    expect((await rows()).map((row) => row["item"]).sort()).toEqual(["Flour", "Salt", "Soy sauce"]);
+  });
+});
+
+describe("groceryLines", () => {
+  it.each([
+    ["For the batter:", false], ["Sauce", false], ["  Marinade:  ", false], ["GARNISH", false], ["", false], ["   ", false],
+    ["1 cup flour", true], ["Salt, to taste", true], ["2 tbsp soy sauce", true], ["Sauce tomatoes", true], ["Juice of 1 lemon", true],
+  ] as const)("%j is a grocery line: %s", (item, expected) => {
+    expect(groceryLines([{ item }])).toHaveLength(expected ? 1 : 0);
   });
 });
 

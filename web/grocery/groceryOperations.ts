@@ -4,7 +4,7 @@
  */
 import { RequiredText, String as StringType, type DarvoInstance } from "../store";
 import { GroceryListId, asGroceryItemId, asGroceryListId, type AppSchema, type GroceryItemId } from "../data";
-import { normalizeIngredientName, parseIngredientLine } from "../ingredients";
+import { isGroceryLine, normalizeIngredientName, parseIngredientLine } from "../ingredients";
 import type { AisleResolver } from "./aisles";
 import { groceryItemIdsQuery, groceryListIdsQuery } from "./groceryQueries";
 
@@ -58,6 +58,10 @@ export interface IngredientLine {
   readonly item: string;
 }
 
+/** The lines of a recipe that go on a grocery list: section headers such as 'For the batter:' do not. */
+export const groceryLines = <T extends IngredientLine>(ingredients: ReadonlyArray<T>): T[] =>
+  ingredients.filter((line) => isGroceryLine(line.item));
+
 /** One row per line, all in this task so they arrive together; merging happens only in the view. */
 export const addRecipeIngredientsToList = (
   db: GroceryStore,
@@ -68,7 +72,7 @@ export const addRecipeIngredientsToList = (
   ingredients: ReadonlyArray<IngredientLine>,
 ): void => {
   const groceryListId = checkListId(listId);
-  for (const { item: line } of ingredients) {
+  for (const { item: line } of groceryLines(ingredients)) {
     const parsed = parseIngredientLine(line);
     const name = parsed.name || line;
     if (!RequiredText.from(name).ok) continue;

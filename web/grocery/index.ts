@@ -1,6 +1,6 @@
 export * from "./aisles";
 export { aggregateGroceryItems, groupByAisle, type AggregatedGroceryItem, type GroceryAisleGroups, type GroceryItemRow, type GroceryItemSource } from "./mergedView";
-export { defaultGroceryListName, type GroceryItemChanges, type IngredientLine } from "./groceryOperations";
+export { defaultGroceryListName, groceryLines, type GroceryItemChanges, type IngredientLine } from "./groceryOperations";
 export { useIngredientMappings, useResolveAisle, useSaveIngredientMapping } from "./hooks/aisleHooks";
 export * from "./hooks/groceryListHooks";
 export * from "./hooks/groceryItemHooks";

@@ -57,13 +57,20 @@ const mostCommonText = (rows: ReadonlyArray<GroceryItemRow>): string => {
 
 const compareText = (a: string, b: string) => a.localeCompare(b);
 
+/**
+ * The food a row names: a hand-typed '2 cups flour' is flour, like a recipe's 'flour' row.
+ * Rows are matched on that name, since one name merely containing another is no match.
+ */
+const foodOfRow = (row: GroceryItemRow) => ({ item: parseIngredientLine(row.item).name || row.item, row });
+
 /** Rows are expected in the stored order: by aisle, then by item text. */
 export const aggregateGroceryItems = (
   rows: ReadonlyArray<GroceryItemRow>,
   resolveAisle: AisleResolver,
 ): AggregatedGroceryItem[] => {
   const merged: AggregatedGroceryItem[] = [];
-  for (const [key, group] of groupSimilarItems(rows)) {
+  for (const [key, foods] of groupSimilarItems(rows.map(foodOfRow))) {
+    const group = foods.map((food) => food.row);
     const displayName = mostCommonText(group);
     merged.push({
       normalizedItem: key,

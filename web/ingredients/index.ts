@@ -5,6 +5,7 @@ export {
 export { normalizeUnit, pluralizeUnit, toSiQuantity } from "./units";
 export { formatQuantity } from "./formatQuantity";
 export { parseIngredientLine } from "./parseIngredientLine";
+export { isGroceryLine } from "./lineShapes";
 export { formatMergedQuantity, mergeParsedIngredients } from "./mergeQuantities";
 export {
   ingredientNameSynonyms, nameMatchStopWords, normalizeIngredientName, singularSuffixRules, singularize,

@@ -10,6 +10,12 @@ export function isSectionHeader(line: string): boolean {
   return line.endsWith(":") || HEADER_WORDS.test(line);
 }
 
+/** Whether a recipe's ingredient line names something to buy: it is neither blank nor a section header. */
+export function isGroceryLine(line: string): boolean {
+  const trimmed = line.trim();
+  return trimmed !== "" && !isSectionHeader(trimmed);
+}
+
 const TO_TASTE = /to\s*taste|as\s*(?:needed|required)|for\s+(?:frying|deep\s*frying|serving|garnish|drizzling|grilling)/i;
 
 /** A phrase saying the amount is the cook's choice ('to taste', 'as needed', 'for serving'). */

@@ -29,6 +29,11 @@ describe("mergeParsedIngredients", () => {
     [["1 inch ginger", "2 pieces ginger"], { unit: "inch", unitSI: "count" }, "1⅘ inches"],
     [["1 cup flour", "2 cups flour", "50 g flour"], { mixedUnits: true }, "1 cup + 2 cups + 50 g"],
     [["Salt", "Pepper"], { name: "Salt" }, ""],
+    // an amount that has no place in the others' base is listed, never dropped
+    [["1 lemon", "2 tbsp lemon"], { mixedUnits: true }, "1 + 2 tbsp"],
+    [["2 tbsp butter", "1 butter", "1 tbsp butter"], { mixedUnits: true }, "2 tbsp + 1 + 1 tbsp"],
+    [["Milk 1 l", "1 cup milk"], { mixedUnits: true }, "1 l + 1 cup"],
+    [["3 eggs", "2 pieces eggs"], { quantity: 5, unit: "piece", unitSI: "count" }, "5 pieces"],
   ])("%j", (lines, expected, written) => {
     const merged = merge(...lines);
     expect(merged).toMatchObject(expected);

@@ -40,12 +40,17 @@ function displayUnit(entries: readonly ParsedIngredient[], sumIsKnown: boolean):
   return best?.[0];
 }
 
-/** Every entry has the same base: add the base quantities and write them in the usual unit. */
+/**
+ * Every entry has the same base: add the base quantities and write them in the usual unit.
+ * An amount that has no place in that base ('1 lemon' beside '2 tbsp lemon') would vanish
+ * from the sum, so then the amounts are listed side by side instead.
+ */
 function sameBase(entries: readonly ParsedIngredient[], base: SiUnit): Total {
   let sum: number | undefined;
   for (const entry of entries) {
     const added = entry.quantitySI ?? (base === "count" ? entry.quantity : undefined);
     if (added !== undefined) sum = (sum ?? 0) + added;
+    else if (entry.quantity !== undefined) return { mixedUnits: true };
   }
   const unit = displayUnit(entries, sum !== undefined);
   const definition = unit === undefined ? undefined : unitDefinitions.get(unit);

@@ -48,17 +48,19 @@ const PARENTHESISED = /\([^)]*\)/g;
 const NOT_KEY_CHARACTER = /[^\w\s-]/g;
 const WHITESPACE = /\s+/;
 
-/** The matching key of an ingredient name: 'Red onions' and 'red onion, chopped' both give 'onion red'. */
-export function normalizeIngredientName(name: string): string {
-  const words = name
+/** The words of a name that count for matching, as written (lower case, not yet singular). */
+export function ingredientNameWords(name: string): string[] {
+  return name
     .toLowerCase()
     .trim()
     .replace(PARENTHESISED, "")
     .replace(NOT_KEY_CHARACTER, "")
     .split(WHITESPACE)
-    .filter((word) => word !== "" && !nameMatchStopWords.has(word))
-    .map(singularize)
-    .sort();
-  const key = words.join(" ");
+    .filter((word) => word !== "" && !nameMatchStopWords.has(word));
+}
+
+/** The matching key of an ingredient name: 'Red onions' and 'red onion, chopped' both give 'onion red'. */
+export function normalizeIngredientName(name: string): string {
+  const key = ingredientNameWords(name).map(singularize).sort().join(" ");
   return ingredientNameSynonyms.get(key) ?? key;
 }

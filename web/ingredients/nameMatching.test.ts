@@ -36,13 +36,30 @@ describe("nameSimilarity", () => {
 
 describe("ingredientNamesMatch", () => {
   it.each([
-    ["Onion", "Red onion", true],
+    // the same food: equal keys, plurals, near spellings
     ["Tomato", "Tomatoes", true],
     ["Parmesan", "Parmesean", true],
-    ["Olive", "Olives", false],
+    ["Red onions", "red onion, chopped", true],
+    ["Fresh basil", "Basil", true],
+    ["Cherry tomatoes", "cherry tomato", true],
+    ["Fresh", "Chopped", true],
+    ["Olive", "Olives", true],
+    ["Apples", "apple", true],
+    ["Cheese", "Cheeses", true],
+    ["Green onions", "green onion", true],
+    // one name inside another is another food
+    ["Salt", "Unsalted butter", false],
+    ["Eggs", "Eggplant", false],
+    ["Rice", "Rice vinegar", false],
+    ["Water", "Watermelon", false],
+    ["Milk", "Coconut milk", false],
+    ["Lemon", "Lemon juice", false],
+    ["Lemon", "Lemon zest", false],
+    ["Paprika", "Smoked paprika", false],
+    ["Onion", "Red onion", false],
+    ["Butter", "Peanut butter", false],
+    ["Fresh", "Chocolate", false],
     ["Bell pepper", "Green bell pepper", false],
-    ["Butter", "Peanut butter", true],
-    ["Fresh", "Chocolate", true],
     ["Garlic", "Ginger", false],
   ] as const)("%j and %j: %s", (a, b, match) => {
     expect(ingredientNamesMatch(a, b)).toBe(match);
@@ -60,37 +77,58 @@ describe("groupSimilarItems", () => {
   const indices = (groups: Map<string, { index: number }[]>) =>
     [...groups].map(([key, records]) => [key, records.map((record) => record.index)]);
 
-  it("groups by key, containment and spelling, in order of creation", () => {
-    expect(indices(groupSimilarItems(items("Onion", "Garlic", "Red onion")))).toEqual([
-      ["onion", [0, 2]],
+  it("groups by key, plural and spelling, in order of creation", () => {
+    expect(indices(groupSimilarItems(items("Onion", "Garlic", "Red onion", "onions")))).toEqual([
+      ["onion", [0, 3]],
       ["garlic", [1]],
+      ["onion red", [2]],
     ]);
     expect(indices(groupSimilarItems(items("Tomatoes", "Parmesan", "tomato, diced", "Parmesean", "Milk")))).toEqual([
       ["tomato", [0, 2]],
       ["parmesan", [1, 3]],
       ["milk", [4]],
     ]);
+    expect(indices(groupSimilarItems(items("Apples", "apple", "Olives", "olive", "Cheeses", "cheese")))).toEqual([
+      ["appl", [0, 1]],
+      ["olif", [2, 3]],
+      ["chees", [4, 5]],
+    ]);
   });
 
-  it("remembers a key's group even when it matches a later group better", () => {
-    // 'butter' joins 'peanut butter'; a second 'butter' follows it there, not into a new group.
-    expect(indices(groupSimilarItems(items("Peanut butter", "Butter", "Salt", "Butter")))).toEqual([
-      ["butter peanut", [0, 1, 3]],
+  it.each([
+    [["salt", "unsalted butter"]],
+    [["eggs", "eggplant"]],
+    [["rice", "rice vinegar"]],
+    [["water", "watermelon"]],
+    [["milk", "coconut milk"]],
+    [["lemon", "lemon juice", "lemon zest"]],
+    [["paprika", "smoked paprika"]],
+    [["Fresh", "Garlic", "Sugar"]],
+  ])("keeps %j apart", (names) => {
+    expect(groupSimilarItems(items(...names)).size).toBe(names.length);
+  });
+
+  it("remembers a key's group", () => {
+    expect(indices(groupSimilarItems(items("Parmesan", "Parmesean", "Salt", "Parmesean")))).toEqual([
+      ["parmesan", [0, 1, 3]],
       ["salt", [2]],
     ]);
   });
 
   it("compares group keys normalised once more", () => {
-    // 'pepper green bell' normalises again to 'bell green pepper', which does not contain 'pepper bell'.
+    // 'pepper green bell' normalises again to 'bell green pepper', which is far from 'pepper bell'.
     expect(indices(groupSimilarItems(items("Green peppers", "Bell pepper")))).toEqual([
       ["pepper green bell", [0]],
       ["pepper bell", [1]],
     ]);
-    // The keys 'glas' and 'glass' become 'gla' and 'glas' on the second pass: one contains the other.
+    // 'glas' and 'glass' are still one word in singular and plural.
     expect(indices(groupSimilarItems(items("Glass", "Glasses")))).toEqual([["glas", [0, 1]]]);
   });
 
-  it("lets an empty key join the first group", () => {
-    expect(indices(groupSimilarItems(items("Garlic", "Fresh")))).toEqual([["garlic", [0, 1]]]);
+  it("groups names that normalise to nothing only with each other", () => {
+    expect(indices(groupSimilarItems(items("Garlic", "Fresh", "Chopped")))).toEqual([
+      ["garlic", [0]],
+      ["", [1, 2]],
+    ]);
   });
 });

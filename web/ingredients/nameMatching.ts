@@ -1,4 +1,4 @@
-import { normalizeIngredientName } from "./nameKey";
+import { ingredientNameWords, normalizeIngredientName } from "./nameKey";
 
 /** Fewest one-character insertions, deletions and substitutions that turn `a` into `b`. */
 export function levenshteinDistance(a: string, b: string): number {
@@ -29,8 +29,51 @@ export function nameSimilarity(a: string, b: string): number {
 
 export const DEFAULT_MATCH_THRESHOLD = 0.85;
 
+const irregularSingulars: ReadonlyMap<string, string> = new Map([
+  ["leaves", "leaf"], ["halves", "half"], ["loaves", "loaf"], ["geese", "goose"], ["teeth", "tooth"],
+  ["feet", "foot"], ["mice", "mouse"], ["dice", "die"], ["children", "child"],
+]);
+
+/**
+ * The forms a written word may be the plural of. The stored key's singular is crude ('apples'
+ * gives 'appl', 'olives' 'olif'), so the plain word 'apple' or 'olive' would never equal it.
+ */
+function singularForms(word: string): string[] {
+  const forms = [word];
+  const irregular = irregularSingulars.get(word);
+  if (irregular !== undefined) forms.push(irregular);
+  if (word.length > 2 && word.endsWith("s") && !word.endsWith("ss")) {
+    forms.push(word.slice(0, -1));
+    if (word.endsWith("es")) forms.push(word.slice(0, -2));
+    if (word.endsWith("ies")) forms.push(`${word.slice(0, -3)}y`);
+    if (word.endsWith("ves")) forms.push(`${word.slice(0, -3)}f`, `${word.slice(0, -3)}fe`);
+  }
+  return forms;
+}
+
+const sameWord = (a: string, b: string): boolean => {
+  if (a === b) return true;
+  const formsOfB = singularForms(b);
+  return singularForms(a).some((form) => formsOfB.includes(form));
+};
+
+/** Word for word the same food, each word singular or plural: 'Apples' and 'apple', 'Olives' and 'olive'. */
+function sameWords(wordsA: readonly string[], wordsB: readonly string[]): boolean {
+  if (wordsA.length !== wordsB.length || wordsA.length === 0) return false;
+  const unused = [...wordsB];
+  for (const word of wordsA) {
+    const at = unused.findIndex((other) => sameWord(word, other));
+    if (at < 0) return false;
+    unused.splice(at, 1);
+  }
+  return true;
+}
+
+// Never a match because one key lies inside another: 'salt' is inside 'butter unsalted' and
+// 'egg' inside 'eggplant', and a merged item ticks and deletes all its rows, so such a merge
+// hides food from the shopper.
 function keysMatch(keyA: string, keyB: string, threshold: number): boolean {
-  if (keyA === keyB || keyA.includes(keyB) || keyB.includes(keyA)) return true;
+  if (keyA === keyB) return true;
   // The distance is at least the difference in length, so keys far apart in length
   // cannot reach the threshold; this spares most distance tables.
   const longer = Math.max(keyA.length, keyB.length);
@@ -38,15 +81,19 @@ function keysMatch(keyA: string, keyB: string, threshold: number): boolean {
   return nameSimilarity(keyA, keyB) >= threshold;
 }
 
-/** Whether two names denote the same ingredient: equal keys, one key inside the other, or close spelling. */
+/**
+ * Whether two names denote the same food: equal keys, the same words in singular or plural,
+ * or a close spelling. One name containing the other is not enough ('Salt', 'Unsalted butter').
+ */
 export function ingredientNamesMatch(a: string, b: string, threshold = DEFAULT_MATCH_THRESHOLD): boolean {
-  return keysMatch(normalizeIngredientName(a), normalizeIngredientName(b), threshold);
+  return keysMatch(normalizeIngredientName(a), normalizeIngredientName(b), threshold)
+    || sameWords(ingredientNameWords(a), ingredientNameWords(b));
 }
 
 /**
- * Groups records naming the same ingredient, in input order; each group is keyed by the
- * key of its first record. Group keys are compared through `ingredientNamesMatch`, which
- * normalises the keys once more; that second pass is part of how items group.
+ * Groups records naming the same food, in input order; each group is keyed by the key of its
+ * first record. Group keys are compared normalised once more, as `ingredientNamesMatch` would
+ * normalise them; that second pass is part of how items group.
  */
 export function groupSimilarItems<T extends { item: string }>(
   items: readonly T[],
@@ -54,6 +101,7 @@ export function groupSimilarItems<T extends { item: string }>(
 ): Map<string, T[]> {
   const groups = new Map<string, T[]>();
   const groupOfKey = new Map<string, string>();
+  const wordsOfGroup = new Map<string, string[]>();
   // Each key's second normalising is done once, not once per comparison.
   const secondPass = new Map<string, string>();
   const renormalized = (key: string) => {
@@ -65,13 +113,18 @@ export function groupSimilarItems<T extends { item: string }>(
     const key = normalizeIngredientName(record.item);
     let groupKey = groupOfKey.get(key);
     if (groupKey === undefined) {
+      const words = ingredientNameWords(record.item);
       for (const candidate of groups.keys()) {
-        if (keysMatch(renormalized(candidate), renormalized(key), threshold)) {
+        if (keysMatch(renormalized(candidate), renormalized(key), threshold)
+          || sameWords(wordsOfGroup.get(candidate)!, words)) {
           groupKey = candidate;
           break;
         }
       }
-      groupKey ??= key;
+      if (groupKey === undefined) {
+        groupKey = key;
+        wordsOfGroup.set(key, words);
+      }
       groupOfKey.set(key, groupKey);
     }
     const group = groups.get(groupKey);

@@ -1,6 +1,7 @@
 import type { ExpressionBuilder } from "kysely";
 import { jsonArrayFrom, type QueryTables } from "../store";
 import type { AppSchema, RecipeId } from "../data";
+import { isGroceryLine } from "../ingredients";
 import { rowList } from "./planningStore";
 
 export interface PlannedIngredient {
@@ -36,5 +37,6 @@ export const toPlannedRecipe = (row: Record<string, unknown>): PlannedRecipe => 
   ingredients: rowList<PlannedIngredient>(row["ingredients"]),
 });
 
+/** The lines that will go on the list: section headers are not counted, as they are not added. */
 export const ingredientLineCount = (recipes: ReadonlyArray<PlannedRecipe>): number =>
-  recipes.reduce((sum, recipe) => sum + recipe.ingredients.length, 0);
+  recipes.reduce((sum, recipe) => sum + recipe.ingredients.filter((line) => isGroceryLine(line.item)).length, 0);

@@ -8,7 +8,7 @@ import { addMenuItem, createMenu, deleteMenu, deleteMenuItem } from "./menuOpera
 import { menuItemsQuery, menuRecipesQuery, menusQuery } from "./menuQueries";
 import { toMealsByDate } from "./scheduledMeals";
 import { toMenuItemsByCourse, toMenuSummary } from "./menuEntries";
-import { ingredientLineCount, toPlannedRecipe } from "./plannedRecipes";
+import { ingredientLineCount, toPlannedRecipe, type PlannedRecipe } from "./plannedRecipes";
 
 const setup = async () => {
   const store = createMemoryAppDatabase();
@@ -137,5 +137,15 @@ describe("menus", () => {
     const { db } = await setup();
     expect(() => createMenu(db, "")).toThrow();
     expect(() => addMenuItem(db, createMenu(db, "M"), asRecipeId("bad"), "Main")).toThrow("Failed to add menu item");
+  });
+});
+
+describe("ingredientLineCount", () => {
+  it("counts the lines that go on a list, not section headers", () => {
+    const recipe = (...items: string[]) => ({ id: "r", title: "R", ingredients: items.map((item, i) => ({ item, id: `${i}` })) }) as unknown as PlannedRecipe;
+    expect(ingredientLineCount([
+      recipe("For the batter:", "1 cup flour", "2 eggs", "Sauce", "1 tbsp soy sauce"),
+      recipe("Salt, to taste"),
+    ])).toBe(4);
   });
 });

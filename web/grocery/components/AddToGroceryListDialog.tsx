@@ -1,5 +1,5 @@
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "../../ui";
-import type { IngredientLine } from "../groceryOperations";
+import { groceryLines, type IngredientLine } from "../groceryOperations";
 import { useAddRecipeIngredientsToList } from "../hooks/groceryListHooks";
 import { GroceryListChoice } from "./GroceryListChoice";
 
@@ -25,7 +25,7 @@ export const AddToGroceryListDialog = ({ open, onOpenChange, recipeId, recipeNam
         <DialogHeader>
           <DialogTitle>Add to Grocery List</DialogTitle>
           <DialogDescription>
-            Add {ingredients.length} ingredients from "{recipeName}" to a grocery list
+            Add {groceryLines(ingredients).length} ingredients from "{recipeName}" to a grocery list
           </DialogDescription>
         </DialogHeader>
         <GroceryListChoice onChoose={addTo} />
