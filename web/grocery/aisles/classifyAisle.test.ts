@@ -19,14 +19,29 @@ describe("classifyAisle", () => {
     // exact normalised keys: normalisation drops "fresh" and "canned"
     ["Fresh Basil", "Produce"],
     ["canned tuna", "Seafood"],
-    // containment runs before rules, in dictionary order, substring not whole word
-    ["pork sausage", "Produce"],
-    ["italian sausage", "Produce"],
-    ["champagne vinegar", "Meat"],
+    // a key counts only as whole words of the name, never inside a word
+    ["pork sausage", "Meat"],
+    ["italian sausage", "Meat"],
+    ["champagne vinegar", "Oils and Dressings"],
+    ["graham cracker crumbs", "Snacks"],
+    ["boiling water", "Beverages"],
+    ["butternut squash", "Produce"],
+    ["hamburger buns", "Breads"],
+    ["Oilseed", "Miscellaneous"],
+    // still contained as whole words, before any rule, words of any alphabet
     ["frozen peas", "Produce"],
     ["egg noodles", "Dairy"],
     ["chicken stock", "Meat"],
     ["2 cups flour", "Baking Goods"],
+    ["sun-dried tomatoes, chopped", "Canned and Jar Goods"],
+    ["limé", "Miscellaneous"],
+    ["fraîche crème fraîche", "Dairy"],
+    // the key of most words wins, then the earlier key
+    ["light coconut milk", "Canned and Jar Goods"],
+    ["organic red wine vinegar", "Oils and Dressings"],
+    ["smoked paprika flakes", "Spices and Seasonings"],
+    ["milk chocolate", "Dairy"],
+    ["chocolate milk", "Dairy"],
     // rules by priority when no key is contained
     ["frozen dinner", "Frozen Foods"],
     ["dog food", "Pet Products"],
@@ -34,6 +49,11 @@ describe("classifyAisle", () => {
     ["light bulb", "Home and Garden"],
     ["rosé", "Beer, Wine and Spirits"],
     ["sparkling rosé", "Beer, Wine and Spirits"],
+    // two rules of different priority match: the higher one decides
+    ["frozen soup", "Frozen Foods"],
+    ["granola bar", "Cereals"],
+    // two rules of equal priority: the earlier in the list decides
+    ["pie crust", "Baking Goods"],
   ])("%j is filed under %s", (name, aisle) => {
     expect(classifyAisle(name)).toBe(aisle);
   });

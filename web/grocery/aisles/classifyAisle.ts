@@ -7,24 +7,39 @@ export const fallbackAisle = "Miscellaneous";
 const dictionary = new Map(aisleDictionary);
 
 // Keys by their first two letters, so containment looks only at keys that could start at
-// each place of a name instead of trying all 466 keys in turn.
-const keysByStart = new Map<string, Array<{ key: string; order: number }>>();
+// each word of a name instead of trying all 466 keys in turn.
+const wordCharacter = /[\p{L}\p{N}_]/u;
+const isWordCharacter = (character: string | undefined): boolean => {
+  if (character === undefined) return false;
+  const code = character.charCodeAt(0);
+  if (code < 0x80) return (code >= 97 && code <= 122) || (code >= 48 && code <= 57) || code === 95 || (code >= 65 && code <= 90);
+  return wordCharacter.test(character);
+};
+const keysByStart = new Map<string, Array<{ key: string; order: number; words: number }>>();
 aisleDictionary.forEach(([key], order) => {
   const start = key.slice(0, 2);
-  keysByStart.set(start, [...(keysByStart.get(start) ?? []), { key, order }]);
+  const words = key.match(/[\p{L}\p{N}_]+/gu)?.length ?? 0;
+  keysByStart.set(start, [...(keysByStart.get(start) ?? []), { key, order, words }]);
 });
 
-/** The aisle of the earliest dictionary key found anywhere in either text. */
+/**
+ * The aisle of the dictionary key found in either text as whole words; the key of most words
+ * wins ('coconut milk' over 'milk'), then the earlier key. A key inside a word is no match:
+ * 'sage' in 'sausage', 'ham' in 'champagne' and 'oil' in 'boiling' named the wrong aisle.
+ */
 const containedKeyAisle = (texts: ReadonlyArray<string>): string | undefined => {
-  let first = Infinity;
+  let best: { order: number; words: number } | undefined;
   for (const text of texts) {
     for (let at = 0; at < text.length - 1; at++) {
-      for (const { key, order } of keysByStart.get(text.slice(at, at + 2)) ?? []) {
-        if (order < first && text.startsWith(key, at)) first = order;
+      if (isWordCharacter(text[at - 1]) || !isWordCharacter(text[at])) continue;
+      for (const candidate of keysByStart.get(text.slice(at, at + 2)) ?? []) {
+        const { key, order, words } = candidate;
+        if (!text.startsWith(key, at) || isWordCharacter(text[at + key.length])) continue;
+        if (!best || words > best.words || (words === best.words && order < best.order)) best = candidate;
       }
     }
   }
-  return aisleDictionary[first]?.[1];
+  return best === undefined ? undefined : aisleDictionary[best.order]?.[1];
 };
 
 // JavaScript's \b knows only ASCII letters; the rules treat accented letters as word
