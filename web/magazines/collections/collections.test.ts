@@ -12,8 +12,9 @@ const ids = (recipes: ReadonlyArray<RecipeSummary>) => autoMagazines(recipes).ma
 
 describe("parseTimeMinutes", () => {
   it.each([
-    ["45 min", 45], ["2 hrs", 120], ["1 hour 30 minutes", 60], ["1h30m", null], ["90m", null], ["PT30M", null],
-    ["", null], [undefined, null], ["About 20 Minutes", 20],
+    ["45 min", 45], ["2 hrs", 120], ["1 hour 30 minutes", 90], ["1h30m", 90], ["90m", 90], ["PT30M", 30],
+    ["1.5 hours", 90], ["1 1/2 hours", 90], ["1½ hr", 90], ["2 1/4 hours", 135], ["5 months", null], ["30 mins", 30],
+    ["", null], [undefined, null], ["About 20 Minutes", 20], ["0 min", null],
   ])("%j gives %j", (text, minutes) => {
     expect(parseTimeMinutes(text)).toBe(minutes);
   });
@@ -50,8 +51,10 @@ describe("generated magazines", () => {
       recipe({ cookTime: "25 min" }),
       recipe({ totalTime: "0 min" }), // nothing readable beyond 0: not quick
       recipe({ totalTime: "3 hours" }), recipe({ totalTime: "2 hrs" }), recipe({ cookTime: "90 min" }),
+      recipe({ totalTime: "1/2 hour" }), // 30: quick, not the 2 hours after the slash
+      recipe({ totalTime: "5 months" }), // unreadable: neither
     ]);
-    expect(quick.find((m) => m.id === "auto_quick")!.recipes).toHaveLength(3);
+    expect(quick.find((m) => m.id === "auto_quick")!.recipes).toHaveLength(4);
     expect(quick.find((m) => m.id === "auto_weekend")!.recipes).toHaveLength(3);
   });
 
@@ -80,6 +83,14 @@ describe("smart criteria", () => {
     [{ query: " Basil " }, { ingredients: ["fresh basil"] }, true],
     [{ query: "basil" }, { method: "add basil" }, false],
     [{ minRating: 8 }, { rating: 7 }, false],
+    [{ minRating: 8 }, { rating: 8 }, true],
+    [{ minRating: 8 }, { rating: 9 }, true],
+    [{ minRating: 1 }, { rating: 0 }, false],
+    [{ minRating: 10 }, { rating: 10 }, true],
+    [{ maxTotalTime: "30 mins" }, { totalTime: "30 min" }, true],
+    [{ maxTotalTime: "30 mins" }, { totalTime: "31 min" }, false],
+    [{ maxTotalTime: "90 mins" }, { totalTime: "1.5 hours" }, true],
+    [{ maxTotalTime: "60 mins" }, { totalTime: "1 1/2 hours" }, false],
     [{ maxTotalTime: "whenever" }, { totalTime: "3 hours" }, true],
   ])("%j against %j matches: %s", (criteria, fields, matches) => {
     expect(matchesSmartCriteria(recipe(fields), criteria)).toBe(matches);
