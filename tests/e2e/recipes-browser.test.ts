@@ -3,7 +3,8 @@
  * grid keeps few cards in the page while it scrolls to the last title; a
  * search finds a word inside a method; a quick filter, sorting by rating and
  * the list view; a sidebar category narrows the list and survives a restart;
- * the empty and filtered-empty texts; the phone width's chips and add button.
+ * the empty and filtered-empty texts; the phone width's chips and add button;
+ * the tablet width's add button.
  * Nothing leaves 127.0.0.1 and no page error occurs.
  */
 import fs from "node:fs";
@@ -163,6 +164,30 @@ describe("the recipes screen in a browser", () => {
       await context.close();
     }
   }, 600_000);
+
+  // Without the sidebar the floating button is the only way to add a recipe.
+  it.each([
+    ["a tablet", 800, 600, 1],
+    ["a desktop, where the sidebar adds", 1200, 800, 0],
+  ])("on %s width the filled library offers its add controls", async (_, width, height, floating) => {
+    const { context, page } = await start(width, height);
+    try {
+      await page.goto(`${served.origin}/recipes`);
+      await expect.poll(() => shownCount(page), { timeout: 30_000 }).toBe(`${count} recipes`);
+      const add = page.getByRole("button", { name: "Add recipe", exact: true });
+      expect(await add.count()).toBe(floating);
+      if (floating === 0) {
+        expect(await page.locator('[data-slot="sidebar"]').getByRole("button", { name: "Add Recipe" }).isVisible()).toBe(true);
+        return;
+      }
+      expect(await add.isVisible()).toBe(true);
+      await page.screenshot({ path: path.join(os.tmpdir(), "recipes-tablet.png") });
+      await add.click();
+      await page.waitForURL(/\/recipes\?recipeId=[\w-]{22}$/);
+    } finally {
+      await context.close();
+    }
+  }, 300_000);
 
   it("sent nothing beyond 127.0.0.1 and raised no page error", () => {
     expect(outside).toEqual([]);

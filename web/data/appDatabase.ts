@@ -2,6 +2,7 @@
  * The application's one store instance, made when the page's code loads.
  * Everything else of the application reads and writes through it.
  */
+import { reloadPage } from "../shell/reloadPage";
 import { createBrowserDeps, getDarvoInstance, type DarvoInstance } from "../store";
 import { databaseIndexes, databaseSchema, type AppSchema } from "./schema";
 import { relayUrl } from "./relayUrl";
@@ -14,8 +15,10 @@ export type AppDatabase = DarvoInstance<AppSchema>;
 // in place before the page's first script runs.
 const inDesktopShell = typeof window !== "undefined" && "__MORVEL__" in window;
 
-export const appDatabase: AppDatabase = getDarvoInstance(
-  createBrowserDeps({ storage: inDesktopShell ? "desktop-file" : "opfs-pool" }),
-)(databaseSchema, { transports: [{ type: "WebSocket", url: relayUrl }], indexes: databaseIndexes });
+// Resets and restores end in a reload, which the window carries out only in its own way.
+export const appDatabase: AppDatabase = getDarvoInstance({
+  ...createBrowserDeps({ storage: inDesktopShell ? "desktop-file" : "opfs-pool" }),
+  reloadApp: reloadPage,
+})(databaseSchema, { transports: [{ type: "WebSocket", url: relayUrl }], indexes: databaseIndexes });
 
 logStoreErrors(appDatabase);

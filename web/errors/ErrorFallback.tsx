@@ -1,6 +1,6 @@
 import { HomeIcon, RotateCcwIcon, TriangleAlertIcon } from "lucide-react";
 import { Button, cn } from "../ui";
-import { isDesktopShell } from "../shell";
+import { reloadPage } from "../shell";
 
 export type ErrorLevel = "feature" | "page";
 
@@ -17,14 +17,7 @@ export interface ErrorFallbackProps {
  * A fresh page on the recipes, not an in-page move: whatever failed starts
  * over, and the saved last route (maybe the failing screen) is not used.
  */
-export const goHome = (): void => {
-  if (isDesktopShell()) {
-    history.replaceState(null, "", `${location.pathname}#/recipes`);
-    location.reload();
-  } else {
-    location.assign("/recipes");
-  }
-};
+export const goHome = (): void => reloadPage("/recipes");
 
 export const ErrorFallback = ({
   onRetry,

@@ -6,6 +6,7 @@ import {
   recipeSummaries,
   searchSuggestions,
   useCreateRecipe,
+  useIsBelowDesktop,
   useRecipeIds,
   useViewportClass,
   type CategoryId,
@@ -60,6 +61,8 @@ export function RecipesPage({ textSearch, setTextSearch }: RecipesPageProps) {
   const [searchParams, setSearchParams] = useSearchParams();
   const viewport = useViewportClass();
   const mobile = viewport === "mobile";
+  // Without the sidebar (phones and tablets) the floating button is the only add control.
+  const noSidebar = useIsBelowDesktop();
 
   const allIds = useRecipeIds();
   const version = useRecipeSummariesVersion();
@@ -165,7 +168,7 @@ export function RecipesPage({ textSearch, setTextSearch }: RecipesPageProps) {
         ) : scrollParent ? (
           <RecipeGrid recipeIds={shownIds} scrollParent={scrollParent} />
         ) : null}
-        {mobile && count > 0 ? <FloatingAddRecipeButton onCreate={addRecipe} /> : null}
+        {noSidebar && count > 0 ? <FloatingAddRecipeButton onCreate={addRecipe} /> : null}
       </div>
       <Suspense fallback={null}>
         {importing === "file" ? <ImportRecipesDialog open onOpenChange={(open) => setImporting(open ? "file" : null)} /> : null}

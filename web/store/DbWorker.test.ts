@@ -249,10 +249,6 @@ describe("database worker", () => {
     worker.send(mutate([insert("todo", { title: "old" })]));
     const onCompleteId = createId(randomBytes);
     worker.take();
-    worker.send({ type: "reset", onCompleteId, reload: true });
-    expect(worker.take()).toEqual([{ type: "onReset", onCompleteId, reload: true }]);
-    expect(Object.keys(getOrThrow(readDbSchema(worker.sqlite())).tables)).toEqual([]);
-
     worker.send({ type: "reset", onCompleteId, reload: false });
     worker.send({ type: "getAppOwner" });
     worker.send(mutate([insert("todo", { title: "new" })]));
@@ -263,6 +259,39 @@ describe("database worker", () => {
     expect(second.mnemonic).not.toBe(first.appOwner.mnemonic);
     expect(patches).toMatchObject({ type: "onQueryPatches" });
     expect(worker.rows('select "title", "ownerId" from "todo"')).toEqual([{ title: "new", ownerId: second.id }]);
+  });
+
+  // A page learns of a reset only when the answer arrives; what it writes until it has
+  // reloaded must not land under the owner that was dropped.
+  test.each([
+    ["a fresh start", false],
+    ["a restore", true],
+  ])("after %s that reloads the pages, a write sent before the reload is stored for the new owner", async (_, restoring) => {
+    const worker = await startWorker();
+    worker.send(init());
+    worker.send({ type: "getAppOwner" });
+    await worker.settle();
+    const [first] = worker.take() as [Extract<DbWorkerOutput, { type: "onGetAppOwner" }>];
+    worker.send(mutate([insert("todo", { title: "old" })]));
+    worker.take();
+    const onCompleteId = createId(randomBytes);
+    worker.send(
+      restoring
+        ? { type: "reset", onCompleteId, reload: true, restore: { mnemonic: mnemonic as never, dbSchema } }
+        : { type: "reset", onCompleteId, reload: true },
+    );
+    worker.send(mutate([insert("todo", { title: "late" })]));
+    worker.send({ type: "getAppOwner" });
+    const [reset, patches, , owner] = worker.take();
+    expect(reset).toEqual({ type: "onReset", onCompleteId, reload: true });
+    expect(patches).toMatchObject({ type: "onQueryPatches" });
+    const now = (owner as typeof first).appOwner;
+    expect(now.id).not.toBe(first.appOwner.id);
+    if (restoring) expect(now).toEqual(createAppOwner(getOrThrow(mnemonicToOwnerSecret(mnemonic))));
+    const [config] = worker.rows("select * from darvo_config");
+    expect(config).toMatchObject({ appOwnerId: now.id });
+    expect(worker.rows('select "title", "ownerId" from "todo"')).toEqual([{ title: "late", ownerId: now.id }]);
+    expect(worker.rows('select distinct "ownerId" from darvo_history')).toEqual([{ ownerId: expect.anything() }]);
   });
 
   test("reset with restore rebuilds the store for the mnemonic's owner with a clock at zero", async () => {

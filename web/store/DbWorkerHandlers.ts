@@ -93,7 +93,9 @@ export const dbWorkerHandlers: Handlers = {
     });
     if (!result.ok) return reportError(worker, result.error);
     worker.postMessage({ type: "onReset", onCompleteId, reload });
-    if (!reload) restartStore(worker);
+    // Also when the pages are about to reload: a write that reaches the worker
+    // before they do belongs to the new owner, not to the dropped one.
+    restartStore(worker);
   },
 
   ensureDbSchema: (worker, { dbSchema }) => {

@@ -1,7 +1,7 @@
 import { Plus } from "lucide-react";
 import { Button } from "../../ui";
 
-/** The phone's add button, clear of the tab bar. */
+/** The add button of the frame without a sidebar, clear of the tab bar. */
 export function FloatingAddRecipeButton({ onCreate }: { readonly onCreate: () => void }) {
   return (
     <Button

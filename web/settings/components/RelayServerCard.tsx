@@ -2,6 +2,7 @@ import { Server } from "lucide-react";
 import { useState } from "react";
 import { toast } from "sonner";
 import { relayTokenKey, relayUrlKey } from "../../data";
+import { reloadPage } from "../../shell";
 import { Button, Input, Label } from "../../ui";
 import { SettingsCard } from "./SettingsCard";
 
@@ -30,7 +31,7 @@ export const RelayServerCard = () => {
       // Storage unavailable: the next start keeps the old relay.
     }
     toast.success("Relay settings saved. Reloading...");
-    setTimeout(() => location.reload(), 500);
+    setTimeout(() => reloadPage(), 500);
   };
   return (
     <SettingsCard title="Relay Server" icon={<Server className="size-5" />}

@@ -39,11 +39,12 @@ export const SyncDevicesCard = ({ mnemonic }: { readonly mnemonic: string }) => 
     if (scanned) setPending(scanned);
     else toast.error("Invalid QR code. Please scan a valid Morvel sync code.");
   };
-  const restorePending = async () => {
-    if (!pending) return;
+  // Typed or scanned, the words get the same overlay until the page reloads
+  // (or the words are refused).
+  const restore = async (words: string) => {
     setRestoring(true);
     try {
-      await restoreFromMnemonic(pending);
+      await restoreFromMnemonic(words);
     } finally {
       setRestoring(false);
       setPending(null);
@@ -82,9 +83,9 @@ export const SyncDevicesCard = ({ mnemonic }: { readonly mnemonic: string }) => 
         <Button className="w-full" disabled={!typed.trim()} onClick={() => setConfirmTyped(true)}>Sync with this Mnemonic</Button>
       </Part>
       <ConfirmSyncDialog open={confirmTyped} onOpenChange={setConfirmTyped}
-        onConfirm={() => void restoreFromMnemonic(typed.trim())} />
+        onConfirm={() => void restore(typed.trim())} />
       <ConfirmSyncDialog open={pending !== null && !restoring} onOpenChange={(open) => !open && setPending(null)}
-        onConfirm={() => void restorePending()} />
+        onConfirm={() => pending && void restore(pending)} />
       <QrScanDialog open={scanning} onOpenChange={setScanning} onScan={onScan} />
       {restoring && <SyncingOverlay />}
     </SettingsCard>
