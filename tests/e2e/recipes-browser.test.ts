@@ -167,9 +167,9 @@ describe("the recipes screen in a browser", () => {
 
   // Without the sidebar the floating button is the only way to add a recipe.
   it.each([
-    ["a tablet", 800, 600, 1],
-    ["a desktop, where the sidebar adds", 1200, 800, 0],
-  ])("on %s width the filled library offers its add controls", async (_, width, height, floating) => {
+    ["a tablet's width", 800, 600, 1],
+    ["a desktop's width, where the sidebar adds", 1200, 800, 0],
+  ])("on %s the filled library offers its add controls", async (_, width, height, floating) => {
     const { context, page } = await start(width, height);
     try {
       await page.goto(`${served.origin}/recipes`);

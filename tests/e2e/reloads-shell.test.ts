@@ -3,13 +3,16 @@
  * (where a script navigation to "/" is dropped): pairing two windows by
  * typed words through the test relay on 127.0.0.1, then recipes flowing
  * both ways; "Start Fresh"; a sync link, confirmed; "Go Home" from a screen
- * that fails. Each ends in a page that really loaded again.
+ * that fails. Each ends in a page that really loaded again. Then the
+ * window at 800x600 with a filled library still offers a way to add a
+ * recipe (screenshot in the temporary folder).
  */
 import { writeFileSync } from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { startTestRelay, type TestRelay } from "../relay/TestRelay";
-import { launch, startDisplay, type Display, type Running } from "./host/harness";
+import os from "node:os";
+import { findWindow, launch, shot, startDisplay, xdotool, type Display, type Running } from "./host/harness";
 import { startPageDriver, type DrivenPage, type PageDriver } from "./host/pageDriver";
 import { buildProbeWithPage } from "./host/pageProbe";
 
@@ -47,8 +50,10 @@ const openWindow = async (name: string) => {
   programs.push(program);
   const page = await driver.page(name);
   await page.run(`await d.find(() => document.querySelector('[data-slot="recipes-page"]'), 60000);`);
+  windows.set(name, display);
   return { display, program, page };
 };
+const windows = new Map<string, Display>();
 
 const goTo = (page: DrivenPage, route: string, ready: string) =>
   page.run(`location.hash = ${JSON.stringify(`#${route}`)};
@@ -153,5 +158,22 @@ describe("reloads in the desktop window", () => {
     await reloaded.run(`await d.find(() => document.querySelector('[data-slot="recipes-page"]'), 60000);`);
     expect(await reloaded.run(`return [location.hash, !!d.byText("button", "Go Home")];`)).toEqual(["#/recipes", false]);
     a = reloaded;
+  }, 300_000);
+
+  test("at 800x600 a filled library has an add control that adds a recipe", async () => {
+    for (let i = 1; i <= 12; i++) await createRecipe(a, `Tablet soup ${i}`);
+    const display = windows.get("a")!;
+    const window = await findWindow(display);
+    await xdotool(display, "windowsize", window, "800", "600");
+    const add = () =>
+      a.run(`const button = document.querySelector('button[aria-label="Add recipe"]');
+        if (!button) return null;
+        const box = button.getBoundingClientRect();
+        return { width: innerWidth, inside: box.right <= innerWidth && box.bottom <= innerHeight && box.width > 0 };`);
+    await expect.poll(add, { timeout: 30_000 }).toEqual({ width: 800, inside: true });
+    await waitForTitle(a, "Tablet soup 12");
+    await shot(display, window, path.join(os.tmpdir(), "reloads-shell-800x600.png"), { before: 1000, pointer: [[400, 300], [420, 320]] });
+    await a.run(`d.click(document.querySelector('button[aria-label="Add recipe"]'));
+      await d.find(() => /[?&]recipeId=/.test(location.hash));`);
   }, 300_000);
 });
