@@ -1,18 +1,20 @@
 // Prints how the host recovers, in the real program under Xvfb: its memory and
-// threads before, during and after 200 downloads the page never reads (the page
-// reloads with them open), and how long a killed page process takes to be back.
+// threads at rest, with 1,000 downloads tried that the page never reads (the host
+// lets 16 open at once and refuses the rest) and after the page reloaded with
+// them open, and how long a killed page process takes to be back.
 //   npx tsx bench/host-recovery.ts [requests]
 import { startDisplay } from "../tests/e2e/host/harness";
 import { killThePageProcess, unreadBodiesThenReload } from "../tests/e2e/host-faults/scenarios";
 
-const requests = Number(process.argv[2] ?? 200);
+const requests = Number(process.argv[2] ?? 1000);
 const display = await startDisplay();
 try {
   const http = await unreadBodiesThenReload(display, requests);
   const line = (label: string, s: { rssMiB: number; threads: number }) =>
     console.log(`${label.padEnd(34)} ${String(s.rssMiB).padStart(7)} MiB  ${String(s.threads).padStart(4)} threads`);
   line("host at rest", http.before);
-  line(`${requests} unread downloads open`, http.open);
+  line(`${requests} unread downloads tried`, http.open);
+  console.log(`  of them open: ${http.opened}, refused: ${http.refused} (${http.refusal})`);
   line("after the page reloaded", http.afterReload);
   const kill = await killThePageProcess(display);
   console.log(`page back after a SIGKILL of its process: ${kill.backAfterMs.map((ms) => `${ms} ms`).join(", ")}`);

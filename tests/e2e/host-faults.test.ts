@@ -30,10 +30,14 @@ describe("the host under faults", () => {
     expect(figures.hostAlive).toBe(true);
   }, 180_000);
 
-  test("200 downloads the page never reads hold bounded buffers, and a reload frees them", async () => {
-    const figures = await unreadBodiesThenReload(display, 200);
-    // 200 buffers of at most 1 MiB (and a network piece) each, beside the host's own.
-    expect(figures.open.rssMiB - figures.before.rssMiB).toBeLessThan(200 * 1.1 + 100);
+  test("of 1,000 downloads the page never reads, 16 open at once with bounded buffers; a reload frees them", async () => {
+    const figures = await unreadBodiesThenReload(display, 1000);
+    expect(figures.opened).toBe(16);
+    expect(figures.refused).toBe(1000 - 16);
+    expect(figures.refusal).toContain("too many requests open at once (at most 16)");
+    // 16 buffers of at most 1 MiB (and a network piece) each, and one thread each, beside the host's own.
+    expect(figures.open.rssMiB - figures.before.rssMiB).toBeLessThan(16 * 1.1 + 100);
+    expect(figures.open.threads - figures.before.threads).toBeLessThanOrEqual(16 + 4);
     expect(figures.afterReload.threads).toBeLessThanOrEqual(Math.ceil(figures.before.threads * 1.1));
     expect(figures.afterReload.rssMiB).toBeLessThanOrEqual(figures.before.rssMiB * 1.1);
   }, 180_000);

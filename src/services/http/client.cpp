@@ -13,7 +13,8 @@ namespace morvel::http {
 struct Running {
   std::mutex mutex;
   std::condition_variable idle;
-  int count = 0;
+  int count = 0;          // threads still running
+  std::size_t open = 0;   // transfers alive: held by the page or still running
 };
 
 namespace {
@@ -55,16 +56,26 @@ void Client::cancelAll() {
 }
 
 Outcome<ResourceId> Client::fetch(RequestSpec spec, UrlPatterns scope) {
+  if (holdsNul(spec.url)) return Failure{"invalid url: it holds a NUL character: " + shell::quoted_input(spec.url)};
   auto url = inScopeUrl(spec.url);
   if (!url || !scope.permits(*url)) return Failure{scopeRefusal(spec.url)};
   if (auto problem = requestProblem(spec)) return Failure{*problem};
   spec.url = *url;
   {
     std::lock_guard lock(running_->mutex);
+    if (running_->open >= limits_.maxOpenTransfers)
+      return Failure{"too many requests open at once (at most " + std::to_string(limits_.maxOpenTransfers) +
+                     "): read or cancel one first"};
+    ++running_->open;
     ++running_->count;
   }
+  // The slot is free again once the page let go of the transfer and its thread has ended.
+  std::shared_ptr<void> slot(nullptr, [running = running_](void*) {
+    std::lock_guard lock(running->mutex);
+    --running->open;
+  });
   auto running = running_;
-  auto transfer = Transfer::start(std::move(spec), std::move(scope), limits_, post_, [running] {
+  auto transfer = Transfer::start(std::move(spec), std::move(scope), limits_, post_, std::move(slot), [running] {
     bool last = false;
     {
       std::lock_guard lock(running->mutex);

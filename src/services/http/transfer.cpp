@@ -58,18 +58,26 @@ struct Transfer::Hop {
   std::uint64_t moved = 0;
   std::chrono::steady_clock::time_point lastActivity;
   bool idle = false;
+  bool overdue = false;
+  std::size_t headBytes = 0;
+  bool headTooLarge = false;
 };
 
 std::shared_ptr<Transfer> Transfer::start(RequestSpec spec, UrlPatterns scope, const Limits& limits,
-                                          Post post, std::function<void()> finished) {
+                                          Post post, std::shared_ptr<void> slot, std::function<void()> finished) {
   auto transfer = std::make_shared<Transfer>(std::move(spec), std::move(scope), limits, std::move(post));
+  transfer->slot_ = std::move(slot);
   std::thread([transfer, finished = std::move(finished)]() mutable { transfer->run(std::move(finished)); })
       .detach();
   return transfer;
 }
 
 Transfer::Transfer(RequestSpec spec, UrlPatterns scope, const Limits& limits, Post post)
-    : spec_(std::move(spec)), scope_(std::move(scope)), limits_(limits), post_(std::move(post)) {}
+    : spec_(std::move(spec)),
+      scope_(std::move(scope)),
+      limits_(limits),
+      post_(std::move(post)),
+      deadline_(std::chrono::steady_clock::now() + limits.totalTimeout) {}
 
 void Transfer::run(std::function<void()> finished) {
   if (performHops()) endBody();
@@ -146,6 +154,15 @@ bool Transfer::performHops() {
       fail("request timed out: nothing received for " + std::to_string(limits_.idleTimeout.count()) + " ms");
       return false;
     }
+    if (hop.overdue) {
+      fail("request timed out: not finished within " + std::to_string(limits_.totalTimeout.count()) + " ms");
+      return false;
+    }
+    // curl refuses a single header line past its own bound as running out of memory.
+    if (hop.headTooLarge || (rc == CURLE_OUT_OF_MEMORY && !hop.headersDone)) {
+      fail("response headers too large (more than " + std::to_string(limits_.maxHeaderBytes) + " bytes)");
+      return false;
+    }
     if (rc != CURLE_OK) {
       std::string detail = errorText[0] ? errorText : curl_easy_strerror(rc);
       if (rc == CURLE_OPERATION_TIMEDOUT)
@@ -187,6 +204,12 @@ bool Transfer::performHops() {
 std::size_t Transfer::onHeaderLine(const char* data, std::size_t size, Hop& hop) {
   std::string_view line(data, size);
   if (hop.headersDone) return size;  // trailers
+  // Interim responses and redirects count too: one hop's whole head is bounded.
+  hop.headBytes += size;
+  if (hop.headBytes > limits_.maxHeaderBytes) {
+    hop.headTooLarge = true;
+    return 0;
+  }
   if (line.rfind("HTTP/", 0) == 0) {
     // A new response begins (after a 1xx one, say): start its head afresh.
     hop.headers.clear();
@@ -224,7 +247,10 @@ std::size_t Transfer::onHeaderLine(const char* data, std::size_t size, Hop& hop)
 std::size_t Transfer::onBodyBytes(const char* data, std::size_t size, Hop& hop) {
   if (hop.redirect) return size;  // the redirect's own body is never shown
   std::unique_lock lock(mutex_);
-  drained_.wait(lock, [&] { return cancelled_ || buffer_.size() < kHighWater; });
+  if (!drained_.wait_until(lock, deadline_, [&] { return cancelled_ || buffer_.size() < kHighWater; })) {
+    hop.overdue = true;
+    return 0;
+  }
   if (cancelled_) return 0;
   if (received_ + size > limits_.maxBodyBytes) {
     bodyError_ = "response body is larger than the limit of " + std::to_string(limits_.maxBodyBytes) + " bytes";
@@ -242,6 +268,10 @@ std::size_t Transfer::onBodyBytes(const char* data, std::size_t size, Hop& hop) 
 bool Transfer::onProgress(std::uint64_t moved, Hop& hop) {
   if (cancelled()) return false;
   auto now = std::chrono::steady_clock::now();
+  if (now >= deadline_) {
+    hop.overdue = true;
+    return false;
+  }
   if (moved != hop.moved) {
     hop.moved = moved;
     hop.lastActivity = now;

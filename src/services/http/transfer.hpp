@@ -31,9 +31,9 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
   static constexpr std::size_t kNetworkPiece = std::size_t{64} << 10;
 
   // `spec.url` must already be in scope. `finished` runs on the transfer's
-  // thread as its last act.
+  // thread as its last act; `slot` is let go with the transfer itself.
   static std::shared_ptr<Transfer> start(RequestSpec spec, UrlPatterns scope, const Limits& limits,
-                                         Post post, std::function<void()> finished);
+                                         Post post, std::shared_ptr<void> slot, std::function<void()> finished);
 
   // Each reply is posted once; a second call before the first is answered
   // replaces nothing and fails.
@@ -50,7 +50,7 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
   bool performHops();
   std::size_t onHeaderLine(const char* data, std::size_t size, Hop& hop);
   std::size_t onBodyBytes(const char* data, std::size_t size, Hop& hop);
-  // False stops the transfer: cancelled, or idle for longer than allowed.
+  // False stops the transfer: cancelled, idle for longer than allowed, or past its deadline.
   bool onProgress(std::uint64_t moved, Hop& hop);
   bool cancelled();
   void publishHead(ResponseHead head);
@@ -62,6 +62,8 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
   UrlPatterns scope_;
   Limits limits_;
   Post post_;
+  std::shared_ptr<void> slot_;
+  std::chrono::steady_clock::time_point deadline_;
 
   std::mutex mutex_;
   std::condition_variable drained_;

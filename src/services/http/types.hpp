@@ -26,8 +26,15 @@ struct Limits {
   std::chrono::milliseconds connectTimeout{30'000};
   // A transfer that moves no byte for this long fails (checked about once a second).
   std::chrono::milliseconds idleTimeout{60'000};
+  // However steadily bytes trickle in, a transfer ends this long after it began.
+  std::chrono::milliseconds totalTimeout{300'000};
   int maxRedirects = 20;
   std::size_t maxBodyBytes = std::size_t{256} << 20;
+  // The status line and header lines of one response.
+  std::size_t maxHeaderBytes = std::size_t{256} << 10;
+  // Requests and unread bodies one page may hold at once; each holds a thread
+  // and up to about a megabyte of buffered body.
+  std::size_t maxOpenTransfers = 16;
 };
 
 struct ResponseHead {

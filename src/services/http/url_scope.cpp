@@ -33,7 +33,12 @@ std::optional<std::string> inScope(CURLU* u) {
 
 }  // namespace
 
+bool holdsNul(std::string_view url) {
+  return url.find('\0') != std::string_view::npos || url.find("%00") != std::string_view::npos;
+}
+
 std::optional<std::string> inScopeUrl(std::string_view url) {
+  if (holdsNul(url)) return std::nullopt;
   Url u(curl_url());
   std::string text(url);
   // Parse any scheme so that "ftp://x" is refused by the scope, not by the parser.
@@ -47,6 +52,7 @@ std::string scopeRefusal(std::string_view url) {
 }
 
 std::optional<std::string> resolveLocation(std::string_view base, std::string_view location) {
+  if (holdsNul(base) || holdsNul(location)) return std::nullopt;
   Url u(curl_url());
   std::string b(base), loc(location);
   if (curl_url_set(u.get(), CURLUPART_URL, b.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)

@@ -9,6 +9,10 @@
 
 namespace morvel::http {
 
+// True when the address holds a NUL character, raw or as "%00": the C-string
+// parsers below would cut it there and send a different address.
+bool holdsNul(std::string_view url);
+
 // The address as the transfer will use it (scheme and host lower-cased), or
 // nothing when it is not an absolute http or https address.
 std::optional<std::string> inScopeUrl(std::string_view url);

@@ -1,7 +1,8 @@
 // The script the probe runs in the page after every load: it reports the load,
 // then either keeps a writer worker committing transactions (each commit
-// reported as "probe://commit") or opens HTTP requests whose bodies it never
-// reads ("probe://http-open"), then reloads the page once.
+// reported as "probe://commit") or tries to open HTTP requests whose bodies it
+// never reads ("probe://http-open" with how many opened and how many were
+// refused), then reloads the page once.
 import path from "node:path";
 import { sqliteWasmBase64, workerBundle } from "../host/workerBundle";
 
@@ -10,8 +11,8 @@ const worker = () => workerBundle(path.join(import.meta.dirname, "worker.ts"));
 export type PageTask =
   | { readonly kind: "write"; readonly size: number }
   /**
-   * `startAfterMs` after the load, `count` requests to `url`, heads awaited, bodies
-   * never read; the page reloads `holdMs` later.
+   * `startAfterMs` after the load, `count` requests tried to `url`, heads of those
+   * opened awaited, bodies never read; the page reloads `holdMs` later.
    */
   | { readonly kind: "http"; readonly url: string; readonly count: number; readonly startAfterMs: number; readonly holdMs: number };
 
@@ -42,14 +43,21 @@ export const faultPageScript = async (task: PageTask): Promise<string> => `
     // Time for the host to be measured at rest first.
     await new Promise((resolve) => setTimeout(resolve, task.startAfterMs));
     const heads = [];
+    let refused = 0;
+    let refusal = "";
     for (let i = 0; i < task.count; i++) {
-      const rid = await __MORVEL__.invoke("plugin:http|fetch", {
-        clientConfig: { method: "GET", url: task.url + "?n=" + i, headers: [], data: null },
-      });
-      heads.push(__MORVEL__.invoke("plugin:http|fetch_send", { rid }));
+      try {
+        const rid = await __MORVEL__.invoke("plugin:http|fetch", {
+          clientConfig: { method: "GET", url: task.url + "?n=" + i, headers: [], data: null },
+        });
+        heads.push(__MORVEL__.invoke("plugin:http|fetch_send", { rid }));
+      } catch (error) {
+        refused++;
+        refusal ||= String(error);
+      }
     }
     const answered = await Promise.all(heads);
-    await emit("probe://http-open", { open: answered.length });
+    await emit("probe://http-open", { open: answered.length, refused, refusal });
     setTimeout(() => location.reload(), task.holdMs);
   } catch (error) {
     await emit("probe://error", { error: String(error) });

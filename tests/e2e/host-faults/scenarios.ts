@@ -35,12 +35,16 @@ export async function endlessServer(): Promise<{ url: string; close(): Promise<v
 
 export interface HttpReloadFigures {
   requests: number;
+  /** Requests the host let open, and those it refused (with the first refusal's words). */
+  opened: number;
+  refused: number;
+  refusal: string;
   before: Sample;
   open: Sample;
   afterReload: Sample;
 }
 
-/** Opens `requests` downloads the page never reads, then reloads the page; samples the host around it. */
+/** Tries to open `requests` downloads the page never reads, then reloads the page; samples the host around it. */
 export async function unreadBodiesThenReload(display: Display, requests = 200): Promise<HttpReloadFigures> {
   const server = await endlessServer();
   const holdMs = 4000;
@@ -56,7 +60,11 @@ export async function unreadBodiesThenReload(display: Display, requests = 200): 
     // The page's own start-up settles first; its requests start later.
     await sleep(startAfterMs - 1000);
     const before = sample(pid);
-    await program.waitForEvent("probe://http-open", 60_000);
+    const opened = (await program.waitForEvent("probe://http-open", 60_000)) as {
+      open: number;
+      refused: number;
+      refusal: string;
+    };
     await sleep(1500);  // bodies flow until each buffer is full
     const open = sample(pid);
     await program.waitForEvent("probe://reloaded", holdMs + 30_000);
@@ -65,7 +73,15 @@ export async function unreadBodiesThenReload(display: Display, requests = 200): 
     await sleep(1000);
     const errors = program.events.filter((e) => e.name === "probe://error");
     if (errors.length) throw new Error(`the page reported ${JSON.stringify(errors)}`);
-    return { requests, before, open, afterReload: sample(pid) };
+    return {
+      requests,
+      opened: opened.open,
+      refused: opened.refused,
+      refusal: opened.refusal,
+      before,
+      open,
+      afterReload: sample(pid),
+    };
   } finally {
     await program.stop();
     await server.close();

@@ -268,3 +268,145 @@ TEST(HttpClient, LimitsFailWithClearErrors) {
   ASSERT_FALSE(last.ok());
   EXPECT_EQ(last.error().rfind("request timed out: ", 0), 0u) << last.error();
 }
+
+namespace {
+
+// The first failure of a request taken through all three steps, or "" when it
+// went through to the end of its body.
+std::string firstFailure(Client& client, RequestSpec spec) {
+  auto id = client.fetch(std::move(spec));
+  if (!id.ok()) return id.error();
+  auto sent = send(client, id.value());
+  if (!sent.ok()) return sent.error();
+  for (;;) {
+    auto chunk = read(client, sent.value().body);
+    if (!chunk.ok()) return chunk.error();
+    if (chunk.value().end) return "";
+  }
+}
+
+// Writes `piece` every 100 ms until the client hangs up (at most a minute).
+void trickle(Exchange& ex, const std::string& head, const std::string& piece) {
+  if (!ex.write(head)) return;
+  for (int i = 0; i < 600 && ex.write(piece); ++i) std::this_thread::sleep_for(100ms);
+}
+
+}  // namespace
+
+// Addresses that a C string would cut, heads that never end or never stop
+// growing, bodies that trickle forever: each fails with words that say why, and
+// an address with a NUL never reaches the network at all.
+TEST(HttpClient, HostileAddressesAndResponsesFailClearly) {
+  ScriptedServer server;
+  server.route("/to-nul", [](const SeenRequest&, Exchange& ex) {
+    ex.write(plainResponse(302, "Found", "", {"Location: /nul%00x"}));
+  });
+  server.route("/to-raw-nul", [](const SeenRequest&, Exchange& ex) {
+    ex.write(plainResponse(302, "Found", "", {std::string("Location: /nul\0x", 16)}));
+  });
+  server.route("/giant-header", [](const SeenRequest&, Exchange& ex) {
+    ex.write("HTTP/1.1 200 OK\r\nX-Big: " + std::string(50 << 20, 'h') + "\r\n\r\n");
+  });
+  server.route("/many-headers", [](const SeenRequest&, Exchange& ex) {
+    std::string head = "HTTP/1.1 200 OK\r\n";
+    for (int i = 0; i < 4000; ++i) head += "X-Line-" + std::to_string(i) + ": " + std::string(100, 'v') + "\r\n";
+    ex.write(head + "\r\n");
+  });
+  server.route("/trickle-body", [](const SeenRequest&, Exchange& ex) {
+    trickle(ex, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n", "b");
+  });
+  server.route("/trickle-head", [](const SeenRequest&, Exchange& ex) {
+    trickle(ex, "HTTP/1.1 200 OK\r\n", "X-Slow: 1\r\n");
+  });
+  Limits limits;
+  limits.totalTimeout = 1500ms;  // the idle limit stays at a minute: bytes keep coming
+  Client client(limits, inline_);
+
+  const std::string nulRefusal = "invalid url: it holds a NUL character: ";
+  struct Case {
+    std::string why;
+    std::string url;
+    std::string error;  // the failure starts with this
+    std::size_t requestsSent;
+  };
+  const Case cases[] = {
+      {"a raw NUL in the path", server.url("/nul") + std::string(1, '\0') + "x", nulRefusal, 0},
+      {"a percent-encoded NUL in the path", server.url("/nul%00x"), nulRefusal, 0},
+      {"a percent-encoded NUL in the query", server.url("/page?url=a%00b"), nulRefusal, 0},
+      {"a raw NUL in the host", "http://127.0.0.1" + std::string(1, '\0') + ".example/", nulRefusal, 0},
+      {"a redirect to an address with an encoded NUL", server.url("/to-nul"), "invalid redirect address: /nul", 1},
+      // curl itself refuses a raw NUL anywhere in a head.
+      {"a redirect to an address with a raw NUL", server.url("/to-raw-nul"), "request failed: Nul byte in header", 1},
+      {"a 50 MB header line", server.url("/giant-header"), "response headers too large", 1},
+      {"400 KB of header lines", server.url("/many-headers"), "response headers too large", 1},
+      {"a body of one byte every 100 ms", server.url("/trickle-body"),
+       "request timed out: not finished within 1500 ms", 1},
+      {"a head of one line every 100 ms", server.url("/trickle-head"),
+       "request timed out: not finished within 1500 ms", 1},
+  };
+  for (const auto& c : cases) {
+    const auto before = server.seen().size();
+    const auto error = firstFailure(client, get(c.url));
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.why << ": " << error;
+    EXPECT_EQ(server.seen().size() - before, c.requestsSent) << c.why;
+    for (const auto& seen : server.seen()) EXPECT_EQ(seen.target.find("/nul"), std::string::npos) << c.why;
+  }
+}
+
+// A page that opens request after request and reads none: past the cap each
+// fetch fails at once and sends nothing; reading or cancelling frees a place.
+TEST(HttpClient, OpenTransfersAreCappedPerPage) {
+  ScriptedServer server;
+  server.route("/endless", [](const SeenRequest&, Exchange& ex) {
+    ex.write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+    for (int i = 0; i < 2000 && ex.write(chunked(std::string(16000, 'z'))); ++i) {
+    }
+  });
+  server.route("/small", [](const SeenRequest&, Exchange& ex) { ex.write(plainResponse(200, "OK", "small")); });
+  Client client({}, inline_);
+  const std::size_t cap = Limits{}.maxOpenTransfers;
+  ASSERT_GE(cap, 16u);
+  ASSERT_LE(cap, 32u);
+
+  std::vector<ResourceId> bodies;
+  for (std::size_t i = 0; i < cap; ++i) {
+    auto sent = send(client, client.fetch(get(server.url("/endless"))).value());
+    ASSERT_TRUE(sent.ok()) << sent.error();
+    bodies.push_back(sent.value().body);
+  }
+  for (int i = 0; i < 100; ++i) {
+    auto refused = client.fetch(get(server.url("/small")));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "too many requests open at once (at most " + std::to_string(cap) +
+                                   "): read or cancel one first");
+  }
+  EXPECT_EQ(server.seen().size(), cap) << "a refused fetch sends nothing";
+
+  // A place comes free once the cancelled transfer's thread has ended.
+  const auto fetchWhenFree = [&](const std::string& path) {
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    for (;;) {
+      auto id = client.fetch(get(server.url(path)));
+      if (id.ok() || std::chrono::steady_clock::now() > deadline) return id;
+      std::this_thread::sleep_for(10ms);
+    }
+  };
+  ASSERT_TRUE(client.cancelBody(bodies.back()).ok());
+  bodies.pop_back();
+  auto small = fetchWhenFree("/small");
+  ASSERT_TRUE(small.ok()) << small.error();
+  auto sent = send(client, small.value());
+  ASSERT_TRUE(sent.ok());
+  EXPECT_EQ(readAll(client, sent.value().body), "small");
+  // Read to its end, the small body left its place too.
+  auto again = fetchWhenFree("/small");
+  ASSERT_TRUE(again.ok()) << again.error();
+  ASSERT_TRUE(client.cancel(again.value()).ok());
+
+  // A reload frees every place.
+  client.cancelAll();
+  for (std::size_t i = 0; i < cap; ++i) {
+    auto id = fetchWhenFree("/small");
+    ASSERT_TRUE(id.ok()) << id.error();
+  }
+}

@@ -27,7 +27,10 @@ const dataAddress = (bytes: Uint8Array<ArrayBuffer>, type: string): Promise<stri
 const pictureAddress = async (address: string, fetchPage: WebImportDeps["fetchPage"]): Promise<string> => {
   if (address.startsWith("data:")) return address;
   const response = await fetchPage(address);
-  if (!response.ok) throw new Error(`HTTP ${response.status}`);
+  if (!response.ok) {
+    response.discard();
+    throw new Error(`HTTP ${response.status}`);
+  }
   return dataAddress(await response.bytes(), response.contentType);
 };
 

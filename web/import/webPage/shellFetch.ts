@@ -6,6 +6,8 @@ export interface ShellResponse {
   readonly contentType: string;
   readonly bytes: () => Promise<Uint8Array<ArrayBuffer>>;
   readonly text: () => Promise<string>;
+  /** Lets go of a body that will not be read; the desktop shell holds only a few open at once. */
+  readonly discard: () => void;
 }
 
 interface SentHead {
@@ -48,13 +50,20 @@ const throughShell = async (bridge: DesktopBridge, url: string): Promise<ShellRe
   const rid = await bridge.invoke("plugin:http|fetch", { clientConfig: { method: "GET", url, headers: [], data: null } });
   const head = (await bridge.invoke("plugin:http|fetch_send", { rid })) as SentHead;
   let body: Promise<Uint8Array<ArrayBuffer>> | undefined;
-  const bytes = () => (body ??= noBody.has(head.status) ? Promise.resolve(new Uint8Array(0)) : readBody(bridge, head.rid));
+  const discard = () => {
+    if (body) return;
+    body = Promise.resolve(new Uint8Array(0));
+    bridge.invoke("plugin:http|fetch_cancel_body", { rid: head.rid }).catch(() => {});
+  };
+  if (noBody.has(head.status)) discard();
+  const bytes = () => (body ??= readBody(bridge, head.rid));
   return {
     status: head.status,
     ok: head.status >= 200 && head.status <= 299,
     contentType: head.headers.find(([name]) => name.toLowerCase() === "content-type")?.[1] ?? "",
     bytes,
     text: async () => utf8(await bytes()),
+    discard,
   };
 };
 
@@ -68,6 +77,9 @@ const throughPage = async (url: string): Promise<ShellResponse> => {
     contentType: response.headers.get("content-type") ?? "",
     bytes,
     text: async () => utf8(await bytes()),
+    discard: () => {
+      if (!body) response.body?.cancel().catch(() => {});
+    },
   };
 };
 

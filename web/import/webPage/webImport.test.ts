@@ -10,12 +10,14 @@ import type { ShellResponse } from "./shellFetch";
 // The page's own store would start a browser worker; these tests bring their own.
 vi.mock("../../data/appDatabase", () => ({ appDatabase: {} }));
 
+const discarded: number[] = [];
 const response = (status: number, body: string, contentType = "text/html"): ShellResponse => ({
   status,
   ok: status >= 200 && status < 300,
   contentType,
   bytes: async () => new TextEncoder().encode(body) as Uint8Array<ArrayBuffer>,
   text: async () => body,
+  discard: () => discarded.push(status),
 });
 
 const recipe: ExtractedRecipe = {
@@ -63,6 +65,8 @@ describe("saving a recipe from a web page", () => {
       await store.settle();
       expect(store.sql("select sortOrder from images order by sortOrder")).toEqual([{ sortOrder: 0 }, { sortOrder: 3 }, { sortOrder: 4 }]);
     });
+    // The failed picture's body is let go, not left open in the shell.
+    expect(discarded).toEqual([404]);
   });
 
   it("imports a 404 page that still holds a recipe, and nothing from a failed fetch", async () => {
