@@ -83,7 +83,7 @@ const benchImport = async (count: number, photoBytes: number) => {
   );
   const importMs = performance.now() - started;
   // The library follows the store; how long it takes to show every recipe with its picture, up to two minutes more.
-  const shown = () => allRecipeSummaries().filter((summary) => photoBytes === 0 || summary.images.length > 0).length;
+  const shown = () => allRecipeSummaries().filter((summary) => photoBytes === 0 || summary.pictureIds.length > 0).length;
   let storedMs: number | null = null;
   try {
     await until(() => shown() >= result.imported, 120_000);

@@ -10,7 +10,7 @@ const library = (count: number): RecipeSummary[] =>
     const { title, method, rating, totalTime, lines, tags } = recipeLibrary(i);
     return toRecipeSummary({
       id: `recipe-${i}`, title, method, rating, totalTime, createdAt: new Date(Date.UTC(2025, 0, 1) + i * 60_000).toISOString(),
-      ingredients: lines.map((item) => ({ item })), tags: tags.map((tag) => ({ tag })), images: [],
+      ingredients: lines.map((item) => ({ item })), tags: tags.map((tag) => ({ tag })), pictures: [],
     });
   });
 

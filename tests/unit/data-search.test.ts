@@ -72,14 +72,21 @@ describe("search index fed from the store", () => {
     const { db, search, addRecipe, settle } = await setup();
     const id: RecipeId = addRecipe("Toast", { lines: ["bread"], tags: ["Breakfast"] });
     await vi.waitFor(() => expect(search.getRecipeSummary(id)?.ingredients).toEqual(["bread"]));
-    db.insert("images", { relation: "recipes", relationId: id, image: "data:b", sortOrder: 2 });
-    db.insert("images", { relation: "recipes", relationId: id, image: "data:a", sortOrder: 1 });
-    db.insert("images", { relation: "recipes", relationId: id, image: "", sortOrder: 0 });
+    const inserted = (image: string, sortOrder: number) => {
+      const result = db.insert("images", { relation: "recipes", relationId: id, image, sortOrder });
+      if (!result.ok) throw new Error("insert failed");
+      return result.value.id;
+    };
+    const second = inserted("data:b", 2);
+    const first = inserted("data:a", 1);
+    inserted("", 0);
     db.insert("ingredients", { recipeId: id, item: "butter" });
     await settle();
     await vi.waitFor(() =>
-      expect(search.getRecipeSummary(id)).toMatchObject({ images: ["data:a", "data:b"], ingredients: ["bread", "butter"] }),
+      expect(search.getRecipeSummary(id)).toMatchObject({ pictureIds: [first, second], ingredients: ["bread", "butter"] }),
     );
+    // The library holds which pictures there are, never their data.
+    expect(JSON.stringify(search.allRecipeSummaries())).not.toContain("data:");
     expect(search.searchSuggestions("break")).toEqual({ titles: [], tags: ["Breakfast"] });
   });
 });

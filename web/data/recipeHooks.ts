@@ -1,11 +1,11 @@
 /** The recipe data hooks the screens use; they all work on `appDatabase`. */
-import { useCallback, useMemo } from "react";
+import { useCallback, useEffect, useMemo, useSyncExternalStore } from "react";
 import { useQueryRows } from "../store";
 import { appDatabase } from "./appDatabase";
 import { toRecipeDetail, type RecipeDetail } from "./recipeDetail";
 import { createRecipe, deleteRecipe, updateRecipe, type RecipeChanges } from "./recipeOperations";
-import { recipeDetailQuery, recipeIdsQuery } from "./recipeQueries";
-import { asRecipeId, type RecipeId } from "./schema";
+import { picturesQuery, recipeDetailQuery, recipeIdsQuery } from "./recipeQueries";
+import { asRecipeId, type ImageId, type RecipeId } from "./schema";
 
 /** The live recipe, or null when it does not exist, has no title or is deleted. */
 export const useRecipe = (id: RecipeId): RecipeDetail | null => {
@@ -25,3 +25,35 @@ export const useUpdateRecipe = (id: RecipeId) =>
 export const useCreateRecipe = () => useCallback(() => createRecipe(appDatabase), []);
 
 export const useDeleteRecipe = (id: RecipeId) => useCallback(() => deleteRecipe(appDatabase, id), [id]);
+
+const noQuery = () => () => {};
+const noRows: ReadonlyArray<never> = [];
+
+/**
+ * The data of the given pictures in their order, those still live; empty
+ * until the store answers. It never suspends: a card draws its placeholder
+ * meanwhile instead of holding up the grid.
+ */
+export const usePictures = (ids: ReadonlyArray<ImageId>): ReadonlyArray<string> => {
+  const store = appDatabase;
+  const key = ids.join(" ");
+  const query = useMemo(() => (key === "" ? null : picturesQuery(appDatabase, key.split(" ") as ImageId[])), [key]);
+  useEffect(() => {
+    if (query) void store.loadQuery(query);
+  }, [store, query]);
+  const subscribe = useMemo(() => (query ? store.subscribeQuery(query) : noQuery), [store, query]);
+  const rows = useSyncExternalStore(subscribe, () => (query ? store.getQueryRows(query) : noRows));
+  return useMemo(() => {
+    const images = new Map(rows.map((row) => [row["id"], row["image"]]));
+    return key === ""
+      ? []
+      : key.split(" ").flatMap((id) => {
+          const image = images.get(id);
+          return typeof image === "string" && image !== "" ? [image] : [];
+        });
+  }, [rows, key]);
+};
+
+/** The data of one picture, or nothing while it loads or when there is none. */
+export const usePicture = (id: ImageId | undefined): string | undefined =>
+  usePictures(id === undefined ? noRows : [id])[0];

@@ -4,7 +4,7 @@
  */
 import type { ExpressionBuilder } from "kysely";
 import { jsonArrayFrom, type DarvoInstance, type QueryBuilder, type QueryTables, type SerializedQuery } from "../store";
-import type { AppSchema, RecipeId } from "./schema";
+import type { AppSchema, ImageId, RecipeId } from "./schema";
 
 type QueryMaker = Pick<DarvoInstance<AppSchema>, "createQuery">;
 type Builder = QueryBuilder<AppSchema>;
@@ -80,12 +80,24 @@ export const recipeFeedQuery = (db: QueryMaker, range: IdRange = {}): Serialized
       .select((eb) => [
         jsonArrayFrom(recipeIngredients(eb)).as("ingredients"),
         jsonArrayFrom(recipeTags(eb)).as("tags"),
-        jsonArrayFrom(recipeImages(eb).select(["images.image"])).as("images"),
+        // Only the pictures' ids: their data is fetched by the few cards drawn.
+        jsonArrayFrom(recipeImages(eb).where("images.image", "!=", "").select(["images.id"])).as("pictures"),
       ]);
     if (range.from !== undefined) query = query.where("recipes.id", ">=", range.from as RecipeId);
     if (range.to !== undefined) query = query.where("recipes.id", "<", range.to as RecipeId);
     return query.orderBy("recipes.id");
   });
+
+/** The data of the live pictures among `ids`. */
+export const picturesQuery = (db: QueryMaker, ids: ReadonlyArray<ImageId>): SerializedQuery =>
+  db.createQuery((q) =>
+    q
+      .selectFrom("images")
+      .select(["images.id", "images.image"])
+      .where("images.id", "in", [...ids])
+      .where("images.image", "is not", null)
+      .where("images.isDeleted", "is not", 1),
+  );
 
 export const deletedRecipesQuery = (db: QueryMaker): SerializedQuery =>
   db.createQuery((q) => q.selectFrom("recipes").select("recipes.id").where("recipes.isDeleted", "=", 1));

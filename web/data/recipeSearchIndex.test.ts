@@ -9,7 +9,7 @@ const row = (id: string, title: string, extra: Partial<RecipeFeedRow> = {}): Rec
   rating: 0,
   ingredients: [],
   tags: [],
-  images: [],
+  pictures: [],
   ...extra,
 });
 const tagged = (...tags: string[]) => tags.map((tag) => ({ tag }));
@@ -128,13 +128,13 @@ describe("recipe search", () => {
     expect(search.allRecipeTags()).toEqual(["Supper"]);
   });
 
-  it("builds summaries from feed rows, leaving out empty pictures and absent columns", async () => {
+  it("builds summaries from feed rows, with picture ids only and no absent columns", async () => {
     const search = await library([
       row("a", "Toast", {
         rating: null,
         prepTime: "5 min",
         method: null,
-        images: [{ image: "data:a" }, { image: "" }, { image: "data:b" }],
+        pictures: [{ id: "p1" }, { id: "p2" }],
         ingredients: JSON.stringify([{ item: "bread", id: "x" }]),
       }),
     ]);
@@ -145,7 +145,7 @@ describe("recipe search", () => {
       prepTime: "5 min",
       tags: [],
       ingredients: ["bread"],
-      images: ["data:a", "data:b"],
+      pictureIds: ["p1", "p2"],
     });
   });
 });

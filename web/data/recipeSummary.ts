@@ -1,5 +1,5 @@
 import type { DateIso } from "../store";
-import type { RecipeId } from "./schema";
+import type { ImageId, RecipeId } from "./schema";
 
 export interface RecipeSummary {
   readonly id: RecipeId;
@@ -11,11 +11,12 @@ export interface RecipeSummary {
   readonly createdAt?: DateIso;
   readonly tags: ReadonlyArray<string>;
   readonly ingredients: ReadonlyArray<string>;
-  readonly images: ReadonlyArray<string>;
+  /** The live pictures, first shown first; their data is read with `usePictures`. */
+  readonly pictureIds: ReadonlyArray<ImageId>;
   readonly method?: string;
 }
 
-/** One row of the search feed: a recipe with its live lines, tags and pictures. */
+/** One row of the search feed: a recipe with its live lines, tags and picture ids. */
 export interface RecipeFeedRow {
   readonly id: string;
   readonly title: string;
@@ -28,7 +29,7 @@ export interface RecipeFeedRow {
   readonly createdAt?: string | null;
   readonly ingredients?: ReadonlyArray<{ readonly item: string | null }> | string | null;
   readonly tags?: ReadonlyArray<{ readonly tag: string | null }> | string | null;
-  readonly images?: ReadonlyArray<{ readonly image: string | null }> | string | null;
+  readonly pictures?: ReadonlyArray<{ readonly id: string | null }> | string | null;
 }
 
 const listOf = <T>(value: ReadonlyArray<T> | string | null | undefined): ReadonlyArray<T> => {
@@ -55,7 +56,7 @@ const present = <K extends string>(key: K, value: string | null | undefined): { 
 export const feedRowLists = (row: RecipeFeedRow) => ({
   tags: texts(row.tags, "tag"),
   ingredients: texts(row.ingredients, "item"),
-  images: texts(row.images, "image").filter((image) => image !== ""),
+  pictureIds: texts(row.pictures, "id") as ImageId[],
 });
 
 export const toRecipeSummary = (row: RecipeFeedRow): RecipeSummary => ({

@@ -6,7 +6,7 @@ import { matchesSmartCriteria, parseSmartCriteria, smartCriteriaJson } from "./s
 
 let next = 0;
 const recipe = (fields: Partial<RecipeSummary> = {}): RecipeSummary => ({
-  id: `r${next++}` as RecipeId, title: `Recipe ${next}`, rating: 0, tags: [], ingredients: [], images: [], ...fields,
+  id: `r${next++}` as RecipeId, title: `Recipe ${next}`, rating: 0, tags: [], ingredients: [], pictureIds: [], ...fields,
 });
 const ids = (recipes: ReadonlyArray<RecipeSummary>) => autoMagazines(recipes).map((magazine) => magazine.id);
 

@@ -1,7 +1,7 @@
 import { BookOpen } from "lucide-react";
 import type { KeyboardEvent } from "react";
 import type { RecipeSummary } from "../../data";
-import { magazineCoverImage } from "./magazineCover";
+import { useMagazineCoverImage } from "./magazineCover";
 
 export interface MagazineCardProps {
   readonly name: string;
@@ -13,7 +13,7 @@ export interface MagazineCardProps {
 
 /** The cover card every kind of magazine shares. */
 export const MagazineCard = ({ name, recipes, count, label, onOpen }: MagazineCardProps) => {
-  const cover = magazineCoverImage(recipes);
+  const cover = useMagazineCoverImage(recipes);
   const onKeyDown = (event: KeyboardEvent) => {
     if (event.key === "Enter") {
       event.preventDefault();

@@ -1,5 +1,5 @@
-import type { RecipeSummary } from "../../data";
+import { usePicture, type RecipeSummary } from "../../data";
 
 /** The first picture of the first recipe that has one. */
-export const magazineCoverImage = (recipes: ReadonlyArray<RecipeSummary>): string | undefined =>
-  recipes.find((recipe) => recipe.images.length > 0)?.images[0];
+export const useMagazineCoverImage = (recipes: ReadonlyArray<RecipeSummary>): string | undefined =>
+  usePicture(recipes.find((recipe) => recipe.pictureIds.length > 0)?.pictureIds[0]);

@@ -15,7 +15,7 @@ describe("the smart-magazine dialog's entries", () => {
 
   it("previews recipes within the time, or whose time cannot be read", () => {
     const recipe = (title: string, fields: Partial<RecipeSummary>): RecipeSummary =>
-      ({ id: title as RecipeId, title, rating: 0, tags: [], ingredients: [], images: [], ...fields });
+      ({ id: title as RecipeId, title, rating: 0, tags: [], ingredients: [], pictureIds: [], ...fields });
     const recipes = [
       recipe("quick", { totalTime: "20 min" }), recipe("slow", { totalTime: "2 hours" }),
       recipe("unknown", {}), recipe("cook", { totalTime: "0 min", cookTime: "45 min" }),

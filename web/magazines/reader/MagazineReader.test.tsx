@@ -12,7 +12,7 @@ vi.mock("../../data/appDatabase", () => ({ appDatabase: {} }));
 
 const recipes = (count: number): RecipeSummary[] =>
   Array.from({ length: count }, (_, i) => ({
-    id: `r${i}` as RecipeId, title: `Recipe ${i + 1}`, rating: 0, tags: [], ingredients: ["1 egg"], images: [],
+    id: `r${i}` as RecipeId, title: `Recipe ${i + 1}`, rating: 0, tags: [], ingredients: ["1 egg"], pictureIds: [],
     method: "<p>Whisk.</p>",
   }));
 

@@ -1,7 +1,7 @@
 import { useEffect, useLayoutEffect, useRef, useState, type TouchEvent } from "react";
 import type { RecipeId, RecipeSummary } from "../../data";
 import { Sheet, SheetContent, SheetTitle } from "../../ui";
-import { magazineCoverImage } from "../components/magazineCover";
+import { useMagazineCoverImage } from "../components/magazineCover";
 import { MagazineCoverPage } from "./MagazineCoverPage";
 import { MagazineRecipePage } from "./MagazineRecipePage";
 import { ReaderPosition } from "./ReaderPosition";
@@ -28,6 +28,7 @@ export const MagazineReader = ({
   title, description, recipes, onClose, onRecipeClick, onAddToGroceries, onScheduleMeal, onDelete,
 }: MagazineReaderProps) => {
   const recipeCount = recipes.length;
+  const coverImage = useMagazineCoverImage(recipes);
   const [page, setPage] = useState(-1);
   const [closing, setClosing] = useState(false);
   const sheet = useRef<HTMLDivElement>(null);
@@ -131,7 +132,7 @@ export const MagazineReader = ({
               title={title}
               {...(description ? { description } : {})}
               recipeCount={recipeCount}
-              {...(magazineCoverImage(recipes) ? { coverImage: magazineCoverImage(recipes)! } : {})}
+              {...(coverImage ? { coverImage } : {})}
               onStart={() => setPage(nextPage(-1, recipeCount))}
               {...(onDelete ? { onDelete: () => close(onDelete) } : {})}
             />

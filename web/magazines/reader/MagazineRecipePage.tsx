@@ -1,6 +1,6 @@
 import { CalendarPlus, Clock, ShoppingCart, Star } from "lucide-react";
 import { useMemo, type MouseEvent } from "react";
-import type { RecipeSummary } from "../../data";
+import { usePictures, type RecipeSummary } from "../../data";
 import { sanitizeMethodHtml } from "../../recipes";
 import { Badge, Button, cn } from "../../ui";
 import { ImageCollage } from "../components/ImageCollage";
@@ -22,6 +22,7 @@ const withoutOpening = (action: () => void) => (event: MouseEvent) => {
 
 export const MagazineRecipePage = ({ recipe, pageNumber, onClick, onAddToGroceries, onScheduleMeal }: MagazineRecipePageProps) => {
   const method = useMemo(() => (recipe.method ? sanitizeMethodHtml(recipe.method) : ""), [recipe.method]);
+  const images = usePictures(recipe.pictureIds);
   const time = recipe.totalTime || recipe.cookTime || recipe.prepTime;
   return (
     <article
@@ -30,12 +31,12 @@ export const MagazineRecipePage = ({ recipe, pageNumber, onClick, onAddToGroceri
       className="flex size-full cursor-pointer flex-col overflow-y-auto lg:flex-row lg:overflow-hidden"
     >
       <div className="relative aspect-square w-full shrink-0 lg:aspect-auto lg:h-full lg:w-1/2">
-        <ImageCollage images={recipe.images} title={recipe.title} className="size-full" />
+        <ImageCollage images={images} title={recipe.title} className="size-full" />
         <span
           aria-hidden
           className={cn(
             "pointer-events-none absolute top-[calc(var(--safe-top)+0.5rem)] right-4 font-heading text-6xl font-bold lg:text-8xl",
-            recipe.images.length > 0 ? "text-white/70 mix-blend-overlay drop-shadow" : "text-foreground/15",
+            images.length > 0 ? "text-white/70 mix-blend-overlay drop-shadow" : "text-foreground/15",
           )}
         >
           {pageNumber}

@@ -35,7 +35,7 @@ afterEach(() => {
 const library = (count: number, title: (i: number) => string) => {
   const ids = Array.from({ length: count }, (_, i) => {
     const id = `r${i}` as RecipeId;
-    summaries.set(id, { id, title: title(i), rating: 0, tags: [], ingredients: [], images: [] });
+    summaries.set(id, { id, title: title(i), rating: 0, tags: [], ingredients: [], pictureIds: [] });
     return id;
   });
   return ids;

@@ -4,7 +4,7 @@ import { recipeCountText } from "../recipeCount";
 import { filterPickerRecipeIds, hasActiveCriteria, type PickerCriteria, type QuickFilter } from "./pickerFilter";
 
 const summary = (id: string, fields: Partial<RecipeSummary> = {}): RecipeSummary => ({
-  id: id as RecipeId, title: id, rating: 0, tags: [], ingredients: [], images: [], ...fields,
+  id: id as RecipeId, title: id, rating: 0, tags: [], ingredients: [], pictureIds: [], ...fields,
 });
 
 const library = [

@@ -1,5 +1,5 @@
 import { memo, type CSSProperties, type KeyboardEvent } from "react";
-import { useUpdateRecipe, type RecipeId } from "../../data";
+import { usePicture, useUpdateRecipe, type RecipeId } from "../../data";
 import { Skeleton } from "../../ui";
 import { useRecipeSummary } from "../hooks";
 import { useLibraryContext } from "../libraryContext";
@@ -24,6 +24,7 @@ export function RecipeCardSkeleton({ style }: { readonly style?: CSSProperties }
 /** One recipe of the grid, drawn from its in-memory summary. */
 export const RecipeCard = memo(function RecipeCard({ recipeId, style }: { readonly recipeId: RecipeId; readonly style?: CSSProperties }) {
   const summary = useRecipeSummary(recipeId);
+  const picture = usePicture(summary?.pictureIds[0]);
   const updateRecipe = useUpdateRecipe(recipeId);
   const { openRecipe } = useLibraryContext();
   if (!summary) return <RecipeCardSkeleton style={style} />;
@@ -46,7 +47,7 @@ export const RecipeCard = memo(function RecipeCard({ recipeId, style }: { readon
     >
       <div className="aspect-square overflow-hidden">
         <RecipePicture
-          src={summary.images[0]}
+          src={picture}
           className="size-full transition-transform duration-300 group-hover:scale-105"
           iconSize={40}
         />

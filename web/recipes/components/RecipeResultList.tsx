@@ -1,5 +1,5 @@
 import { Checkbox, cn } from "../../ui";
-import type { RecipeId, RecipeSummary } from "../../data";
+import { usePicture, type ImageId, type RecipeId, type RecipeSummary } from "../../data";
 import { RecipePicture } from "./RecipePicture";
 
 export interface RecipeResultListProps {
@@ -10,6 +10,10 @@ export interface RecipeResultListProps {
   readonly selectable?: boolean;
   readonly className?: string;
 }
+
+const ResultPicture = ({ pictureId }: { readonly pictureId: ImageId | undefined }) => (
+  <RecipePicture src={usePicture(pictureId)} className="size-10 shrink-0 rounded-md" iconSize={16} />
+);
 
 const noneSelected: ReadonlySet<RecipeId> = new Set();
 
@@ -53,7 +57,7 @@ export function RecipeResultList({
               )}
             >
               {selectable ? <Checkbox checked={selected} tabIndex={-1} aria-hidden className="pointer-events-none" /> : null}
-              <RecipePicture src={recipe.images[0]} className="size-10 shrink-0 rounded-md" iconSize={16} />
+              <ResultPicture pictureId={recipe.pictureIds[0]} />
               <div className="min-w-0 flex-1">
                 <div className="truncate text-sm font-medium">{recipe.title}</div>
                 {recipe.tags.length > 0 ? (

@@ -10,7 +10,7 @@ const summary = (id: string, extra: Partial<RecipeSummary> = {}): RecipeSummary 
   rating: 0,
   tags: [],
   ingredients: [],
-  images: [],
+  pictureIds: [],
   ...extra,
 });
 
@@ -134,7 +134,7 @@ describe("searching the index for the library", () => {
     method,
     tags: tags.map((tag) => ({ tag })),
     ingredients: [],
-    images: [],
+    pictures: [],
   });
   const library = async () => {
     const search = createRecipeSearch();
