@@ -189,6 +189,35 @@ describe("the recipes screen in a browser", () => {
     }
   }, 300_000);
 
+  it("answers a search typed right after a restart with its matches, never with none", async () => {
+    const { context, page } = await start(1200, 800);
+    try {
+      // Every count the header shows and whether the no-match text ever appears, from the first paint on.
+      await context.addInitScript(() => {
+        const seen: string[] = [];
+        let indexing = false;
+        Object.assign(window, { searchSeen: seen, searchIndexingSeen: () => indexing });
+        new MutationObserver(() => {
+          const count = document.querySelector('[data-slot="recipe-count"]')?.textContent;
+          if (count && seen.at(-1) !== count) seen.push(count);
+          if ([...document.querySelectorAll("h2")].some((heading) => heading.textContent === "No matching recipes")) seen.push("no match");
+          if (document.querySelector('[data-slot="search-index-status"]')) indexing = true;
+        }).observe(document, { subtree: true, childList: true, characterData: true });
+      });
+      await page.goto(`${served.origin}/recipes`);
+      await search(page).fill("tomat");
+      await expect.poll(() => cardTitles(page), within).toEqual([sunDriedTitle]);
+      await expect.poll(() => page.locator('[data-slot="search-index-status"]').count(), { timeout: 60_000 }).toBe(0);
+      expect(await shownCount(page)).toBe("1 recipe");
+      const seen = await page.evaluate(() => (window as unknown as { searchSeen: string[] }).searchSeen);
+      expect(seen).not.toContain("0 recipes");
+      expect(seen).not.toContain("no match");
+      expect(seen.at(-1)).toBe("1 recipe");
+    } finally {
+      await context.close();
+    }
+  }, 120_000);
+
   it("sent nothing beyond 127.0.0.1 and raised no page error", () => {
     expect(outside).toEqual([]);
     expect(pageErrors).toEqual([]);

@@ -8,6 +8,7 @@ import { createMemoryAppDatabase } from "../../web/data/memoryAppDatabase.testin
 import { createRecipeSearch } from "../../web/data/recipeSearchIndex";
 import { asRecipeId, type RecipeId } from "../../web/data/schema";
 import { feedRanges, syncSearchIndex } from "../../web/data/searchIndexSync";
+import { recipeTextSearchQuery } from "../../web/data/recipeQueries";
 
 const setup = async () => {
   const store = createMemoryAppDatabase();
@@ -88,6 +89,40 @@ describe("search index fed from the store", () => {
     // The library holds which pictures there are, never their data.
     expect(JSON.stringify(search.allRecipeSummaries())).not.toContain("data:");
     expect(search.searchSuggestions("break")).toEqual({ titles: [], tags: ["Breakfast"] });
+  });
+});
+
+describe("the store's answer while the index is built", () => {
+  it("finds recipes holding every word in any field, line or tag, narrowed by tags, by title", async () => {
+    const { db, addRecipe, settle } = await setup();
+    addRecipe("Pasta", { method: "<p>Toss with sun-dried TOMATOES.</p>", tags: ["Quick"] });
+    addRecipe("Tomato soup", { tags: ["Vegan"], lines: ["4 tomatoes", "1 onion"] });
+    addRecipe("Bread", { lines: ["500 g flour"], tags: ["Baking"] });
+    const gone = addRecipe("Tomato tart", { tags: ["Quick"] });
+    db.update("recipes", { id: gone, isDeleted: 1 });
+    const lineGone = addRecipe("Onion tart");
+    await settle();
+    const ingredientRows = await db.loadQuery(db.createQuery((q) => q.selectFrom("ingredients").select("id").where("item", "=", "1 onion")));
+    db.update("ingredients", { id: ingredientRows[0]!["id"] as never, isDeleted: 1 });
+    db.insert("ingredients", { recipeId: lineGone, item: "2 onions" });
+    await settle();
+    const titles = async (text: string, tags: string[] = []) => {
+      const rows = await db.loadQuery(recipeTextSearchQuery(db, text, tags, 50));
+      const byId = new Map((await db.loadQuery(db.createQuery((q) => q.selectFrom("recipes").select(["id", "title"])))).map((row) => [row["id"], row["title"]]));
+      return rows.map((row) => byId.get(row["id"]));
+    };
+    const cases: Array<[text: string, tags: string[], expected: string[]]> = [
+      ["tomat", [], ["Pasta", "Tomato soup"]], // a method in capitals, a title; the deleted recipe left out
+      ["TOMATO soup", [], ["Tomato soup"]],
+      ["tomatoes flour", [], []], // every word must be found
+      ["onion", [], ["Onion tart"]], // a deleted line no longer counts
+      ["baking", [], ["Bread"]], // a tag
+      ["  4 tomatoes, ", [], ["Tomato soup"]],
+      ["tomat", ["Quick"], ["Pasta"]],
+      ["", ["Vegan", "Baking"], ["Bread", "Tomato soup"]],
+      ["50%_", [], ["Bread"]], // pattern characters are not words
+    ];
+    for (const [text, tags, expected] of cases) expect(await titles(text, tags), `${text} ${tags.join()}`).toEqual(expected);
   });
 });
 

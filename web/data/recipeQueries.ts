@@ -99,6 +99,63 @@ export const picturesQuery = (db: QueryMaker, ids: ReadonlyArray<ImageId>): Seri
       .where("images.isDeleted", "is not", 1),
   );
 
+/** The words of a search text as the store matches them: runs of letters and digits, lower case. */
+export const storeSearchWords = (text: string): string[] => text.toLowerCase().match(/[\p{L}\p{N}]+/gu) ?? [];
+
+/**
+ * Recipes by title whose text holds every word of the search (each in any of
+ * its fields, lines or tags) and that carry one of `tags` when any are given.
+ * Answers while the in-memory index is still being built.
+ */
+export const recipeTextSearchQuery = (
+  db: QueryMaker,
+  text: string,
+  tags: ReadonlyArray<string>,
+  limit: number,
+): SerializedQuery =>
+  db.createQuery((q) => {
+    let query = liveRecipes(q).select("recipes.id");
+    for (const word of storeSearchWords(text)) {
+      // Letters and digits only: nothing in the word can act as a pattern character.
+      const pattern = `%${word}%`;
+      query = query.where((eb) =>
+        eb.or([
+          ...(["title", "method", "url", "prepTime", "cookTime", "totalTime"] as const).map((column) =>
+            eb(`recipes.${column}`, "like", pattern),
+          ),
+          eb.exists(
+            eb
+              .selectFrom("ingredients")
+              .select("ingredients.id")
+              .whereRef("ingredients.recipeId", "=", "recipes.id")
+              .where("ingredients.isDeleted", "is not", 1)
+              .where("ingredients.item", "like", pattern),
+          ),
+          eb.exists(
+            eb
+              .selectFrom("recipeTags")
+              .select("recipeTags.id")
+              .whereRef("recipeTags.recipeId", "=", "recipes.id")
+              .where("recipeTags.isDeleted", "is not", 1)
+              .where("recipeTags.tag", "like", pattern),
+          ),
+        ]),
+      );
+    }
+    if (tags.length > 0)
+      query = query.where((eb) =>
+        eb.exists(
+          eb
+            .selectFrom("recipeTags")
+            .select("recipeTags.id")
+            .whereRef("recipeTags.recipeId", "=", "recipes.id")
+            .where("recipeTags.isDeleted", "is not", 1)
+            .where("recipeTags.tag", "in", [...tags]),
+        ),
+      );
+    return query.orderBy("recipes.title").limit(limit);
+  });
+
 export const deletedRecipesQuery = (db: QueryMaker): SerializedQuery =>
   db.createQuery((q) => q.selectFrom("recipes").select("recipes.id").where("recipes.isDeleted", "=", 1));
 

@@ -150,6 +150,33 @@ describe("recipe search", () => {
   });
 });
 
+describe("the first build over the library", () => {
+  it("shows every summary before the words are indexed, reports progress, and ends complete", async () => {
+    const search = createRecipeSearch();
+    const rows = Array.from({ length: 400 }, (_, i) => row(`r${i}`, `Recipe ${i}`, { method: `stir ${i} times` }));
+    const seen: Array<{ readonly complete: boolean; readonly indexed: number; readonly summaries: number }> = [];
+    search.subscribeSearchIndexProgress(() =>
+      seen.push({ ...search.searchIndexProgress(), summaries: search.allRecipeSummaries().length }),
+    );
+    expect(search.searchIndexProgress()).toEqual({ complete: false, indexed: 0, total: undefined });
+    await search.indexLibrary(rows);
+    expect(seen[0]).toEqual({ complete: false, indexed: 0, total: 400, summaries: 0 });
+    const counting = seen.filter((entry) => entry.indexed > 0);
+    expect(counting.length).toBeGreaterThan(1);
+    // Counts only grow, and every summary was there before the first words were counted.
+    expect(counting.map((entry) => entry.indexed)).toEqual([...counting.map((entry) => entry.indexed)].sort((a, b) => a - b));
+    expect(counting.every((entry) => entry.summaries === 400)).toBe(true);
+    expect(seen.at(-1)).toMatchObject({ complete: true, indexed: 400, total: 400 });
+    expect(rows.every(({ id }) => search.recipeSearchIndex.contain(id))).toBe(true);
+  });
+
+  it("an empty library is complete at once", async () => {
+    const search = createRecipeSearch();
+    await search.indexLibrary([]);
+    expect(search.searchIndexProgress()).toEqual({ complete: true, indexed: 0, total: 0 });
+  });
+});
+
 describe("recipe search index", () => {
   it("answers the tag form with an empty query and finds words of list entries", async () => {
     const search = await library([

@@ -10,6 +10,13 @@ export interface SearchRecipesOptions {
   readonly minRating?: number;
 }
 
+/** How far the index is: `total` is unknown until the library has been read. */
+export interface SearchIndexProgress {
+  readonly complete: boolean;
+  readonly indexed: number;
+  readonly total: number | undefined;
+}
+
 export interface SearchSuggestions {
   readonly titles: ReadonlyArray<string>;
   readonly tags: ReadonlyArray<string>;
@@ -67,9 +74,7 @@ export const createRecipeSearch = () => {
     return () => void listeners.delete(listener);
   };
 
-  /** Whether the row changed what the library holds. */
-  const indexRow = (row: RecipeFeedRow): boolean => {
-    if (indexedRows.get(row.id) === row) return false;
+  const indexDocument = (row: RecipeFeedRow): void => {
     const { title, method, url, prepTime, cookTime, totalTime, createdAt, rating } = row;
     const { tags, ingredients } = feedRowLists(row);
     const document = {
@@ -90,40 +95,78 @@ export const createRecipeSearch = () => {
       recipeSearchIndex.update(document);
       indexedContent.set(row.id, content);
     }
-    recipeSummaries.set(row.id as RecipeId, toRecipeSummary(row));
     indexedRows.set(row.id, row);
-    return true;
   };
 
-  // Indexes in slices and yields between them, so a large library never holds
-  // up the page; stops at a yield once `isStale` says newer rows have come.
+  // Whether the index covers the whole library yet, and how far its first build has come.
+  let progress: SearchIndexProgress = { complete: false, indexed: 0, total: undefined };
+  const progressListeners = new Set<() => void>();
+  const setProgress = (next: SearchIndexProgress) => {
+    progress = next;
+    for (const listener of [...progressListeners]) listener();
+  };
+  const subscribeSearchIndexProgress = (listener: () => void) => {
+    progressListeners.add(listener);
+    return () => void progressListeners.delete(listener);
+  };
+
+  // Summaries first, then the word index, each in slices that yield, so a
+  // large library never holds up the page and its cards show long before
+  // its words are indexed; stops at a yield once `isStale` says newer rows
+  // have come.
   const indexFeedRows = async (
     rows: ReadonlyArray<RecipeFeedRow>,
     isStale: () => boolean = () => false,
+    onIndexed?: (count: number) => void,
   ): Promise<void> => {
     // Known recipes keep their place in the map whatever the rows' order;
     // new ones join it in title order.
-    const known = rows.filter((row) => recipeSummaries.has(row.id as RecipeId));
-    const fresh = rows.filter((row) => !recipeSummaries.has(row.id as RecipeId));
+    const changedRows = rows.filter((row) => indexedRows.get(row.id) !== row);
+    const known = changedRows.filter((row) => recipeSummaries.has(row.id as RecipeId));
+    const fresh = changedRows.filter((row) => !recipeSummaries.has(row.id as RecipeId));
     fresh.sort((a, b) => byCharacterCodes(a.title, b.title));
+    const ordered = [...known, ...fresh];
+    if (ordered.length === 0) return;
     let sliceStart = performance.now();
-    let anyChanged = false;
+    const sliceOver = async () => {
+      if (performance.now() - sliceStart <= sliceMs) return false;
+      await yieldToPage();
+      sliceStart = performance.now();
+      return isStale();
+    };
     try {
-      for (const row of [...known, ...fresh]) {
-        anyChanged = indexRow(row) || anyChanged;
-        if (performance.now() - sliceStart > sliceMs) {
-          await yieldToPage();
-          if (isStale()) return;
-          sliceStart = performance.now();
-        }
+      for (const row of ordered) {
+        recipeSummaries.set(row.id as RecipeId, toRecipeSummary(row));
+        if (await sliceOver()) return;
+      }
+      if (ordered.length > 1) changed();
+      for (const [done, row] of ordered.entries()) {
+        indexDocument(row);
+        onIndexed?.(done + 1);
+        if (await sliceOver()) return;
       }
     } finally {
-      if (anyChanged) changed();
+      changed();
     }
   };
 
+  /** The first build over the whole library; until it ends, the index is not complete. */
+  const indexLibrary = async (rows: ReadonlyArray<RecipeFeedRow>): Promise<void> => {
+    const total = rows.length;
+    setProgress({ complete: false, indexed: 0, total });
+    let reported = 0;
+    await indexFeedRows(rows, undefined, (indexed) => {
+      // Often enough for a progress bar, seldom enough to cost nothing.
+      if (indexed - reported < 100 && indexed !== total) return;
+      reported = indexed;
+      setProgress({ complete: false, indexed, total });
+    });
+    setProgress({ complete: true, indexed: total, total });
+  };
+
   const removeRecipes = (ids: ReadonlyArray<string>): void => {
-    const removed = ids.filter((id) => indexedRows.has(id));
+    // A summary is set before its words are indexed: either means the library holds it.
+    const removed = ids.filter((id) => indexedRows.has(id) || recipeSummaries.has(id as RecipeId));
     for (const id of removed) {
       recipeSearchIndex.remove(id);
       indexedRows.delete(id);
@@ -191,7 +234,10 @@ export const createRecipeSearch = () => {
     recipeSearchIndex,
     recipeSummaries,
     indexFeedRows,
+    indexLibrary,
     removeRecipes,
+    searchIndexProgress: (): SearchIndexProgress => progress,
+    subscribeSearchIndexProgress,
     searchRecipes,
     searchSuggestions,
     allRecipeTags,

@@ -15,7 +15,7 @@ import { deletedRecipesQuery, recipeFeedQuery, type IdRange } from "./recipeQuer
 import type { AppSchema } from "./schema";
 
 type FeedSource = Pick<DarvoInstance<AppSchema>, "createQuery" | "loadQuery" | "subscribeQuery">;
-type SearchTarget = Pick<RecipeSearch, "indexFeedRows" | "removeRecipes">;
+type SearchTarget = Pick<RecipeSearch, "indexFeedRows" | "indexLibrary" | "removeRecipes">;
 
 /** The characters of ids in SQLite's text order. */
 const idCharacters = "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
@@ -69,7 +69,7 @@ export const syncSearchIndex = (db: FeedSource, search: SearchTarget, parts = 16
     // summaries start in title order.
     const rows: RecipeFeedRow[] = [];
     for (const feed of feeds) rows.push(...feedRows(await db.loadQuery(feed)));
-    await search.indexFeedRows(rows);
+    await search.indexLibrary(rows);
     started = true;
     for (const part of changed) void refresh(part);
     changed.clear();

@@ -22,6 +22,7 @@ import { RecipeGrid } from "./components/RecipeGrid";
 import { RecipeListView } from "./components/RecipeListView";
 import { RecipeSearchBar } from "./components/RecipeSearchBar";
 import { RecipesEmptyState } from "./components/RecipesEmptyState";
+import { SearchIndexStatus } from "./components/SearchIndexStatus";
 import { SortSelector } from "./components/SortSelector";
 import { ViewModeToggle, type ViewMode } from "./components/ViewModeToggle";
 import { useLibrarySearch, useRecipeSummariesVersion } from "./hooks";
@@ -151,6 +152,7 @@ export function RecipesPage({ textSearch, setTextSearch }: RecipesPageProps) {
               </div>
             )}
           </div>
+          <SearchIndexStatus />
           {mobile && categories.length > 0 ? (
             <CategoryChips categories={categories} selected={categoryId} onSelect={(id) => setParam("category", id)} />
           ) : null}

@@ -4,7 +4,11 @@ import {
   getRecipeSummary,
   recipeSearchIndex,
   recipeSummariesVersion,
+  searchIndexProgress,
+  searchRecipeIdsInStore,
   subscribeRecipeSummaries,
+  subscribeSearchIndexProgress,
+  type SearchIndexProgress,
   type RecipeId,
   type RecipeSummary,
 } from "../data";
@@ -20,23 +24,39 @@ export const useRecipeSummary = (id: RecipeId): RecipeSummary | undefined =>
 
 export const searchDelayMs = 50;
 
+/** How far the search index is built; moves as it goes. */
+export const useSearchIndexProgress = (): SearchIndexProgress =>
+  useSyncExternalStore(subscribeSearchIndexProgress, searchIndexProgress);
+
+const searchIndexComplete = () => searchIndexProgress().complete;
+
 /**
- * The index's answer for the text and tags, asked 50 ms after they last
- * changed and again whenever the library changes; null until the first
- * answer. The answer arrives as a low-priority update, so typing never waits
- * for the list.
+ * The answer for the text and tags, asked 50 ms after they last changed and
+ * again whenever the library changes; null until the first answer. The
+ * index answers once it covers the whole library, the store until then, so
+ * an early search is never missing recipes. The answer arrives as a
+ * low-priority update, so typing never waits for the list.
  */
 export const useLibrarySearch = (textSearch: string, tags: ReadonlyArray<string>): ReadonlyArray<RecipeId> | null => {
   const version = useRecipeSummariesVersion();
+  const indexComplete = useSyncExternalStore(subscribeSearchIndexProgress, searchIndexComplete);
   const [result, setResult] = useState<ReadonlyArray<RecipeId> | null>(null);
   const tagsKey = JSON.stringify(tags);
   useEffect(() => {
     if (textSearch === "" && tags.length === 0) return;
+    let current = true;
     const timer = setTimeout(() => {
-      const ids = searchLibrary(recipeSearchIndex, textSearch, tags);
-      startTransition(() => setResult(ids));
+      const answer = indexComplete
+        ? Promise.resolve(searchLibrary(recipeSearchIndex, textSearch, tags))
+        : searchRecipeIdsInStore(textSearch, tags);
+      void answer.then((ids) => {
+        if (current) startTransition(() => setResult(ids));
+      });
     }, searchDelayMs);
-    return () => clearTimeout(timer);
-  }, [textSearch, tagsKey, version]); // the tags by content
+    return () => {
+      current = false;
+      clearTimeout(timer);
+    };
+  }, [textSearch, tagsKey, version, indexComplete]); // the tags by content
   return result;
 };
