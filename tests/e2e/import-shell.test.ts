@@ -1,8 +1,9 @@
 /**
  * Importing in the real desktop window under Xvfb: "Import from URL" of a recipe page
  * served on 127.0.0.1 through the shell's HTTP service, its picture included; the same
- * through a morvel://import link handed over by a second start; and "Import File"
- * through the real file panel, driven with xdotool.
+ * through a morvel://import link handed over by a second start, which the window asks
+ * about first (no fetches nothing, yes imports); and "Import File" through the real file
+ * panel, driven with xdotool.
  */
 import http from "node:http";
 import { execFile, spawn, type ChildProcess } from "node:child_process";
@@ -126,6 +127,16 @@ describe("import in the desktop window", () => {
         button("Open Recipe").click();
         await until(async () => (await harness.storedRecipes()).some((r) => r.images.length > 0));
         await emit("import://url-stored", { recipes: await harness.storedRecipes(), route: location.hash });
+        const question = () => document.querySelector("#import-question");
+        await until(question);
+        await emit("import://asked", { question: question().textContent, text: document.body.innerText });
+        button("No").click();
+        await until(() => !question() && location.hash.startsWith("#/recipes"));
+        await emit("import://declined", { route: location.hash });
+        await until(question);
+        await emit("import://asked-again", { question: question().textContent });
+        await sleep(4000); // time for the screenshot of the question
+        button("Yes").click();
         await until(async () => (await harness.storedRecipes()).filter((r) => r.images.length > 0).length === 2, 60000);
         await emit("import://link-stored", { recipes: await harness.storedRecipes(), route: location.hash });
       });`,
@@ -149,8 +160,22 @@ describe("import in the desktop window", () => {
       ]);
       expect(served).toEqual(["/bread", "/photo.jpg", "/missing.jpg"]);
 
-      // A second start hands its link to the running window, which imports the page it names.
-      second = spawn(PROGRAM, [`morvel://import?url=${encodeURIComponent(`${base}/focaccia`)}`], { env: display.env, stdio: "ignore" });
+      // A second start hands its link to the running window, which asks first: "No" fetches nothing.
+      const link = `morvel://import?url=${encodeURIComponent(`${base}/focaccia`)}`;
+      second = spawn(PROGRAM, [link], { env: display.env, stdio: "ignore" });
+      const asked = (await waitFor(running, "import://asked")) as { question: string; text: string };
+      const host = new URL(base).host;
+      expect(asked.question).toBe(`Import a recipe from ${host}?`);
+      expect(asked.text).toContain(`${base}/focaccia`);
+      const declined = (await waitFor(running, "import://declined")) as { route: string };
+      expect(declined.route).toBe("#/recipes");
+      expect(served).toEqual(["/bread", "/photo.jpg", "/missing.jpg"]);
+
+      // The same link again: "Yes" imports the page it names.
+      second.kill();
+      second = spawn(PROGRAM, [link], { env: display.env, stdio: "ignore" });
+      expect(((await waitFor(running, "import://asked-again")) as { question: string }).question).toBe(`Import a recipe from ${host}?`);
+      await shoot(display, "import-link-question-desktop.png");
       const linked = (await waitFor(running, "import://link-stored")) as { recipes: StoredRecipe[]; route: string };
       expect(linked.recipes.map((r) => [r.title, r.url, r.images.length])).toEqual([
         ["Country Bread", `${base}/bread`, 1],

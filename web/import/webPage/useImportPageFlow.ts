@@ -6,16 +6,36 @@ import { startExtensionBridge } from "./extensionBridge";
 import { fetchRecipeFromUrl } from "./fetchRecipeFromUrl";
 import { saveExtractedRecipe } from "./saveExtractedRecipe";
 
-export type ImportPageState = { readonly status: "loading" } | { readonly status: "error"; readonly message: string };
+export type ImportPageState =
+  | { readonly status: "asking"; readonly host: string; readonly address: string }
+  | { readonly status: "loading" }
+  | { readonly status: "error"; readonly message: string };
 
 const saveFailed = "Failed to save the recipe.";
 
-/** The import page: a `url` to fetch inside the app, else a recipe from the browser extension. */
+/** The host an import link names, for the question; the whole text when it is no address. */
+export const importHost = (address: string): string => {
+  try {
+    return new URL(address).host || address;
+  } catch {
+    return address;
+  }
+};
+
+/**
+ * The import page: a `url` to fetch inside the app, else a recipe from the
+ * browser extension. Any web page can open an import link, so the address is
+ * fetched only once the user has said yes to it.
+ */
 export const useImportPageFlow = () => {
-  const [state, setState] = useState<ImportPageState>({ status: "loading" });
   const [params] = useSearchParams();
   const navigate = useNavigate();
   const url = params.get("url");
+  const fetchesUrl = Boolean(url) && isNativeApp();
+  const [state, setState] = useState<ImportPageState>(() =>
+    url && fetchesUrl ? { status: "asking", host: importHost(url), address: url } : { status: "loading" },
+  );
+  const [agreedUrl, setAgreedUrl] = useState<string | null>(null);
   const saved = useRef(false);
   const loading = useRef(true);
 
@@ -40,7 +60,8 @@ export const useImportPageFlow = () => {
   );
 
   useEffect(() => {
-    if (url && isNativeApp()) {
+    if (url && fetchesUrl) {
+      if (agreedUrl !== url) return;
       let current = true;
       void fetchRecipeFromUrl(url).then((recipe) => {
         if (!current) return;
@@ -57,7 +78,18 @@ export const useImportPageFlow = () => {
         if (loading.current) fail("No recipe data received. Make sure the Morvel extension is installed.");
       },
     });
-  }, [url, save, fail]);
+  }, [url, fetchesUrl, agreedUrl, save, fail]);
 
-  return { state, goToRecipes: () => navigate("/recipes") };
+  const agree = useCallback(() => {
+    if (!url) return;
+    setState({ status: "loading" });
+    setAgreedUrl(url);
+  }, [url]);
+
+  return {
+    state,
+    goToRecipes: () => navigate("/recipes"),
+    agree,
+    decline: () => navigate("/recipes", { replace: true }),
+  };
 };
