@@ -2,8 +2,8 @@
 // in-memory transport: sequential 4 KiB page reads across a file (twice, as a
 // repeated scan would), then 4 KiB page writes with the cache full.
 //   npx tsx bench/desktop-file-cache.ts [fileMiB] [pageWrites]
-import { BufferedFile } from "../web/store/desktopFile/BufferedFile";
-import type { DesktopFileTransport } from "../web/store/desktopFile/DesktopFileTransport";
+import { BufferedFile } from "../web/store/worker/desktopFile/BufferedFile";
+import type { DesktopFileTransport } from "../web/store/worker/desktopFile/DesktopFileTransport";
 
 const fileMiB = Number(process.argv[2] ?? 64);
 const pageWrites = Number(process.argv[3] ?? 20_000);

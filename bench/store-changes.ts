@@ -1,15 +1,15 @@
 // Prints the time to validate, encrypt and encode 10,000 five-column changes
 // into relay requests, the work of sending one large batch.
 import { performance } from "node:perf_hooks";
-import * as Base from "../web/store/BaseTypes";
-import { nullOr } from "../web/store/CompositeTypes";
-import { id } from "../web/store/Id";
-import { NonNegativeInt } from "../web/store/Refinements";
-import { createRandomBytes } from "../web/store/Random";
-import { createWriteTypes, writeToDbChange, type DatabaseSchema } from "../web/store/Schema";
-import { getOrThrow } from "../web/store/Result";
-import { RequiredText } from "../web/store/StringTypes";
-import type { Counter, Millis, NodeId, Timestamp } from "../web/store/Timestamp";
+import * as Base from "../web/store/types/BaseTypes";
+import { nullOr } from "../web/store/types/CompositeTypes";
+import { id } from "../web/store/types/Id";
+import { NonNegativeInt } from "../web/store/types/Refinements";
+import { createRandomBytes } from "../web/store/types/Random";
+import { createWriteTypes, writeToDbChange, type DatabaseSchema } from "../web/store/types/Schema";
+import { getOrThrow } from "../web/store/types/Result";
+import { RequiredText } from "../web/store/types/StringTypes";
+import type { Counter, Millis, NodeId, Timestamp } from "../web/store/timestamps/Timestamp";
 import { encryptChange } from "../web/store/sync/ChangeEncryption";
 import { createAppOwner, createOwnerSecret } from "../web/store/sync/OwnerKeys";
 import { createProtocolMessageBuilder } from "../web/store/sync/ProtocolMessageBuilder";

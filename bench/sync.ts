@@ -4,10 +4,10 @@
  * from the test relay into an empty device over loopback.
  * Run: npx tsx bench/sync.ts
  */
-import type { DbChange } from "../web/store/DbChange";
-import { createId, idToIdBytes } from "../web/store/Id";
-import { createRandomBytes } from "../web/store/Random";
-import { timestampToBytes, type Counter, type Millis, type NodeId, type Timestamp } from "../web/store/Timestamp";
+import type { DbChange } from "../web/store/types/DbChange";
+import { createId, idToIdBytes } from "../web/store/types/Id";
+import { createRandomBytes } from "../web/store/types/Random";
+import { timestampToBytes, type Counter, type Millis, type NodeId, type Timestamp } from "../web/store/timestamps/Timestamp";
 import { encryptChange } from "../web/store/sync/ChangeEncryption";
 import { createAppOwner, createOwnerSecret } from "../web/store/sync/OwnerKeys";
 import { createSymmetricCrypto } from "../web/store/sync/SymmetricCrypto";

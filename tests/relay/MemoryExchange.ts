@@ -13,9 +13,9 @@ import {
   type ProtocolStorage,
   type ReadProtocolMessageError,
 } from "../../web/store/sync/SyncProtocol";
-import { ok } from "../../web/store/Result";
-import type { OwnerId, OwnerWriteKey } from "../../web/store/OwnerTypes";
-import { timestampToBytes, type Counter, type Millis, type NodeId, type Timestamp } from "../../web/store/Timestamp";
+import { ok } from "../../web/store/types/Result";
+import type { OwnerId, OwnerWriteKey } from "../../web/store/types/OwnerTypes";
+import { timestampToBytes, type Counter, type Millis, type NodeId, type Timestamp } from "../../web/store/timestamps/Timestamp";
 import { createMemoryTimestampStorage, type MemoryTimestampStorage, type StoredChange } from "./MemoryTimestampStorage";
 import type { RelayCore, RelayPeer } from "./RelayCore";
 

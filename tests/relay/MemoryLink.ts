@@ -3,7 +3,7 @@
  * play a relay that stops answering or misbehaves: no ports, no back-off
  * waits, and a clock and timers the test moves by hand.
  */
-import { err, ok } from "../../web/store/Result";
+import { err, ok } from "../../web/store/types/Result";
 import type { CreateWebSocketTransport, WebSocketTransportOptions } from "../../web/store/sync/RelayConnection";
 import type { SyncTimers } from "../../web/store/sync/SyncLink";
 import type { RelayPeer } from "./RelayCore";

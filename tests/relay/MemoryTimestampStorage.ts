@@ -17,8 +17,8 @@ import {
   timestampFromBytes,
   timestampToBytes,
   type TimestampBytes,
-} from "../../web/store/Timestamp";
-import { emptyFingerprint, timestampFingerprint, xorFingerprints } from "../../web/store/TimestampFingerprint";
+} from "../../web/store/timestamps/Timestamp";
+import { emptyFingerprint, timestampFingerprint, xorFingerprints } from "../../web/store/timestamps/TimestampFingerprint";
 
 export interface StoredChange {
   readonly timestamp: TimestampBytes;

@@ -13,8 +13,8 @@ import {
   type EncryptedDbChangeMessage,
 } from "../../web/store/sync/ProtocolTypes";
 import { reconcileRanges } from "../../web/store/sync/RangeReconciliation";
-import { idToIdBytes, type Id } from "../../web/store/Id";
-import { compareBytes, timestampFromBytes, timestampToBytes } from "../../web/store/Timestamp";
+import { idToIdBytes, type Id } from "../../web/store/types/Id";
+import { compareBytes, timestampFromBytes, timestampToBytes } from "../../web/store/timestamps/Timestamp";
 import { createMemoryTimestampStorage, type MemoryTimestampStorage, type StoredChange } from "./MemoryTimestampStorage";
 
 /** One client connection as the relay sees it. */

@@ -4,17 +4,17 @@
  * real WebSocket from the `ws` package.
  */
 import WebSocket from "ws";
-import { createClock } from "../../web/store/Clock";
-import type { DbChange } from "../../web/store/DbChange";
-import type { DbSchema } from "../../web/store/DbSchema";
-import { createRandomBytes } from "../../web/store/Random";
-import { getOrThrow, ok, type Result } from "../../web/store/Result";
-import { applyDbSchema, createQuarantineTable, createStoreTables } from "../../web/store/SchemaUpkeep";
-import { sqlStatement } from "../../web/store/Sql";
-import type { SqlDatabase } from "../../web/store/SqlDatabase";
-import { openMemoryDatabase } from "../../web/store/SqlDatabase.testing";
-import { createStoreConsole, type StoreConsole } from "../../web/store/StoreConsole";
-import { createInitialTimestamp } from "../../web/store/Timestamp";
+import { createClock } from "../../web/store/timestamps/Clock";
+import type { DbChange } from "../../web/store/types/DbChange";
+import type { DbSchema } from "../../web/store/types/DbSchema";
+import { createRandomBytes } from "../../web/store/types/Random";
+import { getOrThrow, ok, type Result } from "../../web/store/types/Result";
+import { applyDbSchema, createQuarantineTable, createStoreTables } from "../../web/store/worker/SchemaUpkeep";
+import { sqlStatement } from "../../web/store/sql/Sql";
+import type { SqlDatabase } from "../../web/store/sql/SqlDatabase";
+import { openMemoryDatabase } from "../../web/store/sql/SqlDatabase.testing";
+import { createStoreConsole, type StoreConsole } from "../../web/store/types/StoreConsole";
+import { createInitialTimestamp } from "../../web/store/timestamps/Timestamp";
 import type { AppOwner } from "../../web/store/sync/OwnerKeys";
 import {
   createWebSocketTransport,

@@ -1,7 +1,7 @@
 import { describe, expect, test } from "vitest";
-import { createRandomBytes } from "../../web/store/Random";
-import { ok } from "../../web/store/Result";
-import { createStoreConsole } from "../../web/store/StoreConsole";
+import { createRandomBytes } from "../../web/store/types/Random";
+import { ok } from "../../web/store/types/Result";
+import { createStoreConsole } from "../../web/store/types/StoreConsole";
 import { createAppOwner, createOwnerSecret } from "../../web/store/sync/OwnerKeys";
 import { decodeProtocolMessage } from "../../web/store/sync/ProtocolMessage";
 import { SubscriptionFlag } from "../../web/store/sync/ProtocolTypes";

@@ -1,15 +1,15 @@
 import { afterEach, describe, expect, test } from "vitest";
 import WebSocket from "ws";
-import type { DbChange } from "../../web/store/DbChange";
-import { createId, idToIdBytes } from "../../web/store/Id";
-import { createRandomBytes } from "../../web/store/Random";
-import { err } from "../../web/store/Result";
+import type { DbChange } from "../../web/store/types/DbChange";
+import { createId, idToIdBytes } from "../../web/store/types/Id";
+import { createRandomBytes } from "../../web/store/types/Random";
+import { err } from "../../web/store/types/Result";
 import { encryptChange } from "../../web/store/sync/ChangeEncryption";
 import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/OwnerKeys";
 import { createProtocolMessageBuilder } from "../../web/store/sync/ProtocolMessageBuilder";
 import { MessageType } from "../../web/store/sync/ProtocolTypes";
 import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
-import type { Counter, Millis, NodeId } from "../../web/store/Timestamp";
+import type { Counter, Millis, NodeId } from "../../web/store/timestamps/Timestamp";
 import { createTestDevice, waitFor, type TestDevice } from "../relay/TestDevice";
 import { startTestRelay, type TestRelay } from "../relay/TestRelay";
 

@@ -6,13 +6,13 @@
  */
 import { describe, expect, it } from "vitest";
 import vector from "./fixtures/fingerprint-vector.json";
-import { getOrThrow } from "../../web/store/Result";
-import { openMemoryDatabase } from "../../web/store/SqlDatabase.testing";
-import { createTimestampTable, createUsageTable } from "../../web/store/StoreTables";
-import { timestampFromBytes, timestampToBytes, type Timestamp, type TimestampBytes } from "../../web/store/Timestamp";
-import { timestampFingerprint } from "../../web/store/TimestampFingerprint";
-import { createTimestampIndex, type TimestampRangeReader } from "../../web/store/TimestampIndex";
-import { recordTimestamps } from "../../web/store/TimestampRecording";
+import { getOrThrow } from "../../web/store/types/Result";
+import { openMemoryDatabase } from "../../web/store/sql/SqlDatabase.testing";
+import { createTimestampTable, createUsageTable } from "../../web/store/sql/StoreTables";
+import { timestampFromBytes, timestampToBytes, type Timestamp, type TimestampBytes } from "../../web/store/timestamps/Timestamp";
+import { timestampFingerprint } from "../../web/store/timestamps/TimestampFingerprint";
+import { createTimestampIndex, type TimestampRangeReader } from "../../web/store/timestamps/TimestampIndex";
+import { recordTimestamps } from "../../web/store/timestamps/TimestampRecording";
 import { InfiniteUpperBound } from "../../web/store/sync/ProtocolTypes";
 import { createRelayCore } from "../relay/RelayCore";
 

@@ -1,7 +1,7 @@
 import { describe, expect, test } from "vitest";
-import { createRandomBytes } from "../../web/store/Random";
-import { compareBytes, timestampToBytes, type Timestamp } from "../../web/store/Timestamp";
-import { timestampFingerprint, xorFingerprints, emptyFingerprint } from "../../web/store/TimestampFingerprint";
+import { createRandomBytes } from "../../web/store/types/Random";
+import { compareBytes, timestampToBytes, type Timestamp } from "../../web/store/timestamps/Timestamp";
+import { timestampFingerprint, xorFingerprints, emptyFingerprint } from "../../web/store/timestamps/TimestampFingerprint";
 import { encryptChange } from "../../web/store/sync/ChangeEncryption";
 import { createAppOwner, createOwnerSecret } from "../../web/store/sync/OwnerKeys";
 import { decodeProtocolMessage } from "../../web/store/sync/ProtocolMessage";
@@ -33,8 +33,8 @@ import {
   type MemoryClient,
 } from "../relay/MemoryExchange";
 import { createRelayCore, type RelayCore } from "../relay/RelayCore";
-import type { DbChange } from "../../web/store/DbChange";
-import { idToIdBytes, type Id } from "../../web/store/Id";
+import type { DbChange } from "../../web/store/types/DbChange";
+import { idToIdBytes, type Id } from "../../web/store/types/Id";
 
 const randomBytes = createRandomBytes();
 const owner = createAppOwner(createOwnerSecret(randomBytes));

@@ -4,14 +4,14 @@
  * many damaged for good cost a few messages a minute, not a loop.
  */
 import { afterEach, describe, expect, test } from "vitest";
-import type { DbChange } from "../../web/store/DbChange";
-import { createId, idToIdBytes } from "../../web/store/Id";
-import { createRandomBytes } from "../../web/store/Random";
+import type { DbChange } from "../../web/store/types/DbChange";
+import { createId, idToIdBytes } from "../../web/store/types/Id";
+import { createRandomBytes } from "../../web/store/types/Random";
 import { encryptChange } from "../../web/store/sync/ChangeEncryption";
 import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/OwnerKeys";
 import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
 import { rejectionRetry } from "../../web/store/sync/SyncStorage";
-import { compareBytes, timestampToBytes, type Counter, type Millis, type NodeId, type Timestamp } from "../../web/store/Timestamp";
+import { compareBytes, timestampToBytes, type Counter, type Millis, type NodeId, type Timestamp } from "../../web/store/timestamps/Timestamp";
 import { countedSockets, forgetLost, settled, type CountedSockets } from "../relay/CountedSockets";
 import { createFakeClock, type FakeClock } from "../relay/MemoryLink";
 import { createRelayCore, type RelayCore } from "../relay/RelayCore";

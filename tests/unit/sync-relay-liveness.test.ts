@@ -5,9 +5,9 @@
  * change from the future is fetched once the clock allows it.
  */
 import { afterEach, describe, expect, test } from "vitest";
-import type { DbChange } from "../../web/store/DbChange";
-import { createId, idToIdBytes } from "../../web/store/Id";
-import { createRandomBytes } from "../../web/store/Random";
+import type { DbChange } from "../../web/store/types/DbChange";
+import { createId, idToIdBytes } from "../../web/store/types/Id";
+import { createRandomBytes } from "../../web/store/types/Random";
 import { encryptChange } from "../../web/store/sync/ChangeEncryption";
 import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/OwnerKeys";
 import { decodeProtocolMessage } from "../../web/store/sync/ProtocolMessage";
@@ -16,7 +16,7 @@ import { InfiniteUpperBound, MessageType, ProtocolErrorCode, RangeType, type Fin
 import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
 import { syncLinkLimits } from "../../web/store/sync/SyncLink";
 import { maxReportsOfOneType } from "../../web/store/sync/SyncEngine";
-import { timestampToBytes, type Counter, type Millis, type NodeId } from "../../web/store/Timestamp";
+import { timestampToBytes, type Counter, type Millis, type NodeId } from "../../web/store/timestamps/Timestamp";
 import { createFakeClock, createMemoryLink, type FakeClock, type MemoryLink, type RelayHandler } from "../relay/MemoryLink";
 import { createRelayCore, type RelayCore } from "../relay/RelayCore";
 import { createTestDevice, type TestDevice } from "../relay/TestDevice";

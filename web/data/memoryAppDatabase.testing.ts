@@ -4,17 +4,17 @@
  * messages passed as a worker would (copied, one event each).
  */
 import { createDarvoInstance, createRandomBytes, getOrThrow, type DarvoConfig } from "../store";
-import { createDbWorkerPump } from "../store/DbWorkerPump";
-import { handleDbWorkerMessage } from "../store/DbWorkerHandlers";
-import { initializeWorker } from "../store/DbWorkerStart";
-import type { WorkerDeps } from "../store/DbWorkerTypes";
-import { openSqlDatabase } from "../store/SqlDatabase";
-import { silentLogger } from "../store/SqlDatabase.testing";
-import { createSqliteDriver, memoryStorage } from "../store/SqliteDriver";
-import { createStoreConsole } from "../store/StoreConsole";
+import { createDbWorkerPump } from "../store/worker/DbWorkerPump";
+import { handleDbWorkerMessage } from "../store/worker/DbWorkerHandlers";
+import { initializeWorker } from "../store/worker/DbWorkerStart";
+import type { WorkerDeps } from "../store/worker/DbWorkerTypes";
+import { openSqlDatabase } from "../store/sql/SqlDatabase";
+import { silentLogger } from "../store/sql/SqlDatabase.testing";
+import { createSqliteDriver, memoryStorage } from "../store/sql/SqliteDriver";
+import { createStoreConsole } from "../store/types/StoreConsole";
 import { createSync } from "../store/sync/SyncEngine";
-import type { DbWorkerInput, DbWorkerOutput } from "../store/WorkerMessages";
-import { createWorkerQueryRows } from "../store/WorkerQueryRows";
+import type { DbWorkerInput, DbWorkerOutput } from "../store/worker/WorkerMessages";
+import { createWorkerQueryRows } from "../store/worker/WorkerQueryRows";
 import type { AppDatabase } from "./appDatabase";
 import { databaseIndexes, databaseSchema } from "./schema";
 

@@ -4,20 +4,20 @@
  * page holding the store's lock starts it; every page reaches it through the
  * worker messages.
  */
-import { createDbWorkerPump } from "./DbWorkerPump";
-import { handleDbWorkerMessage } from "./DbWorkerHandlers";
-import { initializeWorker } from "./DbWorkerStart";
-import type { WorkerDeps } from "./DbWorkerTypes";
-import { dbWorkerNames } from "./DbWorkerStorage";
-import { dbWorkerSqliteStorage } from "./DbWorkerSqliteStorage";
+import { createDbWorkerPump } from "./worker/DbWorkerPump";
+import { handleDbWorkerMessage } from "./worker/DbWorkerHandlers";
+import { initializeWorker } from "./worker/DbWorkerStart";
+import type { WorkerDeps } from "./worker/DbWorkerTypes";
+import { dbWorkerNames } from "./worker/DbWorkerStorage";
+import { dbWorkerSqliteStorage } from "./worker/DbWorkerSqliteStorage";
 import { createSync } from "./sync/SyncEngine";
-import { createRandomBytes } from "./Random";
-import { openSqlDatabase } from "./SqlDatabase";
-import { createSqliteDriver, loadSqliteEngine, type SqliteStorage } from "./SqliteDriver";
-import { createStoreConsole } from "./StoreConsole";
-import { systemTime } from "./SystemTime";
-import type { DbWorkerOutput } from "./WorkerMessages";
-import { createWorkerQueryRows } from "./WorkerQueryRows";
+import { createRandomBytes } from "./types/Random";
+import { openSqlDatabase } from "./sql/SqlDatabase";
+import { createSqliteDriver, loadSqliteEngine, type SqliteStorage } from "./sql/SqliteDriver";
+import { createStoreConsole } from "./types/StoreConsole";
+import { systemTime } from "./types/SystemTime";
+import type { DbWorkerOutput } from "./worker/WorkerMessages";
+import { createWorkerQueryRows } from "./worker/WorkerQueryRows";
 
 const scope = self as unknown as DedicatedWorkerGlobalScope;
 

@@ -2,7 +2,7 @@
 // folder, through the same file storage the page's store uses, and reports each
 // one once its commit has returned.
 import sqlite3InitModule from "@sqlite.org/sqlite-wasm";
-import { createSchemeTransport, installDesktopFileVfs } from "../../../web/store/desktopFile";
+import { createSchemeTransport, installDesktopFileVfs } from "../../../web/store/worker/desktopFile";
 
 export interface WriterRequest {
   readonly wasmUrl: string;

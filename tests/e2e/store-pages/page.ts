@@ -1,9 +1,9 @@
 // A page with the store and nothing else, driven by the browser tests.
-import { createBrowserDeps } from "../../../web/store/BrowserStore";
-import { id } from "../../../web/store/Id";
-import { createDarvoInstance } from "../../../web/store/StoreInstance";
-import { RequiredText } from "../../../web/store/StringTypes";
-import type { QueryRows } from "../../../web/store/QueryRowsPatching";
+import { createBrowserDeps } from "../../../web/store/page/BrowserStore";
+import { id } from "../../../web/store/types/Id";
+import { createDarvoInstance } from "../../../web/store/page/StoreInstance";
+import { RequiredText } from "../../../web/store/types/StringTypes";
+import type { QueryRows } from "../../../web/store/sql/QueryRowsPatching";
 
 const schema = { note: { id: id("Note"), title: RequiredText } };
 const db = createDarvoInstance(createBrowserDeps(), schema, { name: "E2ePages", transports: [] });

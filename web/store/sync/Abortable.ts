@@ -1,4 +1,4 @@
-import { err, ok, type Result } from "../Result";
+import { err, ok, type Result } from "../types/Result";
 
 export interface AbortError {
   readonly type: "AbortError";

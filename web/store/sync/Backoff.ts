@@ -1,4 +1,4 @@
-import { err, type Result } from "../Result";
+import { err, type Result } from "../types/Result";
 import { isAbortError, wait, type AbortError } from "./Abortable";
 import { durationToMillis, type Duration } from "./Duration";
 

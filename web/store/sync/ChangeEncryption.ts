@@ -1,9 +1,9 @@
-import { setOwnProperty } from "../CompositeTypes";
-import { DbChange } from "../DbChange";
-import type { EncryptionKey } from "../OwnerTypes";
-import { err, ok, type Result } from "../Result";
-import type { DbChangeValue } from "../StoreTypes";
-import { timestampEquals, timestampFromBytes, timestampToBytes, timestampBytesLength, type Timestamp } from "../Timestamp";
+import { setOwnProperty } from "../types/CompositeTypes";
+import { DbChange } from "../types/DbChange";
+import type { EncryptionKey } from "../types/OwnerTypes";
+import { err, ok, type Result } from "../types/Result";
+import type { DbChangeValue } from "../types/StoreTypes";
+import { timestampEquals, timestampFromBytes, timestampToBytes, timestampBytesLength, type Timestamp } from "../timestamps/Timestamp";
 import { createBuffer } from "./Buffer";
 import { decodeBytes, decodeId, decodeText, decodeVarint, encodeBytes, encodeId, encodeText, encodeVarint } from "./Encoding";
 import { padmeLength } from "./Padme";

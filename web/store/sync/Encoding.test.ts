@@ -2,7 +2,7 @@ import fc from "fast-check";
 import { describe, expect, it } from "vitest";
 import { createBuffer } from "./Buffer";
 import { decodeId, decodeText, decodeVarint, encodeId, encodeText, encodeVarint } from "./Encoding";
-import type { Id } from "../Id";
+import type { Id } from "../types/Id";
 
 const bytesOf = (write: (b: ReturnType<typeof createBuffer>) => void): number[] => {
   const buffer = createBuffer();

@@ -1,5 +1,5 @@
-import { decodeBase64Url, encodeBase64Url } from "../Base64Url";
-import type { Id, IdBytes } from "../Id";
+import { decodeBase64Url, encodeBase64Url } from "../types/Base64Url";
+import type { Id, IdBytes } from "../types/Id";
 import type { ByteBuffer } from "./Buffer";
 
 const maxSafe = Number.MAX_SAFE_INTEGER;

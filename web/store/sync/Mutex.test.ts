@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { ok } from "../Result";
+import { ok } from "../types/Result";
 import { abortable } from "./Abortable";
 import { parseDuration } from "./Duration";
 import { createMutex } from "./Mutex";

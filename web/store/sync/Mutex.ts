@@ -1,4 +1,4 @@
-import { err, type Result } from "../Result";
+import { err, type Result } from "../types/Result";
 import { abortError, type AbortError } from "./Abortable";
 
 /** A lock for asynchronous tasks on one thread, served first come, first served. */

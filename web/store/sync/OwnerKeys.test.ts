@@ -1,10 +1,10 @@
 import { mnemonicToSeedSync } from "@scure/bip39";
 import fc from "fast-check";
 import { describe, expect, it } from "vitest";
-import { Id } from "../Id";
-import { Mnemonic, type OwnerSecret } from "../OwnerTypes";
-import { createRandomBytes } from "../Random";
-import { bytesToHex } from "../Timestamp";
+import { Id } from "../types/Id";
+import { Mnemonic, type OwnerSecret } from "../types/OwnerTypes";
+import { createRandomBytes } from "../types/Random";
+import { bytesToHex } from "../timestamps/Timestamp";
 import { createAppOwner, createOwnerSecret, deriveOwnerKey, mnemonicToOwnerSecret, ownerSecretToMnemonic } from "./OwnerKeys";
 import { padmeLength } from "./Padme";
 

@@ -2,7 +2,7 @@ import { hmac } from "@noble/hashes/hmac.js";
 import { sha512 } from "@noble/hashes/sha2.js";
 import { entropyToMnemonic, mnemonicToEntropy } from "@scure/bip39";
 import { wordlist } from "@scure/bip39/wordlists/english.js";
-import { idBytesToId } from "../Id";
+import { idBytesToId } from "../types/Id";
 import type {
   Mnemonic,
   OwnerEncryptionKey,
@@ -10,9 +10,9 @@ import type {
   OwnerIdBytes,
   OwnerSecret,
   OwnerWriteKey,
-} from "../OwnerTypes";
-import type { RandomBytes } from "../Random";
-import { err, ok, type Result } from "../Result";
+} from "../types/OwnerTypes";
+import type { RandomBytes } from "../types/Random";
+import { err, ok, type Result } from "../types/Result";
 
 /** The owner of the local database; every field but `type` comes from one secret. */
 export interface AppOwner {

@@ -1,7 +1,7 @@
 import fc from "fast-check";
 import { describe, expect, it } from "vitest";
-import type { OwnerId, OwnerWriteKey } from "../OwnerTypes";
-import type { Timestamp } from "../Timestamp";
+import type { OwnerId, OwnerWriteKey } from "../types/OwnerTypes";
+import type { Timestamp } from "../timestamps/Timestamp";
 import { decodeProtocolMessage } from "./ProtocolMessage";
 import { createProtocolMessageBuilder } from "./ProtocolMessageBuilder";
 import {

@@ -1,5 +1,5 @@
-import type { Id } from "../Id";
-import type { OwnerWriteKey } from "../OwnerTypes";
+import type { Id } from "../types/Id";
+import type { OwnerWriteKey } from "../types/OwnerTypes";
 import { createBuffer, type ByteBuffer } from "./Buffer";
 import { decodeBytes, decodeId, decodeVarint } from "./Encoding";
 import {

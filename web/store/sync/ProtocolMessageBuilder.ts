@@ -1,6 +1,6 @@
-import type { Id } from "../Id";
-import type { OwnerId, OwnerWriteKey } from "../OwnerTypes";
-import type { Timestamp } from "../Timestamp";
+import type { Id } from "../types/Id";
+import type { OwnerId, OwnerWriteKey } from "../types/OwnerTypes";
+import type { Timestamp } from "../timestamps/Timestamp";
 import { createBuffer } from "./Buffer";
 import { encodeBytes, encodeId, encodeVarint } from "./Encoding";
 import {

@@ -3,9 +3,9 @@
  * Both the worker and a relay run it, each over its own storage and with
  * its own message builder; nothing here knows which side it is on.
  */
-import { err, ok, type Result } from "../Result";
-import { compareBytes, timestampFromBytes, type Timestamp, type TimestampBytes } from "../Timestamp";
-import type { TimestampIndex } from "../TimestampIndex";
+import { err, ok, type Result } from "../types/Result";
+import { compareBytes, timestampFromBytes, type Timestamp, type TimestampBytes } from "../timestamps/Timestamp";
+import type { TimestampIndex } from "../timestamps/TimestampIndex";
 import { messageReserves, type ProtocolMessageBuilder } from "./ProtocolMessageBuilder";
 import {
   InfiniteUpperBound,

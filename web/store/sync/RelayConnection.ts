@@ -1,4 +1,4 @@
-import { err, ok, type Result } from "../Result";
+import { err, ok, type Result } from "../types/Result";
 import { abortError, type AbortError } from "./Abortable";
 import { retryWithBackoff, type RetryError } from "./Backoff";
 

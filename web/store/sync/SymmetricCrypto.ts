@@ -1,7 +1,7 @@
 import { xchacha20poly1305 } from "@noble/ciphers/chacha.js";
-import type { EncryptionKey } from "../OwnerTypes";
-import type { RandomBytes } from "../Random";
-import { err, ok, type Result } from "../Result";
+import type { EncryptionKey } from "../types/OwnerTypes";
+import type { RandomBytes } from "../types/Random";
+import { err, ok, type Result } from "../types/Result";
 
 export interface SymmetricCryptoDecryptError {
   readonly type: "SymmetricCryptoDecryptError";

@@ -4,21 +4,21 @@
  * when a socket opens, local changes sent once their transaction committed,
  * and received changes stored one message at a time.
  */
-import { sendTimestamp, type Clock, type TimestampError } from "../Clock";
-import type { DbChange } from "../DbChange";
-import type { DbSchema } from "../DbSchema";
-import type { Id } from "../Id";
-import type { OwnerId } from "../OwnerTypes";
-import type { RandomBytes } from "../Random";
-import { ok, type Result } from "../Result";
-import type { SqlDatabase } from "../SqlDatabase";
-import type { SqliteError } from "../SqliteError";
-import type { StoreConsole } from "../StoreConsole";
-import type { Timestamp } from "../Timestamp";
-import { createTimestampIndex } from "../TimestampIndex";
-import { idToIdBytes } from "../Id";
-import { applyMessages, type TimestampedChange } from "../ApplyChanges";
-import { createTransferableError } from "../TransferableError";
+import { sendTimestamp, type Clock, type TimestampError } from "../timestamps/Clock";
+import type { DbChange } from "../types/DbChange";
+import type { DbSchema } from "../types/DbSchema";
+import type { Id } from "../types/Id";
+import type { OwnerId } from "../types/OwnerTypes";
+import type { RandomBytes } from "../types/Random";
+import { ok, type Result } from "../types/Result";
+import type { SqlDatabase } from "../sql/SqlDatabase";
+import type { SqliteError } from "../sql/SqliteError";
+import type { StoreConsole } from "../types/StoreConsole";
+import type { Timestamp } from "../timestamps/Timestamp";
+import { createTimestampIndex } from "../timestamps/TimestampIndex";
+import { idToIdBytes } from "../types/Id";
+import { applyMessages, type TimestampedChange } from "../timestamps/ApplyChanges";
+import { createTransferableError } from "../types/TransferableError";
 import { createMutex } from "./Mutex";
 import type { AppOwner } from "./OwnerKeys";
 import { decodeProtocolMessage } from "./ProtocolMessage";

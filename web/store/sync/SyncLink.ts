@@ -11,7 +11,7 @@
  * that ends in agreement confirms it. A relay that answers no probe for a
  * while has its connection reopened.
  */
-import type { Id } from "../Id";
+import type { Id } from "../types/Id";
 
 export interface SyncTimers {
   readonly setTimeout: (callback: () => void, millis: number) => unknown;

@@ -2,10 +2,10 @@
  * The worker's side of the relay exchange: the requests it starts with and
  * the handling of every message the relay sends.
  */
-import { idToIdBytes, type Id } from "../Id";
-import type { OwnerEncryptionKey, OwnerId, OwnerWriteKey } from "../OwnerTypes";
-import type { RandomBytes } from "../Random";
-import { err, ok, type Result } from "../Result";
+import { idToIdBytes, type Id } from "../types/Id";
+import type { OwnerEncryptionKey, OwnerId, OwnerWriteKey } from "../types/OwnerTypes";
+import type { RandomBytes } from "../types/Random";
+import { err, ok, type Result } from "../types/Result";
 import { createBuffer } from "./Buffer";
 import { encryptChange, type DbChangeMessage } from "./ChangeEncryption";
 import { decodeId, decodeVarint } from "./Encoding";

@@ -3,21 +3,21 @@
  * index, received changes stored under the clock's receive rule, and local
  * changes read back from the history for the relay.
  */
-import { applyMessages, type TimestampedChange } from "../ApplyChanges";
-import { receiveTimestamp, type Clock, type TimestampError } from "../Clock";
-import { setOwnProperty } from "../CompositeTypes";
-import { DbChange } from "../DbChange";
-import type { DbSchema } from "../DbSchema";
-import { idBytesToId, idToIdBytes, type Id } from "../Id";
-import { err, ok, type Result } from "../Result";
-import { sqlStatement } from "../Sql";
-import { legacyRejectedChangeTable } from "../StoreTables";
-import type { SqlDatabase } from "../SqlDatabase";
-import type { SqliteError } from "../SqliteError";
-import type { DbChangeValue } from "../StoreTypes";
-import { timestampFromBytes, timestampToBytes, type Timestamp, type TimestampBytes } from "../Timestamp";
-import type { TimestampIndex } from "../TimestampIndex";
-import { recordTimestamps } from "../TimestampRecording";
+import { applyMessages, type TimestampedChange } from "../timestamps/ApplyChanges";
+import { receiveTimestamp, type Clock, type TimestampError } from "../timestamps/Clock";
+import { setOwnProperty } from "../types/CompositeTypes";
+import { DbChange } from "../types/DbChange";
+import type { DbSchema } from "../types/DbSchema";
+import { idBytesToId, idToIdBytes, type Id } from "../types/Id";
+import { err, ok, type Result } from "../types/Result";
+import { sqlStatement } from "../sql/Sql";
+import { legacyRejectedChangeTable } from "../sql/StoreTables";
+import type { SqlDatabase } from "../sql/SqlDatabase";
+import type { SqliteError } from "../sql/SqliteError";
+import type { DbChangeValue } from "../types/StoreTypes";
+import { timestampFromBytes, timestampToBytes, type Timestamp, type TimestampBytes } from "../timestamps/Timestamp";
+import type { TimestampIndex } from "../timestamps/TimestampIndex";
+import { recordTimestamps } from "../timestamps/TimestampRecording";
 import { isAbortError } from "./Abortable";
 import { decryptChange, encryptChange, type DecryptChangeError } from "./ChangeEncryption";
 import type { EncryptedDbChangeMessage } from "./ProtocolTypes";

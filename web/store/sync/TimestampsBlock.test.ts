@@ -1,6 +1,6 @@
 import fc from "fast-check";
 import { describe, expect, it } from "vitest";
-import type { Timestamp } from "../Timestamp";
+import type { Timestamp } from "../timestamps/Timestamp";
 import { createBuffer } from "./Buffer";
 import { InfiniteUpperBound } from "./ProtocolTypes";
 import { createTimestampsBlock, decodeRangeUpperBounds, decodeTimestampsBlock } from "./TimestampsBlock";

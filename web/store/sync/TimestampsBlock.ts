@@ -1,4 +1,4 @@
-import { bytesToHex, Counter, Millis, writeNodeId, type NodeId, type Timestamp } from "../Timestamp";
+import { bytesToHex, Counter, Millis, writeNodeId, type NodeId, type Timestamp } from "../timestamps/Timestamp";
 import { createBuffer, type ByteBuffer } from "./Buffer";
 import { decodeVarint, encodeVarint } from "./Encoding";
 import { InfiniteUpperBound, type RangeUpperBound } from "./ProtocolTypes";

@@ -1,7 +1,7 @@
 import fc from "fast-check";
 import { describe, expect, it } from "vitest";
-import { encodeBase64Url } from "../Base64Url";
-import type { DbChangeValue } from "../StoreTypes";
+import { encodeBase64Url } from "../types/Base64Url";
+import type { DbChangeValue } from "../types/StoreTypes";
 import { createBuffer } from "./Buffer";
 import { decodeValue, encodeValue } from "./ValueCodec";
 

@@ -1,8 +1,8 @@
-import { decodeBase64Url, encodeBase64Url, isCanonicalBase64Url } from "../Base64Url";
-import type { Id } from "../Id";
-import { packMessagePack, unpackMessagePack } from "../MessagePack";
-import { JsonValue, type DbChangeValue } from "../StoreTypes";
-import { DateIso } from "../StringTypes";
+import { decodeBase64Url, encodeBase64Url, isCanonicalBase64Url } from "../types/Base64Url";
+import type { Id } from "../types/Id";
+import { packMessagePack, unpackMessagePack } from "../types/MessagePack";
+import { JsonValue, type DbChangeValue } from "../types/StoreTypes";
+import { DateIso } from "../types/StringTypes";
 import type { ByteBuffer } from "./Buffer";
 import { decodeBytes, decodeId, decodeText, decodeVarint, encodeBytes, encodeId, encodeText, encodeVarint } from "./Encoding";
 

@@ -1,0 +1,66 @@
+/**
+ * The page's loads of queries: one promise per query until the worker's
+ * first answer, then promises that already carry their rows so a screen can
+ * read them without waiting (React's `use` reads `status` and `value`).
+ */
+import type { QueryRows } from "../sql/QueryRowsPatching";
+import type { SerializedQuery } from "../sql/SerializedQuery";
+
+export type LoadPromise = Promise<QueryRows> & {
+  status?: "pending" | "fulfilled";
+  value?: QueryRows;
+};
+
+interface LoadEntry {
+  promise: LoadPromise;
+  resolve: ((rows: QueryRows) => void) | null;
+  releaseOnAnswer: boolean;
+}
+
+const fulfilled = (rows: QueryRows): LoadPromise =>
+  Object.assign(Promise.resolve(rows), { status: "fulfilled" as const, value: rows });
+
+export interface QueryLoads {
+  /** The query's promise; `isNew` when nothing was loading it yet. */
+  readonly load: (query: SerializedQuery) => { readonly promise: LoadPromise; readonly isNew: boolean };
+  readonly answer: (query: SerializedQuery, rows: QueryRows) => void;
+  /** Forgets answered loads nobody subscribes to; pending ones go once answered. */
+  readonly release: (isSubscribed: (query: SerializedQuery) => boolean) => void;
+  readonly queries: () => SerializedQuery[];
+}
+
+export const createQueryLoads = (): QueryLoads => {
+  const entries = new Map<SerializedQuery, LoadEntry>();
+  return {
+    load: (query) => {
+      const existing = entries.get(query);
+      if (existing) return { promise: existing.promise, isNew: false };
+      let resolve!: (rows: QueryRows) => void;
+      const promise: LoadPromise = new Promise<QueryRows>((r) => (resolve = r));
+      promise.status = "pending";
+      entries.set(query, { promise, resolve, releaseOnAnswer: false });
+      return { promise, isNew: true };
+    },
+    answer: (query, rows) => {
+      const entry = entries.get(query);
+      if (!entry) return;
+      if (entry.resolve) {
+        entry.promise.status = "fulfilled";
+        entry.promise.value = rows;
+        entry.resolve(rows);
+        entry.resolve = null;
+      } else {
+        entry.promise = fulfilled(rows);
+      }
+      if (entry.releaseOnAnswer) entries.delete(query);
+    },
+    release: (isSubscribed) => {
+      for (const [query, entry] of entries) {
+        if (isSubscribed(query)) continue;
+        if (entry.resolve) entry.releaseOnAnswer = true;
+        else entries.delete(query);
+      }
+    },
+    queries: () => [...entries.keys()],
+  };
+};

@@ -1,0 +1,337 @@
+import { describe, expect, test, vi } from "vitest";
+import { jsonArrayFrom, selectAllInSubListMessage, sqlMutationInQueryMessage } from "../sql/QueryBuilder";
+import { getTabId, subListMarker } from "../sql/QueryRowsPatching";
+import { createRandomBytes } from "../types/Random";
+import { createStoreConsole } from "../types/StoreConsole";
+import { createDarvoInstance, getDarvoInstance } from "./StoreInstance";
+import type { BrowserDeps } from "./StoreInstanceTypes";
+import type { SerializedQuery } from "../sql/SerializedQuery";
+import type { DbWorkerInput } from "../worker/WorkerMessages";
+import { createTestStore, testSchema } from "./StoreInstance.testing";
+
+const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+const setup = createTestStore;
+const schema = testSchema;
+
+const todosQuery = (db: ReturnType<typeof setup>["db"]) =>
+  db.createQuery((q) => q.selectFrom("todo").select(["id", "title"]).where("isDeleted", "is not", 1));
+
+describe("store instance: writes", () => {
+  test("starts with init and getAppOwner", () => {
+    const { sent } = setup();
+    expect(sent.map((m) => m.type)).toEqual(["init", "getAppOwner"]);
+    const init = sent[0] as Extract<DbWorkerInput, { type: "init" }>;
+    expect(init.config).toMatchObject({ name: "Darvo", maxDrift: 300000, enableLogging: false });
+    expect(init.config).not.toHaveProperty("reloadUrl");
+    expect([...init.dbSchema.tables["todo"]!]).toEqual(["title", "note"]);
+  });
+
+  test("three inserts in one task make one mutate, in call order, with the ids returned at once", async () => {
+    const { db, sentOfType } = setup();
+    const results = ["a", "b", "c"].map((title) => db.insert("todo", { title, note: null }));
+    const ids = results.map((r) => (r.ok ? r.value.id : null));
+    expect(new Set(ids).size).toBe(3);
+    expect(ids.every((x) => typeof x === "string" && x.length === 22)).toBe(true);
+    expect(sentOfType("mutate")).toEqual([]);
+    await nextTask();
+    const mutates = sentOfType("mutate");
+    expect(mutates).toHaveLength(1);
+    expect(mutates[0]!.tabId).toBe(getTabId());
+    expect(mutates[0]!.changes.map((c) => [c.id, c.values["title"], c.isInsert])).toEqual([
+      [ids[0], "a", true],
+      [ids[1], "b", true],
+      [ids[2], "c", true],
+    ]);
+  });
+
+  test("a valid and an invalid write in one task send nothing; the failure is logged", async () => {
+    const { db, sentOfType, printedErrors } = setup();
+    const valid = db.insert("todo", { title: "ok", note: null });
+    const invalid = db.insert("todo", { title: "", note: null });
+    expect(valid.ok).toBe(true);
+    expect(invalid).toMatchObject({ ok: false, error: { type: "Object" } });
+    await nextTask();
+    expect(sentOfType("mutate")).toEqual([]);
+    expect(printedErrors).toHaveBeenCalledTimes(1);
+  });
+
+  test("writes of two tasks make two mutates; onlyValidate sends nothing", async () => {
+    const { db, sentOfType } = setup();
+    db.insert("todo", { title: "one", note: null });
+    await nextTask();
+    db.insert("todo", { title: "two", note: null });
+    db.insert("todo", { title: "three", note: null }, { onlyValidate: true });
+    await nextTask();
+    expect(sentOfType("mutate").map((m) => m.changes.length)).toEqual([1, 1]);
+  });
+
+  test("an update sends only the changed columns and the deleted flag", async () => {
+    const { db, sentOfType } = setup();
+    const inserted = db.insert("todo", { title: "x", note: null });
+    if (!inserted.ok) throw new Error("insert failed");
+    db.update("todo", { id: inserted.value.id, isDeleted: 1 } as never);
+    await nextTask();
+    expect(sentOfType("mutate")[0]!.changes[1]).toMatchObject({
+      id: inserted.value.id,
+      values: {},
+      isInsert: false,
+      isDelete: true,
+    });
+  });
+
+  test("onComplete runs after the batch's patches were applied, and only then", async () => {
+    const { db, sentOfType, receive } = setup();
+    const query = todosQuery(db);
+    const stop = db.subscribeQuery(query)(() => {});
+    const seen: unknown[] = [];
+    db.insert("todo", { title: "x", note: null }, { onComplete: () => seen.push(db.getQueryRows(query)) });
+    await nextTask();
+    const mutate = sentOfType("mutate")[0]!;
+    expect(mutate.subscribedQueries).toEqual([query]);
+    // The write's own callback, and the page's note that the batch was answered.
+    expect(mutate.onCompleteIds).toHaveLength(2);
+    expect(seen).toEqual([]);
+    receive({
+      type: "onQueryPatches",
+      tabId: getTabId(),
+      queryPatches: [{ query, patches: [{ op: "replaceAll", value: [{ id: "1", title: "x" }] }] }],
+      onCompleteIds: mutate.onCompleteIds,
+    });
+    expect(seen).toEqual([[{ id: "1", title: "x" }]]);
+    // Echoing the id again does nothing: callbacks run once.
+    receive({ type: "onQueryPatches", tabId: getTabId(), queryPatches: [], onCompleteIds: mutate.onCompleteIds });
+    expect(seen).toHaveLength(1);
+    stop();
+  });
+});
+
+describe("store instance: queries", () => {
+  test("createQuery refuses SQL that writes, by whole words only", () => {
+    const { db } = setup();
+    expect(() => db.createQuery((q) => q.updateTable("todo").set({ title: "x" } as never) as never)).toThrow(
+      sqlMutationInQueryMessage,
+    );
+    expect(sqlMutationInQueryMessage).toMatch(/^SQL mutation \(INSERT, UPDATE, DELETE, etc\.\) isn't allowed/);
+    expect(sqlMutationInQueryMessage).toMatch(/For mutations, use Darvo Mutation API\.$/);
+    const query = db.createQuery((q) => q.selectFrom("todo").select(["updatedAt"]));
+    expect(JSON.parse(query)).toEqual(['select "updatedAt" from "todo"', [], []]);
+  });
+
+  test("the same query gives the same text; bytes go as hex, options sorted", () => {
+    const { db } = setup();
+    const build = () =>
+      db.createQuery((q) => q.selectFrom("todo").select("id").where("note", "=", new Uint8Array([1, 171]) as never), {
+        prepare: true,
+        logQueryExecutionTime: false,
+      });
+    expect(build()).toBe(build());
+    expect(JSON.parse(build())).toEqual([
+      'select "id" from "todo" where "note" = ?',
+      [["b", "01ab"]],
+      [
+        ["logQueryExecutionTime", false],
+        ["prepare", true],
+      ],
+    ]);
+  });
+
+  test("loadQuery twice in one task sends one query and gives one promise", async () => {
+    const { db, sentOfType, receive } = setup();
+    const query = todosQuery(db);
+    const first = db.loadQuery(query);
+    const second = db.loadQuery(query);
+    expect(second).toBe(first);
+    await nextTask();
+    expect(sentOfType("query")).toEqual([{ type: "query", tabId: getTabId(), queries: [query] }]);
+    const rows = [{ id: "1", title: "a" }];
+    receive({ type: "onQueryPatches", tabId: getTabId(), queryPatches: [{ query, patches: [{ op: "replaceAll", value: rows }] }], onCompleteIds: [] });
+    await expect(first).resolves.toEqual(rows);
+    expect(first).toMatchObject({ status: "fulfilled", value: rows });
+  });
+
+  test("answers for another tab change nothing", async () => {
+    const { db, receive } = setup();
+    const query = todosQuery(db);
+    const load = db.loadQuery(query);
+    receive({ type: "onQueryPatches", tabId: "AAAAAAAAAAAAAAAAAAAAAA" as never, queryPatches: [{ query, patches: [{ op: "replaceAll", value: [{ id: "x" }] }] }], onCompleteIds: [] });
+    expect(db.getQueryRows(query)).toEqual([]);
+    expect(load).toMatchObject({ status: "pending" });
+  });
+
+  test("patches keep the identity of unchanged lists and rows; subscribers hear only real changes", () => {
+    const { db, receive } = setup();
+    const query = todosQuery(db);
+    const other = db.createQuery((q) => q.selectFrom("todo").select("title"));
+    const listener = vi.fn();
+    const stop = db.subscribeQuery(query)(listener);
+    const answer = (q: SerializedQuery, patches: never[] | object[]) =>
+      receive({ type: "onQueryPatches", tabId: getTabId(), queryPatches: [{ query: q, patches: patches as never }], onCompleteIds: [] });
+    answer(query, [{ op: "replaceAll", value: [{ id: "1" }, { id: "2" }, { id: "3" }] }]);
+    expect(listener).toHaveBeenCalledTimes(1);
+    const before = db.getQueryRows(query);
+    answer(query, []);
+    answer(other, [{ op: "replaceAll", value: [{ title: "x" }] }]);
+    expect(db.getQueryRows(query)).toBe(before);
+    expect(listener).toHaveBeenCalledTimes(1);
+    answer(query, [{ op: "replaceAt", index: 1, value: { id: "two" } }]);
+    const after = db.getQueryRows(query);
+    expect(listener).toHaveBeenCalledTimes(2);
+    expect(after.map((r) => r["id"])).toEqual(["1", "two", "3"]);
+    expect(after[0]).toBe(before[0]);
+    expect(after[2]).toBe(before[2]);
+    stop();
+    answer(query, [{ op: "replaceAll", value: [] }]);
+    expect(listener).toHaveBeenCalledTimes(2);
+  });
+
+  test("refreshQueries with this tab's id is ignored; another tab's re-asks loaded and subscribed queries", async () => {
+    const { db, sentOfType, receive } = setup();
+    const loaded = todosQuery(db);
+    const subscribed = db.createQuery((q) => q.selectFrom("todo").select("title"));
+    void db.loadQuery(loaded);
+    const stop = db.subscribeQuery(subscribed)(() => {});
+    await nextTask();
+    const before = sentOfType("query").length;
+    receive({ type: "refreshQueries", tabId: getTabId() });
+    expect(sentOfType("query")).toHaveLength(before);
+    receive({ type: "refreshQueries" });
+    expect(sentOfType("query").at(-1)!.queries).toEqual([loaded, subscribed]);
+    stop();
+  });
+
+  test("after a takeover the page asks the new worker again for what it waits for", async () => {
+    const { db, sentOfType, takeover, sent } = setup();
+    const query = todosQuery(db);
+    const load = db.loadQuery(query);
+    await nextTask();
+    const count = sent.length;
+    takeover();
+    expect(sent.slice(count).map((m) => m.type)).toEqual(["getAppOwner", "query"]);
+    expect(sentOfType("query").at(-1)!.queries).toEqual([query]);
+    expect(load).toMatchObject({ status: "pending" });
+  });
+
+  test("after a takeover the page sends again the writes the old worker never answered", async () => {
+    const { db, sentOfType, takeover, receive } = setup();
+    db.insert("todo", { title: "answered" });
+    await nextTask();
+    const [first] = sentOfType("mutate");
+    receive({ type: "onQueryPatches", tabId: getTabId(), queryPatches: [], onCompleteIds: first!.onCompleteIds });
+    db.insert("todo", { title: "lost with its worker" });
+    await nextTask();
+    const lost = sentOfType("mutate").at(-1)!;
+    takeover();
+    const resent = sentOfType("mutate").slice(2);
+    expect(resent).toEqual([lost]);
+    // Answered once, it is not sent again at the next takeover.
+    receive({ type: "onQueryPatches", tabId: getTabId(), queryPatches: [], onCompleteIds: lost.onCompleteIds });
+    takeover();
+    expect(sentOfType("mutate")).toHaveLength(3);
+  });
+
+  test("jsonArrayFrom makes a sub-list column that arrives parsed", () => {
+    const { db, receive } = setup();
+    const query = db.createQuery((q) =>
+      q.selectFrom("todo").select((eb) => [
+        "id",
+        jsonArrayFrom(eb.selectFrom("todo as t").select(["t.title", eb.val(1).as("one")]).whereRef("t.id", "=", "todo.id")).as("items"),
+      ]),
+    );
+    const [text] = JSON.parse(query) as [string];
+    expect(text).toContain(`(select '${subListMarker}' || coalesce(json_group_array(json_object('title', "agg"."title", 'one', "agg"."one")), '[]') from (select`);
+    receive({
+      type: "onQueryPatches",
+      tabId: getTabId(),
+      queryPatches: [{ query, patches: [{ op: "replaceAll", value: [{ id: "1", items: `${subListMarker}[{"title":"a","one":1}]` }, { id: "2", items: `${subListMarker}[]` }] }] }],
+      onCompleteIds: [],
+    });
+    expect(db.getQueryRows(query)).toEqual([
+      { id: "1", items: [{ title: "a", one: 1 }] },
+      { id: "2", items: [] },
+    ]);
+    expect(() => db.createQuery((q) => q.selectFrom("todo").select((eb) => jsonArrayFrom(eb.selectFrom("todo").selectAll()).as("x")))).toThrow(
+      selectAllInSubListMessage,
+    );
+    expect(() =>
+      db.createQuery((q) => q.selectFrom("todo").select((eb) => jsonArrayFrom(eb.selectFrom("todo").select(eb.val(1) as never)).as("x"))),
+    ).toThrow("can't extract column names from the select query node");
+  });
+});
+
+describe("store instance: owners, reset and export", () => {
+  test("useOwner and its stop in one task send nothing; across tasks both are sent", async () => {
+    const { db, sentOfType } = setup();
+    const owner = { id: "o", encryptionKey: new Uint8Array(32) } as never;
+    db.useOwner(owner)();
+    await nextTask();
+    expect(sentOfType("useOwner")).toEqual([]);
+    const stop = db.useOwner(owner);
+    await nextTask();
+    stop();
+    await nextTask();
+    expect(sentOfType("useOwner").map((m) => m.use)).toEqual([true, false]);
+  });
+
+  test("appOwner resolves with the worker's answer; later answers do not change it", async () => {
+    const { db, receive } = setup();
+    const owner = { type: "AppOwner", id: "first" } as never;
+    receive({ type: "onGetAppOwner", appOwner: owner });
+    receive({ type: "onGetAppOwner", appOwner: { type: "AppOwner", id: "second" } as never });
+    await expect(db.appOwner).resolves.toBe(owner);
+  });
+
+  test("reset without reload resolves after onReset; by default every page reloads to its address", async () => {
+    const { db, sentOfType, receive, reloads } = setup();
+    let done = false;
+    void db.resetAppOwner({ reload: false }).then(() => (done = true));
+    const reset = sentOfType("reset")[0]!;
+    expect(reset).toMatchObject({ reload: false });
+    expect(reset).not.toHaveProperty("restore");
+    await nextTask();
+    expect(done).toBe(false);
+    receive({ type: "onReset", onCompleteId: reset.onCompleteId, reload: false });
+    await nextTask();
+    expect(done).toBe(true);
+    void db.restoreAppOwner("abandon amount" as never);
+    const restore = sentOfType("reset")[1]!;
+    expect(restore).toMatchObject({ reload: true, restore: { mnemonic: "abandon amount" } });
+    receive({ type: "onReset", onCompleteId: restore.onCompleteId, reload: true });
+    expect(reloads).toEqual(["/"]);
+  });
+
+  test("exportDatabase resolves with the file; errors reach error subscribers once per record", async () => {
+    const { db, sentOfType, receive } = setup();
+    const file = db.exportDatabase();
+    const request = sentOfType("export")[0]!;
+    receive({ type: "onExport", onCompleteId: request.onCompleteId, file: new Uint8Array([1, 2]) });
+    await expect(file).resolves.toEqual(new Uint8Array([1, 2]));
+    const listener = vi.fn();
+    db.subscribeError(listener);
+    const error = { type: "SqliteError" };
+    receive({ type: "onError", error });
+    receive({ type: "onError", error });
+    expect(listener).toHaveBeenCalledTimes(1);
+    expect(db.getError()).toBe(error);
+  });
+
+  test("an unknown message type raises; disposal is refused; the instance is memoised by name", () => {
+    const { db, receive } = setup();
+    expect(() => receive({ type: "nope" } as never)).toThrow('exhaustiveCheck unhandled case: {"type":"nope"}');
+    expect(() => db.dispose()).toThrow("Darvo instance disposal is not yet implemented");
+    const made: string[] = [];
+    const deps = {
+      console: createStoreConsole(),
+      createDbWorker: (name: string) => {
+        made.push(name);
+        return { postMessage: () => {}, onMessage: () => {}, onTakeover: () => {} };
+      },
+      randomBytes: createRandomBytes(),
+      reloadApp: () => {},
+      time: { nowIso: () => "", now: () => 0 },
+    } satisfies BrowserDeps;
+    const get = getDarvoInstance(deps);
+    expect(get(schema)).toBe(get(schema));
+    get(schema, { name: "Other" });
+    expect(made).toEqual(["Darvo", "Other"]);
+  });
+});

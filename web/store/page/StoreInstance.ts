@@ -1,0 +1,316 @@
+/**
+ * All the page sees of the store. Writes are validated here and get their id
+ * at once; everything one task writes, loads or changes about owners reaches
+ * the worker as one message per kind, sent in a microtask after that task.
+ */
+import { defaultMaxDrift } from "../timestamps/Clock";
+import { toDbSchema } from "../types/DbSchema";
+import { packMessagePack } from "../types/MessagePack";
+import type { Mnemonic } from "../types/OwnerTypes";
+import { createCallbackRegistry } from "./CallbackRegistry";
+import type { Id } from "../types/Id";
+import { createQueryBuilder, createQueryWith } from "../sql/QueryBuilder";
+import { createQueryLoads } from "./QueryLoads";
+import { applyQueryPatches, emptyRows, getTabId, type QueryRows } from "../sql/QueryRowsPatching";
+import { err, ok } from "../types/Result";
+import { createWriteTypes, writeToDbChange, type DatabaseSchema, type WriteKind } from "../types/Schema";
+import type { SerializedQuery } from "../sql/SerializedQuery";
+import type { BrowserDeps, DarvoConfig, DarvoInstance, WriteOptions, WriteResult } from "./StoreInstanceTypes";
+import type { DbChange } from "../types/DbChange";
+import type { SyncOwner, TransportConfig } from "../worker/WorkerMessages";
+import type { DbWorkerConfig, DbWorkerError, DbWorkerInput, DbWorkerOutput } from "../worker/WorkerMessages";
+
+export const defaultDatabaseName = "Darvo";
+/** The relay used when a configuration names none; the application always names its own. */
+export const defaultStoreRelayUrl: string = import.meta.env?.VITE_DARVO_RELAY_URL || "wss://relay.morvel.app";
+const defaultTransports: ReadonlyArray<TransportConfig> = [{ type: "WebSocket", url: defaultStoreRelayUrl }];
+
+type WriteEntry =
+  | { readonly valid: true; readonly change: DbChange; readonly onComplete?: () => void }
+  | { readonly valid: false; readonly table: string; readonly error: unknown };
+
+interface OwnerEntry {
+  readonly owner: SyncOwner;
+  readonly use: boolean;
+  readonly encoded: Uint8Array;
+}
+
+const bytesEqual = (a: Uint8Array, b: Uint8Array) => a.length === b.length && a.every((byte, i) => byte === b[i]);
+
+const unique = <T>(items: ReadonlyArray<T>): T[] => [...new Set(items)];
+
+export const createDarvoInstance = <S extends DatabaseSchema>(
+  deps: BrowserDeps,
+  schema: S,
+  config: DarvoConfig = {},
+): DarvoInstance<S> => {
+  deps.console.enabled = config.enableLogging ?? false;
+  const { indexes, reloadUrl = "/", ...workerOptions } = config;
+  const workerConfig: DbWorkerConfig = {
+    name: defaultDatabaseName,
+    transports: defaultTransports,
+    maxDrift: defaultMaxDrift,
+    enableLogging: false,
+    // A key given as undefined keeps its default.
+    ...Object.fromEntries(Object.entries(workerOptions).filter(([, value]) => value !== undefined)),
+  };
+  deps.console.log("[darvo]", "createDarvoInstance", workerConfig.name);
+
+  const tabId = getTabId();
+  let lastError: DbWorkerError | null = null;
+  const errorListeners = new Set<() => void>();
+  let rows: ReadonlyMap<SerializedQuery, QueryRows> = new Map();
+  const rowsListeners = new Set<() => void>();
+  const subscriptionCounts = new Map<SerializedQuery, number>();
+  const loads = createQueryLoads();
+  let writeQueue: WriteEntry[] = [];
+  let loadQueue: SerializedQuery[] = [];
+  let ownerQueue: OwnerEntry[] = [];
+  const callbacks = createCallbackRegistry<void>(deps.randomBytes);
+  /**
+   * Writes the worker has not answered yet. A worker that goes away with its page may
+   * take them along unapplied, so they are sent again to the one that takes over
+   * (a write applied twice stores the same values again).
+   */
+  const unanswered = new Map<Id, DbWorkerInput>();
+  const exportCallbacks = createCallbackRegistry<Uint8Array>(deps.randomBytes);
+  let writeTypes = createWriteTypes(schema);
+  const dbSchema = toDbSchema(schema, indexes);
+
+  let ownerKnown = config.externalAppOwner !== undefined;
+  let resolveOwner!: (owner: NonNullable<DarvoConfig["externalAppOwner"]>) => void;
+  const appOwner = new Promise<NonNullable<DarvoConfig["externalAppOwner"]>>((resolve) => (resolveOwner = resolve));
+  if (config.externalAppOwner) resolveOwner(config.externalAppOwner);
+
+  const worker = deps.createDbWorker(workerConfig.name);
+  const post = (message: DbWorkerInput) => worker.postMessage(message);
+  const isSubscribed = (query: SerializedQuery) => subscriptionCounts.has(query);
+
+  const postQueries = (queries: ReadonlyArray<SerializedQuery>) => {
+    if (queries.length > 0) post({ type: "query", tabId, queries });
+  };
+
+  /** Asks again for every loaded and subscribed query. */
+  const refresh = () => {
+    const loaded = loads.queries();
+    loads.release(isSubscribed);
+    postQueries(unique([...loaded, ...subscriptionCounts.keys()]));
+  };
+
+  const handleMessage = (message: DbWorkerOutput): void => {
+    switch (message.type) {
+      case "onError":
+        if (message.error !== lastError) {
+          lastError = message.error;
+          for (const listener of errorListeners) listener();
+        }
+        return;
+      case "onGetAppOwner":
+        ownerKnown = true;
+        resolveOwner(message.appOwner);
+        return;
+      case "onQueryPatches": {
+        if (message.tabId !== tabId) return;
+        const next = new Map(rows);
+        for (const { query, patches } of message.queryPatches)
+          next.set(query, applyQueryPatches(rows.get(query) ?? emptyRows, patches));
+        for (const { query } of message.queryPatches) loads.answer(query, next.get(query) ?? emptyRows);
+        rows = next;
+        for (const listener of [...rowsListeners]) listener();
+        for (const id of message.onCompleteIds) callbacks.execute(id);
+        return;
+      }
+      case "refreshQueries":
+        if (message.tabId === tabId) return;
+        refresh();
+        return;
+      case "onReset":
+        if (message.reload) deps.reloadApp(reloadUrl);
+        else callbacks.execute(message.onCompleteId);
+        return;
+      case "onExport":
+        exportCallbacks.execute(message.onCompleteId, message.file);
+        return;
+      default:
+        throw new Error(`exhaustiveCheck unhandled case: ${JSON.stringify(message)}`);
+    }
+  };
+  worker.onMessage(handleMessage);
+  // A new worker knows nothing of what this page waits for: ask again.
+  worker.onTakeover(() => {
+    if (!ownerKnown) post({ type: "getAppOwner" });
+    for (const message of unanswered.values()) post(message);
+    refresh();
+  });
+
+  post({ type: "init", config: workerConfig, dbSchema });
+  post({ type: "getAppOwner" });
+
+  const flushWrites = () => {
+    const entries = writeQueue;
+    writeQueue = [];
+    const invalid = entries.filter((entry) => !entry.valid);
+    if (invalid.length > 0) {
+      // Callers that ignore a write's Result would otherwise never learn of it.
+      deps.console.error(
+        "[darvo]",
+        `A batch of ${entries.length} writes was dropped because ${invalid.length} of them failed validation:`,
+        invalid,
+      );
+      return;
+    }
+    const changes: DbChange[] = [];
+    const answered: Id = callbacks.register(() => unanswered.delete(answered));
+    const onCompleteIds = [answered];
+    for (const entry of entries) {
+      if (!entry.valid) continue;
+      changes.push(entry.change);
+      if (entry.onComplete) onCompleteIds.push(callbacks.register(entry.onComplete));
+    }
+    loads.release(isSubscribed);
+    const mutate: DbWorkerInput = { type: "mutate", tabId, changes, onCompleteIds, subscribedQueries: [...subscriptionCounts.keys()] };
+    unanswered.set(answered, mutate);
+    post(mutate);
+  };
+
+  const write =
+    (kind: WriteKind) =>
+    (table: string, values: unknown, options: WriteOptions = {}): WriteResult => {
+      const result = writeToDbChange(
+        writeTypes(kind, table),
+        options.ownerId === undefined ? { table, kind, values } : { table, kind, values, ownerId: options.ownerId },
+        deps.randomBytes,
+      );
+      if (options.onlyValidate !== true) {
+        writeQueue.push(
+          result.ok
+            ? options.onComplete
+              ? { valid: true, change: result.value, onComplete: options.onComplete }
+              : { valid: true, change: result.value }
+            : { valid: false, table, error: result.error },
+        );
+        if (writeQueue.length === 1) queueMicrotask(flushWrites);
+      }
+      return result.ok ? ok({ id: result.value.id }) : err(result.error as never);
+    };
+
+  const flushLoads = () => {
+    const queries = unique(loadQueue);
+    loadQueue = [];
+    deps.console.log("[darvo]", "loadQuery", queries);
+    postQueries(queries);
+  };
+
+  const loadQuery = (query: SerializedQuery): Promise<QueryRows> => {
+    const { promise, isNew } = loads.load(query);
+    if (isNew) {
+      loadQueue.push(query);
+      if (loadQueue.length === 1) queueMicrotask(flushLoads);
+    }
+    return promise;
+  };
+
+  const flushOwners = () => {
+    const entries = ownerQueue;
+    ownerQueue = [];
+    const cancelled = new Set<number>();
+    entries.forEach((entry, index) => {
+      if (cancelled.has(index)) return;
+      const partner = entries.findIndex(
+        (later, laterIndex) =>
+          laterIndex > index &&
+          !cancelled.has(laterIndex) &&
+          later.use !== entry.use &&
+          bytesEqual(later.encoded, entry.encoded),
+      );
+      if (partner === -1) return;
+      cancelled.add(index);
+      cancelled.add(partner);
+    });
+    entries.forEach((entry, index) => {
+      if (!cancelled.has(index)) post({ type: "useOwner", owner: entry.owner, use: entry.use });
+    });
+  };
+
+  const queueOwner = (owner: SyncOwner, use: boolean, encoded: Uint8Array) => {
+    ownerQueue.push({ owner, use, encoded });
+    if (ownerQueue.length === 1) queueMicrotask(flushOwners);
+  };
+
+  const reset = (reload: boolean, restore?: { mnemonic: Mnemonic }) =>
+    new Promise<void>((resolve) => {
+      const onCompleteId = callbacks.register(resolve);
+      post(
+        restore
+          ? { type: "reset", onCompleteId, reload, restore: { mnemonic: restore.mnemonic, dbSchema } }
+          : { type: "reset", onCompleteId, reload },
+      );
+    });
+
+  return {
+    insert: write("insert") as DarvoInstance<S>["insert"],
+    update: write("update") as DarvoInstance<S>["update"],
+    upsert: write("upsert") as DarvoInstance<S>["upsert"],
+    createQuery: createQueryWith(createQueryBuilder<S>()),
+    loadQuery,
+    loadQueries: (queries) => queries.map(loadQuery),
+    subscribeQuery: (query) => (listener) => {
+      subscriptionCounts.set(query, (subscriptionCounts.get(query) ?? 0) + 1);
+      let seen: QueryRows | undefined;
+      const onRows = () => {
+        const current = rows.get(query) ?? emptyRows;
+        if (current === seen) return;
+        seen = current;
+        listener();
+      };
+      rowsListeners.add(onRows);
+      return () => {
+        seen = undefined;
+        const count = (subscriptionCounts.get(query) ?? 1) - 1;
+        if (count <= 0) subscriptionCounts.delete(query);
+        else subscriptionCounts.set(query, count);
+        rowsListeners.delete(onRows);
+      };
+    },
+    getQueryRows: (query) => rows.get(query) ?? emptyRows,
+    appOwner,
+    resetAppOwner: (options = {}) => reset(options.reload ?? true),
+    restoreAppOwner: (mnemonic, options = {}) => reset(options.reload ?? true, { mnemonic }),
+    reloadApp: () => deps.reloadApp(reloadUrl),
+    ensureSchema: (next) => {
+      writeTypes = createWriteTypes(schema);
+      post({ type: "ensureDbSchema", dbSchema: toDbSchema(next) });
+    },
+    exportDatabase: () =>
+      new Promise<Uint8Array>((resolve) => post({ type: "export", onCompleteId: exportCallbacks.register(resolve) })),
+    useOwner: (owner) => {
+      const encoded = packMessagePack(owner);
+      queueOwner(owner, true, encoded);
+      return () => queueOwner(owner, false, encoded);
+    },
+    subscribeError: (listener) => {
+      errorListeners.add(listener);
+      return () => errorListeners.delete(listener);
+    },
+    getError: () => lastError,
+    dispose: () => {
+      throw new Error("Darvo instance disposal is not yet implemented");
+    },
+  };
+};
+
+/** One instance per database name and page; a later call only re-sends the schema. */
+export const getDarvoInstance = (deps: BrowserDeps) => {
+  const instances = new Map<string, DarvoInstance<any>>();
+  return <S extends DatabaseSchema>(schema: S, config: DarvoConfig = {}): DarvoInstance<S> => {
+    const name = config.name ?? defaultDatabaseName;
+    const existing = instances.get(name);
+    if (existing) {
+      existing.ensureSchema(schema);
+      return existing as DarvoInstance<S>;
+    }
+    const instance = createDarvoInstance(deps, schema, config);
+    instances.set(name, instance);
+    return instance;
+  };
+};

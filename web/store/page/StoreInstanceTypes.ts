@@ -1,0 +1,98 @@
+import type { DbIndexesBuilder } from "../types/DbSchema";
+import type { Id } from "../types/Id";
+import type { Mnemonic, OwnerId } from "../types/OwnerTypes";
+import type { RandomBytes } from "../types/Random";
+import type { Result } from "../types/Result";
+import type { DatabaseSchema, InsertValues, UpdateValues, UpsertValues, WriteError } from "../types/Schema";
+import type { DbWorkerHandle } from "./SharedDbWorker";
+import type { SqlQueryOptions } from "../sql/Sql";
+import type { StoreConsole } from "../types/StoreConsole";
+import type { DbWorkerError, DbWorkerInput, DbWorkerOutput } from "../worker/WorkerMessages";
+import type { AppOwner } from "../sync/OwnerKeys";
+import type { SyncOwner, TransportConfig } from "../worker/WorkerMessages";
+import type { QueryBuilder } from "../sql/QueryBuilder";
+import type { QueryRows } from "../sql/QueryRowsPatching";
+import type { SerializedQuery } from "../sql/SerializedQuery";
+
+export interface DarvoConfig {
+  /** Names the database storage, the cross-page channel and lock, and the instance memo. */
+  readonly name?: string;
+  readonly transports?: ReadonlyArray<TransportConfig>;
+  /** How far, in milliseconds, a timestamp may run ahead of the local clock. */
+  readonly maxDrift?: number;
+  readonly enableLogging?: boolean;
+  readonly inMemory?: boolean;
+  readonly encryptionKey?: Uint8Array;
+  /** The owner to use on first start instead of a new one. */
+  readonly externalAppOwner?: AppOwner;
+  readonly indexes?: DbIndexesBuilder;
+  /** The address loaded after a reset or restore. */
+  readonly reloadUrl?: string;
+}
+
+/** The platform services an instance is made with. */
+export interface BrowserDeps {
+  readonly console: StoreConsole;
+  readonly createDbWorker: (name: string) => DbWorkerHandle<DbWorkerInput, DbWorkerOutput>;
+  readonly randomBytes: RandomBytes;
+  readonly reloadApp: (url: string) => void;
+  readonly time: StoreTime;
+}
+
+export interface StoreTime {
+  /** The current time as a 24-character ISO text; throws when the clock gives no valid one. */
+  readonly nowIso: () => string;
+  readonly now: () => number;
+}
+
+export interface WriteOptions {
+  /** Validate and return the result; queue nothing. */
+  readonly onlyValidate?: boolean;
+  /** Runs once the worker has answered the batch and its patches are applied. */
+  readonly onComplete?: () => void;
+  /** Write the row for this owner instead of the application's owner. */
+  readonly ownerId?: OwnerId;
+}
+
+export type WriteResult = Result<{ readonly id: Id }, WriteError>;
+
+export interface ResetOptions {
+  readonly reload?: boolean;
+}
+
+export interface DarvoInstance<S extends DatabaseSchema = DatabaseSchema> {
+  readonly insert: <T extends keyof S & string>(
+    table: T,
+    values: InsertValues<S, T>,
+    options?: WriteOptions,
+  ) => WriteResult;
+  readonly update: <T extends keyof S & string>(
+    table: T,
+    values: UpdateValues<S, T>,
+    options?: WriteOptions,
+  ) => WriteResult;
+  readonly upsert: <T extends keyof S & string>(
+    table: T,
+    values: UpsertValues<S, T>,
+    options?: WriteOptions,
+  ) => WriteResult;
+  readonly createQuery: (
+    build: (db: QueryBuilder<S>) => { compile(): { sql: string; parameters: ReadonlyArray<unknown> } },
+    options?: SqlQueryOptions,
+  ) => SerializedQuery;
+  readonly loadQuery: (query: SerializedQuery) => Promise<QueryRows>;
+  readonly loadQueries: (queries: ReadonlyArray<SerializedQuery>) => Promise<QueryRows>[];
+  readonly subscribeQuery: (query: SerializedQuery) => (listener: () => void) => () => void;
+  readonly getQueryRows: (query: SerializedQuery) => QueryRows;
+  readonly appOwner: Promise<AppOwner>;
+  readonly resetAppOwner: (options?: ResetOptions) => Promise<void>;
+  readonly restoreAppOwner: (mnemonic: Mnemonic, options?: ResetOptions) => Promise<void>;
+  readonly reloadApp: () => void;
+  readonly ensureSchema: (schema: DatabaseSchema) => void;
+  readonly exportDatabase: () => Promise<Uint8Array>;
+  readonly useOwner: (owner: SyncOwner) => () => void;
+  readonly subscribeError: (listener: () => void) => () => void;
+  readonly getError: () => DbWorkerError | null;
+  /** Instances live as long as the page. */
+  readonly dispose: () => never;
+}

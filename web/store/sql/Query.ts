@@ -1,0 +1,77 @@
+/**
+ * Page queries in the worker: reading a query text back into a statement,
+ * running a page's queries, and remembering per page the rows last sent so
+ * that only patches travel.
+ */
+import { err, ok, type Result } from "../types/Result";
+import { computePatches } from "./RowPatches";
+import type { QueryPatch, QueryRow, SerializedQuery } from "./SerializedQuery";
+import type { SqlQuery, SqlQueryOptions, SqlValue } from "./Sql";
+import { explainQueryPlan, type SqlDatabase } from "./SqlDatabase";
+import type { SqliteError } from "./SqliteError";
+
+const hexToBytes = (hex: string): Uint8Array => {
+  if (hex.length % 2 !== 0 || !/^[0-9a-f]*$/i.test(hex)) throw new Error("Invalid query text: malformed bytes");
+  const bytes = new Uint8Array(hex.length / 2);
+  for (let index = 0; index < bytes.length; index++) bytes[index] = Number.parseInt(hex.slice(index * 2, index * 2 + 2), 16);
+  return bytes;
+};
+
+const isPair = (value: unknown): value is [unknown, unknown] => Array.isArray(value) && value.length === 2;
+
+/** The statement of a query text; a text that is not one throws. */
+export const deserializeQuery = (query: SerializedQuery): SqlQuery => {
+  const parsed: unknown = JSON.parse(query);
+  if (!Array.isArray(parsed) || parsed.length !== 3) throw new Error("Invalid query text");
+  const [sql, parameters, options] = parsed as [unknown, unknown, unknown];
+  if (typeof sql !== "string" || !Array.isArray(parameters) || !Array.isArray(options)) {
+    throw new Error("Invalid query text");
+  }
+  const values = parameters.map((parameter): SqlValue => {
+    if (!isPair(parameter)) throw new Error("Invalid query text: malformed parameter");
+    const [tag, value] = parameter;
+    if (tag === "b" && typeof value === "string") return hexToBytes(value);
+    return value as SqlValue;
+  });
+  if (options.length === 0) return { sql, parameters: values };
+  const record: Record<string, unknown> = {};
+  for (const option of options) {
+    if (!isPair(option) || typeof option[0] !== "string") throw new Error("Invalid query text: malformed option");
+    record[option[0]] = option[1];
+  }
+  return { sql, parameters: values, options: record as SqlQueryOptions };
+};
+
+/** Runs page queries and remembers, per page, the rows it last sent. */
+export interface QueryRowsCache {
+  /**
+   * Runs the queries in order and answers each with its patches against
+   * the rows last sent to that page; the first failure is returned and
+   * leaves the page's rows as they were.
+   */
+  readonly runQueries: (
+    tabId: string,
+    queries: ReadonlyArray<SerializedQuery>,
+  ) => Result<ReadonlyArray<{ readonly query: SerializedQuery; readonly patches: ReadonlyArray<QueryPatch> }>, SqliteError>;
+}
+
+export const createQueryRowsCache = (sqlite: SqlDatabase): QueryRowsCache => {
+  const byTab = new Map<string, ReadonlyMap<SerializedQuery, ReadonlyArray<QueryRow>>>();
+
+  return {
+    runQueries: (tabId, queries) => {
+      const produced: Array<readonly [SerializedQuery, ReadonlyArray<QueryRow>]> = [];
+      for (const query of queries) {
+        const statement = deserializeQuery(query);
+        // Page queries run as one statement that the engine itself reports read-only.
+        const result = sqlite.execReadOnly(statement);
+        if (!result.ok) return err(result.error);
+        if (statement.options?.logExplainQueryPlan) explainQueryPlan(sqlite, statement);
+        produced.push([query, result.value.rows]);
+      }
+      const previous = byTab.get(tabId) ?? new Map<SerializedQuery, ReadonlyArray<QueryRow>>();
+      byTab.set(tabId, new Map([...previous, ...produced]));
+      return ok(produced.map(([query, rows]) => ({ query, patches: computePatches(previous.get(query), rows) })));
+    },
+  };
+};

@@ -1,0 +1,77 @@
+/**
+ * Everything the page and the database worker say to each other. Records
+ * cross by structured cloning, so bytes stay bytes and sets stay sets.
+ */
+import type { DbChange } from "../types/DbChange";
+import type { DbSchema } from "../types/DbSchema";
+import type { Id } from "../types/Id";
+import type { Mnemonic } from "../types/OwnerTypes";
+import type { AppOwner } from "../sync/OwnerKeys";
+import type { SyncOwner, TransportConfig } from "../sync/SyncEngine";
+
+export type { SyncOwner, TransportConfig };
+import type { QueryPatch, SerializedQuery } from "../sql/SerializedQuery";
+
+/** What of the instance configuration the worker needs. */
+export interface DbWorkerConfig {
+  readonly name: string;
+  readonly transports: ReadonlyArray<TransportConfig>;
+  readonly maxDrift: number;
+  readonly enableLogging: boolean;
+  readonly inMemory?: boolean;
+  readonly encryptionKey?: Uint8Array;
+  readonly externalAppOwner?: AppOwner;
+}
+
+export type TabId = Id;
+export type CallbackId = Id;
+
+export type DbWorkerInput =
+  | { readonly type: "init"; readonly config: DbWorkerConfig; readonly dbSchema: DbSchema }
+  | { readonly type: "getAppOwner" }
+  | {
+      readonly type: "query";
+      readonly tabId: TabId;
+      readonly queries: ReadonlyArray<SerializedQuery>;
+    }
+  | {
+      readonly type: "mutate";
+      readonly tabId: TabId;
+      readonly changes: ReadonlyArray<DbChange>;
+      readonly onCompleteIds: ReadonlyArray<CallbackId>;
+      readonly subscribedQueries: ReadonlyArray<SerializedQuery>;
+    }
+  | {
+      readonly type: "reset";
+      readonly onCompleteId: CallbackId;
+      readonly reload: boolean;
+      readonly restore?: { readonly mnemonic: Mnemonic; readonly dbSchema: DbSchema };
+    }
+  | { readonly type: "ensureDbSchema"; readonly dbSchema: DbSchema }
+  | { readonly type: "export"; readonly onCompleteId: CallbackId }
+  | { readonly type: "useOwner"; readonly owner: SyncOwner; readonly use: boolean };
+
+export interface QueryPatches {
+  readonly query: SerializedQuery;
+  readonly patches: ReadonlyArray<QueryPatch>;
+}
+
+export type DbWorkerOutput =
+  | { readonly type: "onError"; readonly error: DbWorkerError }
+  | { readonly type: "onGetAppOwner"; readonly appOwner: AppOwner }
+  | {
+      readonly type: "onQueryPatches";
+      readonly tabId: TabId;
+      readonly queryPatches: ReadonlyArray<QueryPatches>;
+      readonly onCompleteIds: ReadonlyArray<CallbackId>;
+    }
+  | { readonly type: "refreshQueries"; readonly tabId?: TabId }
+  | { readonly type: "onReset"; readonly onCompleteId: CallbackId; readonly reload: boolean }
+  | { readonly type: "onExport"; readonly onCompleteId: CallbackId; readonly file: Uint8Array };
+
+/** Any error record the worker reports: every one has a `type`. */
+export interface DbWorkerError {
+  readonly type: string;
+}
+
+export type DbWorkerInputType = DbWorkerInput["type"];

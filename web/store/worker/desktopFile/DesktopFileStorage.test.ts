@@ -1,0 +1,165 @@
+import { execFileSync } from "node:child_process";
+import * as fs from "node:fs";
+import * as os from "node:os";
+import * as path from "node:path";
+import { afterAll, describe, expect, test } from "vitest";
+import { loadSqliteEngine } from "../../sql/SqliteDriver";
+import { BufferedFile } from "./BufferedFile";
+import { desktopFileStorage } from "./DesktopFileStorage";
+import type { DesktopFileTransport } from "./DesktopFileTransport";
+import { applyOps, encodeWriteBatch } from "./WriteBatch";
+
+/** The shell's endpoint over a folder, with the same batch format; counts the requests. */
+const folderTransport = (root: string) => {
+  const counts = { read: 0, write: 0, other: 0 };
+  const full = (file: string) => path.join(root, file);
+  const transport: DesktopFileTransport = {
+    read: (file, offset, length) => {
+      counts.read++;
+      if (!fs.existsSync(full(file))) return new Uint8Array(0);
+      const fd = fs.openSync(full(file), "r");
+      const out = new Uint8Array(length);
+      const got = fs.readSync(fd, out, 0, length, offset);
+      fs.closeSync(fd);
+      return out.subarray(0, got);
+    },
+    size: (file) => (counts.other++, fs.existsSync(full(file)) ? fs.statSync(full(file)).size : 0),
+    exists: (file) => (counts.other++, fs.existsSync(full(file))),
+    write: (file, batch) => {
+      counts.write++;
+      fs.mkdirSync(path.dirname(full(file)), { recursive: true });
+      const fd = fs.openSync(full(file), fs.existsSync(full(file)) ? "r+" : "w+");
+      const view = new DataView(batch.buffer, batch.byteOffset, batch.byteLength);
+      for (let at = 0; at < batch.length; ) {
+        const kind = view.getUint8(at);
+        const position = Number(view.getBigUint64(at + 1, true));
+        const length = view.getUint32(at + 9, true);
+        at += 13;
+        if (kind === 1) fs.writeSync(fd, batch, at, length, position);
+        else fs.ftruncateSync(fd, position);
+        at += kind === 1 ? length : 0;
+      }
+      fs.fsyncSync(fd);
+      fs.closeSync(fd);
+    },
+    remove: (file) => (counts.other++, fs.rmSync(full(file), { force: true })),
+  };
+  return { transport, counts };
+};
+
+const root = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-desktop-file-"));
+const { transport, counts } = folderTransport(root);
+afterAll(() => fs.rmSync(root, { recursive: true, force: true }));
+
+describe("desktop file storage", () => {
+  test("rows of one transaction survive closing, and the file is plain SQLite", async () => {
+    const sqlite3 = await loadSqliteEngine();
+    const storage = desktopFileStorage(transport);
+    const db = await storage.open(sqlite3, "Darvo");
+    db.exec("create table recipe (id integer primary key, title text not null) strict");
+    const writesBefore = counts.write;
+    db.transaction((tx) => {
+      for (let i = 0; i < 1000; i++) tx.exec({ sql: "insert into recipe (title) values (?)", bind: [`Soup ${i}`] });
+    });
+    // A commit appends to the log and syncs it once.
+    expect(counts.write - writesBefore).toBe(1);
+
+    // What is on disk right after the commit is whole: a crash here loses nothing.
+    const crashed = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-crashed-"));
+    for (const name of fs.readdirSync(path.join(root, "Darvo")))
+      fs.copyFileSync(path.join(root, "Darvo", name), path.join(crashed, name));
+    const recovered = execFileSync("sqlite3", [path.join(crashed, "darvo1.db"), "select count(*) from recipe;"]);
+    expect(recovered.toString().trim()).toBe("1000");
+    fs.rmSync(crashed, { recursive: true, force: true });
+
+    const before = { ...counts };
+    db.exec("insert into recipe (title) values ('one more')");
+    expect(counts.write - before.write).toBe(1);
+    expect(counts.read - before.read).toBe(0);
+    expect(counts.other - before.other).toBe(0);
+
+    expect(() =>
+      db.transaction((tx) => {
+        tx.exec("insert into recipe (title) values ('rolled back')");
+        throw new Error("stop");
+      }),
+    ).toThrow("stop");
+    db.close();
+
+    const again = await storage.open(sqlite3, "Darvo");
+    expect(again.selectValue("select count(*) from recipe")).toBe(1001);
+    expect(again.selectValue("pragma integrity_check")).toBe("ok");
+    again.close();
+
+    const file = path.join(root, "Darvo", "darvo1.db");
+    expect(fs.readdirSync(path.join(root, "Darvo"))).toEqual(["darvo1.db"]);
+    const cli = execFileSync("sqlite3", [file, "select count(*) from recipe; pragma integrity_check;"]).toString();
+    expect(cli.trim().split("\n")).toEqual(["1001", "ok"]);
+  });
+
+  test("store names that would leave the folder are refused", async () => {
+    const sqlite3 = await loadSqliteEngine();
+    await expect(desktopFileStorage(transport).open(sqlite3, "../x")).rejects.toThrow("Invalid store name");
+  });
+});
+
+describe("buffered file", () => {
+  test("reads see kept writes and truncations before and after the flush", () => {
+    const { transport: t } = folderTransport(root);
+    const file = new BufferedFile(t, "Buffered/file.bin", 0);
+    file.write(new Uint8Array(70_000).fill(1), 0);
+    file.truncate(66_000);
+    file.write(Uint8Array.of(7, 8), 65_999);
+    const read = (offset: number, length: number) => {
+      const into = new Uint8Array(length);
+      return into.subarray(0, file.read(into, offset));
+    };
+    expect(file.size).toBe(66_001);
+    expect([...read(65_997, 10)]).toEqual([1, 1, 7, 8]);
+    file.flush();
+    expect(fs.statSync(path.join(root, "Buffered", "file.bin")).size).toBe(66_001);
+    const fresh = new BufferedFile(t, "Buffered/file.bin", 66_001);
+    const into = new Uint8Array(4);
+    fresh.read(into, 65_997);
+    expect([...into]).toEqual([1, 1, 7, 8]);
+  });
+
+  test("a sequential scan fetches growing runs of blocks, a repeated one none, and runs see kept writes", () => {
+    const size = 8 << 20;
+    const content = new Uint8Array(size).map((_, i) => (i >> 12) & 0xff);
+    const reads: number[] = [];
+    const memory: DesktopFileTransport = {
+      read: (_file, offset, length) => (reads.push(length), content.slice(offset, offset + length)),
+      size: () => size,
+      exists: () => true,
+      write: () => {},
+      remove: () => {},
+    };
+    const file = new BufferedFile(memory, "Scan/file.bin", size);
+    file.write(Uint8Array.of(42), 5 << 20);
+    const page = new Uint8Array(4096);
+    const scan = () => {
+      for (let offset = 0; offset < size; offset += page.length) {
+        file.read(page, offset);
+        expect(page[0]).toBe(offset === 5 << 20 ? 42 : (offset >> 12) & 0xff);
+      }
+    };
+    scan();
+    // 128 blocks of 64 KiB: 1 + 2 + 4 + 8 + 16 + 32 + 64 = 127, then the last one.
+    expect(reads.map((length) => length / 65536)).toEqual([1, 2, 4, 8, 16, 32, 64, 1]);
+    scan();
+    expect(reads.length).toBe(8);
+  });
+
+  test("a batch replays onto any block in order", () => {
+    const ops = [
+      { kind: "write", offset: 2, bytes: Uint8Array.of(9, 9, 9) },
+      { kind: "truncate", size: 3 },
+      { kind: "write", offset: 6, bytes: Uint8Array.of(5) },
+    ] as const;
+    const block = new Uint8Array(8).fill(1);
+    applyOps(block, 0, ops);
+    expect([...block]).toEqual([1, 1, 9, 0, 0, 0, 5, 0]);
+    expect(encodeWriteBatch(ops).length).toBe(3 * 13 + 4);
+  });
+});
