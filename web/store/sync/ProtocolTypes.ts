@@ -1,5 +1,18 @@
 import type { Timestamp } from "../timestamps/Timestamp";
 
+// The timestamp index answers in these ranges too, so they live beside it.
+export {
+  RangeType,
+  InfiniteUpperBound,
+  fingerprintSize,
+  type RangeUpperBound,
+  type Fingerprint,
+  type SkipRange,
+  type FingerprintRange,
+  type TimestampsRange,
+  type Range,
+} from "../timestamps/TimestampRanges";
+
 export const protocolVersion = 1;
 
 export const MessageType = { Request: 0, Response: 1, Broadcast: 2 } as const;
@@ -10,40 +23,6 @@ export type SubscriptionFlag = (typeof SubscriptionFlag)[keyof typeof Subscripti
 
 export const ProtocolErrorCode = { NoError: 0, WriteKeyError: 1, WriteError: 2, QuotaError: 3, SyncError: 4 } as const;
 export type ProtocolErrorCode = (typeof ProtocolErrorCode)[keyof typeof ProtocolErrorCode];
-
-export const RangeType = { Skip: 0, Fingerprint: 1, Timestamps: 2 } as const;
-export type RangeType = (typeof RangeType)[keyof typeof RangeType];
-
-/** The bound above every timestamp; the last range of a message always has it. */
-export const InfiniteUpperBound: unique symbol = Symbol("InfiniteUpperBound");
-export type InfiniteUpperBound = typeof InfiniteUpperBound;
-
-export type RangeUpperBound = Timestamp | InfiniteUpperBound;
-
-export const fingerprintSize = 12;
-
-declare const fingerprintBrand: unique symbol;
-/** 12 bytes: the XOR of the first 12 bytes of SHA-256 of each timestamp's bytes. */
-export type Fingerprint = Uint8Array & { readonly [fingerprintBrand]: true };
-
-export interface SkipRange {
-  readonly type: typeof RangeType.Skip;
-  readonly upperBound: RangeUpperBound;
-}
-
-export interface FingerprintRange {
-  readonly type: typeof RangeType.Fingerprint;
-  readonly upperBound: RangeUpperBound;
-  readonly fingerprint: Fingerprint;
-}
-
-export interface TimestampsRange {
-  readonly type: typeof RangeType.Timestamps;
-  readonly upperBound: RangeUpperBound;
-  readonly timestamps: ReadonlyArray<Timestamp>;
-}
-
-export type Range = SkipRange | FingerprintRange | TimestampsRange;
 
 /** One change as it travels in a message: its timestamp and its encrypted bytes. */
 export interface EncryptedDbChangeMessage {

@@ -5,7 +5,7 @@
  * 32 bits, so the halves are converted with arithmetic and XOR works on bytes.
  */
 import { sha256 } from "@noble/hashes/sha2.js";
-import { fingerprintSize, type Fingerprint } from "../sync/ProtocolTypes";
+import { fingerprintSize, type Fingerprint } from "./TimestampRanges";
 import type { TimestampBytes } from "./Timestamp";
 
 /** A fingerprint as stored: two unsigned 48-bit halves. */

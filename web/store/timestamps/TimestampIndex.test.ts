@@ -3,7 +3,7 @@ import { getOrThrow } from "../types/Result";
 import { sqlStatement } from "../sql/Sql";
 import { openMemoryDatabase } from "../sql/SqlDatabase.testing";
 import { createTimestampTable, createUsageTable } from "../sql/StoreTables";
-import { InfiniteUpperBound, type RangeUpperBound } from "../sync/ProtocolTypes";
+import { InfiniteUpperBound, type RangeUpperBound } from "./TimestampRanges";
 import {
   compareBytes,
   timestampFromBytes,

@@ -15,7 +15,7 @@ import {
   type Fingerprint,
   type FingerprintRange,
   type RangeUpperBound,
-} from "../sync/ProtocolTypes";
+} from "./TimestampRanges";
 import { timestampFromBytes, timestampToBytes, type TimestampBytes } from "./Timestamp";
 import {
   emptyFingerprint,

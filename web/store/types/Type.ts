@@ -1,14 +1,11 @@
 import { err, ok, getOrNull, getOrThrow, type Result } from "./Result";
+import { SecretErrorMark, type TypeErrorRecord } from "./TypeErrorRecord";
 import { errorToIssues, type Issue } from "./TypeIssues";
+
+export { SecretErrorMark, type TypeErrorRecord };
 
 /** Marks every type, so that any type can be recognised at run time. */
 export const TypeSymbol: unique symbol = Symbol("darvo.Type");
-
-/** What a failed test reports: the test's name and the rejected input. */
-export interface TypeErrorRecord<Name extends string = string> {
-  readonly type: Name;
-  readonly value: unknown;
-}
 
 export type TypeName =
   | "Unknown"
@@ -73,9 +70,6 @@ export interface TypeOptions {
   /** The validated input is secret: messages and issues never show it. */
   readonly secret?: boolean;
 }
-
-/** Set, not enumerable, on the error records of secret types: messages then hide the value. */
-export const SecretErrorMark: unique symbol = Symbol("darvo.SecretError");
 
 const markSecret = <T, E>(result: Result<T, E>): Result<T, E> => {
   if (!result.ok && typeof result.error === "object" && result.error !== null)

@@ -1,5 +1,5 @@
 import { packMessagePack } from "./MessagePack";
-import { SecretErrorMark, type TypeErrorRecord } from "./Type";
+import { SecretErrorMark, type TypeErrorRecord } from "./TypeErrorRecord";
 
 /** Error types whose rejected value is a secret (or most of one). */
 const secretErrorTypes: ReadonlySet<string> = new Set([

@@ -1,4 +1,4 @@
-import type { TypeErrorRecord } from "./Type";
+import type { TypeErrorRecord } from "./TypeErrorRecord";
 import { formatTypeError } from "./TypeErrorFormat";
 
 export interface Issue {
