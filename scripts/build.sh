@@ -13,6 +13,7 @@ if [ -x build/morvel ] && [ -f "$stamp" ] && [ -z "${MORVEL_CMAKE_ARGS:-}" ] &&
 fi
 
 # Stamped before building, so a source saved during the build makes the next one run.
+mkdir -p build
 touch "$stamp.next"
 vite build --logLevel warn
 if [ -f CMakeLists.txt ]; then
