@@ -1,4 +1,8 @@
 import { parseIngredientLine } from "../../ingredients";
+import { ingredientStopWords } from "../mentions/wordForms";
+
+// Little words name no ingredient: 'Butter for the pan' is not mentioned by every 'the'.
+const countsAsMention = (word: string) => word.length > 2 && !ingredientStopWords.has(word);
 
 /** Ingredient rows in the order the method first names them; rows it never names keep their order, last. */
 export const orderIngredientsByFirstMention = <Row extends { readonly item: string }>(
@@ -12,7 +16,7 @@ export const orderIngredientsByFirstMention = <Row extends { readonly item: stri
     if (name.length <= 1) return Infinity;
     const whole = text.indexOf(name);
     if (whole >= 0) return whole;
-    for (const word of name.split(/\s+/).filter((part) => part.length > 2)) {
+    for (const word of name.split(/\s+/).filter(countsAsMention)) {
       const at = text.indexOf(word);
       if (at >= 0) return at;
     }

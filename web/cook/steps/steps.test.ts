@@ -75,4 +75,19 @@ describe("orderIngredientsByFirstMention", () => {
     const ordered = orderIngredientsByFirstMention(rows, "<p>Boil the pasta.</p><p>Add the garlic.</p>");
     expect(ordered.map((row) => row.item)).toEqual(["200 g pasta", "2 cloves garlic", "1 tsp salt", "pepper"]);
   });
+
+  it.each([
+    // little words are no mention
+    [["Butter for the pan", "2 eggs"], "<p>Beat the eggs.</p>", ["2 eggs", "Butter for the pan"]],
+    [["Oil for the pan", "1 cup flour"], "<p>Sift the flour with a whisk.</p>", ["1 cup flour", "Oil for the pan"]],
+    [["Salt and pepper, to taste", "1 onion"], "<p>Fry the onion and then season with pepper.</p>", ["1 onion", "Salt and pepper, to taste"]],
+    [["1 large egg", "1 cup sugar"], "<p>Whisk the sugar in a large bowl, then add the egg.</p>", ["1 cup sugar", "1 large egg"]],
+    // a real word of the name still places it
+    [["Butter for the pan", "2 eggs"], "<p>Grease the pan.</p><p>Beat the eggs.</p>", ["Butter for the pan", "2 eggs"]],
+    [["2 tbsp extra virgin olive oil", "1 onion"], "<p>Heat the oil, add the onion.</p>", ["2 tbsp extra virgin olive oil", "1 onion"]],
+    [["2 cups milk", "1 egg"], "<p>Add the egg, then the milk.</p>", ["1 egg", "2 cups milk"]],
+  ])("orders %j by %j", (items, method, expected) => {
+    const ordered = orderIngredientsByFirstMention(items.map((item) => ({ item })), method);
+    expect(ordered.map((row) => row.item)).toEqual(expected);
+  });
 });
