@@ -30,7 +30,7 @@ describe("recipeToPlainText", () => {
     [
       "no times: title, one empty line, ingredients; no source ends with the method",
       recipe({ ingredients: lines("2 eggs", "1 cup milk"), method: "<p>Mix.</p><p>Bake.</p>" }),
-      "Soup\n\nIngredients:\n- 2 eggs\n- 1 cup milk\n\nMethod:\nMix.Bake.",
+      "Soup\n\nIngredients:\n- 2 eggs\n- 1 cup milk\n\nMethod:\nMix.\nBake.",
     ],
     [
       "present times in order, then an empty line; the source last",
@@ -38,6 +38,20 @@ describe("recipeToPlainText", () => {
       "Soup\n\nPrep Time: 10 mins\nCook Time: 1 h\nServings: 4\n\nIngredients:\n\nMethod:\n\n\nSource: https://example.org/soup",
     ],
     ["an empty source is left out", recipe({ url: "", method: "<p>x</p>" }), "Soup\n\nIngredients:\n\nMethod:\nx"],
+    [
+      "each block of the method on its own line, list items with their numbers or bullets",
+      recipe({
+        method: "<h3>For the sauce:</h3><p>Cook the onion until soft.</p><ol><li><p>Stir in the garlic.</p></li>"
+          + "<li>Simmer<ul><li>stir often</li><li>add <strong>salt</strong></li></ul></li></ol><p>Serve warm.<br>Enjoy.</p>",
+      }),
+      "Soup\n\nIngredients:\n\nMethod:\nFor the sauce:\nCook the onion until soft.\n1. Stir in the garlic.\n2. Simmer"
+        + "\n  • stir often\n  • add salt\nServe warm.\nEnjoy.",
+    ],
+    [
+      "a numbered list that starts later keeps its numbers; plain text keeps its lines",
+      recipe({ method: '<ol start="3"><li>Bake.</li><li>Cool.</li></ol>Dust with sugar.\n\n4) Slice' }),
+      "Soup\n\nIngredients:\n\nMethod:\n3. Bake.\n4. Cool.\nDust with sugar.\n4) Slice",
+    ],
   ])("%s", (_name, given, expected) => {
     expect(recipeToPlainText(given)).toBe(expected);
   });

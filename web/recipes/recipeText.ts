@@ -1,6 +1,7 @@
 /** The two outputs of one recipe: plain text for the clipboard and a printable page. */
 import type { RecipeDetail } from "../data";
-import { methodHtmlText, sanitizeMethodHtml } from "./sanitizeMethodHtml";
+import { methodPlainText } from "../method";
+import { sanitizeMethodHtml } from "./sanitizeMethodHtml";
 
 export type PrintableRecipe = Pick<
   RecipeDetail,
@@ -29,7 +30,8 @@ export const recipeToPlainText = (recipe: PrintableRecipe): string => {
   if (wroteTimes) lines.push("");
   lines.push("Ingredients:");
   for (const line of recipe.ingredients) lines.push(`- ${line.item}`);
-  lines.push("", "Method:", methodHtmlText(recipe.method));
+  // One line per paragraph, heading or list item, never 'until soft.Stir in'.
+  lines.push("", "Method:", methodPlainText(recipe.method));
   if (present(recipe.url)) lines.push("", `Source: ${recipe.url}`);
   return lines.join("\n");
 };

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
-import { methodHtmlText, sanitizeMethodHtml } from "./sanitizeMethodHtml";
+import { sanitizeMethodHtml } from "./sanitizeMethodHtml";
 
 describe("sanitizeMethodHtml", () => {
   it.each([
@@ -26,12 +26,5 @@ describe("sanitizeMethodHtml", () => {
     sanitizeMethodHtml('<img src=x onerror="window.__pwned=1"><script>window.__pwned=1</script>');
     await new Promise((resolve) => setTimeout(resolve, 50));
     expect(global.__pwned).toBeUndefined();
-  });
-});
-
-describe("methodHtmlText", () => {
-  it("gives all text in document order with nothing between elements", () => {
-    expect(methodHtmlText("<p>Mix.</p><p>Bake.</p>")).toBe("Mix.Bake.");
-    expect(methodHtmlText("")).toBe("");
   });
 });

@@ -41,6 +41,3 @@ export const sanitizeMethodHtml = (html: string): string => {
   return container.innerHTML;
 };
 
-/** All text of method HTML in document order, read from an inert document. */
-export const methodHtmlText = (html: string): string =>
-  html ? (new DOMParser().parseFromString(html, "text/html").body.textContent ?? "") : "";

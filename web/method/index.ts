@@ -1,0 +1,1 @@
+export { methodBlocks, methodPlainText, type MethodBlock, type MethodBlockKind } from "./methodBlocks";
