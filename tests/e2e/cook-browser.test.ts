@@ -3,7 +3,8 @@
  * arrow key turns to step 2 with its ingredient marked, a two-second timer counts down
  * and sounds once, the ingredient panel ticks lines and scales them, a reload comes back
  * to the same step, Escape leaves and a reload no longer opens it, and the screen is
- * kept awake while cooking.
+ * kept awake while cooking. A method of an introduction, a numbered list and a closing
+ * paragraph is cooked as five steps, the closing paragraph last.
  */
 import fs from "node:fs";
 import os from "node:os";
@@ -111,6 +112,33 @@ describe("cook mode", () => {
     await page.getByRole("button", { name: "Cook", exact: true }).waitFor();
     expect(await page.locator('[data-slot="cook-mode"]').count()).toBe(0);
 
+    expect(outside).toEqual([]);
+    expect(pageErrors).toEqual([]);
+  });
+
+  it("steps through an introduction, a numbered list and a closing paragraph alike", async () => {
+    const page = await context.newPage();
+    recordPageErrors(page, pageErrors);
+    await page.goto(`${served.origin}/recipes`);
+    const id = await call(page, "createRecipe", {
+      title: "Lamb kofta",
+      lines: ["500 g lamb mince", "1 tsp cumin"],
+      method: "<p>Make the yoghurt sauce first and chill it.</p>"
+        + "<ol><li><p>Shape the mince into koftas.</p></li><li><p>Grill them for 10 minutes.</p></li><li><p>Rest them briefly.</p></li></ol>"
+        + "<p>Serve warm with the yoghurt sauce.</p>",
+    });
+    await page.goto(`${served.origin}/recipes?recipeId=${id}`);
+    await page.getByRole("button", { name: "Cook", exact: true }).click();
+    await expect.poll(() => shownStep(page).textContent()).toContain("Step 1 of 5");
+    expect(await shownStep(page).textContent()).toContain("Make the yoghurt sauce first");
+    for (const step of [2, 3, 4, 5]) {
+      await page.keyboard.press("ArrowRight");
+      await expect.poll(() => shownStep(page).textContent()).toContain(`Step ${step} of 5`);
+    }
+    expect(await shownStep(page).textContent()).toContain("Serve warm with the yoghurt sauce.");
+    await page.keyboard.press("Escape");
+    await expect.poll(() => page.locator('[data-slot="cook-mode"]').count()).toBe(0);
+    await page.close();
     expect(outside).toEqual([]);
     expect(pageErrors).toEqual([]);
   });

@@ -1,3 +1,4 @@
+import { methodBlocks } from "../../method";
 import { detectStepTimers, type StepTimer } from "./detectStepTimers";
 
 export interface MethodStep {
@@ -8,19 +9,14 @@ export interface MethodStep {
 
 const stepNumber = /^\d+[.)]\s*/;
 
-/** Only reads the method: a parsed document of its own runs no script and fetches nothing. */
-const stepTexts = (method: string): string[] => {
-  const document = new DOMParser().parseFromString(method, "text/html");
-  for (const tag of ["li", "p"]) {
-    const elements = [...document.querySelectorAll(tag)];
-    if (elements.length > 0) return elements.map((element) => (element.textContent ?? "").trim());
-  }
-  return (document.body.textContent ?? "").split(/\r\n|\r|\n/).map((line) => line.trim().replace(stepNumber, ""));
-};
-
-export const splitMethodIntoSteps = (method: string | null | undefined): MethodStep[] => {
-  if (!method || method.trim() === "") return [];
-  return stepTexts(method)
+/**
+ * Every block of the method is a step, in document order: an introduction or a closing
+ * paragraph beside a list is as much a step as the list's items, and a heading ('For the
+ * sauce:') is a step of its own. An item holding a list is a step of its own words only;
+ * its inner items are the steps after it.
+ */
+export const splitMethodIntoSteps = (method: string | null | undefined): MethodStep[] =>
+  methodBlocks(method)
+    .map((block) => (block.kind === "line" ? block.text.replace(stepNumber, "") : block.text))
     .filter((text) => text !== "")
     .map((text, index) => ({ index, text, timers: detectStepTimers(text) }));
-};

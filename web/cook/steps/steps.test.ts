@@ -7,14 +7,40 @@ import { splitMethodIntoSteps } from "./splitMethodIntoSteps";
 
 describe("splitMethodIntoSteps", () => {
   it.each([
+    // a list only, or paragraphs only, as before
     ["<ol><li>Mix.</li><li> </li><li>Bake.</li></ol>", ["Mix.", "Bake."]],
+    ["<ol><li><p>Mix.</p></li><li><p>Bake <em>20 minutes</em>.</p></li></ol>", ["Mix.", "Bake 20 minutes."]],
     ["<p>One</p><p>Two</p>", ["One", "Two"]],
+    // plain text: one step a line, step numbers removed
     ["1. Preheat\n2) Mix\n3.", ["Preheat", "Mix"]],
-    ["<ul><li>Outer<ul><li>Inner</li></ul></li></ul>", ["OuterInner", "Inner"]],
+    ["Preheat the oven.\r\n\r\n2. Mix 10 minutes.\n12) Bake", ["Preheat the oven.", "Mix 10 minutes.", "Bake"]],
+    // every block in document order
+    [
+      "<p>Make the yoghurt sauce first.</p><ol><li>Fry.</li><li>Stir.</li><li>Bake.</li></ol><p>Serve warm with the yoghurt sauce.</p>",
+      ["Make the yoghurt sauce first.", "Fry.", "Stir.", "Bake.", "Serve warm with the yoghurt sauce."],
+    ],
+    ["<h3>For the sauce:</h3><ul><li>Melt butter.</li><li>Whisk in flour.</li></ul>", ["For the sauce:", "Melt butter.", "Whisk in flour."]],
+    ["Intro line<ol><li>Fry.</li></ol>1. Closing line", ["Intro line", "Fry.", "Closing line"]],
+    ["<div>Loose<br>lines</div><p>Para</p>", ["Loose", "lines", "Para"]],
+    // an item holding a list is its own words only; its inner items follow
+    ["<ul><li>Outer<ul><li>Inner</li></ul></li></ul>", ["Outer", "Inner"]],
+    [
+      "<ol><li><p>Make the dough:</p><ol><li><p>Mix.</p></li><li><p>Knead.</p></li></ol></li><li><p>Bake.</p></li></ol>",
+      ["Make the dough:", "Mix.", "Knead.", "Bake."],
+    ],
+    ["<ul><li><ul><li>Only inner</li></ul></li></ul>", ["Only inner"]],
     ["", []],
     ["   ", []],
+    ["<p> </p><ol><li></li></ol>", []],
   ])("%j gives %j", (method, steps) => {
     expect(splitMethodIntoSteps(method).map((step) => step.text)).toEqual(steps);
+  });
+
+  it("finds timers in every block and numbers the steps in order", () => {
+    const steps = splitMethodIntoSteps("<p>Rest 10 minutes.</p><ol><li>Bake 1 hour.</li></ol><p>Cool 5 min.</p>");
+    expect(steps.map((step) => [step.index, step.timers.map((timer) => timer.seconds)])).toEqual([
+      [0, [600]], [1, [3600]], [2, [300]],
+    ]);
   });
 
   it("runs nothing in the method it reads", () => {
