@@ -1,6 +1,6 @@
 // The grocery list's two hot paths: filing names under aisles, and the merged view of a list.
-// Prints the classifier's rate over 10,000 names (the first pass, which compiles the rules,
-// and the median of later passes) and the median time to merge 500 rows from 40 recipes.
+// Prints the classifier's first use, its rate over 10,000 names (the first pass and the median
+// of later passes) and over the same names with letters beyond ASCII, and the median time to merge 500 rows from 40 recipes.
 // Run: npx tsx bench/groceries.ts
 import { readFileSync } from "node:fs";
 import { dirname, join } from "node:path";
@@ -26,10 +26,18 @@ const time = (run: () => void) => {
   return performance.now() - started;
 };
 
+// The first name to reach the rules pays for what they need first.
+const firstUse = time(() => void classifyAisle("smoked quux"));
+// The same names written with letters beyond ASCII, as a French, Spanish or German list has them.
+const accented = names.map((name, i) =>
+  i % 2 ? name.replace(/e/g, "é").replace(/n/g, "ñ") : `${["crème", "purée de", "würzige", "jalapeño"][i % 4]} ${name}`);
 const classifyAll = () => names.forEach((name) => classifyAisle(name));
 const firstPass = time(classifyAll);
 const passes = Array.from({ length: 9 }, () => time(classifyAll));
 const rate = (ms: number) => Math.round((names.length / ms) * 1000).toLocaleString("en-US");
+const accentedPasses = Array.from({ length: 5 }, () => time(() => accented.forEach((name) => classifyAisle(name))));
+console.log(`classifyAisle: first use ${firstUse.toFixed(1)} ms (aim 50 ms); 10,000 names with letters beyond ASCII: ` +
+  `median ${median(accentedPasses).toFixed(0)} ms (${rate(median(accentedPasses))} names/s, aim 30,000)`);
 console.log(`classifyAisle, 10,000 names: first pass ${firstPass.toFixed(0)} ms (${rate(firstPass)} names/s), ` +
   `later passes median ${median(passes).toFixed(0)} ms (${rate(median(passes))} names/s)`);
 

@@ -49,6 +49,15 @@ describe("classifyAisle", () => {
     ["light bulb", "Home and Garden"],
     ["rosé", "Beer, Wine and Spirits"],
     ["sparkling rosé", "Beer, Wine and Spirits"],
+    // a rule's word ends only where a letter or digit of any alphabet does
+    ["vin rosé sec", "Beer, Wine and Spirits"],
+    ["rosée", "Miscellaneous"],
+    ["gâteau frozen", "Frozen Foods"],
+    ["ω frozen", "Frozen Foods"],
+    ["frozençal", "Miscellaneous"],
+    ["ωfrozen", "Miscellaneous"],
+    ["frozen½", "Miscellaneous"],
+    ["éfrozen dinner", "Miscellaneous"],
     // two rules of different priority match: the higher one decides
     ["frozen soup", "Frozen Foods"],
     ["granola bar", "Cereals"],

@@ -42,36 +42,42 @@ const containedKeyAisle = (texts: ReadonlyArray<string>): string | undefined => 
   return best === undefined ? undefined : aisleDictionary[best.order]?.[1];
 };
 
-// JavaScript's \b knows only ASCII letters; the rules treat accented letters as word
-// characters too ("rosé" must end on a boundary). That form is slow, and for a name of
-// plain ASCII both agree, so it is kept for the names that need it.
-const word = "[\\p{L}\\p{N}_]";
-const unicodeBoundary = `(?:(?<=${word})(?!${word})|(?<!${word})(?=${word}))`;
-const plainAscii = /^[\x00-\x7f]*$/;
+// The rules' \b counts letters and digits of any alphabet as word characters, where
+// JavaScript's knows only ASCII ones; the Unicode form of a boundary makes every search
+// slow. So texts and patterns are both rewritten into ASCII with the same words: the
+// few accented letters the patterns spell become capitals (a lower-case name holds
+// none), every other letter or digit beyond ASCII a capital no pattern holds, and the
+// plain \b then finds exactly the boundaries the rules mean.
+const patternLetters = new Map<string, string>();
+for (const rule of aisleRules)
+  for (const letter of rule.pattern.match(/[^\x00-\x7f]/gu) ?? [])
+    if (!patternLetters.has(letter)) patternLetters.set(letter, String.fromCharCode(65 + patternLetters.size));
+const otherWordLetter = "Z";
+const beyondAscii = /[^\x00-\x7f]/u;
+const beyondAsciiWordLetters = /[^\x00-\x7f]/gu;
+const toAsciiWords = (text: string): string =>
+  beyondAscii.test(text)
+    ? text.replace(beyondAsciiWordLetters, (letter) =>
+        patternLetters.get(letter) ?? (wordCharacter.test(letter) ? otherWordLetter : letter),
+      )
+    : text;
 
-// Stable sort: list order among rules of equal priority.
-const rulesByPriority = [...aisleRules].sort((a, b) => b.priority - a.priority);
-
-const compiled = (boundary: string, flags: string) =>
-  rulesByPriority.map((rule) => ({ aisle: rule.aisle, regex: new RegExp(rule.pattern.replaceAll("\\b", boundary), flags) }));
-let asciiRules: ReturnType<typeof compiled> | undefined;
+// Stable sort: list order among rules of equal priority. Each expression is made when a
+// name first reaches its rule, so the first grocery item never waits for all of them.
+const rulesByPriority = [...aisleRules]
+  .sort((a, b) => b.priority - a.priority)
+  .map((rule) => ({ aisle: rule.aisle, pattern: toAsciiWords(rule.pattern), regex: undefined as RegExp | undefined }));
 // One expression that any rule's match also matches: most names that reach the rules match
 // none, and this answers for them in one search instead of 126.
-let anyAsciiRule: RegExp | undefined;
-let unicodeRules: ReturnType<typeof compiled> | undefined;
+let anyRule: RegExp | undefined;
 
 // Both texts are searched at once, joined by a character no pattern can match or cross;
 // the names are lower case already, so no pattern needs to ignore case.
 const ruleAisle = (lowered: string, normalized: string): string | undefined => {
-  const text = `${lowered}\0${normalized}`;
-  if (plainAscii.test(text)) {
-    anyAsciiRule ??= new RegExp(rulesByPriority.map((rule) => `(?:${rule.pattern})`).join("|"));
-    if (!anyAsciiRule.test(text)) return undefined;
-  }
-  const rules = plainAscii.test(text)
-    ? (asciiRules ??= compiled("\\b", ""))
-    : (unicodeRules ??= compiled(unicodeBoundary, "u"));
-  return rules.find((rule) => rule.regex.test(text))?.aisle;
+  const text = toAsciiWords(`${lowered}\0${normalized}`);
+  anyRule ??= new RegExp(rulesByPriority.map((rule) => `(?:${rule.pattern})`).join("|"));
+  if (!anyRule.test(text)) return undefined;
+  return rulesByPriority.find((rule) => (rule.regex ??= new RegExp(rule.pattern)).test(text))?.aisle;
 };
 
 /** The aisle an ingredient is bought in; never fails, "Miscellaneous" when nothing fits. */
