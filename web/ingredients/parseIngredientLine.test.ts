@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { parseIngredientLine, type ParsedIngredient } from "./index";
+import { parseQuantity } from "./parseQuantity";
 
 type Expected = Partial<ParsedIngredient>;
 
@@ -161,5 +162,39 @@ describe("parseIngredientLine: edge cases", () => {
     ["garnish : ", { name: "garnish :" }],
   ])("%j", (line, expected) => {
     expect(parseIngredientLine(line)).toMatchObject(expected);
+  });
+});
+
+describe("quantity ranges", () => {
+  // The upper amount counts; anything that is not two amounts around a dash, "to" or "or"
+  // is no range, and the text after the amount is left whole.
+  it.each<readonly [string, number | undefined, string]>([
+    ["2-3 cups stock", 3, "cups stock"],
+    ["2 - 3 cups", 3, "cups"],
+    ["2–3 lemons", 3, "lemons"],
+    ["2—3 lemons", 3, "lemons"],
+    ["1.5–2 kg beef", 2, "kg beef"],
+    ["10-12 oz fish", 12, "oz fish"],
+    ["3-2 cups", 2, "cups"],
+    ["1/4-1/2 tsp salt", 0.5, "tsp salt"],
+    ["2 to 3 cloves", 3, "cloves"],
+    ["1 or 2 eggs", 2, "eggs"],
+    ["½ to 1 cup", 1, "cup"],
+    // not ranges: a fraction after the dash, a smaller second amount, "to" or "or" inside a word
+    ["2-3/4 cup", 2.75, "cup"],
+    ["1 - 2/3 cup", 5 / 3, "cup"],
+    ["2 - 3 / 4 cup", 2.75, "cup"],
+    ["2 to 1 cups", 2, "to 1 cups"],
+    ["2 or 1/2 cup", 2, "or 1/2 cup"],
+    ["1 orange", 1, "orange"],
+    ["2 tomatoes", 2, "tomatoes"],
+    ["2to3 cups", 2, "to3 cups"],
+    ["1 to taste", 1, "to taste"],
+    ["- 2 cups", undefined, "- 2 cups"],
+  ])("%j reads %j, leaving %j", (text, value, remaining) => {
+    const reading = parseQuantity(text);
+    if (value === undefined) expect(reading.value).toBeUndefined();
+    else expect(reading.value).toBeCloseTo(value, 9);
+    expect(reading.remaining).toBe(remaining);
   });
 });

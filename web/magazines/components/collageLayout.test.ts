@@ -16,7 +16,27 @@ describe("the picture collage", () => {
     expect(collageLayout(count, title)).toEqual(layout);
   });
 
-  it("sums UTF-16 code units, so a character outside the basic plane counts twice", () => {
-    expect(titleVariant("Soup 🍲")).toBe(("Soup ".split("").reduce((s, c) => s + c.charCodeAt(0), 0) + 0xd83c + 0xdf72) % 3);
+  it.each([
+    ["", 0],
+    ["A", 2],
+    ["B", 0],
+    ["C", 1],
+    ["Soup", 0],
+    // 233: its two UTF-8 bytes would sum to 364, which gives 1
+    ["é", 2],
+    ["Crème brûlée", 0],
+    // outside the basic plane: two code units, 0xd83c + 0xdf55
+    ["🍕", 2],
+    ["Soup 🍲", 0],
+  ])("%j varies the layout by %i", (title, variant) => {
+    expect(titleVariant(title)).toBe(variant);
+  });
+
+  it.each([
+    ["Soup 🍲", { kind: "beside" }],
+    ["🍕", { kind: "above", small: 2, more: 0 }],
+    ["é", { kind: "above", small: 2, more: 0 }],
+  ])("three pictures titled %j", (title, layout) => {
+    expect(collageLayout(3, title)).toEqual(layout);
   });
 });
