@@ -21,7 +21,7 @@ import {
   type CreateWebSocketTransport,
   type SocketConstructor,
 } from "../../web/store/sync/RelayConnection";
-import { createSync, type ApplyChangesError, type Sync } from "../../web/store/sync/SyncEngine";
+import { createSync, type ApplyChangesError, type Sync, type SyncStatus } from "../../web/store/sync/SyncEngine";
 import type { SyncTimers } from "../../web/store/sync/SyncLink";
 
 export const testSchema: DbSchema = {
@@ -34,6 +34,8 @@ export interface TestDevice {
   readonly sync: Sync;
   readonly errors: Array<{ readonly type: string }>;
   readonly received: { count: number };
+  /** Every sync status the engine reported, in order. */
+  readonly statuses: SyncStatus[];
   /** One mutation as the worker runs it: a transaction, then send or discard. */
   readonly mutate: (changes: ReadonlyArray<DbChange>) => Result<void, ApplyChangesError>;
   readonly rows: () => ReadonlyArray<Record<string, unknown>>;
@@ -67,6 +69,7 @@ export const createTestDevice = async (
   });
   const errors: Array<{ readonly type: string }> = [];
   const received = { count: 0 };
+  const statuses: SyncStatus[] = [];
   const random = { next: Math.random };
   const sync = getOrThrow(
     createSync(
@@ -93,6 +96,7 @@ export const createTestDevice = async (
         transports: [{ type: "WebSocket", url }],
         onError: (error) => errors.push(error),
         onReceive: () => received.count++,
+        onSyncStatus: (status) => statuses.push(status),
       },
     ),
   );
@@ -103,6 +107,7 @@ export const createTestDevice = async (
     sync,
     errors,
     received,
+    statuses,
     mutate: (changes) => {
       const result = sqlite.transaction(() => sync.applyChanges(changes));
       if (result.ok) sync.onCommit();

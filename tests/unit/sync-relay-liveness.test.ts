@@ -14,7 +14,7 @@ import { decodeProtocolMessage } from "../../web/store/sync/ProtocolMessage";
 import { createProtocolMessageBuilder } from "../../web/store/sync/ProtocolMessageBuilder";
 import { InfiniteUpperBound, MessageType, ProtocolErrorCode, RangeType, type Fingerprint } from "../../web/store/sync/ProtocolTypes";
 import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
-import { syncLinkLimits } from "../../web/store/sync/SyncLink";
+import { probeQuietRounds, syncLinkLimits } from "../../web/store/sync/SyncLink";
 import { maxReportsOfOneType } from "../../web/store/sync/SyncEngine";
 import { timestampToBytes, type Counter, type Millis, type NodeId } from "../../web/store/timestamps/Timestamp";
 import { createFakeClock, createMemoryLink, type FakeClock, type MemoryLink, type RelayHandler } from "../relay/MemoryLink";
@@ -145,26 +145,42 @@ const neverConverging = (): RelayHandler & { answered: number } => {
 };
 
 describe("a relay whose ranges never converge", () => {
-  test(`reconciliation stops after ${syncLinkLimits.quietRounds} rounds without progress, reports once, and is tried again on the next connection`, async () => {
+  test(`an exchange stops after ${syncLinkLimits.quietRounds} rounds without progress and is reported once; probes get a few rounds each, full exchanges come back after growing waits`, async () => {
     const relay = neverConverging();
     const owner = newOwner();
     const { link, device, advance } = await setUp(relay, owner);
     for (let i = 0; i < 4; i++) device.mutate(Array.from({ length: 10 }, (_, j) => recipe(`Recipe ${i}.${j}`)));
-    await advance(minute);
+    await advance(syncLinkLimits.probeInterval / 2);
     expect(device.errors).toEqual([{ type: "ReconciliationStalledError", ownerId: owner.id, rounds: syncLinkLimits.quietRounds }]);
     expect(relay.answered).toBeLessThanOrEqual(syncLinkLimits.quietRounds + 2);
 
-    const sent = link.sent.length;
-    await advance(10 * minute);
-    expect((link.sent.length - sent) / 10).toBeLessThan(1);
-    expect(device.errors.length).toBe(1);
+    const perMinute: number[] = [];
+    for (let m = 0; m < 10; m++) {
+      const before = relay.answered;
+      await advance(minute);
+      perMinute.push(relay.answered - before);
+    }
+    // Six probes a minute while the local changes wait, each given up after its few rounds.
+    const probing = (minute / syncLinkLimits.probeInterval) * probeQuietRounds(40);
+    expect(Math.max(...perMinute)).toBeLessThanOrEqual(probing + syncLinkLimits.quietRounds);
+    const fullTries = perMinute.flatMap((answered, m) => (answered > probing ? [m] : []));
+    expect(fullTries.length).toBeGreaterThanOrEqual(3);
+    const gaps = fullTries.slice(1).map((m, i) => m - fullTries[i]!);
+    expect(gaps).toEqual([...gaps].sort((a, b) => a - b));
+    expect(gaps.at(-1)!).toBeGreaterThan(gaps[0]!);
+    // Once each: the stall on this connection, and the changes the relay never confirms.
+    expect(device.errors.map((e) => e.type)).toEqual(["ReconciliationStalledError", "RelayUnconfirmedError"]);
 
-    // A new connection tries again, and reports again once.
+    // A new connection starts afresh, and a stall there is reported again.
     link.dropAll();
     await link.idle();
-    await advance(minute);
-    expect(device.errors.map((e) => e.type)).toEqual(["ReconciliationStalledError", "ReconciliationStalledError"]);
-  });
+    await advance(syncLinkLimits.probeInterval / 2);
+    expect(device.errors.map((e) => e.type)).toEqual([
+      "ReconciliationStalledError",
+      "RelayUnconfirmedError",
+      "ReconciliationStalledError",
+    ]);
+  }, 60_000);
 });
 
 describe("a change from the future", () => {

@@ -14,3 +14,4 @@ export * from "./searchIndexSync";
 export * from "./recipeSearch";
 export * from "./viewport";
 export * from "./syncCode";
+export * from "./syncStatus";

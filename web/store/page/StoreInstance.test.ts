@@ -314,6 +314,18 @@ describe("store instance: owners, reset and export", () => {
     expect(db.getError()).toBe(error);
   });
 
+  test("the sync status starts with nothing unconfirmed and follows the worker's reports", () => {
+    const { db, receive } = setup();
+    const listener = vi.fn();
+    db.subscribeSyncStatus(listener);
+    expect(db.getSyncStatus()).toEqual({ unconfirmedChanges: false });
+    receive({ type: "onSyncStatus", status: { unconfirmedChanges: true } });
+    expect(db.getSyncStatus()).toEqual({ unconfirmedChanges: true });
+    receive({ type: "onSyncStatus", status: { unconfirmedChanges: false } });
+    expect(db.getSyncStatus()).toEqual({ unconfirmedChanges: false });
+    expect(listener).toHaveBeenCalledTimes(2);
+  });
+
   test("an unknown message type raises; disposal is refused; the instance is memoised by name", () => {
     const { db, receive } = setup();
     expect(() => receive({ type: "nope" } as never)).toThrow('exhaustiveCheck unhandled case: {"type":"nope"}');

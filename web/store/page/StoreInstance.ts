@@ -17,7 +17,7 @@ import { createWriteTypes, writeToDbChange, type DatabaseSchema, type WriteKind 
 import type { SerializedQuery } from "../sql/SerializedQuery";
 import type { BrowserDeps, DarvoConfig, DarvoInstance, WriteOptions, WriteResult } from "./StoreInstanceTypes";
 import type { DbChange } from "../types/DbChange";
-import type { SyncOwner, TransportConfig } from "../worker/WorkerMessages";
+import type { SyncOwner, SyncStatus, TransportConfig } from "../worker/WorkerMessages";
 import type { DbWorkerConfig, DbWorkerError, DbWorkerInput, DbWorkerOutput } from "../worker/WorkerMessages";
 
 export const defaultDatabaseName = "Darvo";
@@ -59,6 +59,8 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
   const tabId = getTabId();
   let lastError: DbWorkerError | null = null;
   const errorListeners = new Set<() => void>();
+  let syncStatus: SyncStatus = { unconfirmedChanges: false };
+  const syncStatusListeners = new Set<() => void>();
   let rows: ReadonlyMap<SerializedQuery, QueryRows> = new Map();
   const rowsListeners = new Set<() => void>();
   const subscriptionCounts = new Map<SerializedQuery, number>();
@@ -130,6 +132,10 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
         return;
       case "onExport":
         exportCallbacks.execute(message.onCompleteId, message.file);
+        return;
+      case "onSyncStatus":
+        syncStatus = message.status;
+        for (const listener of [...syncStatusListeners]) listener();
         return;
       default:
         throw new Error(`exhaustiveCheck unhandled case: ${JSON.stringify(message)}`);
@@ -293,6 +299,11 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
       return () => errorListeners.delete(listener);
     },
     getError: () => lastError,
+    subscribeSyncStatus: (listener) => {
+      syncStatusListeners.add(listener);
+      return () => syncStatusListeners.delete(listener);
+    },
+    getSyncStatus: () => syncStatus,
     dispose: () => {
       throw new Error("Darvo instance disposal is not yet implemented");
     },

@@ -9,7 +9,7 @@ import type { SqlQueryOptions } from "../sql/Sql";
 import type { StoreConsole } from "../types/StoreConsole";
 import type { DbWorkerError, DbWorkerInput, DbWorkerOutput } from "../worker/WorkerMessages";
 import type { AppOwner } from "../sync/OwnerKeys";
-import type { SyncOwner, TransportConfig } from "../worker/WorkerMessages";
+import type { SyncOwner, SyncStatus, TransportConfig } from "../worker/WorkerMessages";
 import type { QueryBuilder } from "../sql/QueryBuilder";
 import type { QueryRows } from "../sql/QueryRowsPatching";
 import type { SerializedQuery } from "../sql/SerializedQuery";
@@ -93,6 +93,9 @@ export interface DarvoInstance<S extends DatabaseSchema = DatabaseSchema> {
   readonly useOwner: (owner: SyncOwner) => () => void;
   readonly subscribeError: (listener: () => void) => () => void;
   readonly getError: () => DbWorkerError | null;
+  /** What the sync engine last said of the relay; a page started later hears its next change. */
+  readonly subscribeSyncStatus: (listener: () => void) => () => void;
+  readonly getSyncStatus: () => SyncStatus;
   /** Instances live as long as the page. */
   readonly dispose: () => never;
 }

@@ -73,6 +73,20 @@ export interface SyncConfig {
   readonly onError: (error: { readonly type: string }) => void;
   /** Received changes were stored: queries should run again. */
   readonly onReceive: () => void;
+  /** Whether some relay has left local changes unconfirmed for long, each time that changes. */
+  readonly onSyncStatus?: (status: SyncStatus) => void;
+}
+
+export interface SyncStatus {
+  /** A relay connected for two minutes has not confirmed local changes. */
+  readonly unconfirmedChanges: boolean;
+}
+
+/** Local changes sent to a relay that has not confirmed them while connected since `since`. */
+export interface RelayUnconfirmedError {
+  readonly type: "RelayUnconfirmedError";
+  readonly ownerId: Id;
+  readonly since: number;
 }
 
 export type ApplyChangesError = TimestampError | SqliteError;
@@ -216,11 +230,32 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
     },
   });
 
-  const sendSyncRequest = (transport: WebSocketTransport, key: string, owner: SyncOwner) => {
+  const sendSyncRequest = (transport: WebSocketTransport, key: string, owner: SyncOwner): boolean => {
     const message = createSyncRequest(storage, owner.id, SubscriptionFlag.Subscribe);
-    if (!message) return;
+    if (!message) return false;
     logMessage("send", key, message);
-    transport.send(message);
+    return transport.send(message).ok;
+  };
+
+  // Per relay address, the owners whose changes it has long left unconfirmed.
+  const unconfirmed = new Map<string, Set<Id>>();
+  let unconfirmedChanges = false;
+  const setUnconfirmed = (key: string, ownerId: Id, since: number | null) => {
+    const owners = unconfirmed.get(key) ?? new Set<Id>();
+    if (since === null) owners.delete(ownerId);
+    else owners.add(ownerId);
+    if (owners.size > 0) unconfirmed.set(key, owners);
+    else unconfirmed.delete(key);
+    if (since !== null) {
+      // Past the per-connection limits: the link reports each episode once.
+      const error: RelayUnconfirmedError = { type: "RelayUnconfirmedError", ownerId, since };
+      warn("relay has not confirmed local changes", { transportKey: withoutToken(key), ownerId, since });
+      config.onError(error);
+    }
+    const now = unconfirmed.size > 0;
+    if (now === unconfirmedChanges) return;
+    unconfirmedChanges = now;
+    config.onSyncStatus?.({ unconfirmedChanges: now });
   };
 
   const sendProbe = (transport: WebSocketTransport, key: string, ownerId: Id): boolean => {
@@ -273,7 +308,7 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
               if (read.type === "settled") return link.settled(read.ownerId);
               if (read.type !== "response") return;
               const size = storage.getSize(idToIdBytes(read.ownerId)) ?? 0;
-              // A reconciliation that has stalled is dropped until the next connection.
+              // An exchange that has stalled is dropped; the link starts the next one.
               if (!link.answering(read.ownerId, { ...watched.round, size })) return;
               logMessage("send", key, read.message);
               transport.send(read.message);
@@ -286,6 +321,11 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
         timers,
         isOpen: transport.isOpen,
         probe: (ownerId) => sendProbe(transport, key, ownerId),
+        resync: (ownerId) => {
+          const owner = registry.getConsumer(ownerId);
+          return owner !== null && transport.isOpen() && sendSyncRequest(transport, key, owner);
+        },
+        onUnconfirmed: (ownerId, since) => setUnconfirmed(key, ownerId, since),
         reconnect: () => {
           log("reconnect", { transportKey: withoutToken(key) });
           transport.reconnect?.();
@@ -298,6 +338,7 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
         dispose: () => {
           link.dispose();
           transport.dispose();
+          for (const ownerId of unconfirmed.get(key) ?? []) setUnconfirmed(key, ownerId, null);
         },
       };
       return connection;

@@ -9,7 +9,13 @@
  * fingerprint, which any relay answers with a description of everything it
  * holds. The exchange that follows brings over whatever the relay lacks; one
  * that ends in agreement confirms it. A relay that answers no probe for a
- * while has its connection reopened.
+ * while has its connection reopened; one that answers but confirms nothing
+ * for two minutes is reported.
+ *
+ * An exchange that goes round without getting anywhere is given up (a
+ * stall). Probes go on meanwhile, each with just enough rounds to show
+ * whether the relay gets somewhere now, and the full exchange is tried again
+ * on the same connection after a wait that doubles with each stall.
  */
 import type { Id } from "../types/Id";
 
@@ -30,9 +36,25 @@ export const syncLinkLimits = {
   silenceLimit: 45_000,
   /** Answers in a row that neither stored nor sent anything new before reconciliation gives up. */
   quietRounds: 20,
+  /** Connected this long without the relay confirming local changes, the engine reports it. */
+  unconfirmedLimit: 120_000,
+  /** The first wait after a stall before the exchange is tried again; each stall doubles it. */
+  firstStallWait: 60_000,
+  longestStallWait: 3_600_000,
   /** The longest a timer is set for; a later time is reached in steps. */
   longestWait: 2 ** 31 - 1,
 } as const;
+
+export const stallWait = (stalls: number): number =>
+  Math.min(syncLinkLimits.firstStallWait * 2 ** Math.max(0, Math.min(stalls - 1, 30)), syncLinkLimits.longestStallWait);
+
+/**
+ * Rounds without progress a probe gets while the owner's exchange is
+ * stalled: a relay that behaves has this side split its description until a
+ * stretch is short enough to list, and then send what the relay lacks.
+ */
+export const probeQuietRounds = (size: number): number =>
+  1 + Math.max(1, Math.ceil(Math.log(Math.max(1, size / 32)) / Math.log(16)));
 
 export interface ReconciliationStalledError {
   readonly type: "ReconciliationStalledError";
@@ -46,20 +68,37 @@ export interface SyncLinkDeps {
   readonly isOpen: () => boolean;
   /** Sends a probe for the owner; false when it could not be sent. */
   readonly probe: (ownerId: Id) => boolean;
+  /** Starts the owner's exchange afresh with the description of all it holds; false when it could not be sent. */
+  readonly resync: (ownerId: Id) => boolean;
   /** Closes the connection so that it is opened again. */
   readonly reconnect: () => void;
   readonly onStalled: (error: ReconciliationStalledError) => void;
+  /**
+   * The relay has not confirmed the owner's local changes since `since`
+   * while connected; null when it has confirmed them after that report.
+   */
+  readonly onUnconfirmed: (ownerId: Id, since: number | null) => void;
 }
 
 interface OwnerWatch {
   /** Local changes were sent (or left for later) and no exchange since has confirmed them. */
   unconfirmed: boolean;
+  /** Since when on this connection they have been waiting. */
+  unconfirmedSince: number;
+  unconfirmedReported: boolean;
   changesSeq: number;
   probeSeq: number;
   nextProbeAt: number;
   /** A received change waits for the clock until then. */
   retryAt: number | null;
-  stalled: boolean;
+  /** The current exchange was given up: what the relay sends for it is not answered. */
+  dropped: boolean;
+  /** Stalls on this connection since the last progress. */
+  stalls: number;
+  /** After a stall: when the full exchange is tried again. */
+  stalledUntil: number | null;
+  /** The current exchange is a probe into a stall, with its few rounds. */
+  probing: boolean;
   quietRounds: number;
   /** When this side last answered the relay in an exchange that has not ended. */
   answeredAt: number | null;
@@ -81,7 +120,7 @@ export interface SyncLink {
   /**
    * The owner's exchange goes on with an answer that sent `sent` changes,
    * after one that stored the index at `size` timestamps, `grown` of them new.
-   * False when reconciliation has stalled and the answer must not be sent.
+   * False when the exchange was given up and the answer must not be sent.
    */
   readonly answering: (ownerId: Id, round: { readonly grown: number; readonly sent: number; readonly size: number }) => boolean;
   /** The relay refused the owner's changes with an error code: probing cannot change that. */
@@ -104,11 +143,16 @@ export const createSyncLink = (deps: SyncLinkDeps): SyncLink => {
     if (!owner) {
       owner = {
         unconfirmed: false,
+        unconfirmedSince: 0,
+        unconfirmedReported: false,
         changesSeq: 0,
         probeSeq: 0,
         nextProbeAt: 0,
         retryAt: null,
-        stalled: false,
+        dropped: false,
+        stalls: 0,
+        stalledUntil: null,
+        probing: false,
         quietRounds: 0,
         answeredAt: null,
         sentByReconciliation: 0,
@@ -118,15 +162,39 @@ export const createSyncLink = (deps: SyncLinkDeps): SyncLink => {
     return owner;
   };
 
+  /** A fresh exchange is under way: its answers are sent again. */
+  const startExchange = (owner: OwnerWatch, probing: boolean) => {
+    owner.dropped = false;
+    owner.quietRounds = 0;
+    owner.probing = probing;
+  };
+
+  const confirmed = (ownerId: Id, owner: OwnerWatch) => {
+    owner.unconfirmed = false;
+    if (!owner.unconfirmedReported) return;
+    owner.unconfirmedReported = false;
+    deps.onUnconfirmed(ownerId, null);
+  };
+
+  /** The relay got somewhere: a stall is over. */
+  const unstalled = (owner: OwnerWatch) => {
+    owner.stalls = 0;
+    owner.stalledUntil = null;
+    owner.probing = false;
+  };
+
   const schedule = () => {
     if (timer !== null) deps.timers.clearTimeout(timer);
     timer = null;
     if (disposed) return;
     let next = Infinity;
     for (const owner of owners.values()) {
-      if (owner.stalled) continue;
-      if (owner.unconfirmed) next = Math.min(next, owner.nextProbeAt);
+      if (owner.unconfirmed) {
+        next = Math.min(next, owner.nextProbeAt);
+        if (!owner.unconfirmedReported) next = Math.min(next, owner.unconfirmedSince + syncLinkLimits.unconfirmedLimit);
+      }
       if (owner.retryAt !== null) next = Math.min(next, owner.retryAt);
+      if (owner.stalledUntil !== null) next = Math.min(next, owner.stalledUntil);
     }
     if (next === Infinity) return;
     if (silentSince !== null) next = Math.min(next, silentSince + syncLinkLimits.silenceLimit);
@@ -145,20 +213,32 @@ export const createSyncLink = (deps: SyncLinkDeps): SyncLink => {
       return;
     }
     for (const [ownerId, owner] of owners) {
-      if (owner.stalled) continue;
+      if (owner.unconfirmed && !owner.unconfirmedReported && now - owner.unconfirmedSince >= syncLinkLimits.unconfirmedLimit) {
+        owner.unconfirmedReported = true;
+        deps.onUnconfirmed(ownerId, owner.unconfirmedSince);
+      }
       const retryDue = owner.retryAt !== null && now >= owner.retryAt;
       const probeDue = owner.unconfirmed && now >= owner.nextProbeAt;
-      if (!retryDue && !probeDue) continue;
+      const stallOver = owner.stalledUntil !== null && now >= owner.stalledUntil;
+      if (!retryDue && !probeDue && !stallOver) continue;
       // An exchange under way gets to finish first; a second one would only repeat it.
-      if (owner.answeredAt !== null && now - owner.answeredAt < syncLinkLimits.probeInterval) {
+      if (!owner.dropped && owner.answeredAt !== null && now - owner.answeredAt < syncLinkLimits.probeInterval) {
         owner.nextProbeAt = owner.answeredAt + syncLinkLimits.probeInterval;
         if (retryDue) owner.retryAt = owner.nextProbeAt;
+        if (stallOver) owner.stalledUntil = owner.nextProbeAt;
         continue;
       }
       if (retryDue) owner.retryAt = null;
       // Also after a failed send: the next try waits its turn.
       owner.nextProbeAt = now + syncLinkLimits.probeInterval;
-      if (!deps.probe(ownerId)) continue;
+      if (stallOver) {
+        owner.stalledUntil = null;
+        if (!deps.resync(ownerId)) continue;
+        startExchange(owner, false);
+      } else {
+        if (!deps.probe(ownerId)) continue;
+        startExchange(owner, owner.stalledUntil !== null);
+      }
       owner.probeSeq = ++seq;
       silentSince ??= now;
     }
@@ -170,10 +250,11 @@ export const createSyncLink = (deps: SyncLinkDeps): SyncLink => {
       silentSince = null;
       const now = deps.now();
       for (const owner of owners.values()) {
-        owner.stalled = false;
-        owner.quietRounds = 0;
+        startExchange(owner, false);
+        unstalled(owner);
         owner.answeredAt = null;
         owner.sentByReconciliation = 0;
+        owner.unconfirmedSince = now;
         // The sync request that opens the connection may go unanswered when all is equal.
         owner.nextProbeAt = now + syncLinkLimits.probeInterval;
       }
@@ -191,6 +272,7 @@ export const createSyncLink = (deps: SyncLinkDeps): SyncLink => {
       owner.changesSeq = ++seq;
       if (owner.unconfirmed) return;
       owner.unconfirmed = true;
+      owner.unconfirmedSince = deps.now();
       owner.nextProbeAt = deps.now() + syncLinkLimits.probeInterval;
       schedule();
     },
@@ -205,26 +287,33 @@ export const createSyncLink = (deps: SyncLinkDeps): SyncLink => {
       const owner = watch(ownerId);
       owner.quietRounds = 0;
       owner.answeredAt = null;
-      if (owner.unconfirmed && owner.probeSeq > owner.changesSeq) {
-        owner.unconfirmed = false;
-        schedule();
-      }
+      unstalled(owner);
+      if (owner.unconfirmed && owner.probeSeq > owner.changesSeq) confirmed(ownerId, owner);
+      schedule();
     },
 
     answering: (ownerId, { grown, sent, size }) => {
       const owner = watch(ownerId);
-      if (owner.stalled) return false;
+      if (owner.dropped) return false;
       owner.sentByReconciliation += sent;
       // Sending counts only while it could still be news: a relay that keeps
       // asking for what it was given is not getting anywhere.
       const progressed = grown > 0 || (sent > 0 && owner.sentByReconciliation <= size);
+      if (progressed) unstalled(owner);
       owner.quietRounds = progressed ? 0 : owner.quietRounds + 1;
-      if (owner.quietRounds < syncLinkLimits.quietRounds) {
+      const limit = owner.probing ? probeQuietRounds(size) : syncLinkLimits.quietRounds;
+      if (owner.quietRounds < limit) {
         owner.answeredAt = deps.now();
         return true;
       }
-      owner.stalled = true;
-      deps.onStalled({ type: "ReconciliationStalledError", ownerId, rounds: owner.quietRounds });
+      owner.dropped = true;
+      owner.answeredAt = null;
+      // A probe into a stall that got nowhere either leaves the wait as it is.
+      if (!owner.probing) {
+        owner.stalls++;
+        owner.stalledUntil = deps.now() + stallWait(owner.stalls);
+        deps.onStalled({ type: "ReconciliationStalledError", ownerId, rounds: owner.quietRounds });
+      }
       schedule();
       return false;
     },
@@ -233,13 +322,15 @@ export const createSyncLink = (deps: SyncLinkDeps): SyncLink => {
       const owner = watch(ownerId);
       owner.answeredAt = null;
       if (!owner.unconfirmed) return;
-      owner.unconfirmed = false;
+      confirmed(ownerId, owner);
       schedule();
     },
 
-    isStalled: (ownerId) => owners.get(ownerId)?.stalled ?? false,
+    isStalled: (ownerId) => owners.get(ownerId)?.stalledUntil != null,
 
     forget: (ownerId) => {
+      const owner = owners.get(ownerId);
+      if (owner?.unconfirmedReported) deps.onUnconfirmed(ownerId, null);
       owners.delete(ownerId);
       schedule();
     },

@@ -94,6 +94,7 @@ export const startStore = (
       transports: config.transports,
       onError,
       onReceive: () => post({ type: "refreshQueries" }),
+      onSyncStatus: (status) => post({ type: "onSyncStatus", status }),
     };
     const sync = deps.createSync(
       {

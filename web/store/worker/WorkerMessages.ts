@@ -7,9 +7,9 @@ import type { DbSchema } from "../types/DbSchema";
 import type { Id } from "../types/Id";
 import type { Mnemonic } from "../types/OwnerTypes";
 import type { AppOwner } from "../sync/OwnerKeys";
-import type { SyncOwner, TransportConfig } from "../sync/SyncEngine";
+import type { SyncOwner, SyncStatus, TransportConfig } from "../sync/SyncEngine";
 
-export type { SyncOwner, TransportConfig };
+export type { SyncOwner, SyncStatus, TransportConfig };
 import type { QueryPatch, SerializedQuery } from "../sql/SerializedQuery";
 
 /** What of the instance configuration the worker needs. */
@@ -67,7 +67,8 @@ export type DbWorkerOutput =
     }
   | { readonly type: "refreshQueries"; readonly tabId?: TabId }
   | { readonly type: "onReset"; readonly onCompleteId: CallbackId; readonly reload: boolean }
-  | { readonly type: "onExport"; readonly onCompleteId: CallbackId; readonly file: Uint8Array };
+  | { readonly type: "onExport"; readonly onCompleteId: CallbackId; readonly file: Uint8Array }
+  | { readonly type: "onSyncStatus"; readonly status: SyncStatus };
 
 /** Any error record the worker reports: every one has a `type`. */
 export interface DbWorkerError {

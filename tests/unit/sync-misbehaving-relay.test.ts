@@ -1,0 +1,181 @@
+/**
+ * A relay that misbehaves for a while and then behaves again, over a real
+ * WebSocket on a fake clock: reconciliation that stalled comes back on the
+ * same connection, a write made meanwhile still reaches the relay, and a
+ * relay that swallows writes is reported once and the report cleared.
+ */
+import { afterEach, describe, expect, test } from "vitest";
+import type { DbChange } from "../../web/store/types/DbChange";
+import { createId, idToIdBytes } from "../../web/store/types/Id";
+import { createRandomBytes } from "../../web/store/types/Random";
+import { encryptChange } from "../../web/store/sync/ChangeEncryption";
+import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/OwnerKeys";
+import { decodeProtocolMessage } from "../../web/store/sync/ProtocolMessage";
+import { createProtocolMessageBuilder } from "../../web/store/sync/ProtocolMessageBuilder";
+import { InfiniteUpperBound, MessageType, ProtocolErrorCode, RangeType, type Fingerprint } from "../../web/store/sync/ProtocolTypes";
+import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
+import { stallWait, syncLinkLimits } from "../../web/store/sync/SyncLink";
+import { timestampToBytes, type Counter, type Millis, type NodeId } from "../../web/store/timestamps/Timestamp";
+import { countedSockets, settled } from "../relay/CountedSockets";
+import { createFakeClock, type FakeClock, type RelayHandler } from "../relay/MemoryLink";
+import { createRelayCore, type RelayCore, type RelayPeer } from "../relay/RelayCore";
+import { createTestDevice, waitFor, type TestDevice } from "../relay/TestDevice";
+import { startTestRelay, type TestRelay } from "../relay/TestRelay";
+
+const randomBytes = createRandomBytes();
+const crypto = createSymmetricCrypto(randomBytes);
+const second = 1000;
+const minute = 60 * second;
+
+const recipe = (title: string): DbChange =>
+  ({ table: "recipes", id: createId(randomBytes), values: { title }, isInsert: true, isDelete: null }) as DbChange;
+
+type Mood = "behaving" | "never converging" | "swallowing writes";
+
+/** The test relay, or for a while one that misbehaves in the way its mood says. */
+interface ScriptedRelay extends RelayHandler {
+  mood: Mood;
+  readonly core: RelayCore;
+}
+
+const scriptedRelay = (mood: Mood): ScriptedRelay => {
+  const core = createRelayCore();
+  const relay: ScriptedRelay = {
+    mood,
+    core,
+    handle: (bytes: Uint8Array, from: RelayPeer) => {
+      const message = decodeProtocolMessage(bytes);
+      if (relay.mood === "behaving") return core.handle(bytes, from);
+      if (relay.mood === "swallowing writes") {
+        if (message.messages.length === 0) core.handle(bytes, from);
+        return;
+      }
+      // Never converging: changes go nowhere, and every range is answered with one that matches nothing.
+      if (message.ranges.length === 0) return;
+      const builder = createProtocolMessageBuilder(message.ownerId, {
+        messageType: MessageType.Response,
+        errorCode: ProtocolErrorCode.NoError,
+      });
+      builder.addRange({
+        type: RangeType.Fingerprint,
+        upperBound: InfiniteUpperBound,
+        fingerprint: randomBytes.create(12) as Fingerprint,
+      });
+      from.send(builder.unwrap());
+    },
+    disconnect: (peer) => core.disconnect(peer),
+  };
+  return relay;
+};
+
+let cleanup: Array<() => Promise<void>> = [];
+afterEach(async () => {
+  for (const step of cleanup.reverse()) await step();
+  cleanup = [];
+});
+
+interface Setup {
+  readonly owner: AppOwner;
+  readonly relay: TestRelay<ScriptedRelay>;
+  readonly clock: FakeClock;
+  readonly device: TestDevice;
+  readonly advance: (millis: number) => Promise<void>;
+  /** Moves the clock on a second at a time until `condition` holds or `limit` ms passed; returns the time taken. */
+  readonly until: (condition: () => boolean, limit: number) => Promise<number>;
+}
+
+const setUp = async (scripted: ScriptedRelay, owner = createAppOwner(createOwnerSecret(randomBytes))): Promise<Setup> => {
+  const relay = await startTestRelay(scripted);
+  cleanup.push(() => relay.stop());
+  const sockets = countedSockets();
+  const clock = createFakeClock(Date.now());
+  const device = await createTestDevice(owner, relay.url, {
+    createWebSocket: sockets.createWebSocket,
+    time: { now: clock.now },
+    timers: clock.timers,
+  });
+  cleanup.push(() => device.stop());
+  await waitFor(() => relay.connectionCount() === 1, 10_000, "the connection");
+  await settled(relay, sockets);
+  const advance = (millis: number) => clock.advance(millis, () => settled(relay, sockets));
+  return {
+    owner,
+    relay,
+    clock,
+    device,
+    advance,
+    until: async (condition, limit) => {
+      const start = clock.now();
+      while (!condition() && clock.now() - start < limit) await advance(second);
+      return clock.now() - start;
+    },
+  };
+};
+
+const storedAt = (core: RelayCore, owner: AppOwner) => core.storage.getSize(idToIdBytes(owner.id)) ?? 0;
+
+describe("a reconciliation that stalled", () => {
+  test("a write made during the stall reaches the relay within 15 s of it behaving again, on the same connection", async () => {
+    const scripted = scriptedRelay("never converging");
+    const { owner, device, relay, advance, until } = await setUp(scripted);
+    for (let i = 0; i < 4; i++) device.mutate(Array.from({ length: 10 }, (_, j) => recipe(`Recipe ${i}.${j}`)));
+    await advance(5 * second);
+    expect(device.errors.map((e) => e.type)).toEqual(["ReconciliationStalledError"]);
+
+    await advance(20 * second);
+    device.mutate([recipe("Written during the stall")]);
+    await advance(40 * second);
+    expect(storedAt(scripted.core, owner)).toBe(0);
+
+    scripted.mood = "behaving";
+    const took = await until(() => storedAt(scripted.core, owner) === 41, minute);
+    expect(storedAt(scripted.core, owner)).toBe(41);
+    expect(took).toBeLessThanOrEqual(15 * second);
+    expect(relay.connectionCount()).toBe(1);
+  }, 60_000);
+
+  test("is tried again on the same connection after a wait, and brings what the relay holds", async () => {
+    const scripted = scriptedRelay("never converging");
+    const owner = createAppOwner(createOwnerSecret(randomBytes));
+    const start = Date.now();
+    scripted.core.storage.insert(
+      idToIdBytes(owner.id),
+      Array.from({ length: 30 }, (_, i) => {
+        const timestamp = { millis: (start - minute + i) as Millis, counter: 0 as Counter, nodeId: "00000000000000dd" as NodeId };
+        return { timestamp: timestampToBytes(timestamp), change: encryptChange(crypto, { timestamp, change: recipe(`Held ${i}`) }, owner.encryptionKey) };
+      }),
+    );
+    const { device, relay, advance, until } = await setUp(scripted, owner);
+    await advance(5 * second);
+    expect(device.errors.map((e) => e.type)).toEqual(["ReconciliationStalledError"]);
+    expect(device.rows().length).toBe(0);
+
+    scripted.mood = "behaving";
+    const took = await until(() => device.rows().length === 30, 2 * stallWait(1));
+    expect(device.rows().length).toBe(30);
+    expect(took).toBeLessThanOrEqual(stallWait(1));
+    expect(relay.connectionCount()).toBe(1);
+  }, 60_000);
+});
+
+describe("a relay that accepts the socket and swallows every write", () => {
+  test("is reported once within 3 minutes, and the report clears when it confirms", async () => {
+    const scripted = scriptedRelay("swallowing writes");
+    const { owner, device, advance, until } = await setUp(scripted);
+    device.mutate([recipe("Never confirmed")]);
+    const took = await until(() => device.errors.length > 0, 3 * minute);
+    expect(device.errors).toMatchObject([{ type: "RelayUnconfirmedError", ownerId: owner.id }]);
+    expect(took).toBeGreaterThanOrEqual(syncLinkLimits.unconfirmedLimit);
+    expect(took).toBeLessThanOrEqual(3 * minute);
+    expect(device.statuses).toEqual([{ unconfirmedChanges: true }]);
+
+    await advance(5 * minute);
+    expect(device.errors.length).toBe(1);
+
+    scripted.mood = "behaving";
+    await until(() => device.statuses.length === 2, minute);
+    expect(device.statuses).toEqual([{ unconfirmedChanges: true }, { unconfirmedChanges: false }]);
+    expect(storedAt(scripted.core, owner)).toBe(1);
+    expect(device.errors.length).toBe(1);
+  }, 60_000);
+});
