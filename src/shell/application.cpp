@@ -20,6 +20,7 @@
 #include "shell/event_registry.h"
 #include "shell/injected_scripts.h"
 #include "shell/page_recovery.h"
+#include "shell/page_services.h"
 #include "shell/reply_state.h"
 #include "shell/scheme_io.h"
 #include "shell/web_view.h"
@@ -352,6 +353,7 @@ WebKitWebContext* ShellApp::web_context() {
   webkit_memory_pressure_settings_free(pressure);
   g_object_unref(manager);
   webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  enable_spell_checking(web_context_);
 
   WebKitWebContext* web_context = web_context_;
   const std::string scheme(kPageScheme);
@@ -417,6 +419,7 @@ WebKitWebView* ShellApp::create_web_view(View& view) {
 
   lock_navigation(web_view);
   allow_blank_windows(web_view, view.window);
+  lend_page_services(web_view);
   g_signal_connect(web_view, "button-press-event",
                    G_CALLBACK(+[](GtkWidget*, GdkEventButton* event, gpointer view_ptr) -> gboolean {
                      auto* v = static_cast<View*>(view_ptr);

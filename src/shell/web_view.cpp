@@ -97,6 +97,8 @@ WebKitSettings* make_settings(bool console_to_stdout) {
   }
   webkit_feature_list_unref(features);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
+  // The sync-code scanner's camera; each request still needs the host's yes.
+  webkit_settings_set_enable_media_stream(settings, TRUE);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, console_to_stdout);
   return settings;
 }

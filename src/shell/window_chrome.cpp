@@ -1,5 +1,10 @@
 #include "shell/window_chrome.h"
 
+#include <array>
+#include <string_view>
+
+#include "embed/resolve.h"
+
 namespace morvel::shell {
 namespace {
 
@@ -23,6 +28,29 @@ void install_css() {
   g_object_unref(provider);
 }
 
+// The product mark as the page ships it, smallest first: window managers and task bars
+// pick the size they draw. GDK leaves out the sizes that would pass its limit on the
+// window's icon property (the 512 px mark); launchers have that one from the icon theme.
+constexpr std::array<std::string_view, 5> kIconFiles = {"/favicon-16x16.png", "/favicon-32x32.png",
+                                                        "/apple-touch-icon.png", "/android-chrome-192x192.png",
+                                                        "/android-chrome-512x512.png"};
+
+GList* shipped_icons(const embed::FileTable& files) {
+  GList* icons = nullptr;
+  for (auto name : kIconFiles) {
+    auto file = embed::resolve(files, name);
+    if (!file || file->path != name) continue;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+    if (!loader) continue;
+    const bool read = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(file->bytes.data()),
+                                              file->bytes.size(), nullptr);
+    if (gdk_pixbuf_loader_close(loader, nullptr) && read)
+      if (GdkPixbuf* icon = gdk_pixbuf_loader_get_pixbuf(loader)) icons = g_list_append(icons, g_object_ref(icon));
+    g_object_unref(loader);
+  }
+  return icons;
+}
+
 }  // namespace
 
 void dress_window(GtkWindow* window, GtkWidget* content, const WindowSettings& settings,
@@ -35,12 +63,18 @@ void dress_window(GtkWindow* window, GtkWidget* content, const WindowSettings& s
   // window manager (minimum size hints on the window would count the frame in).
   gtk_widget_set_size_request(content, settings.min_width, settings.min_height);
 
-  GBytes* pixels = g_bytes_new(context.default_icon.data(), context.default_icon.size());
-  GdkPixbuf* icon = gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8, kIconSize, kIconSize,
-                                              kIconSize * 4);
-  gtk_window_set_icon(window, icon);
-  g_object_unref(icon);
-  g_bytes_unref(pixels);
+  if (GList* icons = shipped_icons(context.files)) {
+    gtk_window_set_icon_list(window, icons);
+    g_list_free_full(icons, g_object_unref);
+  } else {
+    // A page without the picture files (a test page) gets the drawn mark.
+    GBytes* pixels = g_bytes_new(context.default_icon.data(), context.default_icon.size());
+    GdkPixbuf* icon = gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8, kIconSize, kIconSize,
+                                                kIconSize * 4);
+    gtk_window_set_icon(window, icon);
+    g_object_unref(icon);
+    g_bytes_unref(pixels);
+  }
 
   if (!settings.overlay_title_bar) {
     gtk_container_add(GTK_CONTAINER(window), content);

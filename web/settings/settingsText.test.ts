@@ -15,6 +15,10 @@ describe("settings texts", () => {
     ["NotAllowedError: Permission denied", "Camera permission denied. Please allow camera access."],
     ["NotFoundError", "No camera found. Please use a device with a camera."],
     ["Requested device not found", "No camera found. Please use a device with a camera."],
+    ["Error getting userMedia, error = OverconstrainedError: Invalid constraint", "No camera found. Please use a device with a camera."],
+    ["Error getting userMedia, error = NotAllowedError: The request is not allowed", "Camera permission denied. Please allow camera access."],
+    ["Camera streaming not supported by the browser.", "No camera found. Please use a device with a camera."],
+    ["Error getting userMedia, error = NotReadableError: Could not start video source", "Error getting userMedia, error = NotReadableError: Could not start video source"],
     ["", "Failed to start camera"],
     ["Camera busy", "Camera busy"],
   ])("a camera failure %j reads %j", (message, text) => {

@@ -17,10 +17,13 @@ export const compressingText = (done: number, total: number) => `Compressing ${d
 /** The camera's failure as the cook should read it. */
 export const scannerErrorText = (message: string | undefined): string => {
   const text = message || "Failed to start camera";
-  if (text.includes("Permission")) return "Camera permission denied. Please allow camera access.";
-  if (text.includes("NotFound") || text.includes("Requested device not found")) {
-    return "No camera found. Please use a device with a camera.";
+  if (["Permission", "NotAllowedError", "SecurityError"].some((word) => text.includes(word))) {
+    return "Camera permission denied. Please allow camera access.";
   }
+  // A web view without any camera answers the rear-camera wish as a constraint
+  // nothing meets, or has no camera streaming at all.
+  const noCamera = ["NotFound", "Requested device not found", "OverconstrainedError", "Camera streaming not supported"];
+  if (noCamera.some((word) => text.includes(word))) return "No camera found. Please use a device with a camera.";
   return text;
 };
 

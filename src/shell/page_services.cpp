@@ -1,0 +1,110 @@
+#include "shell/page_services.h"
+
+#include <algorithm>
+#include <regex>
+
+#include "shell/web_view.h"
+
+namespace morvel::shell {
+
+std::vector<std::string> spelling_languages(const std::vector<std::string>& locale_names) {
+  static const std::regex kLanguage("[a-z]{2,3}(_[A-Z]{2})?");
+  std::vector<std::string> languages;
+  for (const auto& name : locale_names) {
+    std::string language = name.substr(0, name.find_first_of(".@"));
+    if (!std::regex_match(language, kLanguage)) continue;
+    if (std::find(languages.begin(), languages.end(), language) == languages.end()) languages.push_back(language);
+  }
+  if (languages.empty()) languages.push_back("en_US");
+  return languages;
+}
+
+void enable_spell_checking(WebKitWebContext* context) {
+  std::vector<std::string> names;
+  for (const gchar* const* name = g_get_language_names(); *name; ++name) names.emplace_back(*name);
+  const auto languages = spelling_languages(names);
+  std::vector<const gchar*> list;
+  for (const auto& language : languages) list.push_back(language.c_str());
+  list.push_back(nullptr);
+  webkit_web_context_set_spell_checking_enabled(context, TRUE);
+  // Languages without an installed dictionary are left out by the web view.
+  webkit_web_context_set_spell_checking_languages(context, list.data());
+}
+
+bool keep_menu_entry(WebKitContextMenuAction action, MenuPlace place) {
+  switch (action) {
+    case WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS:
+    case WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND:
+    case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING:
+    case WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING:
+    case WEBKIT_CONTEXT_MENU_ACTION_CUT:
+    case WEBKIT_CONTEXT_MENU_ACTION_PASTE:
+    case WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT:
+    case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL:
+      return place.editable;
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY:
+      return place.editable || place.selection;
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD:
+      return place.link && !place.editable;
+    default:
+      return false;
+  }
+}
+
+bool grant_camera(bool our_page, bool video, bool audio) { return our_page && video && !audio; }
+
+namespace {
+
+bool is_separator(WebKitContextMenuItem* item) { return webkit_context_menu_item_is_separator(item); }
+
+gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit, gpointer) {
+  const MenuPlace place{static_cast<bool>(webkit_hit_test_result_context_is_editable(hit)),
+                        static_cast<bool>(webkit_hit_test_result_context_is_link(hit)),
+                        static_cast<bool>(webkit_hit_test_result_context_is_selection(hit))};
+  // Copied first: removing an item frees it and changes the menu's own list.
+  std::vector<WebKitContextMenuItem*> items;
+  for (GList* at = webkit_context_menu_get_items(menu); at; at = at->next)
+    items.push_back(WEBKIT_CONTEXT_MENU_ITEM(at->data));
+  bool after_entry = false;
+  WebKitContextMenuItem* pending_separator = nullptr;
+  for (WebKitContextMenuItem* item : items) {
+    if (is_separator(item)) {
+      // Only one separator between two kept entries, none at either end.
+      if (after_entry && !pending_separator) pending_separator = item;
+      else webkit_context_menu_remove(menu, item);
+      continue;
+    }
+    if (!keep_menu_entry(webkit_context_menu_item_get_stock_action(item), place)) {
+      webkit_context_menu_remove(menu, item);
+      continue;
+    }
+    pending_separator = nullptr;
+    after_entry = true;
+  }
+  if (pending_separator) webkit_context_menu_remove(menu, pending_separator);
+  // Nothing left: no menu at all.
+  return webkit_context_menu_get_n_items(menu) == 0;
+}
+
+gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
+  if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
+    auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+    if (grant_camera(is_our_page(webkit_web_view_get_uri(view)),
+                     webkit_user_media_permission_is_for_video_device(media),
+                     webkit_user_media_permission_is_for_audio_device(media))) {
+      webkit_permission_request_allow(request);
+      return TRUE;
+    }
+  }
+  webkit_permission_request_deny(request);
+  return TRUE;
+}
+
+}  // namespace
+
+void lend_page_services(WebKitWebView* web_view) {
+  g_signal_connect(web_view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
+  g_signal_connect(web_view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
+}
+
+}  // namespace morvel::shell

@@ -1,0 +1,130 @@
+/**
+ * What only the desktop window does for the page, tried in the real program
+ * under Xvfb: its icon in every shipped size, no browser menu on a
+ * right-click outside text fields, spelling suggestions in a text field's
+ * menu, and the sync-code scanner on a machine without a camera.
+ * Screenshots go to the temporary folder.
+ */
+import { writeFileSync } from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import {
+  PROBE, findWindow, launch, run, shot, sleep, startDisplay, until, xdotool, type Display, type Running,
+} from "./host/harness";
+import { startPageDriver, type DrivenPage, type PageDriver } from "./host/pageDriver";
+import { buildProbeWithPage } from "./host/pageProbe";
+
+let display: Display;
+let driver: PageDriver;
+let probe = "";
+let program: Running | undefined;
+let page: DrivenPage;
+let window = "";
+
+beforeAll(async () => {
+  driver = await startPageDriver();
+  // Nothing answers there: the page stays off the network.
+  process.env["VITE_MORVEL_RELAY_URL"] = "ws://127.0.0.1:9";
+  try {
+    probe = await buildProbeWithPage(path.join(import.meta.dirname, "kitchen-app"), "kitchen-app", true);
+  } finally {
+    delete process.env["VITE_MORVEL_RELAY_URL"];
+  }
+  display = await startDisplay();
+  const script = path.join(display.home, "drive.js");
+  writeFileSync(script, driver.script("page"));
+  program = launch(display, probe, ["--script", script]);
+  page = await driver.page("page");
+  await page.run(`await d.find(() => document.querySelector('[data-slot="recipes-page"]'), 60000);`);
+  window = await findWindow(display);
+}, 900_000);
+
+afterAll(async () => {
+  await program?.stop();
+  await display?.stop();
+  await driver?.stop();
+});
+
+/** The windows shown on the display; a popup menu is one of its own. */
+const shownWindows = async () =>
+  (await run(display.env, "xdotool", ["search", "--onlyvisible", "--name", ""])).trim().split("\n").filter(Boolean);
+
+/** The middle of the first element `selector` picks, in the window's coordinates. */
+const middleOf = (selector: string) =>
+  page.run<[number, number]>(`const box = (await d.find(() => document.querySelector(${JSON.stringify(selector)}))).getBoundingClientRect();
+    return [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)];`);
+
+const rightClickAt = async ([x, y]: [number, number]) => {
+  await xdotool(display, "mousemove", "--window", window, String(x), String(y));
+  await sleep(200);
+  await xdotool(display, "click", "3");
+};
+
+describe("the desktop window's own services", () => {
+  test("the window carries the icon in each size the program ships that fits the window's icon property", async () => {
+    // The application's own page, which ships the pictures.
+    const own = launch(display, PROBE);
+    try {
+      const id = await until(async () => {
+        const ids = (await run(display.env, "xdotool", ["search", "--onlyvisible", "--name", "^Morvel$"])).trim().split("\n");
+        return ids.find((candidate) => candidate && candidate !== window);
+      }, 60_000);
+      // Only the headings: the pixels of the largest icon alone run to megabytes of text.
+      const headings = await run(display.env, "sh", ["-c", `xprop -len 100000000 -id ${id} _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)'`]);
+      const sizes = [...headings.matchAll(/Icon \((\d+) x (\d+)\)/g)].map((m) => `${m[1]}x${m[2]}`);
+      // GDK leaves out what would pass 262,144 values in the property: the 512-pixel
+      // mark reaches launchers through the icon theme instead.
+      expect(sizes).toEqual(["16x16", "32x32", "180x180", "192x192"]);
+    } finally {
+      await own.stop();
+    }
+  }, 120_000);
+
+  test("a right-click on the page background opens no menu", async () => {
+    const before = await shownWindows();
+    await rightClickAt(await middleOf('[data-slot="recipe-count"]'));
+    // A menu would be open within this time (the next test shows one in a text field).
+    await sleep(1500);
+    expect((await shownWindows()).filter((id) => !before.includes(id))).toEqual([]);
+    await xdotool(display, "key", "Escape");
+  });
+
+  test("a misspelled word in a text field gets spelling suggestions and the editing entries in its menu", async () => {
+    const field = await middleOf('input[type="search"]');
+    await xdotool(display, "mousemove", "--window", window, String(field[0]), String(field[1]));
+    await xdotool(display, "click", "1");
+    await xdotool(display, "type", "--delay", "60", "Soup wiht ");
+    await page.run(`await d.find(() => document.querySelector('input[type="search"]').value === "Soup wiht ");`);
+    await shot(display, window, path.join(os.tmpdir(), "window-services-spelling.png"), { pointer: [[900, 500], [910, 510]] });
+    const before = await shownWindows();
+    // On the misspelled word, right of the field's start.
+    const word = await page.run<[number, number]>(`const box = document.querySelector('input[type="search"]').getBoundingClientRect();
+      const probe = document.createElement("span");
+      probe.style.cssText = "position:absolute;visibility:hidden;white-space:pre;font:" + getComputedStyle(document.querySelector('input[type="search"]')).font;
+      probe.textContent = "Soup wi";
+      document.body.append(probe);
+      const width = probe.getBoundingClientRect().width;
+      probe.remove();
+      const left = box.left + parseFloat(getComputedStyle(document.querySelector('input[type="search"]')).paddingLeft);
+      return [Math.round(left + width), Math.round(box.top + box.height / 2)];`);
+    await rightClickAt(word);
+    const menu = await until(async () => (await shownWindows()).find((id) => !before.includes(id)), 10_000);
+    expect(menu).toBeTruthy();
+    await sleep(500);
+    await run(display.env, "import", ["-window", "root", path.join(os.tmpdir(), "window-services-spelling-menu.png")]);
+    await xdotool(display, "key", "Escape");
+    await until(async () => !(await shownWindows()).includes(menu), 10_000);
+  });
+
+  test("the scanner without a camera says no camera was found", async () => {
+    await page.run(`location.hash = "#/settings";
+      d.click(await d.find(() => d.byText("button", "Scan QR Code from Another Device")));`);
+    const shown = await page.run<string>(
+      `return (await d.find(() => document.querySelector('[role="dialog"] p.text-destructive'), 30000)).textContent;`,
+    );
+    expect(shown).toBe("No camera found. Please use a device with a camera.");
+    await shot(display, window, path.join(os.tmpdir(), "window-services-scanner.png"), { before: 1000, pointer: [[600, 400], [610, 410], [620, 420]] });
+    await page.run(`d.click(d.byText('[role="dialog"] button', "Cancel"));`);
+  });
+});

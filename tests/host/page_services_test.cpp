@@ -1,0 +1,62 @@
+// Spelling languages from the environment, the right-click menu's entries and the
+// camera's permission, as the window decides them.
+#include <gtest/gtest.h>
+
+#include "shell/page_services.h"
+
+namespace morvel::shell {
+namespace {
+
+TEST(SpellingLanguages, TakesTheLocalesLanguagesInOrderWithoutRepeats) {
+  struct Case {
+    std::vector<std::string> names;
+    std::vector<std::string> languages;
+  };
+  const Case cases[] = {
+      {{"en_GB.UTF-8", "en_GB", "en.UTF-8", "en", "C"}, {"en_GB", "en"}},
+      {{"de_DE.UTF-8@euro", "de_DE@euro", "de_DE", "de", "C"}, {"de_DE", "de"}},
+      {{"fr_CA", "en_US", "fr_CA.UTF-8"}, {"fr_CA", "en_US"}},
+      {{"C", "POSIX"}, {"en_US"}},
+      {{}, {"en_US"}},
+      // Nothing that could name a file or carry another word gets through.
+      {{"../../etc/passwd", "en US", "EN_gb"}, {"en_US"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(spelling_languages(c.names), c.languages);
+}
+
+TEST(ContextMenu, KeepsEditingAndSpellingInFieldsAndNoBrowserEntriesAnywhere) {
+  const MenuPlace field{true, false, false};
+  const MenuPlace background{};
+  const MenuPlace link{false, true, false};
+  const MenuPlace selected{false, false, true};
+  for (auto action : {WEBKIT_CONTEXT_MENU_ACTION_CUT, WEBKIT_CONTEXT_MENU_ACTION_COPY, WEBKIT_CONTEXT_MENU_ACTION_PASTE,
+                      WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL, WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS,
+                      WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND, WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING,
+                      WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING}) {
+    EXPECT_TRUE(keep_menu_entry(action, field)) << action;
+    EXPECT_FALSE(keep_menu_entry(action, background)) << action;
+  }
+  for (auto action : {WEBKIT_CONTEXT_MENU_ACTION_GO_BACK, WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD,
+                      WEBKIT_CONTEXT_MENU_ACTION_STOP, WEBKIT_CONTEXT_MENU_ACTION_RELOAD,
+                      WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK, WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW,
+                      WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK, WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW,
+                      WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT, WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS,
+                      WEBKIT_CONTEXT_MENU_ACTION_UNICODE, WEBKIT_CONTEXT_MENU_ACTION_CUSTOM}) {
+    for (auto place : {field, background, link, selected}) EXPECT_FALSE(keep_menu_entry(action, place)) << action;
+  }
+  EXPECT_TRUE(keep_menu_entry(WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD, link));
+  EXPECT_TRUE(keep_menu_entry(WEBKIT_CONTEXT_MENU_ACTION_COPY, selected));
+  EXPECT_FALSE(keep_menu_entry(WEBKIT_CONTEXT_MENU_ACTION_PASTE, selected));
+  EXPECT_FALSE(keep_menu_entry(WEBKIT_CONTEXT_MENU_ACTION_COPY, link));
+}
+
+TEST(Camera, GrantedOnlyAsVideoWithoutSoundToOurPage) {
+  EXPECT_TRUE(grant_camera(true, true, false));
+  EXPECT_FALSE(grant_camera(true, true, true));
+  EXPECT_FALSE(grant_camera(true, false, true));
+  EXPECT_FALSE(grant_camera(false, true, false));
+  EXPECT_FALSE(grant_camera(true, false, false));
+}
+
+}  // namespace
+}  // namespace morvel::shell
