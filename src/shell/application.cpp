@@ -420,6 +420,7 @@ WebKitWebView* ShellApp::create_web_view(View& view) {
   lock_navigation(web_view);
   allow_blank_windows(web_view, view.window);
   lend_page_services(web_view);
+  print_without_holding_the_page(web_view);
   g_signal_connect(web_view, "button-press-event",
                    G_CALLBACK(+[](GtkWidget*, GdkEventButton* event, gpointer view_ptr) -> gboolean {
                      auto* v = static_cast<View*>(view_ptr);

@@ -35,6 +35,46 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
   return TRUE;
 }
 
+// A print the page asked for (window.print()), run once the page has its answer.
+struct PendingPrint {
+  WebKitPrintOperation* operation;
+  WebKitWebView* view;
+  GtkWidget* window;  // the print window, closed when printing ends; null for the main view
+};
+
+gboolean run_print_dialog(gpointer data) {
+  auto* pending = static_cast<PendingPrint*>(data);
+  // Printing goes on in the background after the dialog and "finished" closes
+  // the window (the handler goes with the window should the user close it first).
+  if (pending->window)
+    g_signal_connect_object(pending->operation, "finished", G_CALLBACK(gtk_widget_destroy), pending->window,
+                            G_CONNECT_SWAPPED);
+  GtkWidget* top = pending->window ? pending->window : gtk_widget_get_toplevel(GTK_WIDGET(pending->view));
+  auto response = webkit_print_operation_run_dialog(pending->operation, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
+  if (pending->window) {
+    g_object_remove_weak_pointer(G_OBJECT(pending->window), reinterpret_cast<gpointer*>(&pending->window));
+    // A cancelled dialog prints nothing: the window goes now.
+    if (response == WEBKIT_PRINT_OPERATION_RESPONSE_CANCEL) gtk_widget_destroy(pending->window);
+  }
+  g_object_unref(pending->operation);
+  g_object_unref(pending->view);
+  delete pending;
+  return G_SOURCE_REMOVE;
+}
+
+// WebKit would run the print dialog inside the page's own call, holding the page
+// process (the main page's too, since the print window shares it) until the dialog
+// closes. Answer the page at once and show the dialog from the main loop instead.
+gboolean print_later(WebKitWebView* view, WebKitPrintOperation* operation, gpointer window) {
+  auto* pending = new PendingPrint{WEBKIT_PRINT_OPERATION(g_object_ref(operation)),
+                                   WEBKIT_WEB_VIEW(g_object_ref(view)), static_cast<GtkWidget*>(window)};
+  // The window may be closed before the dialog shows or while it is up.
+  if (pending->window)
+    g_object_add_weak_pointer(G_OBJECT(pending->window), reinterpret_cast<gpointer*>(&pending->window));
+  g_idle_add(run_print_dialog, pending);
+  return TRUE;
+}
+
 GtkWidget* create_blank_window(WebKitWebView* opener, WebKitNavigationAction* action, gpointer parent) {
   const char* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   if (!is_blank(target ? target : "")) return nullptr;
@@ -53,6 +93,7 @@ GtkWidget* create_blank_window(WebKitWebView* opener, WebKitNavigationAction* ac
   g_object_bind_property(view, "title", window, "title", G_BINDING_DEFAULT);
   g_signal_connect_swapped(view, "ready-to-show", G_CALLBACK(gtk_widget_show_all), window);
   g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
+  g_signal_connect(view, "print", G_CALLBACK(print_later), window);
   return GTK_WIDGET(view);
 }
 
@@ -60,6 +101,10 @@ GtkWidget* create_blank_window(WebKitWebView* opener, WebKitNavigationAction* ac
 
 void allow_blank_windows(WebKitWebView* web_view, GtkWindow* parent) {
   g_signal_connect(web_view, "create", G_CALLBACK(create_blank_window), parent);
+}
+
+void print_without_holding_the_page(WebKitWebView* web_view) {
+  g_signal_connect(web_view, "print", G_CALLBACK(print_later), nullptr);
 }
 
 bool is_our_page(const char* uri) {

@@ -23,6 +23,11 @@ void lock_navigation(WebKitWebView* web_view);
 // An empty window the page opens (window.open with no address, as printing does) gets
 // a window of its own over `parent`, closed with it; it shows only what the page
 // writes into it and has no bridge.
+// A window printing its own page closes once printing ends or is cancelled.
 void allow_blank_windows(WebKitWebView* web_view, GtkWindow* parent);
+
+// window.print() returns at once and the print dialog follows from the main loop,
+// so the page keeps running while the dialog is open.
+void print_without_holding_the_page(WebKitWebView* web_view);
 
 }  // namespace morvel::shell

@@ -233,6 +233,15 @@ describe("the recipe sheet in a browser", () => {
     expect(await printed.locator("h2").allTextContents()).toEqual(["Ingredients", "Method"]);
     expect(await printed.locator("script").count()).toBe(0);
     expect(await printed.locator(".image img").getAttribute("src")).toMatch(/^data:image\/jpeg;base64,/);
+
+    // A refused print window is said, not passed over in silence.
+    await printed.close();
+    await page.evaluate(() => (window.open = () => null));
+    await view.getByRole("button", { name: "More options" }).click();
+    await page.getByRole("menuitem", { name: "Print Recipe" }).click();
+    await expect
+      .poll(() => page.getByText("The print window could not be opened, so nothing was printed. Try Print Recipe again.").count())
+      .toBe(1);
     await context.close();
   });
 

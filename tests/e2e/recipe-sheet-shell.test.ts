@@ -1,13 +1,14 @@
 /**
  * The recipe sheet in the real window under Xvfb: a title typed into a new
  * recipe whose sheet is closed at once is there after the program restarts;
- * "Print Recipe" opens a window of its own titled by the recipe. A
- * screenshot of the open sheet is written to the temporary folder.
+ * "Print Recipe" opens a window of its own titled by the recipe, the page's
+ * timers keep running while the print dialog is open, and Cancel closes both.
+ * A screenshot of the open sheet is written to the temporary folder.
  */
 import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, expect, test } from "vitest";
-import { PROBE, findWindow, geometry, launch, run, scriptFile, sleep, startDisplay, xdotool, type Display } from "./host/harness";
+import { PROBE, findWindow, geometry, launch, run, scriptFile, sleep, startDisplay, until, xdotool, type Display } from "./host/harness";
 
 let display: Display;
 
@@ -35,6 +36,9 @@ const helpers = `
 `;
 
 const title = "Window soup & <bread>";
+
+const visible = async (display: Display, name: string) =>
+  (await run(display.env, "xdotool", ["search", "--onlyvisible", "--name", name])).trim() !== "";
 
 const editScript = `(async () => {
   ${helpers}
@@ -67,6 +71,9 @@ const checkScript = (id: string) => `(async () => {
     const item = await wait(() => byText('[role="menuitem"]', "Print Recipe"));
     await sleep(1000);
     await emit("sheet://item", centre(item));
+    // A page timer: its ticks stop arriving if the page is held while the dialog is up.
+    let ticks = 0;
+    setInterval(() => void emit("sheet://tick", ++ticks), 200);
   } catch (error) {
     await emit("sheet://shown", "failed: " + error);
     await emit("sheet://more", "failed: " + error);
@@ -101,7 +108,23 @@ test("an edit survives closing the sheet and restarting; printing opens its wind
     };
     await click((await second.waitForEvent("sheet://more", 30_000)) as { x: number; y: number });
     await click((await second.waitForEvent("sheet://item", 30_000)) as { x: number; y: number });
-    expect(await findWindow(display, `^${title.replace(/[&<>]/g, ".")}$`)).toBeTruthy();
+    const printTitle = `^${title.replace(/[&<>]/g, ".")}$`;
+    expect(await findWindow(display, printTitle)).toBeTruthy();
+
+    // The print dialog is up, and the page's timer still ticks.
+    const dialog = await findWindow(display, "^Print$");
+    const ticks = () => second.events.filter((e) => e.name === "sheet://tick").length;
+    const seen = ticks();
+    await until(async () => ticks() >= seen + 5, 30_000);
+    expect(await visible(display, "^Print$")).toBe(true);
+
+    // Cancel closes the dialog and the print window with it.
+    await xdotool(display, "windowactivate", "--sync", dialog);
+    await xdotool(display, "key", "Escape");
+    const closed = await until(async () => !(await visible(display, "^Print$")) && "dialog closed", 30_000).catch(() => "dialog still open");
+    const gone = await until(async () => !(await visible(display, printTitle)) && "print window gone", 30_000).catch(() => "print window still open");
+    expect([closed, gone]).toEqual(["dialog closed", "print window gone"]);
+    expect(await visible(display, "^Morvel$")).toBe(true);
   } finally {
     await second.stop();
   }

@@ -95,12 +95,13 @@ export const recipePrintDocument = (recipe: PrintableRecipe): string => {
   ].join("\n");
 };
 
-/** Opens the printable page in a new window and starts printing; a blocked window does nothing. */
-export const printRecipe = (recipe: PrintableRecipe): void => {
+/** Opens the printable page in a new window and starts printing; false when the window was refused. */
+export const printRecipe = (recipe: PrintableRecipe): boolean => {
   const printWindow = window.open("", "_blank");
-  if (!printWindow) return;
+  if (!printWindow) return false;
   printWindow.document.write(recipePrintDocument(recipe));
   printWindow.document.close();
   printWindow.focus();
   setTimeout(() => printWindow.print(), 500);
+  return true;
 };

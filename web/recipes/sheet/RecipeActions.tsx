@@ -22,6 +22,12 @@ interface RecipeActionsProps {
   readonly onDelete: () => void;
 }
 
+export const printWindowRefused = "The print window could not be opened, so nothing was printed. Try Print Recipe again.";
+
+const print = (recipe: RecipeDetail) => {
+  if (!printRecipe(recipe)) toast.error(printWindowRefused);
+};
+
 const copyAsText = async (recipe: RecipeDetail) => {
   try {
     await navigator.clipboard.writeText(recipeToPlainText(recipe));
@@ -64,7 +70,7 @@ export function RecipeActions({ recipe, onDelete }: RecipeActionsProps) {
           <DropdownMenuItem onSelect={() => setAddingToGroceries(true)}>Add to Grocery List</DropdownMenuItem>
           <DropdownMenuItem onSelect={() => setScheduling(true)}>Schedule on Meal Plan</DropdownMenuItem>
           <DropdownMenuSeparator />
-          <DropdownMenuItem onSelect={() => printRecipe(recipe)}>Print Recipe</DropdownMenuItem>
+          <DropdownMenuItem onSelect={() => print(recipe)}>Print Recipe</DropdownMenuItem>
           <DropdownMenuItem onSelect={() => void copyAsText(recipe)}>Copy as Text</DropdownMenuItem>
           <DropdownMenuSeparator />
           <DropdownMenuItem variant="destructive" onSelect={onDelete}>
