@@ -3,7 +3,10 @@
  * list and merged there; the first list made once even with two pages open, items typed
  * by hand merged and filed by aisle, ticking, re-filing an item and the choice remembered
  * for the next one, clearing, deleting the only list, and the phone layout with a swipe
- * that deletes a row.
+ * that deletes a row. Salt and unsalted butter from two recipes stay two items, a section
+ * header is neither added nor counted, deleting the shown list shows the next one, and on a
+ * phone deleting the only list leaves a fresh "Groceries" that takes items; an item over
+ * 1,000 characters says why where it was typed.
  */
 import fs from "node:fs";
 import os from "node:os";
@@ -17,6 +20,11 @@ import { harnessCaller } from "./pageHarness";
 import type { ServedPage } from "./pageServer";
 
 const call = harnessCaller<{ createRecipe(recipe: KitchenRecipe): Promise<string> }>();
+// Screenshots to look at go to MORVEL_SCREENSHOTS when that is set.
+const screenshot = async (page: Page, name: string) => {
+  const folder = process.env["MORVEL_SCREENSHOTS"];
+  if (folder) await page.screenshot({ path: path.join(folder, name) });
+};
 
 let served: ServedPage;
 let profile: string;
@@ -152,6 +160,73 @@ describe("groceries", () => {
     await expect.poll(() => row.getAttribute("data-state")).toBe("open");
     await row.getByRole("button", { name: "Delete", exact: true }).click();
     await expect.poll(() => page.getByText("No items yet").isVisible()).toBe(true);
+    await page.close();
+    expect(outside).toEqual([]);
+    expect(pageErrors).toEqual([]);
+  });
+
+  it("keeps salt and unsalted butter apart, and selects the next list when the shown one is deleted", async () => {
+    const page = await openPage("/recipes");
+    const caramel = await call(page, "createRecipe", {
+      title: "Salted caramel", method: "", lines: ["For the caramel:", "1 tsp salt", "1 cup sugar"],
+    });
+    const shortbread = await call(page, "createRecipe", {
+      title: "Shortbread", method: "", lines: ["1 cup unsalted butter", "2 cups flour"],
+    });
+    for (const [id, listChoice] of [[caramel, "new"], [shortbread, "Bake sale"]] as const) {
+      await page.goto(`${served.origin}/recipes?recipeId=${id}`);
+      await page.getByRole("button", { name: "Add to grocery list" }).click();
+      const dialog = page.getByRole("dialog", { name: "Add to Grocery List" });
+      if (listChoice === "new") {
+        // The section header is no ingredient and is not counted.
+        await expect.poll(() => dialog.textContent()).toContain('Add 2 ingredients from "Salted caramel" to a grocery list');
+        await dialog.getByRole("textbox", { name: "New list name" }).fill("Bake sale");
+        await dialog.getByRole("button", { name: "Create list" }).click();
+      } else await dialog.getByRole("button", { name: listChoice }).click();
+      await expect.poll(() => dialog.count()).toBe(0);
+    }
+    await page.goto(`${served.origin}/groceries`);
+    await page.getByRole("button", { name: "Bake sale" }).click();
+    await expect.poll(() => page.getByText("0 of 4 items checked").isVisible()).toBe(true);
+    const items = page.locator('[data-slot="grocery-item"]');
+    expect((await items.allTextContents()).sort()).toEqual(["Flour(2 cups)", "Salt(1 tsp)", "Sugar(1 cup)", "Unsalted butter(1 cup)"]);
+
+    // Deleting the shown list, the newest, shows the newest one left.
+    await page.getByRole("button", { name: "List options" }).first().click({ force: true });
+    await page.getByRole("menuitem", { name: "Delete list" }).click();
+    await expect.poll(() => page.locator("aside nav button[aria-current=true]").allTextContents()).toEqual(["Groceries"]);
+    await expect.poll(() => page.getByRole("heading", { name: "Groceries", level: 2 }).count()).toBe(1);
+    expect(await page.getByText("Select a grocery list to view").count()).toBe(0);
+    await page.close();
+    expect(pageErrors).toEqual([]);
+  });
+
+  it("on a phone, deleting the only list leaves a fresh Groceries selected and usable; an over-long item says why", async () => {
+    const page = await openPage("/groceries");
+    await page.setViewportSize({ width: 390, height: 844 });
+    await expect.poll(() => page.locator('[data-layout="compact"]').count()).toBe(1);
+    await addItem(page, "old bread");
+    await expect.poll(() => page.locator('[data-slot="grocery-item"]').allTextContents()).toEqual(["old bread"]);
+
+    await page.getByRole("button", { name: "List options" }).click();
+    await page.getByRole("menuitem", { name: "Delete list" }).click();
+    await expect.poll(() => page.getByText("No items yet").isVisible()).toBe(true);
+    expect(await page.getByText("Select a grocery list to view").count()).toBe(0);
+    await expect.poll(() => page.getByRole("button", { name: "List options" }).isVisible()).toBe(true);
+
+    const tooLong = "x".repeat(1001);
+    await addItem(page, tooLong);
+    const problem = page.locator('[data-slot="add-item-error"]');
+    await expect.poll(() => problem.textContent()).toBe("An item can be at most 1,000 characters long; this one has 1,001.");
+    expect(await page.getByRole("textbox", { name: "New item" }).inputValue()).toBe(tooLong);
+    expect(await page.getByRole("textbox", { name: "New item" }).getAttribute("aria-invalid")).toBe("true");
+    await screenshot(page, "groceries-phone-too-long.png");
+    await page.getByRole("textbox", { name: "New item" }).press("Backspace");
+    expect(await problem.count()).toBe(0);
+
+    await addItem(page, "2 lemons");
+    await expect.poll(() => page.locator('[data-slot="grocery-item"]').allTextContents()).toEqual(["2 lemons(2)"]);
+    await screenshot(page, "groceries-phone-after-delete.png");
     await page.close();
     expect(outside).toEqual([]);
     expect(pageErrors).toEqual([]);

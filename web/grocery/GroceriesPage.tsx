@@ -1,4 +1,4 @@
-import { Suspense, useEffect, useState } from "react";
+import { Suspense, useMemo, useState } from "react";
 import { useViewportClass, type GroceryListId } from "../data";
 import { cn } from "../ui";
 import { CompactGroceryList } from "./components/CompactGroceryList";
@@ -21,21 +21,22 @@ const EmptyText = ({ title, detail }: { readonly title: string; readonly detail:
 );
 
 export const GroceriesPage = () => {
-  const lists = useGroceryLists();
+  const storedLists = useGroceryLists();
   useDefaultGroceryList();
-  const [selectedId, setSelectedId] = useState<GroceryListId | undefined>(undefined);
+  const [chosenId, setSelectedId] = useState<GroceryListId | undefined>(undefined);
+  // A deleted list leaves the screen at once, before the store's answer drops it.
+  const [deletedIds, setDeletedIds] = useState<ReadonlySet<GroceryListId>>(() => new Set());
   const [renaming, setRenaming] = useState(false);
   const deleteList = useDeleteGroceryList();
   const clearChecked = useClearCheckedItems();
   const clearAll = useClearGroceryList();
   const compact = useViewportClass() === "mobile";
 
-  // The newest list is shown until the cook picks another, and again after the shown one is deleted.
-  useEffect(() => {
-    if (selectedId === undefined && lists.length > 0) setSelectedId(lists[0]!.id);
-  }, [lists, selectedId]);
-
-  const selected = lists.find((list) => list.id === selectedId);
+  const lists = useMemo(() => storedLists.filter((list) => !deletedIds.has(list.id)), [storedLists, deletedIds]);
+  // The newest list is shown until the cook picks another, and again once the shown one is gone
+  // (deleted here or on another device), so some list is always selected while one exists.
+  const selected = lists.find((list) => list.id === chosenId) ?? lists[0];
+  const selectedId = selected?.id;
   const actionsFor = (list: GroceryListSummary): GroceryListActions => ({
     onRename: () => {
       setSelectedId(list.id);
@@ -45,7 +46,7 @@ export const GroceriesPage = () => {
     onClearAll: () => void clearAll(list.id),
     onDelete: () => {
       deleteList(list.id);
-      if (list.id === selectedId) setSelectedId(undefined);
+      setDeletedIds((deleted) => new Set(deleted).add(list.id));
     },
   });
 

@@ -1,21 +1,31 @@
 import { Plus } from "lucide-react";
-import type { ReactNode } from "react";
+import { useId, type ReactNode } from "react";
 import { Button, Input } from "../../ui";
 import type { GroceryListView } from "../hooks/groceryListView";
 
-/** The field for a hand-typed item; Enter or the plus button adds it. */
-export const AddItemField = ({ view, children }: { readonly view: GroceryListView; readonly children?: ReactNode }) => (
-  <div className="flex items-center gap-2">
-    <Input
-      placeholder="Add an item..."
-      aria-label="New item"
-      value={view.newItem}
-      onChange={(event) => view.setNewItem(event.target.value)}
-      onKeyDown={(event) => event.key === "Enter" && view.handleAddItem()}
-    />
-    {children}
-    <Button size="icon" aria-label="Add item" onClick={view.handleAddItem}>
-      <Plus />
-    </Button>
-  </div>
-);
+/** The field for a hand-typed item; Enter or the plus button adds it. A refused item's reason shows under it. */
+export const AddItemField = ({ view, children }: { readonly view: GroceryListView; readonly children?: ReactNode }) => {
+  const problemId = useId();
+  return (
+    <div className="space-y-1">
+      <div className="flex items-center gap-2">
+        <Input
+          placeholder="Add an item..."
+          aria-label="New item"
+          aria-invalid={view.addItemError !== undefined}
+          aria-describedby={view.addItemError === undefined ? undefined : problemId}
+          value={view.newItem}
+          onChange={(event) => view.setNewItem(event.target.value)}
+          onKeyDown={(event) => event.key === "Enter" && view.handleAddItem()}
+        />
+        {children}
+        <Button size="icon" aria-label="Add item" onClick={view.handleAddItem}>
+          <Plus />
+        </Button>
+      </div>
+      {view.addItemError !== undefined && (
+        <p id={problemId} role="alert" data-slot="add-item-error" className="text-sm text-destructive">{view.addItemError}</p>
+      )}
+    </div>
+  );
+};

@@ -20,11 +20,20 @@ export const useAggregatedGroceryItems = (listId: GroceryListId): ReadonlyArray<
 
 const sourceIds = (item: AggregatedGroceryItem) => item.sources.map((source) => source.id as GroceryItemId);
 
+const itemMaxLength = 1000;
+
+/** Why a typed item was not added, said where it was typed. */
+export const addItemProblem = (text: string, error: unknown): string =>
+  error instanceof Error && error.message === "Invalid grocery item" && text.length > itemMaxLength
+    ? `An item can be at most ${itemMaxLength.toLocaleString("en-US")} characters long; this one has ${text.length.toLocaleString("en-US")}.`
+    : "The item could not be added. Try again.";
+
 /** What the grocery screens render: merged items under their aisles, and the actions on them. */
 export const useGroceryListView = (listId: GroceryListId) => {
   const list = useGroceryList(listId);
   const mergedItems = useAggregatedGroceryItems(listId);
-  const [newItem, setNewItem] = useState("");
+  const [newItem, setNewItemText] = useState("");
+  const [addItemError, setAddItemError] = useState<string | undefined>(undefined);
   const [selectedAisle, setSelectedAisle] = useState<string | undefined>(undefined);
   const addItem = useAddGroceryItem(listId);
   const updateItem = useUpdateGroceryItem();
@@ -32,12 +41,23 @@ export const useGroceryListView = (listId: GroceryListId) => {
   const setChecked = useSetGroceryItemsChecked();
   const deleteItems = useDeleteGroceryItems();
 
+  const setNewItem = useCallback((text: string) => {
+    setNewItemText(text);
+    setAddItemError(undefined);
+  }, []);
+
+  // A refused item keeps its text in the field, with the reason beside it.
   const handleAddItem = useCallback(() => {
     const text = newItem.trim();
     if (!text) return;
-    addItem(text, undefined, selectedAisle);
+    try {
+      addItem(text, undefined, selectedAisle);
+    } catch (error) {
+      setAddItemError(addItemProblem(text, error));
+      return;
+    }
     setNewItem("");
-  }, [addItem, newItem, selectedAisle]);
+  }, [addItem, newItem, selectedAisle, setNewItem]);
 
   const handleChangeItemAisle = useCallback((item: AggregatedGroceryItem, aisle: string) => {
     for (const id of sourceIds(item)) updateItem(id, { aisle });
@@ -54,7 +74,7 @@ export const useGroceryListView = (listId: GroceryListId) => {
 
   const groups = useMemo(() => groupByAisle(mergedItems), [mergedItems]);
   return {
-    list, mergedItems, newItem, setNewItem, selectedAisle, setSelectedAisle,
+    list, mergedItems, newItem, setNewItem, addItemError, selectedAisle, setSelectedAisle,
     handleAddItem, handleChangeItemAisle, handleRenameItem, toggleMergedItem, deleteMergedItem, ...groups,
   };
 };
