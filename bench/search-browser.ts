@@ -1,32 +1,43 @@
 /**
- * The recipe search over 10,000 generated recipes in a real page, with the
- * store's worker on its own thread: in headless Chromium and in the desktop
- * shell's web view under Xvfb. Prints the time to build the index from the
- * feed and the longest the page was blocked meanwhile, the median and 95th
- * percentile of a search, and the time from a title change to the index
- * finding the new title.
- * Run: npx tsx bench/search-browser.ts [count]
+ * The recipe search over a generated library in a real page, with the store's
+ * worker on its own thread: in headless Chromium and in the desktop shell's
+ * web view under Xvfb. From the feed's start: the time until every recipe's
+ * summary is in the library and until search covers it all, with the longest
+ * the page was blocked meanwhile; the median and 95th percentile of a search;
+ * the time from a title change to the index finding it and the longest block
+ * meanwhile. The baseline is the longest gap of the same watch on the idle page.
+ * Run: npx tsx bench/search-browser.ts [count] [chromium|shell|both]
  */
+import os from "node:os";
 import { runInChromium, runInDesktopShell, type FixtureBench } from "./fixturePageRuns";
 
 interface Figures {
   readonly count: number;
   readonly writeMs: number;
+  readonly idleBlockMs: number;
+  readonly shownMs: number;
   readonly buildMs: number;
   readonly buildBlockMs: number;
+  readonly buildLongTaskMs: number | undefined;
   readonly searchMedian: number;
   readonly searchP95: number;
   readonly changeMedian: number;
   readonly changeBlockMs: number;
+  readonly changeLongTaskMs: number | undefined;
 }
 const count = Number(process.argv[2] ?? 10_000);
-const report = (where: string, f: Figures) => {
-  console.log(`${where}, ${f.count} recipes (written through the store in ${(f.writeMs / 1000).toFixed(1)} s):`);
-  console.log(`  index built from the feed: ${f.buildMs.toFixed(0)} ms, page blocked at most ${f.buildBlockMs.toFixed(1)} ms (aim: 50 ms)`);
-  console.log(`  search: median ${f.searchMedian.toFixed(3)} ms, p95 ${f.searchP95.toFixed(3)} ms (aim: median under 1 ms)`);
-  console.log(`  title change to new title found: median ${f.changeMedian.toFixed(0)} ms, page blocked at most ${f.changeBlockMs.toFixed(1)} ms`);
+const where = process.argv[3] ?? "both";
+const load = () => `load ${os.loadavg()[0]!.toFixed(1)} on ${os.cpus().length} cores`;
+const longTask = (ms: number | undefined) => (ms === undefined ? "" : `; longest task by the browser's record ${ms.toFixed(0)} ms`);
+const report = (name: string, f: Figures) => {
+  console.log(`${name}, ${f.count} recipes (written through the store in ${(f.writeMs / 1000).toFixed(1)} s), ${load()}:`);
+  console.log(`  idle page, longest gap (baseline): ${f.idleBlockMs.toFixed(1)} ms`);
+  console.log(`  every recipe in the library: ${f.shownMs.toFixed(0)} ms; search complete: ${f.buildMs.toFixed(0)} ms (aim 3,000 ms)`);
+  console.log(`  page blocked at most ${f.buildBlockMs.toFixed(1)} ms meanwhile (aim 50 ms)${longTask(f.buildLongTaskMs)}`);
+  console.log(`  search: median ${f.searchMedian.toFixed(3)} ms, p95 ${f.searchP95.toFixed(3)} ms`);
+  console.log(`  title change to new title found: median ${f.changeMedian.toFixed(0)} ms (aim 500 ms), page blocked at most ${f.changeBlockMs.toFixed(1)} ms (aim 50 ms)${longTask(f.changeLongTaskMs)}`);
 };
 
-const bench: FixtureBench = { fixture: "search-browser", run: "benchSearch", args: [count], shellTimeoutMs: 1_800_000 };
-report("Chromium", await runInChromium<Figures>(bench));
-report("Desktop shell (WebKitGTK)", await runInDesktopShell<Figures>(bench));
+const bench: FixtureBench = { fixture: "search-browser", run: "benchSearch", args: [count], shellTimeoutMs: 3_600_000 };
+if (where !== "shell") report("Chromium", await runInChromium<Figures>(bench));
+if (where !== "chromium") report("Desktop shell (WebKitGTK)", await runInDesktopShell<Figures>(bench));

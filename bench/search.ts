@@ -1,4 +1,8 @@
-// Prints how the in-memory recipe search performs over a generated library.
+// Prints how the in-memory recipe search performs over a generated library: the build, a
+// search, and a title change and a new rating found by the index, beside the same changes
+// made by indexing the whole recipe again (how every change was indexed before).
+// Run: npx tsx bench/search.ts [count]
+import os from "node:os";
 import { performance } from "node:perf_hooks";
 import { createRecipeSearch } from "../web/data/recipeSearchIndex";
 import type { RecipeFeedRow } from "../web/data/recipeSummary";
@@ -6,7 +10,7 @@ import { createLibrary } from "./searchLibrary";
 
 const { pick, recipe } = createLibrary(42);
 
-const rows: RecipeFeedRow[] = Array.from({ length: 10_000 }, (_, i) => {
+const rows: RecipeFeedRow[] = Array.from({ length: Number(process.argv[2] ?? 10_000) }, (_, i) => {
   const { title, method, rating, lines, tag } = recipe(i);
   return {
     id: `recipe${i}`,
@@ -16,7 +20,7 @@ const rows: RecipeFeedRow[] = Array.from({ length: 10_000 }, (_, i) => {
     prepTime: "10 min",
     ingredients: lines.map((item) => ({ item })),
     tags: [{ tag }],
-    images: [],
+    pictures: [],
   };
 });
 
@@ -35,7 +39,7 @@ const watchBlocking = () => {
 };
 
 const search = createRecipeSearch();
-let stop = watchBlocking();
+const stop = watchBlocking();
 let start = performance.now();
 await search.indexFeedRows(rows);
 const buildMs = performance.now() - start;
@@ -49,15 +53,37 @@ for (let i = 0; i < 500; i++) {
   times.push(performance.now() - start);
 }
 
-const changed = rows.map((row, i) => (i === 1234 ? { ...row, title: "Quokka surprise" } : row));
-stop = watchBlocking();
-start = performance.now();
-await search.indexFeedRows(changed);
-const changeMs = performance.now() - start;
-const changeBlockMs = stop();
-const found = search.searchRecipes({ query: "quokka" }).map((s) => s.title);
+const changeTimes = (change: (row: RecipeFeedRow, round: number) => RecipeFeedRow) => {
+  const times: number[] = [];
+  const wholeTimes: number[] = [];
+  return async () => {
+    for (let round = 0; round < 5; round++) {
+      const at = (round * 997 + 13) % rows.length;
+      rows[at] = change(rows[at]!, round);
+      let started = performance.now();
+      await search.indexFeedRows(rows);
+      times.push(performance.now() - started);
+      // The baseline: the next recipe indexed again whole with the same change.
+      const other = change(rows[at + 1]!, round);
+      rows[at + 1] = other;
+      started = performance.now();
+      search.recipeSearchIndex.update({
+        id: other.id, title: other.title, method: other.method ?? null, url: null, prepTime: other.prepTime ?? null,
+        cookTime: null, totalTime: null, createdAt: null, rating: other.rating ?? null,
+        tags: [String((other.tags as { tag: string }[])[0]!.tag)], ingredients: (other.ingredients as { item: string }[]).map((line) => line.item),
+      });
+      wholeTimes.push(performance.now() - started);
+      await search.indexFeedRows(rows);
+    }
+    return { median: percentile(times, 0.5), whole: percentile(wholeTimes, 0.5) };
+  };
+};
+const title = await changeTimes((row, round) => ({ ...row, title: `Quokka surprise ${round}` }))();
+const found = search.searchRecipes({ query: "quokka" }).length;
+const rating = await changeTimes((row, round) => ({ ...row, rating: round }))();
 
-console.log(`recipes: ${rows.length}`);
+console.log(`recipes: ${rows.length}; load ${os.loadavg()[0]!.toFixed(1)} (1 min) on ${os.cpus().length} cores`);
 console.log(`index build: ${buildMs.toFixed(0)} ms (longest block ${buildBlockMs.toFixed(1)} ms)`);
 console.log(`search: median ${percentile(times, 0.5).toFixed(3)} ms, p95 ${percentile(times, 0.95).toFixed(3)} ms`);
-console.log(`title change to new title found: ${changeMs.toFixed(0)} ms (longest block ${changeBlockMs.toFixed(1)} ms) -> ${found.join(", ")}`);
+console.log(`title change indexed: median ${title.median.toFixed(1)} ms (whole recipe again: ${title.whole.toFixed(1)} ms); new titles found: ${found} of 10`);
+console.log(`rating change indexed: median ${rating.median.toFixed(1)} ms (whole recipe again: ${rating.whole.toFixed(1)} ms)`);

@@ -103,13 +103,22 @@ export const createLibrary = (seed: number) => {
   // What people type into the search box: names of ingredients, dishes and cuisines.
   const searchWord = byRank([...withPlurals(ingredients), ...withPlurals(dishes), ...cuisines, ...varieties]);
 
-  /** Recipe number i: a title, a method of two to four paragraphs, 5 to 14 ingredient lines and a tag. */
-  const recipe = (i: number) => ({
-    title: title(),
-    method: Array.from({ length: 2 + Math.floor(random() * 3) }, () => `<p>${paragraph()}</p>`).join(""),
-    rating: i % 11,
-    lines: Array.from({ length: 5 + Math.floor(random() * 10) }, line),
-    tag: random() < 0.5 ? cuisine() : random() < 0.5 ? dish() : adjective(),
-  });
+  const someTag = () => (random() < 0.5 ? cuisine() : random() < 0.5 ? dish() : adjective());
+
+  /**
+   * Recipe number i: a title, a method of 4 to 14 paragraphs (about 100 to 500 words, as
+   * recipes saved from the web have), 5 to 14 ingredient lines and one or two tags.
+   */
+  const recipe = (i: number) => {
+    const tag = someTag();
+    return {
+      title: title(),
+      method: Array.from({ length: 4 + Math.floor(random() * 11) }, () => `<p>${paragraph()}</p>`).join(""),
+      rating: i % 11,
+      lines: Array.from({ length: 5 + Math.floor(random() * 10) }, line),
+      tag,
+      tags: random() < 0.5 ? [tag] : [...new Set([tag, someTag()])],
+    };
+  };
   return { pick: searchWord, recipe };
 };

@@ -8,7 +8,7 @@ import { createRecipeSearch } from "../../web/data/recipeSearchIndex";
 import { databaseIndexes, databaseSchema } from "../../web/data/schema";
 import { syncSearchIndex } from "../../web/data/searchIndexSync";
 import { createLibrary } from "../searchLibrary";
-import { percentile, watchBlocking } from "../pageTiming";
+import { percentile, watchBlocking, watchLongTasks } from "../pageTiming";
 
 const inDesktopShell = "__MORVEL__" in window;
 const db = createDarvoInstance(createBrowserDeps({ storage: inDesktopShell ? "desktop-file" : "opfs-pool" }), databaseSchema, {
@@ -29,13 +29,14 @@ const run = async (count: number) => {
   for (let batch = 0; batch < count; batch += 250) {
     const written = new Promise<void>((resolve) => {
       for (let i = batch; i < Math.min(count, batch + 250); i++) {
-        const { title, method, rating, lines, tag } = recipe(i);
+        const { title, method, rating, lines, tags } = recipe(i);
         const created = db.insert("recipes", { title, method, rating });
         if (!created.ok) throw new Error("insert failed");
         const id = created.value.id as never;
         ids.push(id);
         for (const item of lines) db.insert("ingredients", { recipeId: id, item });
-        db.insert("recipeTags", { recipeId: id, tag }, i === Math.min(count, batch + 250) - 1 ? { onComplete: resolve } : {});
+        const last = i === Math.min(count, batch + 250) - 1;
+        tags.forEach((tag, t) => db.insert("recipeTags", { recipeId: id, tag }, last && t === tags.length - 1 ? { onComplete: resolve } : {}));
       }
     });
     await written;
@@ -43,13 +44,22 @@ const run = async (count: number) => {
 
   const writeMs = performance.now() - writeStarted;
 
-  const search = createRecipeSearch();
+  // The baseline: the longest gap of the same watch on the page left idle for two seconds.
   let stop = watchBlocking();
+  await new Promise((resolve) => setTimeout(resolve, 2000));
+  const idleBlockMs = stop();
+
+  const search = createRecipeSearch();
+  stop = watchBlocking();
+  const stopLongTasks = watchLongTasks();
   let started = performance.now();
   syncSearchIndex(db, search);
   await until(() => search.allRecipeSummaries().length === count);
+  const shownMs = performance.now() - started;
+  await until(() => search.searchIndexProgress().complete);
   const buildMs = performance.now() - started;
   const buildBlockMs = stop();
+  const buildLongTaskMs = stopLongTasks();
 
   // Each query 20 times over: the web view's clock is coarse.
   const times: number[] = [];
@@ -62,6 +72,7 @@ const run = async (count: number) => {
 
   const changes: number[] = [];
   stop = watchBlocking();
+  const stopChangeLongTasks = watchLongTasks();
   for (let round = 0; round < 5; round++) {
     // Words no generated title has: the results are sorted by title and cut.
     const title = `Quokka ${["alpha", "bravo", "charlie", "delta", "wombat"][round]}`;
@@ -71,11 +82,16 @@ const run = async (count: number) => {
     changes.push(performance.now() - started);
   }
   const changeBlockMs = stop();
+  const changeLongTaskMs = stopChangeLongTasks();
   return {
     count,
     writeMs,
+    idleBlockMs,
+    shownMs,
     buildMs,
     buildBlockMs,
+    buildLongTaskMs,
+    changeLongTaskMs,
     searchMedian: percentile(times, 0.5),
     searchP95: percentile(times, 0.95),
     changeMedian: percentile(changes, 0.5),

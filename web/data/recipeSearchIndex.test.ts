@@ -150,6 +150,41 @@ describe("recipe search", () => {
   });
 });
 
+describe("a changed recipe", () => {
+  it("is found exactly as in an index built afresh, whichever fields changed", async () => {
+    const start = [
+      row("a", "Leek soup", { method: "Sweat the leeks", prepTime: "10 min", tags: tagged("Winter"), ingredients: [{ item: "2 leeks" }] }),
+      row("b", "Plum tart", { method: "Bake the plums", url: "https://example.org/tart", tags: tagged("Baking") }),
+      row("c", "Bean stew", { method: "Simmer slowly", cookTime: "2 h", ingredients: [{ item: "beans" }] }),
+    ];
+    const changes: Array<[what: string, id: string, change: Partial<RecipeFeedRow>]> = [
+      ["title", "a", { title: "Potato soup" }],
+      ["method gone", "b", { method: null }],
+      ["rating only", "c", { rating: 9 }],
+      ["times and address", "a", { prepTime: null, cookTime: "40 min", url: "https://example.org/soup" }],
+      ["tags", "b", { tags: tagged("Dessert", "Baking") }],
+      ["lines", "c", { ingredients: [{ item: "chickpeas" }, { item: "cumin" }] }],
+      ["title and lines", "a", { title: "Leek and potato soup", ingredients: [{ item: "leeks" }, { item: "potatoes" }] }],
+    ];
+    const queries = ["leek", "potato", "soup", "plum", "bake", "tart", "example", "slowly", "stew", "40", "10", "chickpea", "bean", "cumin", "dessert", "winter"];
+    // Hits of equal rank come in the order they were indexed, which differs: each field's hits by id.
+    const byId = (results: ReadonlyArray<{ field?: string; tag?: string; result: ReadonlyArray<unknown> }>) =>
+      results.map(({ result, ...rest }) => ({ ...rest, result: [...result].sort((x, y) => JSON.stringify(x).localeCompare(JSON.stringify(y))) }));
+    const answers = (search: Awaited<ReturnType<typeof library>>) => ({
+      found: queries.map((query) => byId(search.recipeSearchIndex.search(query, { enrich: true, limit: 100 }))),
+      tagged: ["Winter", "Dessert", "Baking", "chickpeas", "beans"].map((tag) =>
+        byId(search.recipeSearchIndex.search({ tag: [{ field: "tags", tag }, { field: "ingredients", tag }] }))),
+    });
+    const search = await library(start);
+    let rows = start;
+    for (const [what, id, change] of changes) {
+      rows = rows.map((each) => (each.id === id ? { ...each, ...change } : each));
+      await search.indexFeedRows(rows);
+      expect(answers(search), what).toEqual(answers(await library(rows)));
+    }
+  });
+});
+
 describe("the first build over the library", () => {
   it("shows every summary before the words are indexed, reports progress, and ends complete", async () => {
     const search = createRecipeSearch();

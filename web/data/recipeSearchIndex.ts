@@ -43,6 +43,39 @@ export const createRecipeSearchIndex = () =>
 
 export type RecipeSearchIndex = ReturnType<typeof createRecipeSearchIndex>;
 
+const textFields = ["title", "method", "url", "prepTime", "cookTime", "totalTime"] as const;
+const storedFields = ["title", "rating", "prepTime", "cookTime", "totalTime", "createdAt"] as const;
+
+/** What a recipe is indexed as; its texts are the feed row's own, not copies. */
+const toIndexedDocument = (row: RecipeFeedRow) => {
+  const { title, method, url, prepTime, cookTime, totalTime, createdAt, rating } = row;
+  return {
+    id: row.id,
+    title,
+    method: method ?? null,
+    url: url ?? null,
+    prepTime: prepTime ?? null,
+    cookTime: cookTime ?? null,
+    totalTime: totalTime ?? null,
+    createdAt: createdAt ?? null,
+    rating: rating ?? null,
+    ...(({ tags, ingredients }) => ({ tags, ingredients }))(feedRowLists(row)),
+  };
+};
+type IndexedDocument = ReturnType<typeof toIndexedDocument>;
+
+/** The index's per-field word indexes and its stored fields, to change one field of a recipe. */
+interface IndexParts {
+  readonly index: Map<string, {
+    remove(id: string, keepRegistered: boolean): void;
+    add(id: string, text: string, append: boolean, skipUpdate: boolean): void;
+  }>;
+  readonly store: Map<string, unknown>;
+}
+
+const sameTexts = (a: ReadonlyArray<string>, b: ReadonlyArray<string>) =>
+  a.length === b.length && a.every((text, i) => text === b[i]);
+
 const sliceMs = 12;
 const yieldToPage = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
@@ -56,10 +89,11 @@ export const createRecipeSearch = () => {
   const recipeSummaries = new Map<RecipeId, RecipeSummary>();
 
   // What each id was last indexed with, so a refresh skips recipes that did
-  // not change: the row itself (the store keeps unchanged rows' identity), or
-  // else its content.
+  // not change (the store keeps unchanged rows' identity) and indexes again
+  // only the fields that did.
   const indexedRows = new Map<string, RecipeFeedRow>();
-  const indexedContent = new Map<string, string>();
+  const indexedDocuments = new Map<string, IndexedDocument>();
+  const indexParts = recipeSearchIndex as unknown as IndexParts;
 
   // Screens follow the summaries through a version that moves whenever one
   // of them was added, replaced or removed.
@@ -75,26 +109,26 @@ export const createRecipeSearch = () => {
   };
 
   const indexDocument = (row: RecipeFeedRow): void => {
-    const { title, method, url, prepTime, cookTime, totalTime, createdAt, rating } = row;
-    const { tags, ingredients } = feedRowLists(row);
-    const document = {
-      id: row.id,
-      title,
-      method: method ?? null,
-      url: url ?? null,
-      prepTime: prepTime ?? null,
-      cookTime: cookTime ?? null,
-      totalTime: totalTime ?? null,
-      createdAt: createdAt ?? null,
-      rating: rating ?? null,
-      tags,
-      ingredients,
-    };
-    const content = JSON.stringify(document);
-    if (indexedContent.get(row.id) !== content) {
-      recipeSearchIndex.update(document);
-      indexedContent.set(row.id, content);
+    const next = toIndexedDocument(row);
+    const previous = indexedDocuments.get(row.id);
+    if (!previous || !sameTexts(previous.tags, next.tags) || !sameTexts(previous.ingredients, next.ingredients)) {
+      recipeSearchIndex.update(next);
+    } else {
+      // Only the fields that changed: indexing a recipe again whole makes the
+      // index look for its id under every word of the library, which at
+      // 10,000 recipes held the page for a tenth of a second on a rename or a
+      // new rating.
+      for (const field of textFields) {
+        if (previous[field] === next[field]) continue;
+        const fieldIndex = indexParts.index.get(field)!;
+        fieldIndex.remove(row.id, true);
+        const text = next[field];
+        if (text) fieldIndex.add(row.id, text, false, true);
+      }
+      if (storedFields.some((field) => previous[field] !== next[field]))
+        indexParts.store.set(row.id, Object.fromEntries(["id", ...storedFields].map((field) => [field, next[field as keyof IndexedDocument]])));
     }
+    indexedDocuments.set(row.id, next);
     indexedRows.set(row.id, row);
   };
 
@@ -170,7 +204,7 @@ export const createRecipeSearch = () => {
     for (const id of removed) {
       recipeSearchIndex.remove(id);
       indexedRows.delete(id);
-      indexedContent.delete(id);
+      indexedDocuments.delete(id);
       recipeSummaries.delete(id as RecipeId);
     }
     if (removed.length > 0) changed();
