@@ -21,6 +21,9 @@ const transport: DesktopFileTransport = {
   exists: () => true,
   write: () => {},
   remove: () => {},
+  lock: () => true,
+  unlock: () => {},
+  reserved: () => false,
 };
 
 const file = new BufferedFile(transport, "Bench/darvo1.db", content.length);

@@ -29,6 +29,11 @@ struct Fd {
   ~Fd() {
     if (fd >= 0) close(fd);
   }
+  int release() {
+    int f = fd;
+    fd = -1;
+    return f;
+  }
 };
 
 FileResult failure(const std::string& what, const std::string& path, int error = errno) {
@@ -37,52 +42,33 @@ FileResult failure(const std::string& what, const std::string& path, int error =
   return {false, {}, what + " " + path + ": " + std::strerror(error)};
 }
 
-// The store's folder, opened without following a link. `fd` stays -1 when the
-// folder does not exist and `create` is false.
-struct StoreDir {
-  Fd fd;
-  std::optional<FileResult> error;
-};
-
-StoreDir openStore(const std::string& root, const std::string& store, bool create) {
-  // The root is the user's own data folder, wherever it lives; below it nothing is followed.
-  if (create && mkdir(root.c_str(), 0700) != 0 && errno != EEXIST) return {Fd(), failure("cannot create", root)};
-  Fd rootFd(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (rootFd.fd < 0) {
-    if (errno == ENOENT && !create) return {};
-    return {Fd(), failure("cannot open", root)};
-  }
-  const std::string path = root + "/" + store;
-  const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-  Fd dir(openat(rootFd.fd, store.c_str(), flags));
-  if (dir.fd < 0 && errno == ENOENT && create) {
-    if (mkdirat(rootFd.fd, store.c_str(), 0700) != 0 && errno != EEXIST) return {Fd(), failure("cannot create", path)};
-    // A new directory entry lasts only once its folder is synced too.
-    fsync(rootFd.fd);
-    dir.fd = openat(rootFd.fd, store.c_str(), flags);
-  }
-  if (dir.fd < 0) {
-    if (errno == ENOENT && !create) return {};
-    return {Fd(), failure("cannot open", path)};
-  }
-  return {std::move(dir), std::nullopt};
-}
+FileResult done(std::string data = {}) { return {true, std::move(data), {}}; }
 
 // A plain file with one name, in the store's folder only. Never a link, a pipe
 // or a device (a pipe opened for reading would block); never a file that is
 // also hard-linked from elsewhere, which could be any file of the user's.
 bool isOwnPlainFile(const struct stat& info) { return S_ISREG(info.st_mode) && info.st_nlink == 1; }
 
-Fd openFile(int dir, const std::string& file, int flags) {
-  Fd f(openat(dir, file.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
-  if (f.fd < 0) return f;
-  struct stat info {};
-  if (fstat(f.fd, &info) != 0 || !isOwnPlainFile(info)) {
-    errno = ENXIO;
-    return Fd();
+// SQLite's lock bytes: every SQLite program on this file takes the same ones.
+constexpr off_t kPendingByte = 0x40000000;
+constexpr off_t kReservedByte = kPendingByte + 1;
+constexpr off_t kSharedFirst = kPendingByte + 2;
+constexpr off_t kSharedSize = 510;
+
+// 0, or the errno; EAGAIN/EACCES mean another holder.
+int setLock(int fd, short type, off_t start, off_t length) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = start;
+  lock.l_len = length;
+  while (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+    if (errno != EINTR) return errno;
   }
-  return f;
+  return 0;
 }
+
+bool isBusy(int error) { return error == EAGAIN || error == EACCES; }
 
 }  // namespace
 
@@ -119,92 +105,225 @@ bool isSafeName(std::string_view name) {
 
 std::string DbFiles::pathOf(const std::string& file) const { return root_ + "/" + store_ + "/" + file; }
 
-FileResult DbFiles::read(const std::string& file, std::uint64_t offset, std::uint32_t length) const {
-  auto path = pathOf(file);
-  auto dir = openStore(root_, store_, false);
-  if (dir.error) return *dir.error;
-  if (dir.fd.fd < 0) return {true, {}, {}};
-  Fd f = openFile(dir.fd.fd, file, O_RDONLY);
-  if (f.fd < 0) {
-    if (errno == ENOENT) return {true, {}, {}};  // a missing file reads as empty
-    return failure("cannot open", path);
+DbFiles::~DbFiles() {
+  for (auto& [name, open] : files_) close(open.fd);
+  if (dir_ >= 0) close(dir_);
+}
+
+int DbFiles::storeDir(bool create, std::optional<FileResult>& error) {
+  if (dir_ >= 0) return dir_;
+  // The root is the user's own data folder, wherever it lives; below it nothing is followed.
+  if (create && mkdir(root_.c_str(), 0700) != 0 && errno != EEXIST) {
+    error = failure("cannot create", root_);
+    return -1;
   }
+  Fd rootFd(open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (rootFd.fd < 0) {
+    if (errno != ENOENT || create) error = failure("cannot open", root_);
+    return -1;
+  }
+  const std::string path = root_ + "/" + store_;
+  const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  Fd dir(openat(rootFd.fd, store_.c_str(), flags));
+  if (dir.fd < 0 && errno == ENOENT && create) {
+    if (mkdirat(rootFd.fd, store_.c_str(), 0700) != 0 && errno != EEXIST) {
+      error = failure("cannot create", path);
+      return -1;
+    }
+    // A new directory entry lasts only once its folder is synced too.
+    fsync(rootFd.fd);
+    dir.fd = openat(rootFd.fd, store_.c_str(), flags);
+  }
+  if (dir.fd < 0) {
+    if (errno != ENOENT || create) error = failure("cannot open", path);
+    return -1;
+  }
+  dir_ = dir.release();
+  return dir_;
+}
+
+DbFiles::OpenFile* DbFiles::openFile(const std::string& file, bool create, std::optional<FileResult>& error) {
+  if (auto it = files_.find(file); it != files_.end()) return &it->second;
+  int dir = storeDir(create, error);
+  if (dir < 0) return nullptr;
+  const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  Fd f(openat(dir, file.c_str(), flags, 0600));
+  bool created = false;
+  if (f.fd < 0 && errno == ENOENT && create) {
+    f.fd = openat(dir, file.c_str(), flags | O_CREAT | O_EXCL, 0600);
+    created = f.fd >= 0;
+  }
+  if (f.fd < 0) {
+    if (errno != ENOENT || create) error = failure("cannot open", pathOf(file));
+    return nullptr;
+  }
+  struct stat info {};
+  if (fstat(f.fd, &info) != 0 || !isOwnPlainFile(info)) {
+    error = failure("cannot open", pathOf(file), ENXIO);
+    return nullptr;
+  }
+  // A new directory entry lasts only once its folder is synced too.
+  if (created) fsync(dir);
+  return &files_.emplace(file, OpenFile{f.release()}).first->second;
+}
+
+FileResult DbFiles::read(const std::string& file, std::uint64_t offset, std::uint32_t length) {
+  std::lock_guard guard(mutex_);
+  std::optional<FileResult> error;
+  OpenFile* f = openFile(file, false, error);
+  if (error) return *error;
+  if (!f) return done();  // a missing file reads as empty
   std::string bytes(length, '\0');
   std::size_t got = 0;
   while (got < length) {
-    ssize_t n = pread(f.fd, bytes.data() + got, length - got, static_cast<off_t>(offset + got));
+    ssize_t n = pread(f->fd, bytes.data() + got, length - got, static_cast<off_t>(offset + got));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return failure("cannot read", path);
+    if (n < 0) return failure("cannot read", pathOf(file));
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
   bytes.resize(got);
-  return {true, std::move(bytes), {}};
+  return done(std::move(bytes));
 }
 
-FileResult DbFiles::size(const std::string& file) const {
-  auto path = pathOf(file);
-  auto dir = openStore(root_, store_, false);
-  if (dir.error) return *dir.error;
-  if (dir.fd.fd < 0) return {true, "0", {}};
-  Fd f = openFile(dir.fd.fd, file, O_RDONLY);
-  if (f.fd < 0) {
-    if (errno == ENOENT) return {true, "0", {}};
-    return failure("cannot open", path);
-  }
+FileResult DbFiles::size(const std::string& file) {
+  std::lock_guard guard(mutex_);
+  std::optional<FileResult> error;
+  OpenFile* f = openFile(file, false, error);
+  if (error) return *error;
+  if (!f) return done("0");
   struct stat info {};
-  if (fstat(f.fd, &info) != 0) return failure("cannot stat", path);
-  return {true, std::to_string(info.st_size), {}};
+  if (fstat(f->fd, &info) != 0) return failure("cannot stat", pathOf(file));
+  return done(std::to_string(info.st_size));
 }
 
-FileResult DbFiles::exists(const std::string& file) const {
-  auto dir = openStore(root_, store_, false);
-  if (dir.error) return *dir.error;
-  if (dir.fd.fd < 0) return {true, "0", {}};
+FileResult DbFiles::exists(const std::string& file) {
+  std::lock_guard guard(mutex_);
+  std::optional<FileResult> error;
+  int dir = storeDir(false, error);
+  if (error) return *error;
+  if (dir < 0) return done("0");
   struct stat info {};
-  if (fstatat(dir.fd.fd, file.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (errno == ENOENT) return {true, "0", {}};
+  if (fstatat(dir, file.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return done("0");
     return failure("cannot stat", pathOf(file));
   }
   if (!isOwnPlainFile(info)) return failure("cannot open", pathOf(file), ENXIO);
-  return {true, "1", {}};
+  return done("1");
 }
 
 FileResult DbFiles::apply(const std::string& file, const std::vector<BatchOp>& ops) {
-  auto path = pathOf(file);
-  auto dir = openStore(root_, store_, true);
-  if (dir.error) return *dir.error;
-  struct stat before {};
-  bool existed = fstatat(dir.fd.fd, file.c_str(), &before, AT_SYMLINK_NOFOLLOW) == 0;
-  Fd f = openFile(dir.fd.fd, file, O_RDWR | O_CREAT);
-  if (f.fd < 0) return failure("cannot open", path);
+  std::lock_guard guard(mutex_);
+  std::optional<FileResult> error;
+  OpenFile* f = openFile(file, true, error);
+  if (error) return *error;
+  const auto path = pathOf(file);
   for (const auto& op : ops) {
     if (const auto* w = std::get_if<WriteOp>(&op)) {
-      std::size_t done = 0;
-      while (done < w->bytes.size()) {
-        ssize_t n = pwrite(f.fd, w->bytes.data() + done, w->bytes.size() - done, static_cast<off_t>(w->offset + done));
+      std::size_t written = 0;
+      while (written < w->bytes.size()) {
+        ssize_t n = pwrite(f->fd, w->bytes.data() + written, w->bytes.size() - written,
+                           static_cast<off_t>(w->offset + written));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return failure("cannot write", path);
-        done += static_cast<std::size_t>(n);
+        written += static_cast<std::size_t>(n);
       }
-    } else if (ftruncate(f.fd, static_cast<off_t>(std::get<TruncateOp>(op).size)) != 0) {
+    } else if (ftruncate(f->fd, static_cast<off_t>(std::get<TruncateOp>(op).size)) != 0) {
       return failure("cannot truncate", path);
     }
   }
-  if (fsync(f.fd) != 0) return failure("cannot sync", path);
-  if (!existed) fsync(dir.fd.fd);
-  return {true, {}, {}};
+  // The data and the size it needs; a change of times alone need not wait for the disk.
+  if (fdatasync(f->fd) != 0) return failure("cannot sync", path);
+  return done();
 }
 
 FileResult DbFiles::remove(const std::string& file) {
-  auto path = pathOf(file);
-  auto dir = openStore(root_, store_, false);
-  if (dir.error) return *dir.error;
-  if (dir.fd.fd < 0) return {true, {}, {}};
+  std::lock_guard guard(mutex_);
+  std::optional<FileResult> error;
+  int dir = storeDir(false, error);
+  if (error) return *error;
+  if (dir < 0) return done();
+  if (auto it = files_.find(file); it != files_.end()) {
+    close(it->second.fd);
+    files_.erase(it);
+  }
   // unlinkat removes a link itself, never what it points to.
-  if (unlinkat(dir.fd.fd, file.c_str(), 0) != 0 && errno != ENOENT) return failure("cannot delete", path);
-  fsync(dir.fd.fd);
-  return {true, {}, {}};
+  if (unlinkat(dir, file.c_str(), 0) != 0 && errno != ENOENT) return failure("cannot delete", pathOf(file));
+  fsync(dir);
+  return done();
+}
+
+// The steps of SQLite's own POSIX locking, so that either side sees the other.
+FileResult DbFiles::lock(const std::string& file, LockLevel level) {
+  std::lock_guard guard(mutex_);
+  std::optional<FileResult> error;
+  OpenFile* f = openFile(file, true, error);
+  if (error) return *error;
+  const auto path = pathOf(file);
+  if (f->level >= level) return done("ok");
+  auto outcome = [&](int result) -> std::optional<FileResult> {
+    if (result == 0) return std::nullopt;
+    if (isBusy(result)) return done("busy");
+    return failure("cannot lock", path, result);
+  };
+  if (level == LockLevel::Shared) {
+    // The pending byte keeps a new reader out while a writer waits for exclusive.
+    if (auto r = outcome(setLock(f->fd, F_RDLCK, kPendingByte, 1))) return *r;
+    int shared = setLock(f->fd, F_RDLCK, kSharedFirst, kSharedSize);
+    setLock(f->fd, F_UNLCK, kPendingByte, 1);
+    if (auto r = outcome(shared)) return *r;
+    f->level = LockLevel::Shared;
+    return done("ok");
+  }
+  if (f->level == LockLevel::None) return {false, {}, "cannot lock " + path + ": no shared lock held"};
+  if (level == LockLevel::Reserved) {
+    if (auto r = outcome(setLock(f->fd, F_WRLCK, kReservedByte, 1))) return *r;
+    f->level = LockLevel::Reserved;
+    return done("ok");
+  }
+  if (f->level < LockLevel::Pending) {
+    if (auto r = outcome(setLock(f->fd, F_WRLCK, kPendingByte, 1))) return *r;
+    f->level = LockLevel::Pending;
+  }
+  if (level == LockLevel::Exclusive) {
+    if (auto r = outcome(setLock(f->fd, F_WRLCK, kSharedFirst, kSharedSize))) return *r;
+    f->level = LockLevel::Exclusive;
+  }
+  return done("ok");
+}
+
+FileResult DbFiles::unlock(const std::string& file, LockLevel level) {
+  std::lock_guard guard(mutex_);
+  auto it = files_.find(file);
+  if (it == files_.end() || it->second.level <= level) return done("ok");
+  OpenFile& f = it->second;
+  const auto path = pathOf(file);
+  if (level == LockLevel::Shared) {
+    if (f.level == LockLevel::Exclusive) {
+      if (int r = setLock(f.fd, F_RDLCK, kSharedFirst, kSharedSize)) return failure("cannot unlock", path, r);
+    }
+    if (int r = setLock(f.fd, F_UNLCK, kPendingByte, 2)) return failure("cannot unlock", path, r);
+  } else if (int r = setLock(f.fd, F_UNLCK, kPendingByte, 2 + kSharedSize)) {
+    return failure("cannot unlock", path, r);
+  }
+  f.level = level;
+  return done("ok");
+}
+
+FileResult DbFiles::reserved(const std::string& file) {
+  std::lock_guard guard(mutex_);
+  std::optional<FileResult> error;
+  OpenFile* f = openFile(file, false, error);
+  if (error) return *error;
+  if (!f) return done("0");
+  if (f->level >= LockLevel::Reserved) return done("1");
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_start = kReservedByte;
+  probe.l_len = 1;
+  if (fcntl(f->fd, F_OFD_GETLK, &probe) != 0) return failure("cannot test the lock of", pathOf(file));
+  return done(probe.l_type == F_UNLCK ? "0" : "1");
 }
 
 }  // namespace morvel::dbfile

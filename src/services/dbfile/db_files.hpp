@@ -1,7 +1,13 @@
 #pragma once
 // The database worker's files on disk: the store's one folder under a root,
 // plain files whose names are letters, digits, ".", "_" and "-" only. A batch
-// of writes is applied in order and made durable (fsync) before it counts as done.
+// of writes is applied in order and made durable (fdatasync) before it counts as
+// done.
+//
+// Each file stays open once used: the locks on the database file live on that
+// one open file, so another SQLite program sees them (SQLite's own byte ranges,
+// as open-file-description locks, which conflict with its POSIX locks) until
+// the worker unlocks or the program ends.
 //
 // No symbolic link is followed below the root: the store's folder and each file
 // are opened relative to their parent with O_NOFOLLOW, so a link planted in the
@@ -9,6 +15,8 @@
 // link) is refused the same way: the other name may be any file of the user's.
 
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,26 +50,55 @@ struct FileResult {
   std::string error;  // when not ok
 };
 
+// SQLite's lock levels, in its own order.
+enum class LockLevel { None = 0, Shared = 1, Reserved = 2, Pending = 3, Exclusive = 4 };
+
 class DbFiles {
  public:
   // `store` names the one folder under `root` that requests reach.
   DbFiles(std::string root, std::string store) : root_(std::move(root)), store_(std::move(store)) {}
+  ~DbFiles();
+  DbFiles(const DbFiles&) = delete;
+  DbFiles& operator=(const DbFiles&) = delete;
 
   const std::string& store() const { return store_; }
 
   // `file` must be a safe name. A read past the end comes back short.
-  FileResult read(const std::string& file, std::uint64_t offset, std::uint32_t length) const;
-  FileResult size(const std::string& file) const;
-  FileResult exists(const std::string& file) const;
+  FileResult read(const std::string& file, std::uint64_t offset, std::uint32_t length);
+  FileResult size(const std::string& file);
+  FileResult exists(const std::string& file);
   // Creates the folder and file as needed; answers once everything is on disk.
   FileResult apply(const std::string& file, const std::vector<BatchOp>& ops);
+  // Closes the file (dropping its locks) and removes it.
   FileResult remove(const std::string& file);
+
+  // Raises the file's lock to `level` as SQLite's own file locking does, creating
+  // the file when missing: data "ok", or "busy" when another program holds a
+  // conflicting lock (the level then stays where it got).
+  FileResult lock(const std::string& file, LockLevel level);
+  // Lowers the lock to Shared or None.
+  FileResult unlock(const std::string& file, LockLevel level);
+  // "1" when this program or another holds the reserved lock (or more), else "0".
+  FileResult reserved(const std::string& file);
 
   std::string pathOf(const std::string& file) const;
 
  private:
+  struct OpenFile {
+    int fd = -1;
+    LockLevel level = LockLevel::None;
+  };
+  // The open file, opened on first use; nullptr with `error` unset when it does
+  // not exist and `create` is false.
+  OpenFile* openFile(const std::string& file, bool create, std::optional<FileResult>& error);
+  // The store's folder; -1 with `error` unset when missing and `create` is false.
+  int storeDir(bool create, std::optional<FileResult>& error);
+
   std::string root_;
   std::string store_;
+  std::mutex mutex_;
+  int dir_ = -1;
+  std::map<std::string, OpenFile> files_;
 };
 
 }  // namespace morvel::dbfile

@@ -77,6 +77,15 @@ shell::SchemeResponse handleDbRequest(DbFiles& files, shell::SchemeRequest reque
   if (op == "size") return fromResult(files.size(file));
   if (op == "exists") return fromResult(files.exists(file));
   if (op == "delete") return fromResult(files.remove(file));
+  if (op == "lock" || op == "unlock") {
+    auto level = number<int>(query, "level");
+    const int lowest = op == "lock" ? 1 : 0, highest = op == "lock" ? 4 : 1;
+    if (!level || *level < lowest || *level > highest)
+      return answer(400, "invalid lock level (" + std::to_string(lowest) + " to " + std::to_string(highest) + ")");
+    auto target = static_cast<LockLevel>(*level);
+    return fromResult(op == "lock" ? files.lock(file, target) : files.unlock(file, target));
+  }
+  if (op == "reserved") return fromResult(files.reserved(file));
   if (op == "write") {
     auto body = request.take_body(kMaxBatchBytes);
     if (!body)

@@ -5,7 +5,9 @@
 //
 // Operations: read (offset, length) -> bytes, short at the end; size -> decimal
 // text; exists -> "1" or "0"; write -> applies a batch (db_files.hpp), then
-// fsync; delete.
+// fdatasync; delete; lock (level 1 shared to 4 exclusive) -> "ok" or "busy";
+// unlock (level 0 none or 1 shared); reserved -> "1" or "0". Locks are SQLite's
+// own, so another SQLite program on the file sees them.
 //
 // Reach: only the store's own folder (kStoreFolder); offsets and lengths below
 // kMaxFileBytes; reads of at most kMaxRead bytes; write batches of at most

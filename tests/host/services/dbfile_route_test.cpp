@@ -7,7 +7,13 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <vector>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "db_route.hpp"
 
@@ -100,6 +106,10 @@ TEST(DbFileRoute, RefusesOtherCallersAndNames) {
       {"no file", request("/db/Darvo", "op=size"), 400},
       {"space in name", request("/db/Darvo/a b", "op=size"), 400},
       {"unknown op", request("/db/Darvo/darvo1.db", "op=chmod"), 400},
+      {"lock to none", request("/db/Darvo/darvo1.db", "op=lock&level=0"), 400},
+      {"lock beyond exclusive", request("/db/Darvo/darvo1.db", "op=lock&level=5"), 400},
+      {"unlock to reserved", request("/db/Darvo/darvo1.db", "op=unlock&level=2"), 400},
+      {"lock without a level", request("/db/Darvo/darvo1.db", "op=lock"), 400},
       {"huge read", request("/db/Darvo/darvo1.db", "op=read&offset=0&length=999999999"), 400},
       {"bad batch", request("/db/Darvo/darvo1.db", "op=write", std::string("\1\0\0", 3)), 400},
   };
@@ -254,4 +264,135 @@ TEST(DbFileRoute, RefusesEverythingBeyondTheStoresOwnFolder) {
     }
   }
   std::filesystem::remove_all(store);
+}
+
+namespace {
+
+// Another process holding SQLite's lock bytes with ordinary POSIX locks, as
+// the sqlite3 program does, until the object goes away.
+class OtherProcessLock {
+ public:
+  OtherProcessLock(const std::filesystem::path& file, std::vector<std::pair<short, std::pair<off_t, off_t>>> locks) {
+    int ready[2], release[2];
+    if (pipe(ready) != 0 || pipe(release) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(release[1]);
+      close(ready[0]);
+      int fd = open(file.c_str(), O_RDWR);
+      char ok = 1;
+      for (auto& [type, range] : locks) {
+        struct flock l {};
+        l.l_type = type;
+        l.l_whence = SEEK_SET;
+        l.l_start = range.first;
+        l.l_len = range.second;
+        if (fcntl(fd, F_SETLK, &l) != 0) ok = 0;
+      }
+      (void)!write(ready[1], &ok, 1);
+      char c;
+      (void)!read(release[0], &c, 1);
+      _exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    release_ = release[1];
+    char ok = 0;
+    held_ = read(ready[0], &ok, 1) == 1 && ok == 1;
+    close(ready[0]);
+  }
+  ~OtherProcessLock() {
+    if (pid_ <= 0) return;
+    close(release_);
+    waitpid(pid_, nullptr, 0);
+  }
+  bool held() const { return held_; }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+  bool held_ = false;
+};
+
+constexpr off_t kPending = 0x40000000, kReserved = kPending + 1, kShared = kPending + 2, kSharedSize = 510;
+
+std::string sqliteCli(const std::filesystem::path& db, const std::string& flags, const std::string& sql) {
+  std::string command = "sqlite3 " + flags + " '" + db.string() + "' '" + sql + "' 2>&1";
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, p)) out += buffer;
+    pclose(p);
+  }
+  return out;
+}
+
+}  // namespace
+
+// The program's locks and another SQLite program's POSIX locks on the same
+// bytes keep each other out, as two SQLite programs would.
+TEST(DbFileLocks, FollowSqlitesOwnLockingAgainstAnotherProcess) {
+  using morvel::dbfile::LockLevel;
+  struct Case {
+    std::string other;
+    std::vector<std::pair<short, std::pair<off_t, off_t>>> holds;
+    bool reservedSeen;
+    LockLevel reached;  // how far the program gets going up from none to exclusive
+  };
+  Case cases[] = {
+      {"nothing", {}, false, LockLevel::Exclusive},
+      {"a reader", {{F_RDLCK, {kShared, kSharedSize}}}, false, LockLevel::Pending},
+      {"a reader about to write", {{F_RDLCK, {kShared, kSharedSize}}, {F_WRLCK, {kReserved, 1}}}, true,
+       LockLevel::Shared},
+      {"a writer waiting for readers", {{F_RDLCK, {kShared, kSharedSize}}, {F_WRLCK, {kPending, 1}}}, false,
+       LockLevel::None},
+      {"a writer", {{F_WRLCK, {kPending, 2}}, {F_WRLCK, {kShared, kSharedSize}}}, true, LockLevel::None},
+  };
+  for (const auto& c : cases) {
+    Root root;
+    DbFiles files(root.path.string(), "Darvo");
+    ASSERT_TRUE(files.apply("darvo1.db", {morvel::dbfile::WriteOp{0, "x"}}).ok);
+    OtherProcessLock other(root.path / "Darvo" / "darvo1.db", c.holds);
+    ASSERT_TRUE(other.held()) << c.other;
+    EXPECT_EQ(files.reserved("darvo1.db").data, c.reservedSeen ? "1" : "0") << c.other;
+    LockLevel reached = LockLevel::None;
+    for (auto step : {LockLevel::Shared, LockLevel::Reserved, LockLevel::Exclusive}) {
+      auto r = files.lock("darvo1.db", step);
+      ASSERT_TRUE(r.ok) << c.other << ": " << r.error;
+      if (r.data != "ok") {
+        // A refused exclusive lock keeps the pending byte, as SQLite's does.
+        if (step == LockLevel::Exclusive) reached = LockLevel::Pending;
+        break;
+      }
+      reached = step;
+    }
+    EXPECT_EQ(static_cast<int>(reached), static_cast<int>(c.reached)) << c.other;
+    EXPECT_TRUE(files.unlock("darvo1.db", LockLevel::None).ok) << c.other;
+  }
+}
+
+// The sqlite3 program, read-write or read-only, finds the database locked while
+// the program holds it (also after the program's own reads and writes, which
+// must not drop the lock), and opens it again once the program lets go.
+TEST(DbFileLocks, TheSqliteProgramSeesTheDatabaseLocked) {
+  if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sqlite3 program";
+  using morvel::dbfile::LockLevel;
+  Root root;
+  std::filesystem::create_directories(root.path / "Darvo");
+  const auto db = root.path / "Darvo" / "darvo1.db";
+  ASSERT_EQ(sqliteCli(db, "", "create table t (x); insert into t values (1);"), "");
+  DbFiles files(root.path.string(), "Darvo");
+  ASSERT_EQ(files.lock("darvo1.db", LockLevel::Shared).data, "ok");
+  ASSERT_EQ(files.lock("darvo1.db", LockLevel::Exclusive).data, "ok");
+  ASSERT_TRUE(files.read("darvo1.db", 0, 100).ok);
+  ASSERT_TRUE(files.apply("darvo1.db-wal", {morvel::dbfile::WriteOp{0, "w"}}).ok);
+  ASSERT_TRUE(files.remove("darvo1.db-wal").ok);
+  for (std::string flags : {"", "-readonly"}) {
+    EXPECT_NE(sqliteCli(db, flags, "select count(*) from t;").find("locked"), std::string::npos) << flags;
+  }
+  EXPECT_NE(sqliteCli(db, "", "insert into t values (2);").find("locked"), std::string::npos);
+  ASSERT_EQ(files.unlock("darvo1.db", LockLevel::Shared).data, "ok");
+  EXPECT_EQ(sqliteCli(db, "-readonly", "select count(*) from t;"), "1\n");
+  ASSERT_EQ(files.unlock("darvo1.db", LockLevel::None).data, "ok");
+  EXPECT_EQ(sqliteCli(db, "", "insert into t values (2); select count(*) from t;"), "2\n");
 }

@@ -9,9 +9,14 @@ import { desktopFileStorage } from "./DesktopFileStorage";
 import type { DesktopFileTransport } from "./DesktopFileTransport";
 import { applyOps, encodeWriteBatch } from "./WriteBatch";
 
-/** The shell's endpoint over a folder, with the same batch format; counts the requests. */
-const folderTransport = (root: string) => {
-  const counts = { read: 0, write: 0, other: 0 };
+/**
+ * The shell's endpoint over a folder, with the same batch format; counts the
+ * requests and keeps each file's lock level. `busy` says whether another
+ * program is in the way of a lock.
+ */
+const folderTransport = (root: string, busy: (level: number) => boolean = () => false) => {
+  const counts = { read: 0, write: 0, other: 0, lock: 0 };
+  const locks = new Map<string, number>();
   const full = (file: string) => path.join(root, file);
   const transport: DesktopFileTransport = {
     read: (file, offset, length) => {
@@ -43,12 +48,20 @@ const folderTransport = (root: string) => {
       fs.closeSync(fd);
     },
     remove: (file) => (counts.other++, fs.rmSync(full(file), { force: true })),
+    lock: (file, level) => {
+      counts.lock++;
+      if (busy(level)) return false;
+      locks.set(file, level);
+      return true;
+    },
+    unlock: (file, level) => (counts.lock++, locks.set(file, level)),
+    reserved: () => false,
   };
-  return { transport, counts };
+  return { transport, counts, locks };
 };
 
 const root = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-desktop-file-"));
-const { transport, counts } = folderTransport(root);
+const { transport, counts, locks } = folderTransport(root);
 afterAll(() => fs.rmSync(root, { recursive: true, force: true }));
 
 describe("desktop file storage", () => {
@@ -56,6 +69,9 @@ describe("desktop file storage", () => {
     const sqlite3 = await loadSqliteEngine();
     const storage = desktopFileStorage(transport);
     const db = await storage.open(sqlite3, "Darvo");
+    // Held from the opening on, so no other program can take the file over.
+    expect(locks.get("Darvo/darvo1.db")).toBe(4);
+    const lockCalls = counts.lock;
     db.exec("create table recipe (id integer primary key, title text not null) strict");
     const writesBefore = counts.write;
     db.transaction((tx) => {
@@ -77,6 +93,7 @@ describe("desktop file storage", () => {
     expect(counts.write - before.write).toBe(1);
     expect(counts.read - before.read).toBe(0);
     expect(counts.other - before.other).toBe(0);
+    expect(counts.lock).toBe(lockCalls);
 
     expect(() =>
       db.transaction((tx) => {
@@ -85,6 +102,7 @@ describe("desktop file storage", () => {
       }),
     ).toThrow("stop");
     db.close();
+    expect(locks.get("Darvo/darvo1.db")).toBe(0);
 
     const again = await storage.open(sqlite3, "Darvo");
     expect(again.selectValue("select count(*) from recipe")).toBe(1001);
@@ -95,6 +113,28 @@ describe("desktop file storage", () => {
     expect(fs.readdirSync(path.join(root, "Darvo"))).toEqual(["darvo1.db"]);
     const cli = execFileSync("sqlite3", [file, "select count(*) from recipe; pragma integrity_check;"]).toString();
     expect(cli.trim().split("\n")).toEqual(["1001", "ok"]);
+  });
+
+  test("the opening waits while another program holds the file, and says so when it does not let go", async () => {
+    const sqlite3 = await loadSqliteEngine();
+    const cases = [
+      { busyLocks: 3, outcome: "opens" },
+      { busyLocks: Infinity, outcome: "in use by another program" },
+    ] as const;
+    for (const { busyLocks, outcome } of cases) {
+      let refused = 0;
+      const held = folderTransport(root, () => refused++ < busyLocks);
+      const opening = desktopFileStorage(held.transport, { busyWaitMs: 300 }).open(sqlite3, "Darvo");
+      if (outcome === "opens") {
+        const db = await opening;
+        expect(db.selectValue("select count(*) from recipe")).toBe(1001);
+        expect(held.locks.get("Darvo/darvo1.db")).toBe(4);
+        db.close();
+      } else {
+        await expect(opening).rejects.toThrow(outcome);
+        expect(held.locks.get("Darvo/darvo1.db") ?? 0).toBe(0);
+      }
+    }
   });
 
   test("store names that would leave the folder are refused", async () => {
@@ -134,6 +174,9 @@ describe("buffered file", () => {
       exists: () => true,
       write: () => {},
       remove: () => {},
+      lock: () => true,
+      unlock: () => {},
+      reserved: () => false,
     };
     const file = new BufferedFile(memory, "Scan/file.bin", size);
     file.write(Uint8Array.of(42), 5 << 20);

@@ -5,24 +5,48 @@
  * worker when it runs inside the desktop shell; it cannot be detected, since
  * the pool's failing function exists there too.
  */
+import type { Database, Sqlite3Static } from "@sqlite.org/sqlite-wasm";
 import { databaseFileName, type SqliteStorage } from "../../sql/SqliteDriver";
 import { createSchemeTransport, type DesktopFileTransport } from "./DesktopFileTransport";
 import { installDesktopFileVfs, isDesktopFilePath } from "./DesktopFileVfs";
 
-export const desktopFileStorage = (transport: DesktopFileTransport = createSchemeTransport()): SqliteStorage => ({
-  open: (sqlite3, storeName) => {
+export interface DesktopFileStorageOptions {
+  /** How long the opening waits while another program holds the file. */
+  readonly busyWaitMs?: number;
+}
+
+const isBusy = (sqlite3: Sqlite3Static, error: unknown): boolean =>
+  ((error as { resultCode?: number }).resultCode ?? -1) % 256 === sqlite3.capi.SQLITE_BUSY;
+
+export const desktopFileStorage = (
+  transport: DesktopFileTransport = createSchemeTransport(),
+  { busyWaitMs = 10_000 }: DesktopFileStorageOptions = {},
+): SqliteStorage => ({
+  open: async (sqlite3, storeName) => {
     const path = `${storeName}/${databaseFileName}`;
-    if (!isDesktopFilePath(path)) return Promise.reject(new Error(`Invalid store name for a database file: ${storeName}`));
+    if (!isDesktopFilePath(path)) throw new Error(`Invalid store name for a database file: ${storeName}`);
     const vfs = installDesktopFileVfs(sqlite3, transport);
-    const db = new sqlite3.oo1.DB({ filename: path, flags: "c", vfs });
-    try {
-      // One connection owns the file, so its page cache stays valid between
-      // transactions, and a commit is one append to the log and one sync.
-      db.exec("PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
-    } catch (error) {
-      db.close();
-      return Promise.reject(error);
+    const deadline = Date.now() + busyWaitMs;
+    for (let wait = 10; ; wait = Math.min(wait * 2, 500)) {
+      const db: Database = new sqlite3.oo1.DB({ filename: path, flags: "c", vfs });
+      try {
+        // One connection owns the file and keeps its exclusive lock from here
+        // on, so its page cache stays valid between transactions, a commit is
+        // one append to the log and one sync, and no other program can
+        // checkpoint or remove the log under it.
+        db.exec("PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+        db.selectValue("select count(*) from sqlite_schema");
+        return db;
+      } catch (error) {
+        db.close();
+        if (!isBusy(sqlite3, error)) throw error;
+        if (Date.now() >= deadline)
+          throw new Error(
+            `The database file ${path} is in use by another program. Close that program, then start Morvel again.`,
+            { cause: error },
+          );
+        await new Promise((resolve) => setTimeout(resolve, wait));
+      }
     }
-    return Promise.resolve(db);
   },
 });

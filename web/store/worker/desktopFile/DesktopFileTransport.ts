@@ -11,6 +11,16 @@ export interface DesktopFileTransport {
   /** Applies a write batch (WriteBatch.ts) and returns once it is on disk. */
   readonly write: (file: string, batch: Uint8Array) => void;
   readonly remove: (file: string) => void;
+  /**
+   * Raises the file's lock (SQLite's levels: 1 shared, 2 reserved, 3 pending,
+   * 4 exclusive); false when another program holds a lock in the way. The
+   * shell takes SQLite's own locks on the file, so other SQLite programs see them.
+   */
+  readonly lock: (file: string, level: number) => boolean;
+  /** Lowers the file's lock to 1 shared or 0 none. */
+  readonly unlock: (file: string, level: number) => void;
+  /** Whether anyone holds the reserved lock (or more) of the file. */
+  readonly reserved: (file: string) => boolean;
 }
 
 export const desktopFileBaseUrl = "morvel-app://localhost/db/";
@@ -45,5 +55,8 @@ export const createSchemeTransport = (baseUrl: string = desktopFileBaseUrl): Des
     exists: (file) => request(file, "op=exists", null, false).responseText === "1",
     write: (file, batch) => void request(file, "op=write", batch, false),
     remove: (file) => void request(file, "op=delete", null, false),
+    lock: (file, level) => request(file, `op=lock&level=${level}`, null, false).responseText === "ok",
+    unlock: (file, level) => void request(file, `op=unlock&level=${level}`, null, false),
+    reserved: (file) => request(file, "op=reserved", null, false).responseText === "1",
   };
 };

@@ -10,6 +10,11 @@ import { type Int64, type Pointer, vfsApi } from "./SqliteVfsApi";
 
 export const desktopFileVfsName = "morvel-desktop-file";
 
+/** SQLite's lock levels. */
+const lockReserved = 2;
+const lockPending = 3;
+const lockExclusive = 4;
+
 const safeName = /^[A-Za-z0-9._-]+$/;
 
 /** "<store>/<file>" with both parts of letters, digits, ".", "_" and "-". */
@@ -25,15 +30,24 @@ const memoryTransport = (): DesktopFileTransport => ({
   exists: () => false,
   write: () => {},
   remove: () => {},
+  lock: () => true,
+  unlock: () => {},
+  reserved: () => false,
 });
 
-/** Installs the VFS once per engine; later calls return at once. */
+const vfsNames = new WeakMap<DesktopFileTransport, string>();
+
+/** Installs the VFS once per engine and transport; later calls return its name at once. */
 export const installDesktopFileVfs = (sqlite3: Sqlite3Static, transport: DesktopFileTransport): string => {
   const api = vfsApi(sqlite3);
   const { capi, wasm } = api;
-  if (capi.sqlite3_vfs_find(desktopFileVfsName)) return desktopFileVfsName;
+  let name = vfsNames.get(transport);
+  if (name && capi.sqlite3_vfs_find(name)) return name;
+  name = desktopFileVfsName;
+  for (let n = 2; capi.sqlite3_vfs_find(name); n++) name = `${desktopFileVfsName}-${n}`;
+  vfsNames.set(transport, name);
 
-  const files = new Map<number, { file: BufferedFile; deleteOnClose: boolean }>();
+  const files = new Map<number, { file: BufferedFile; deleteOnClose: boolean; transport: DesktopFileTransport; level: number }>();
   /** Which files exist, as far as this worker (their only writer) knows. */
   const known = new Map<string, boolean>();
   let lastError: unknown = null;
@@ -54,11 +68,12 @@ export const installDesktopFileVfs = (sqlite3: Sqlite3Static, transport: Desktop
       return ioError;
     }
   };
-  const fileOf = (pFile: Pointer): BufferedFile => {
+  const entryOf = (pFile: Pointer) => {
     const entry = files.get(Number(pFile));
     if (!entry) throw new Error("unknown file handle");
-    return entry.file;
+    return entry;
   };
+  const fileOf = (pFile: Pointer): BufferedFile => entryOf(pFile).file;
   const heap = (pointer: number, length: number) => wasm.heap8u().subarray(Number(pointer), Number(pointer) + length);
   let tempCounter = 0;
 
@@ -68,10 +83,12 @@ export const installDesktopFileVfs = (sqlite3: Sqlite3Static, transport: Desktop
     io: {
       struct: ioMethods,
       methods: {
-        xCheckReservedLock: (_pFile: Pointer, pOut: Pointer) => {
-          wasm.poke32(pOut, 0);
-          return 0;
-        },
+        xCheckReservedLock: (pFile: Pointer, pOut: Pointer) =>
+          guard(capi.SQLITE_IOERR_CHECKRESERVEDLOCK, () => {
+            const entry = entryOf(pFile);
+            wasm.poke32(pOut, entry.level >= lockReserved || entry.transport.reserved(entry.file.name) ? 1 : 0);
+            return 0;
+          }),
         xClose: (pFile: Pointer) =>
           guard(capi.SQLITE_IOERR_CLOSE, () => {
             const entry = files.get(Number(pFile));
@@ -91,9 +108,30 @@ export const installDesktopFileVfs = (sqlite3: Sqlite3Static, transport: Desktop
           wasm.poke64(pSize, BigInt(fileOf(pFile).size));
           return 0;
         },
-        // One connection in one worker uses these files: nothing to lock against.
-        xLock: () => 0,
-        xUnlock: () => 0,
+        // Real locks, held by the shell on the file itself: another SQLite
+        // program must never checkpoint or remove the log under this one.
+        xLock: (pFile: Pointer, level: number) =>
+          guard(capi.SQLITE_IOERR_LOCK, () => {
+            const entry = entryOf(pFile);
+            if (entry.level >= level) return 0;
+            if (!entry.transport.lock(entry.file.name, level)) {
+              // A refused exclusive lock still holds the pending one, as SQLite expects.
+              if (level === lockExclusive && entry.level < lockPending) entry.level = lockPending;
+              return capi.SQLITE_BUSY;
+            }
+            entry.level = level;
+            return 0;
+          }),
+        xUnlock: (pFile: Pointer, level: number) =>
+          guard(capi.SQLITE_IOERR_UNLOCK, () => {
+            const entry = entryOf(pFile);
+            if (entry.level <= level) return 0;
+            // Whatever is written must be on disk before another program may read it.
+            entry.file.flush();
+            entry.transport.unlock(entry.file.name, level);
+            entry.level = level;
+            return 0;
+          }),
         xRead: (pFile: Pointer, pDest: Pointer, n: number, offset: Int64) =>
           guard(capi.SQLITE_IOERR_READ, () => {
             const into = heap(pDest, n);
@@ -137,7 +175,7 @@ export const installDesktopFileVfs = (sqlite3: Sqlite3Static, transport: Desktop
   vfs.$iVersion = 2;
   vfs.$szOsFile = capi.sqlite3_file.structInfo.sizeof;
   vfs.$mxPathname = 512;
-  vfs.addOnDispose((vfs.$zName = wasm.allocCString(desktopFileVfsName)));
+  vfs.addOnDispose((vfs.$zName = wasm.allocCString(name)));
   api.vfs.installVfs({
     vfs: {
       struct: vfs,
@@ -181,8 +219,10 @@ export const installDesktopFileVfs = (sqlite3: Sqlite3Static, transport: Desktop
           guard(capi.SQLITE_CANTOPEN, () => {
             const isTemp = !zName || wasm.peek8(zName) === 0;
             let file: BufferedFile;
+            let fileTransport = transport;
             if (isTemp) {
-              file = new BufferedFile(memoryTransport(), `temp-${++tempCounter}`, 0);
+              fileTransport = memoryTransport();
+              file = new BufferedFile(fileTransport, `temp-${++tempCounter}`, 0);
             } else {
               const name = wasm.cstrToJs(zName) ?? "";
               if (!isDesktopFilePath(name)) throw new Error(`not a database file name: ${name}`);
@@ -193,6 +233,8 @@ export const installDesktopFileVfs = (sqlite3: Sqlite3Static, transport: Desktop
             files.set(Number(pFile), {
               file,
               deleteOnClose: !isTemp && (flags & capi.SQLITE_OPEN_DELETEONCLOSE) !== 0,
+              transport: fileTransport,
+              level: 0,
             });
             const sqliteFile = new capi.sqlite3_file(pFile);
             sqliteFile.$pMethods = ioMethods.pointer;
@@ -203,5 +245,5 @@ export const installDesktopFileVfs = (sqlite3: Sqlite3Static, transport: Desktop
       },
     },
   });
-  return desktopFileVfsName;
+  return name;
 };

@@ -1,0 +1,93 @@
+/**
+ * Another SQLite program beside the running program, in the real window under
+ * Xvfb: the sqlite3 program finds the database locked (read-write and
+ * read-only) and so cannot checkpoint and remove the log under Morvel; two
+ * recipes added afterwards are there after a quit and a restart.
+ */
+import { execFile } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { promisify } from "node:util";
+import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import { PROBE, findWindow, launch, pagePrelude, pageSteps, scriptFile, sleep, startDisplay, xdotool, type Display } from "./host/harness";
+
+const exec = promisify(execFile);
+let display: Display;
+beforeAll(async () => {
+  display = await startDisplay({ windowManager: true });
+});
+afterAll(async () => {
+  await display?.stop();
+});
+
+/** What the sqlite3 program prints (its errors too), and whether it succeeded. */
+const sqlite = async (...args: string[]) => {
+  try {
+    const { stdout, stderr } = await exec("sqlite3", args, { timeout: 30_000 });
+    return { ok: true, out: (stdout + stderr).trim() };
+  } catch (error) {
+    const e = error as { stdout?: string; stderr?: string };
+    return { ok: false, out: `${e.stdout ?? ""}${e.stderr ?? ""}`.trim() };
+  }
+};
+
+// Shows the recipe count once the library is on screen; on F9 adds two recipes
+// and reports once the screen counts them (so they are committed).
+const script = `(async () => {
+  ${pagePrelude}
+  try {
+    const count = () => document.querySelector('[data-slot="recipe-count"]')?.textContent.trim();
+    await find(() => count() && byText("button", "Add Recipe"), 60000);
+    emit("locks://shown", count());
+    await new Promise((resolve) => addEventListener("keydown", (e) => e.key === "F9" && resolve(), { once: false }));
+    byText("button", "Add Recipe").click();
+    await find(() => count() === "1 recipe");
+    byText("button", "Add Recipe").click();
+    await find(() => count() === "2 recipes");
+    emit("locks://added", count());
+  } catch (error) {
+    emit("locks://failed", String(error) + " " + errors.join("; "));
+  }
+})();`;
+
+const quit = async (program: ReturnType<typeof launch>) => {
+  const id = await findWindow(display);
+  await xdotool(display, "windowactivate", "--sync", id);
+  await xdotool(display, "key", "--clearmodifiers", "ctrl+q");
+  expect(await Promise.race([program.exit, sleep(20_000).then(() => "still running")])).toBe(0);
+};
+
+describe("the database file beside another SQLite program", () => {
+  test("the sqlite3 program finds it locked while Morvel runs; nothing Morvel commits afterwards is lost", async () => {
+    const file = scriptFile(display, script);
+    const db = path.join(display.home, ".local/share/app.morvel.desktop/Darvo/darvo1.db");
+
+    const first = launch(display, PROBE, ["--script", file]);
+    try {
+      const step = pageSteps(first, "locks://failed");
+      expect(await step("locks://shown", 90_000)).toBe("0 recipes");
+      for (const flags of [[], ["-readonly"]]) {
+        const seen = await sqlite(...flags, db, "select count(*) from recipes");
+        expect(seen, `sqlite3 ${flags.join(" ")}`).toMatchObject({ ok: false });
+        expect(seen.out).toContain("database is locked");
+      }
+      expect(fs.existsSync(`${db}-wal`)).toBe(true);
+
+      await xdotool(display, "windowactivate", "--sync", await findWindow(display));
+      await xdotool(display, "key", "--clearmodifiers", "F9");
+      expect(await step("locks://added", 60_000)).toBe("2 recipes");
+      await quit(first);
+    } finally {
+      await first.stop();
+    }
+    // Once Morvel has ended the file is anyone's again.
+    expect(await sqlite(db, "select count(*) from recipes")).toEqual({ ok: true, out: "2" });
+
+    const second = launch(display, PROBE, ["--script", file]);
+    try {
+      expect(await pageSteps(second, "locks://failed")("locks://shown", 90_000)).toBe("2 recipes");
+    } finally {
+      await second.stop();
+    }
+  });
+});
