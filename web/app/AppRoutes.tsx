@@ -2,7 +2,7 @@ import { lazy, type ReactNode } from "react";
 import { Navigate, Route, Routes } from "react-router";
 import { ErrorBoundary } from "../errors";
 import { PageLayout } from "../layout";
-import { RecipesRoute } from "../recipes";
+import { RecipesRoute, type RecipeScreenDialogs } from "../recipes";
 import { SettingsPage } from "../settings";
 import { RestoreLastRoute } from "./RestoreLastRoute";
 
@@ -13,6 +13,13 @@ const MagazinesPage = lazy(() => import("../magazines").then((module) => ({ defa
 const ImportPage = lazy(() => import("../import").then((module) => ({ default: module.ImportPage })));
 const MealPlansPage = lazy(() => import("../planning").then((module) => ({ default: module.MealPlansPage })));
 const MenusPage = lazy(() => import("../planning").then((module) => ({ default: module.MenusPage })));
+
+// What the recipes screen opens of other screens; each loads when first opened.
+const recipeScreenDialogs: RecipeScreenDialogs = {
+  ImportFromFile: lazy(() => import("../import").then((module) => ({ default: module.ImportRecipesDialog }))),
+  ImportFromUrl: lazy(() => import("../import").then((module) => ({ default: module.ImportFromUrlDialog }))),
+  ScheduleMeal: lazy(() => import("../planning").then((module) => ({ default: module.ScheduleMealDialog }))),
+};
 
 /** A screen in the frame; its boundary is keyed by path so leaving a failed screen clears it. */
 const Screen = ({ path, children }: { readonly path: string; readonly children?: ReactNode }) => (
@@ -25,7 +32,7 @@ const Screen = ({ path, children }: { readonly path: string; readonly children?:
 
 export const AppRoutes = () => (
   <Routes>
-    <Route path="/recipes" element={<RecipesRoute />} />
+    <Route path="/recipes" element={<RecipesRoute dialogs={recipeScreenDialogs} />} />
     <Route path="/groceries" element={<Screen path="/groceries"><GroceriesPage /></Screen>} />
     <Route path="/mealplans" element={<Screen path="/mealplans"><MealPlansPage /></Screen>} />
     <Route path="/menus" element={<Screen path="/menus"><MenusPage /></Screen>} />

@@ -6,5 +6,11 @@ export * from "./hooks/groceryListHooks";
 export * from "./hooks/groceryItemHooks";
 export * from "./hooks/groceryListView";
 export { GroceriesPage } from "./GroceriesPage";
-export { AddToGroceryListDialog, type AddToGroceryListDialogProps } from "./components/AddToGroceryListDialog";
+export {
+  AddRecipesToGroceryListDialog,
+  AddToGroceryListDialog,
+  type AddRecipesToGroceryListDialogProps,
+  type AddToGroceryListDialogProps,
+  type RecipeForGroceries,
+} from "./components/AddToGroceryListDialog";
 export { GroceryListChoice, type GroceryListChoiceProps } from "./components/GroceryListChoice";

@@ -1,6 +1,6 @@
 import { RequiredText, String as StringType } from "../store";
 import { appDatabase, asRecipeId, type AppDatabase, type RecipeId } from "../data";
-import { resizeImageUrlToJpeg } from "../recipes";
+import { resizeImageUrlToJpeg } from "../pictures";
 import type { ImportOptions } from "./importSettings";
 import type { ImportedRecipe } from "./importTypes";
 import { directionsToMethodHtml, trimRecipeWordFromTitle } from "./recipeText";

@@ -1,5 +1,5 @@
 import { marked } from "marked";
-import { sanitizeMethodHtml } from "../recipes";
+import { sanitizeMethodHtml } from "../method";
 
 /** The title without a leading "Recipe:" or a trailing "recipe"; never empty when the title was not. */
 export const trimRecipeWordFromTitle = (title: string): string => {

@@ -1,4 +1,4 @@
-import type { PickedFile } from "../recipes";
+import type { PickedFile } from "../pictures";
 import { findImporterByExtension, findImporterForFile } from "./importers";
 import { loadImportOptions, type ImportOptions } from "./importSettings";
 import type { ImportedRecipe, ImportProgress, ImportProvider, ImportResult, ImportWorkerEvent, ImportWorkerRequest } from "./importTypes";

@@ -1,1 +1,2 @@
 export { methodBlocks, methodPlainText, type MethodBlock, type MethodBlockKind } from "./methodBlocks";
+export { sanitizeMethodHtml } from "./sanitizeMethodHtml";

@@ -1,4 +1,4 @@
-import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { Suspense, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useSearchParams } from "react-router";
 import {
   allRecipeTags,
@@ -38,11 +38,8 @@ import {
 import type { SortDirection, SortField } from "./library/sortOptions";
 import { LibraryContext } from "./libraryContext";
 import { RecipeSheetHost } from "./RecipeSheetHost";
+import { useRecipeScreenDialogs } from "./screenDialogs";
 import { useScrollParent } from "./scrollParent";
-
-// The importer loads when one of its dialogs first opens.
-const ImportRecipesDialog = lazy(() => import("../import").then((module) => ({ default: module.ImportRecipesDialog })));
-const ImportFromUrlDialog = lazy(() => import("../import").then((module) => ({ default: module.ImportFromUrlDialog })));
 
 export interface RecipesPageProps {
   readonly textSearch: string;
@@ -58,6 +55,7 @@ export function RecipesPage({ textSearch, setTextSearch }: RecipesPageProps) {
   const [showAdvanced, setShowAdvanced] = useState(false);
   const [viewMode, setViewMode] = useState<ViewMode>("grid");
   const [importing, setImporting] = useState<"file" | "url" | null>(null);
+  const { ImportFromFile, ImportFromUrl } = useRecipeScreenDialogs();
   const [sort, setSort] = useState<{ field: SortField; direction: SortDirection }>({ field: "alphabetical", direction: "asc" });
   const [searchParams, setSearchParams] = useSearchParams();
   const viewport = useViewportClass();
@@ -173,8 +171,8 @@ export function RecipesPage({ textSearch, setTextSearch }: RecipesPageProps) {
         {noSidebar && count > 0 ? <FloatingAddRecipeButton onCreate={addRecipe} /> : null}
       </div>
       <Suspense fallback={null}>
-        {importing === "file" ? <ImportRecipesDialog open onOpenChange={(open) => setImporting(open ? "file" : null)} /> : null}
-        {importing === "url" ? <ImportFromUrlDialog open onOpenChange={(open) => setImporting(open ? "url" : null)} /> : null}
+        {importing === "file" ? <ImportFromFile open onOpenChange={(open) => setImporting(open ? "file" : null)} /> : null}
+        {importing === "url" ? <ImportFromUrl open onOpenChange={(open) => setImporting(open ? "url" : null)} /> : null}
       </Suspense>
       {/* The recipe sheet, shown while the address holds `recipeId`. */}
       {recipeId ? <RecipeSheetHost recipeId={recipeId} recipeIds={allIds} /> : null}

@@ -1,7 +1,6 @@
 /** The two outputs of one recipe: plain text for the clipboard and a printable page. */
 import type { RecipeDetail } from "../data";
-import { methodPlainText } from "../method";
-import { sanitizeMethodHtml } from "./sanitizeMethodHtml";
+import { methodPlainText, sanitizeMethodHtml } from "../method";
 
 export type PrintableRecipe = Pick<
   RecipeDetail,

@@ -2,8 +2,8 @@
 // picture operations, driven by the browser test through `window.harness`.
 import { appDatabase, asRecipeId, createRecipe } from "../../../web/data";
 import { createImage } from "../../../web/recipes/pictures/imageOperations";
-import { recipeImagesQuery } from "../../../web/recipes/pictures/imageQueries";
-import { pictureForUpload } from "../../../web/recipes/pictures/resizeImage";
+import { recipeImagesQuery } from "../../../web/pictures/imageQueries";
+import { pictureForUpload } from "../../../web/pictures/resizeImage";
 
 /** A picture half see-through; `noisy` makes it as detailed as a sharp photo. */
 const pictureOf = (width: number, height: number, type: string, noisy = false): Promise<Blob> => {

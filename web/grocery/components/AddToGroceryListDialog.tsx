@@ -1,7 +1,47 @@
+import type { ReactNode } from "react";
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "../../ui";
 import { groceryLines, type IngredientLine } from "../groceryOperations";
 import { useAddRecipeIngredientsToList } from "../hooks/groceryListHooks";
 import { GroceryListChoice } from "./GroceryListChoice";
+
+export interface RecipeForGroceries {
+  readonly id: string;
+  readonly title: string;
+  readonly ingredients: ReadonlyArray<IngredientLine>;
+}
+
+export interface AddRecipesToGroceryListDialogProps {
+  readonly open: boolean;
+  readonly onOpenChange: (open: boolean) => void;
+  readonly recipes: ReadonlyArray<RecipeForGroceries>;
+  readonly description: ReactNode;
+  readonly children?: ReactNode;
+}
+
+/**
+ * Sends recipes' lines to a chosen or a new list. All inserts happen in one
+ * handler, so they reach the store as one batch; like items are merged only
+ * when the list is shown.
+ */
+export const AddRecipesToGroceryListDialog = ({ open, onOpenChange, recipes, description, children }: AddRecipesToGroceryListDialogProps) => {
+  const addLines = useAddRecipeIngredientsToList();
+  const addTo = (listId: string) => {
+    for (const recipe of recipes) addLines(listId, recipe.id, recipe.title, recipe.ingredients);
+    onOpenChange(false);
+  };
+  return (
+    <Dialog open={open} onOpenChange={onOpenChange}>
+      <DialogContent className="sm:max-w-md">
+        <DialogHeader>
+          <DialogTitle>Add to Grocery List</DialogTitle>
+          <DialogDescription>{description}</DialogDescription>
+        </DialogHeader>
+        {children}
+        <GroceryListChoice onChoose={addTo} />
+      </DialogContent>
+    </Dialog>
+  );
+};
 
 export interface AddToGroceryListDialogProps {
   readonly open: boolean;
@@ -11,25 +51,12 @@ export interface AddToGroceryListDialogProps {
   readonly ingredients: ReadonlyArray<IngredientLine>;
 }
 
-/** Sends a recipe's lines to a chosen or a new list; like items are merged only when the list is shown. */
-export const AddToGroceryListDialog = ({ open, onOpenChange, recipeId, recipeName, ingredients }: AddToGroceryListDialogProps) => {
-  const addLines = useAddRecipeIngredientsToList();
-  const addTo = (listId: string) => {
-    addLines(listId, recipeId, recipeName, ingredients);
-    onOpenChange(false);
-  };
-
-  return (
-    <Dialog open={open} onOpenChange={onOpenChange}>
-      <DialogContent className="sm:max-w-md">
-        <DialogHeader>
-          <DialogTitle>Add to Grocery List</DialogTitle>
-          <DialogDescription>
-            Add {groceryLines(ingredients).length} ingredients from "{recipeName}" to a grocery list
-          </DialogDescription>
-        </DialogHeader>
-        <GroceryListChoice onChoose={addTo} />
-      </DialogContent>
-    </Dialog>
-  );
-};
+/** One recipe's lines to a list. */
+export const AddToGroceryListDialog = ({ open, onOpenChange, recipeId, recipeName, ingredients }: AddToGroceryListDialogProps) => (
+  <AddRecipesToGroceryListDialog
+    open={open}
+    onOpenChange={onOpenChange}
+    recipes={[{ id: recipeId, title: recipeName, ingredients }]}
+    description={`Add ${groceryLines(ingredients).length} ingredients from "${recipeName}" to a grocery list`}
+  />
+);

@@ -1,5 +1,5 @@
 import { useRef, useState } from "react";
-import { pickFile, type PickedFile } from "../../recipes";
+import { pickFile, type PickedFile } from "../../pictures";
 import { Button, Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "../../ui";
 import { findImporterByExtension, findImporterForFile, supportedImportExtensions } from "../importers";
 import type { ImportProgress, ImportResult } from "../importTypes";

@@ -1,5 +1,6 @@
 import { appDatabase, asRecipeId, type AppDatabase, type RecipeId } from "../../data";
-import { resizeImageUrlToJpeg, sanitizeMethodHtml } from "../../recipes";
+import { sanitizeMethodHtml } from "../../method";
+import { resizeImageUrlToJpeg } from "../../pictures";
 import { RequiredText, String as StringType } from "../../store";
 import type { ExtractedRecipe } from "../extraction/extractedRecipe";
 import { loadImportRatingsSetting, loadTrimRecipeFromNameSetting } from "../importSettings";

@@ -1,7 +1,7 @@
 import { CalendarPlus, Clock, ShoppingCart, Star } from "lucide-react";
 import { useMemo, type MouseEvent } from "react";
 import { usePictures, type RecipeSummary } from "../../data";
-import { sanitizeMethodHtml } from "../../recipes";
+import { sanitizeMethodHtml } from "../../method";
 import { Badge, Button, cn } from "../../ui";
 import { ImageCollage } from "../components/ImageCollage";
 

@@ -1,7 +1,7 @@
+import { AddRecipesToGroceryListDialog } from "../../grocery";
 import type { DateKey } from "../calendar/dates";
 import { usePlannedRecipesWithIngredients } from "../hooks/mealPlanHooks";
 import { ingredientLineCount } from "../plannedRecipes";
-import { RecipesToGroceryList } from "./RecipesToGroceryList";
 
 export interface MealPlanToGroceryDialogProps {
   readonly open: boolean;
@@ -14,7 +14,7 @@ export interface MealPlanToGroceryDialogProps {
 export const MealPlanToGroceryDialog = ({ open, onOpenChange, startDate, endDate }: MealPlanToGroceryDialogProps) => {
   const recipes = usePlannedRecipesWithIngredients(startDate, endDate);
   return (
-    <RecipesToGroceryList
+    <AddRecipesToGroceryListDialog
       open={open}
       onOpenChange={onOpenChange}
       recipes={recipes}
@@ -30,6 +30,6 @@ export const MealPlanToGroceryDialog = ({ open, onOpenChange, startDate, endDate
           </ul>
         </div>
       )}
-    </RecipesToGroceryList>
+    </AddRecipesToGroceryListDialog>
   );
 };

@@ -1,7 +1,7 @@
+import { AddRecipesToGroceryListDialog } from "../../grocery";
 import type { MenuId } from "../../data";
 import { useMenuRecipesWithIngredients } from "../hooks/menuHooks";
 import { ingredientLineCount } from "../plannedRecipes";
-import { RecipesToGroceryList } from "./RecipesToGroceryList";
 
 export interface MenuToGroceryDialogProps {
   readonly menuId: MenuId;
@@ -12,7 +12,7 @@ export interface MenuToGroceryDialogProps {
 export const MenuToGroceryDialog = ({ menuId, open, onOpenChange }: MenuToGroceryDialogProps) => {
   const recipes = useMenuRecipesWithIngredients(menuId);
   return (
-    <RecipesToGroceryList
+    <AddRecipesToGroceryListDialog
       open={open}
       onOpenChange={onOpenChange}
       recipes={recipes}

@@ -21,7 +21,7 @@ import {
 } from "../../ui";
 import type { RecipePicture } from "./hooks";
 import { useDeleteImage, useUpdateImage } from "./hooks";
-import { nextPictureSortOrder, swapPictureOrder } from "./pictureSize";
+import { nextPictureSortOrder, swapPictureOrder } from "../../pictures";
 import { useUploadPicture } from "./useUploadPicture";
 
 interface ManageImagesDialogProps {

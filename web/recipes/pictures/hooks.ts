@@ -1,7 +1,7 @@
 import { useCallback, useMemo } from "react";
 import { appDatabase, type ImageId, type RecipeId } from "../../data";
 import { useQueryRows } from "../../store";
-import { recipeImagesQuery } from "./imageQueries";
+import { recipeImagesQuery } from "../../pictures";
 import { createImage, deleteImage, updateImage, type ImageChanges } from "./imageOperations";
 
 export interface RecipePicture {

@@ -2,8 +2,8 @@ import { useCallback, useRef, type ChangeEvent } from "react";
 import { toast } from "sonner";
 import type { RecipeId } from "../../data";
 import { useCreateImage } from "./hooks";
-import { pickImageFile, type PickedFile } from "./pickFile";
-import { pictureForUpload } from "./resizeImage";
+import { pickImageFile, type PickedFile } from "../../pictures";
+import { pictureForUpload } from "../../pictures";
 import { isDesktopShell } from "../../shell";
 
 export const uploadFailedMessage = "Failed to upload image. The file may be too large or in an unsupported format.";

@@ -2,7 +2,7 @@ import { useMemo } from "react";
 import { EditorContent, EditorContext, useEditor } from "@tiptap/react";
 import StarterKit from "@tiptap/starter-kit";
 import { useUpdateRecipe, type RecipeId } from "../../data";
-import { sanitizeMethodHtml } from "../sanitizeMethodHtml";
+import { sanitizeMethodHtml } from "../../method";
 import { RichTextToolbar } from "./RichTextToolbar";
 import { useDebouncedSave } from "./useDebouncedSave";
 

@@ -1,5 +1,5 @@
 import { CalendarIcon, FlameIcon, MoreHorizontalIcon, ShoppingCartIcon } from "lucide-react";
-import { lazy, Suspense, useState } from "react";
+import { Suspense, useState } from "react";
 import { toast } from "sonner";
 import { clearCookingState, CookMode, loadCookingStep } from "../../cook";
 import type { RecipeDetail } from "../../data";
@@ -13,9 +13,8 @@ import {
   DropdownMenuTrigger,
 } from "../../ui";
 import { printRecipe, recipeToPlainText } from "../recipeText";
+import { useRecipeScreenDialogs } from "../screenDialogs";
 
-// Planning loads with its own screens; it also reads the recipes folder, so no import cycle either.
-const ScheduleMealDialog = lazy(() => import("../../planning").then((module) => ({ default: module.ScheduleMealDialog })));
 
 interface RecipeActionsProps {
   readonly recipe: RecipeDetail;
@@ -42,6 +41,7 @@ export function RecipeActions({ recipe, onDelete }: RecipeActionsProps) {
   const [cooking, setCooking] = useState(() => loadCookingStep(recipe.id) !== undefined);
   const [addingToGroceries, setAddingToGroceries] = useState(false);
   const [scheduling, setScheduling] = useState(false);
+  const { ScheduleMeal } = useRecipeScreenDialogs();
   const stopCooking = () => {
     clearCookingState();
     setCooking(false);
@@ -87,7 +87,7 @@ export function RecipeActions({ recipe, onDelete }: RecipeActionsProps) {
       />
       {scheduling && (
         <Suspense fallback={null}>
-          <ScheduleMealDialog open onOpenChange={setScheduling} recipeId={recipe.id} recipeName={recipe.title} />
+          <ScheduleMeal open onOpenChange={setScheduling} recipeId={recipe.id} recipeName={recipe.title} />
         </Suspense>
       )}
       {cooking && <CookMode recipeId={recipe.id} onClose={stopCooking} />}

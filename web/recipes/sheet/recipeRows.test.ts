@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { createRecipe } from "../../data";
 import { createMemoryAppDatabase } from "../../data/memoryAppDatabase.testing";
 import { createImage } from "../pictures/imageOperations";
-import { recipeImagesQuery } from "../pictures/imageQueries";
+import { recipeImagesQuery } from "../../pictures/imageQueries";
 import { createRecipeTag, recipeIngredientRowsQuery, saveIngredientLinesTo } from "./recipeRows";
 
 describe("a recipe's rows on the store", () => {

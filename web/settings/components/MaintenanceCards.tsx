@@ -2,7 +2,7 @@ import { ImageDown, Trash2, Upload } from "lucide-react";
 import { lazy, Suspense, useState } from "react";
 import { toast } from "sonner";
 import { appDatabase } from "../../data";
-import { recompressLargeImages } from "../../recipes";
+import { recompressLargeImages } from "../../pictures";
 import {
   AlertDialog, AlertDialogAction, AlertDialogCancel, AlertDialogContent, AlertDialogDescription, AlertDialogFooter,
   AlertDialogHeader, AlertDialogTitle, AlertDialogTrigger, Button,

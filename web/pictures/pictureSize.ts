@@ -1,4 +1,4 @@
-import { maxMutationSize } from "../../store";
+import { maxMutationSize } from "../store";
 
 export const defaultImageMaxSize = 1920;
 export const defaultJpegQuality = 0.82;

@@ -1,6 +1,6 @@
 /** Brings stored pictures over the large-picture limit down, one at a time. */
-import { appDatabase, type AppDatabase } from "../../data";
-import { String as StringType } from "../../store";
+import { appDatabase, type AppDatabase } from "../data";
+import { String as StringType } from "../store";
 import { largeImagesQuery } from "./imageQueries";
 import { largeImageLimit, secondPassImageMaxSize, secondPassJpegQuality } from "./pictureSize";
 import { resizeImageUrlToJpeg } from "./resizeImage";

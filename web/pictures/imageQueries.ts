@@ -1,5 +1,5 @@
-import type { AppDatabase, RecipeId } from "../../data";
-import type { SerializedQuery } from "../../store";
+import type { AppDatabase, RecipeId } from "../data";
+import type { SerializedQuery } from "../store";
 import { largeImageLimit } from "./pictureSize";
 
 type QueryMaker = Pick<AppDatabase, "createQuery">;
