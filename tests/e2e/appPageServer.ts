@@ -4,19 +4,42 @@
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { build } from "vite";
+import { build, type Plugin } from "vite";
 import { serveBuiltFolder, type ServedPage } from "./pageServer";
 
 const ROOT = path.resolve(import.meta.dirname, "../..");
 
+/**
+ * A test page without an index.html of its own gets the application's, with
+ * its `page.ts` (or `page.tsx`) in place of the application's entry, so every
+ * test page starts from the same document the application ships.
+ */
+const applicationDocument = (pageDir: string): Plugin | null => {
+  const document = path.join(pageDir, "index.html");
+  if (fs.existsSync(document)) return null;
+  const entry = ["page.ts", "page.tsx"].find((name) => fs.existsSync(path.join(pageDir, name)));
+  if (!entry) throw new Error(`${pageDir} has neither an index.html nor a page.ts`);
+  const html = fs.readFileSync(path.join(ROOT, "web/index.html"), "utf8");
+  if (!html.includes('src="/main.tsx"')) throw new Error("web/index.html no longer starts /main.tsx");
+  return {
+    name: "morvel-application-document",
+    enforce: "pre",
+    resolveId: (id) => (id === document ? document : null),
+    load: (id) => (id === document ? html.replace('src="/main.tsx"', `src="./${entry}"`) : null),
+  };
+};
+
 /** Serves the application page, or a test page built like it (the page imports the application's entry). */
 export async function serveAppPage(pageDir = path.join(ROOT, "web")): Promise<ServedPage> {
   const outDir = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-app-"));
+  const document = applicationDocument(pageDir);
   await build({
     configFile: path.join(ROOT, "vite.config.ts"),
     root: pageDir,
     logLevel: "error",
-    build: { outDir, emptyOutDir: true },
+    // The application's document names its icons; a test page serves the same ones.
+    ...(document ? { plugins: [document], publicDir: path.join(ROOT, "web/public") } : {}),
+    build: { outDir, emptyOutDir: true, rollupOptions: { input: path.join(pageDir, "index.html") } },
   });
   return serveBuiltFolder(outDir, true);
 }

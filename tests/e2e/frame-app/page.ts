@@ -1,6 +1,6 @@
 // The application itself, plus a harness that writes categories (the
 // settings screen will be the user's way to make them).
-import "../../../web/main";
+import { extendHarness } from "../appTestPage";
 import { appDatabase, type CategoryId } from "../../../web/data";
 
 const written = <T>(write: (onComplete: () => void) => T) =>
@@ -9,15 +9,13 @@ const written = <T>(write: (onComplete: () => void) => T) =>
     value = write(() => resolve(value));
   });
 
-Object.assign(window, {
-  harness: {
-    addCategory: (name: string, parentId?: string) =>
-      written((onComplete) => {
-        const created = appDatabase.insert("categories", { name, parentId: parentId ?? null }, { onComplete });
-        if (!created.ok) throw new Error("insert failed");
-        return created.value.id as string;
-      }),
-    deleteCategory: (id: string) =>
-      written((onComplete) => void appDatabase.update("categories", { id: id as CategoryId, isDeleted: 1 }, { onComplete })),
-  },
+extendHarness({
+  addCategory: (name: string, parentId?: string) =>
+    written((onComplete) => {
+      const created = appDatabase.insert("categories", { name, parentId: parentId ?? null }, { onComplete });
+      if (!created.ok) throw new Error("insert failed");
+      return created.value.id as string;
+    }),
+  deleteCategory: (id: string) =>
+    written((onComplete) => void appDatabase.update("categories", { id: id as CategoryId, isDeleted: 1 }, { onComplete })),
 });

@@ -1,6 +1,6 @@
 // The application itself, plus a harness through which tests read back what an
 // import stored (no screen shows a recipe's method, tags and pictures together yet).
-import "../../../web/main";
+import { extendHarness } from "../appTestPage";
 import { allRecipeSummaries, appDatabase, recipeDetailQuery, toRecipeDetail, type RecipeId } from "../../../web/data";
 
 export interface StoredRecipe {
@@ -34,9 +34,7 @@ const storedRecipes = async (): Promise<StoredRecipe[]> => {
     .sort((a, b) => a.title.localeCompare(b.title));
 };
 
-Object.assign(window, {
-  harness: {
-    storedRecipes,
-    recipeCount: () => allRecipeSummaries().length,
-  },
+extendHarness({
+  storedRecipes,
+  recipeCount: () => allRecipeSummaries().length,
 });

@@ -1,6 +1,6 @@
 // The application itself, plus a harness through which a test stores whole recipes
 // (lines and method as they could arrive from another device or an import).
-import "../../../web/main";
+import { extendHarness } from "../appTestPage";
 import { appDatabase } from "../../../web/data";
 
 export interface KitchenRecipe {
@@ -10,16 +10,14 @@ export interface KitchenRecipe {
   readonly lines: ReadonlyArray<string>;
 }
 
-Object.assign(window, {
-  harness: {
-    /** Resolves with the recipe's id once it and its lines are stored. */
-    createRecipe: ({ title, method, servings, lines }: KitchenRecipe) =>
-      new Promise<string>((resolve, reject) => {
-        const created = appDatabase.insert("recipes", { title, method, rating: 0, servings: servings ?? null });
-        if (!created.ok) return reject(new Error("insert failed"));
-        const id = created.value.id;
-        lines.forEach((item) => appDatabase.insert("ingredients", { recipeId: id, item }));
-        appDatabase.update("recipes", { id, title }, { onComplete: () => resolve(id) });
-      }),
-  },
+extendHarness({
+  /** Resolves with the recipe's id once it and its lines are stored. */
+  createRecipe: ({ title, method, servings, lines }: KitchenRecipe) =>
+    new Promise<string>((resolve, reject) => {
+      const created = appDatabase.insert("recipes", { title, method, rating: 0, servings: servings ?? null });
+      if (!created.ok) return reject(new Error("insert failed"));
+      const id = created.value.id;
+      lines.forEach((item) => appDatabase.insert("ingredients", { recipeId: id, item }));
+      appDatabase.update("recipes", { id, title }, { onComplete: () => resolve(id) });
+    }),
 });

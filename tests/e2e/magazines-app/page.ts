@@ -1,6 +1,6 @@
 // The application itself, plus a harness that types recipes straight into its
 // store, pictures included (drawn here, as the recipe sheet would store them).
-import "../../../web/main";
+import { extendHarness } from "../appTestPage";
 import { allRecipeSummaries, appDatabase, type RecipeId } from "../../../web/data";
 
 export interface TypedRecipe {
@@ -58,12 +58,10 @@ const addRecipes = (recipes: ReadonlyArray<TypedRecipe>) =>
     else appDatabase.update("recipes", { id: ids[0] as RecipeId, rating: recipes[0]?.rating ?? 0 }, { onComplete: () => resolve(ids) });
   });
 
-Object.assign(window, {
-  harness: {
-    addRecipes,
-    /** Resolves once the in-memory library holds `count` recipes. */
-    waitForLibrary: async (count: number) => {
-      while (allRecipeSummaries().length < count) await new Promise((resolve) => setTimeout(resolve, 20));
-    },
+extendHarness({
+  addRecipes,
+  /** Resolves once the in-memory library holds `count` recipes. */
+  waitForLibrary: async (count: number) => {
+    while (allRecipeSummaries().length < count) await new Promise((resolve) => setTimeout(resolve, 20));
   },
 });

@@ -3,6 +3,7 @@
 // meals would take a long while through the screens), and the benchmark's
 // timed steps, which run in the page for frame-exact times.
 import "../recipes-app/page";
+import { extendHarness } from "../appTestPage";
 import { allRecipeSummaries, appDatabase, asRecipeId, getRecipeSummary } from "../../../web/data";
 import { localDay, toDateKey } from "../../../web/planning/calendar/dates";
 import { addMealPlanItem, createMealPlanForMonth } from "../../../web/planning/mealPlanOperations";
@@ -31,8 +32,7 @@ const planCount = async (firstDay: string) =>
     appDatabase.createQuery((q) => q.selectFrom("mealPlans").select("id").where("startDate", "=", firstDay).where("isDeleted", "is not", 1)),
   )).length;
 
-const harness = (window as unknown as { harness: Record<string, unknown> }).harness;
-Object.assign(harness, { scheduleMeals, planCount });
+extendHarness({ scheduleMeals, planCount });
 
 const nextFrame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
 const until = async (done: () => boolean, ms = 60_000) => {
@@ -120,7 +120,7 @@ const longestTasks = async <T>(run: () => Promise<T>) => {
   return { result, longest: Math.max(0, ...durations), longTasks: durations.length };
 };
 
-Object.assign(harness, {
+extendHarness({
   bench: {
     pickerKeystrokes: (words: string[]) => longestTasks(() => timePickerKeystrokes(words)),
     monthDraws: (chips: number, runs: number) => longestTasks(() => timeMonthDraws(chips, runs)),

@@ -1,7 +1,7 @@
 // The application itself, plus a harness through which tests and benchmarks
 // fill its store with a generated library and link recipes to a category
 // (no screen does that).
-import "../../../web/main";
+import { extendHarness } from "../appTestPage";
 import { allRecipeSummaries, appDatabase, type RecipeId } from "../../../web/data";
 import * as drive from "./drive";
 import { recipeLibrary } from "./recipeLibrary";
@@ -44,24 +44,22 @@ const seed = async (from: number, to: number, batchSize = 250, lean = false): Pr
   return ids;
 };
 
-Object.assign(window, {
-  harness: {
-    drive,
-    seed,
-    /** Resolves once the in-memory library holds `count` recipes. */
-    waitForLibrary: (count: number) => waitFor(() => allRecipeSummaries().length === count),
-    libraryTitles: () => allRecipeSummaries().map((summary) => summary.title),
-    /** A category holding the recipes of the given titles; resolves with its id once stored. */
-    categoryWith: (name: string, titles: string[]) =>
-      new Promise<string>((resolve, reject) => {
-        const created = appDatabase.insert("categories", { name });
-        if (!created.ok) return reject(new Error("insert failed"));
-        const categoryId = created.value.id;
-        const ids = allRecipeSummaries().filter((summary) => titles.includes(summary.title)).map((summary) => summary.id);
-        ids.forEach((recipeId, i) =>
-          appDatabase.insert("recipeCategories", { recipeId, categoryId }, i === ids.length - 1 ? { onComplete: () => resolve(categoryId) } : {}),
-        );
-        if (ids.length === 0) resolve(categoryId);
-      }),
-  },
+extendHarness({
+  drive,
+  seed,
+  /** Resolves once the in-memory library holds `count` recipes. */
+  waitForLibrary: (count: number) => waitFor(() => allRecipeSummaries().length === count),
+  libraryTitles: () => allRecipeSummaries().map((summary) => summary.title),
+  /** A category holding the recipes of the given titles; resolves with its id once stored. */
+  categoryWith: (name: string, titles: string[]) =>
+    new Promise<string>((resolve, reject) => {
+      const created = appDatabase.insert("categories", { name });
+      if (!created.ok) return reject(new Error("insert failed"));
+      const categoryId = created.value.id;
+      const ids = allRecipeSummaries().filter((summary) => titles.includes(summary.title)).map((summary) => summary.id);
+      ids.forEach((recipeId, i) =>
+        appDatabase.insert("recipeCategories", { recipeId, categoryId }, i === ids.length - 1 ? { onComplete: () => resolve(categoryId) } : {}),
+      );
+      if (ids.length === 0) resolve(categoryId);
+    }),
 });
