@@ -1,6 +1,9 @@
 import { describe, expect, it, vi } from "vitest";
 import { routeDeepLink } from "./deepLinks";
 
+const words = Array.from({ length: 24 }, () => "abandon").join(" ");
+const fragment = `#mnemonic=${btoa(words)}`;
+
 describe("routeDeepLink", () => {
   it.each<[string, string | undefined]>([
     ["morvel://import?url=https%3A%2F%2Fexample.com%2Fsoup", "/import?url=https%3A%2F%2Fexample.com%2Fsoup"],
@@ -14,6 +17,12 @@ describe("routeDeepLink", () => {
     ["morvel://recipe?recipeId=abc", "/recipes"],
     ["morvel:///recipes", "/recipes"],
     ["morvel:///recipe/7", "/recipes"],
+    // A sync link goes to the same question as one in the page address, with only its words.
+    [`morvel://sync${fragment}`, `/sync${fragment}`],
+    [`morvel:///sync?from=mail${fragment}`, `/sync${fragment}`],
+    [`morvel://sync?mnemonic=${btoa(words)}`, undefined],
+    [`morvel://sync#mnemonic=${btoa("too few words")}`, undefined],
+    ["morvel://sync", undefined],
     ["morvel://groceries", undefined],
     ["morvel:///settings", undefined],
     ["morvel:import?url=x", undefined],

@@ -1,9 +1,14 @@
 /**
  * `morvel:` links the shell hands over: an import link opens the import page
- * with its `url`, a recipe link opens the recipes. Only the `url` value is
- * passed on, so a link from a web page cannot carry anything else into the
- * page (such as a sync link's words).
+ * with its `url`, a recipe link opens the recipes, and a sync link
+ * (`morvel://sync#mnemonic=…`) goes where a sync link in the page address
+ * goes, to the question whether to sync. Only the `url` value, or a sync
+ * link's fragment, is passed on: an import link cannot carry a sync link's
+ * words into the page.
  */
+import { syncLinkOf } from "../data";
+import { syncLinkMnemonic } from "./syncLink";
+
 export type Navigate = (to: string, options: { replace: true }) => void;
 
 const parse = (text: string): URL | undefined => {
@@ -23,6 +28,10 @@ export const deepLinkTarget = (text: string): string | undefined => {
     return url === null ? "/import" : `/import?${new URLSearchParams({ url })}`;
   }
   if (address.hostname === "recipe" || address.pathname.startsWith("/recipe")) return "/recipes";
+  if (address.hostname === "sync" || address.pathname === "/sync") {
+    const words = syncLinkMnemonic({ search: "", hash: address.hash });
+    return words === undefined ? undefined : syncLinkOf(words, "/sync");
+  }
   return undefined;
 };
 

@@ -5,7 +5,7 @@
 import { reloadPage } from "../shell/reloadPage";
 import { createBrowserDeps, getDarvoInstance, type DarvoInstance } from "../store";
 import { databaseIndexes, databaseSchema, type AppSchema } from "./schema";
-import { relayUrl } from "./relayUrl";
+import { relayTransports, relayUrl } from "./relayUrl";
 import { logStoreErrors } from "./storeErrorLog";
 
 export type AppDatabase = DarvoInstance<AppSchema>;
@@ -19,6 +19,6 @@ const inDesktopShell = typeof window !== "undefined" && "__MORVEL__" in window;
 export const appDatabase: AppDatabase = getDarvoInstance({
   ...createBrowserDeps({ storage: inDesktopShell ? "desktop-file" : "opfs-pool" }),
   reloadApp: reloadPage,
-})(databaseSchema, { transports: [{ type: "WebSocket", url: relayUrl }], indexes: databaseIndexes });
+})(databaseSchema, { transports: relayTransports(relayUrl), indexes: databaseIndexes });
 
 logStoreErrors(appDatabase);

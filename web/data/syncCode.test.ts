@@ -1,15 +1,18 @@
 import { generateMnemonic } from "@scure/bip39";
 import { wordlist } from "@scure/bip39/wordlists/english.js";
 import { describe, expect, it } from "vitest";
-import { parseSyncCode, syncLinkOf } from "./syncCode";
+import { desktopSyncLinkBase, parseSyncCode, syncLinkOf } from "./syncCode";
 
 const words = generateMnemonic(wordlist, 256);
 const base64 = (text: string) => btoa(text);
 
 describe("sync codes", () => {
-  it("reads back the words of a sync link", () => {
-    const link = syncLinkOf(words, "https://example.org");
-    expect(link).toMatch(/^https:\/\/example\.org\/sync#mnemonic=[A-Za-z0-9+/]+=*$/);
+  it.each([
+    ["a page on a web address", "https://example.org/sync", /^https:\/\/example\.org\/sync#mnemonic=[A-Za-z0-9+/]+=*$/],
+    ["the desktop window", desktopSyncLinkBase, /^morvel:\/\/sync#mnemonic=[A-Za-z0-9+/]+=*$/],
+  ])("reads back the words of a sync link made in %s", (_, base, form) => {
+    const link = syncLinkOf(words, base);
+    expect(link).toMatch(form);
     expect(parseSyncCode(link)).toBe(words);
     expect(syncLinkOf("")).toBe("");
   });

@@ -17,14 +17,19 @@ export const decodeBase64Text = (text: string): string => {
 const encodeBase64Text = (text: string): string =>
   btoa(String.fromCharCode(...new TextEncoder().encode(text)));
 
-/** The site every sync link starts with, where this page is served from a web address. */
-export const defaultSyncLinkOrigin = "https://morvel.app";
+/**
+ * Where sync links of the desktop window lead: the program's own address,
+ * which a second start hands to the running window. A web page is never
+ * named, since its page could read the words in the fragment.
+ */
+export const desktopSyncLinkBase = "morvel://sync";
 
-export const syncLinkOrigin = (): string =>
-  typeof location !== "undefined" && /^https?:$/.test(location.protocol) ? location.origin : defaultSyncLinkOrigin;
+/** A page served from a web address links to itself; the desktop window to the program. */
+export const syncLinkBase = (): string =>
+  typeof location !== "undefined" && /^https?:$/.test(location.protocol) ? `${location.origin}/sync` : desktopSyncLinkBase;
 
-export const syncLinkOf = (mnemonic: string, origin = syncLinkOrigin()): string =>
-  mnemonic ? `${origin}/sync#mnemonic=${encodeBase64Text(mnemonic)}` : "";
+export const syncLinkOf = (mnemonic: string, base = syncLinkBase()): string =>
+  mnemonic ? `${base}#mnemonic=${encodeBase64Text(mnemonic)}` : "";
 
 const enoughWords = (text: string) => text.split(" ").length >= 12;
 

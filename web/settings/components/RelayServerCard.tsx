@@ -1,7 +1,7 @@
 import { Server } from "lucide-react";
 import { useState } from "react";
 import { toast } from "sonner";
-import { relayTokenKey, relayUrlKey } from "../../data";
+import { defaultRelayUrl, relayTokenKey, relayUrlKey } from "../../data";
 import { reloadPage } from "../../shell";
 import { Button, Input, Label } from "../../ui";
 import { SettingsCard } from "./SettingsCard";
@@ -35,7 +35,11 @@ export const RelayServerCard = () => {
   };
   return (
     <SettingsCard title="Relay Server" icon={<Server className="size-5" />}
-      description="Configure which sync relay to connect to. Leave blank to use the default.">
+      description={
+        defaultRelayUrl
+          ? "Configure which sync relay to connect to. Leave blank to use the default."
+          : "Configure which sync relay to connect to. Sync stays off while it is blank."
+      }>
       <div className="space-y-2">
         <Label htmlFor="relay-url">Relay URL</Label>
         <Input id="relay-url" className="font-mono text-xs" placeholder="wss://relay.example.com" value={url}

@@ -1,8 +1,8 @@
-import { Camera, ChevronDown, CloudAlert, ChevronUp, Eye, EyeOff, Smartphone } from "lucide-react";
+import { Camera, ChevronDown, CloudAlert, CloudOff, ChevronUp, Eye, EyeOff, Smartphone } from "lucide-react";
 import { QRCodeSVG } from "qrcode.react";
 import { useState, type ReactNode } from "react";
 import { toast } from "sonner";
-import { parseSyncCode, restoreFromMnemonic, syncLinkOf, useSyncStatus } from "../../data";
+import { parseSyncCode, restoreFromMnemonic, syncIsOff, syncLinkOf, useSyncStatus } from "../../data";
 import { Button, Collapsible, CollapsibleContent, CollapsibleTrigger, Input } from "../../ui";
 import { ConfirmSyncDialog } from "./ConfirmSyncDialog";
 import { CopyField } from "./CopyField";
@@ -58,6 +58,12 @@ export const SyncDevicesCard = ({ mnemonic }: { readonly mnemonic: string }) => 
       icon={<Smartphone className="size-5" />}
       description="Scan this QR code on another device to sync your recipes, or scan a code from another device to sync here."
     >
+      {syncIsOff && (
+        <p role="status" className="flex items-center gap-2 rounded-lg border px-3 py-2 text-sm text-muted-foreground">
+          <CloudOff className="size-4 shrink-0" aria-hidden="true" />
+          Sync is off: set a relay address to sync between devices
+        </p>
+      )}
       {unconfirmedChanges && (
         <p role="status" className="flex items-center gap-2 rounded-lg border border-amber-500/50 px-3 py-2 text-sm">
           <CloudAlert className="size-4 shrink-0" aria-hidden="true" />

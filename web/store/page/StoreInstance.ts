@@ -22,8 +22,10 @@ import type { DbWorkerConfig, DbWorkerError, DbWorkerInput, DbWorkerOutput } fro
 
 export const defaultDatabaseName = "Darvo";
 /** The relay used when a configuration names none; the application always names its own. */
-export const defaultStoreRelayUrl: string = import.meta.env?.VITE_DARVO_RELAY_URL || "wss://relay.morvel.app";
-const defaultTransports: ReadonlyArray<TransportConfig> = [{ type: "WebSocket", url: defaultStoreRelayUrl }];
+export const defaultStoreRelayUrl: string = import.meta.env?.VITE_DARVO_RELAY_URL || "";
+const defaultTransports: ReadonlyArray<TransportConfig> = defaultStoreRelayUrl
+  ? [{ type: "WebSocket", url: defaultStoreRelayUrl }]
+  : [];
 
 type WriteEntry =
   | { readonly valid: true; readonly change: DbChange; readonly onComplete?: () => void }
