@@ -64,7 +64,7 @@ describe("recipe detail", () => {
     expect(recipe.images.map((p) => p.image)).toEqual(["none", "one", "two", "tie-a", "tie-b"]);
     expect(recipe.images[0]).toEqual({ image: "none", id: expect.any(String), sortOrder: null });
     expect(recipe.ingredients.map((line) => line.item)).toEqual(["2 eggs", "1 onion"]);
-    expect(recipe.tags).toEqual([{ tag: "Dinner", id: expect.any(String) }]);
+    expect(recipe.tags).toEqual([{ tag: "Dinner", id: expect.any(String), position: null }]);
     expect(recipe).toMatchObject({ id, title: "Soup", method: "", rating: 0, description: null });
     expect(recipe.isDeleted).not.toBe(1);
   });

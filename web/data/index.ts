@@ -5,6 +5,8 @@ export * from "./storeErrorLog";
 export * from "./appDatabase";
 export * from "./restoreFromMnemonic";
 export * from "./recipeDetail";
+export * from "./recipeLines";
+export * from "./storedRecipes";
 export * from "./recipeQueries";
 export * from "./recipeOperations";
 export * from "./recipeHooks";

@@ -12,6 +12,7 @@ import { openSqlDatabase } from "../store/sql/SqlDatabase";
 import { silentLogger } from "../store/sql/SqlDatabase.testing";
 import { createSqliteDriver, memoryStorage } from "../store/sql/SqliteDriver";
 import { createStoreConsole } from "../store/types/StoreConsole";
+import type { CreateWebSocketTransport } from "../store/sync/RelayConnection";
 import { createSync } from "../store/sync/SyncEngine";
 import type { DbWorkerInput, DbWorkerOutput } from "../store/worker/WorkerMessages";
 import { createWorkerQueryRows } from "../store/worker/WorkerQueryRows";
@@ -32,7 +33,15 @@ export interface MemoryAppDatabase {
   readonly reloads: string[];
 }
 
-export const createMemoryAppDatabase = (config: DarvoConfig = {}): MemoryAppDatabase => {
+export interface MemoryAppDatabaseOptions {
+  /** Sockets to the relays of `config.transports`; without it the store never reaches one. */
+  readonly createWebSocket?: CreateWebSocketTransport;
+}
+
+export const createMemoryAppDatabase = (
+  config: DarvoConfig = {},
+  { createWebSocket }: MemoryAppDatabaseOptions = {},
+): MemoryAppDatabase => {
   let offset = 0;
   const time = {
     now: () => Date.now() + offset,
@@ -57,7 +66,7 @@ export const createMemoryAppDatabase = (config: DarvoConfig = {}): MemoryAppData
       );
       return sqlite;
     },
-    createSync,
+    createSync: createWebSocket ? (deps, syncConfig) => createSync({ ...deps, createWebSocket }, syncConfig) : createSync,
     createQueryRowsCache: createWorkerQueryRows,
     random: { next: Math.random },
     randomBytes: createRandomBytes(),

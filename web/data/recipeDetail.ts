@@ -10,11 +10,14 @@ export interface RecipeImage {
 export interface RecipeIngredient {
   readonly item: string;
   readonly id: IngredientId;
+  /** Where writers continue from (recipeLines.ts); absent on rows stored without one. */
+  readonly position?: number | null;
 }
 
 export interface RecipeTag {
   readonly tag: string;
   readonly id: RecipeTagId;
+  readonly position?: number | null;
 }
 
 /** One recipe row with its live pictures, ingredient lines and tags. */

@@ -29,7 +29,10 @@ const recipeIngredients = (q: InRecipe) =>
     .whereRef("ingredients.recipeId", "=", "recipes.id")
     .where("ingredients.item", "is not", null)
     .where("ingredients.isDeleted", "is not", 1)
-    .orderBy("ingredients.createdAt");
+    // In the order written (recipeLines.ts).
+    .orderBy("ingredients.createdAt")
+    .orderBy("ingredients.position")
+    .orderBy("ingredients.id");
 
 const recipeTags = (q: InRecipe) =>
   q
@@ -38,7 +41,9 @@ const recipeTags = (q: InRecipe) =>
     .whereRef("recipeTags.recipeId", "=", "recipes.id")
     .where("recipeTags.tag", "is not", null)
     .where("recipeTags.isDeleted", "is not", 1)
-    .orderBy("recipeTags.createdAt");
+    .orderBy("recipeTags.createdAt")
+    .orderBy("recipeTags.position")
+    .orderBy("recipeTags.id");
 
 const liveRecipes = (q: Builder) =>
   q.selectFrom("recipes").where("recipes.title", "is not", null).where("recipes.isDeleted", "is not", 1);
@@ -50,8 +55,8 @@ export const recipeDetailQuery = (db: QueryMaker, id: RecipeId): SerializedQuery
       .selectAll("recipes")
       .select((eb) => [
         jsonArrayFrom(recipeImages(eb).select(["images.image", "images.id", "images.sortOrder"])).as("images"),
-        jsonArrayFrom(recipeIngredients(eb)).as("ingredients"),
-        jsonArrayFrom(recipeTags(eb)).as("tags"),
+        jsonArrayFrom(recipeIngredients(eb).select("ingredients.position")).as("ingredients"),
+        jsonArrayFrom(recipeTags(eb).select("recipeTags.position")).as("tags"),
       ])
       .where("recipes.id", "=", id)
       .limit(1),

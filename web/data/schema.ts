@@ -80,8 +80,10 @@ export const databaseSchema = {
     totalTime: NullableString,
     servings: NullableString,
   },
-  ingredients: { id: IngredientId, recipeId: RecipeId, item: RequiredText },
-  recipeTags: { id: RecipeTagId, recipeId: RecipeId, tag: RequiredText },
+  // `position`: the row's place among the lines (or tags) written before it;
+  // rows stored before it existed have none. See recipeLines.ts.
+  ingredients: { id: IngredientId, recipeId: RecipeId, item: RequiredText, position: nullOr(NumberType) },
+  recipeTags: { id: RecipeTagId, recipeId: RecipeId, tag: RequiredText, position: nullOr(NumberType) },
   groceryLists: { id: GroceryListId, name: RequiredText, notes: NullableString },
   groceryItems: {
     id: GroceryItemId,
@@ -169,7 +171,7 @@ export type AppSchema = typeof databaseSchema;
  * every edit would take the worker minutes.
  */
 export const databaseIndexes: DbIndexesBuilder = (createIndex) => [
-  createIndex("ingredients_recipeId").on("ingredients").columns(["recipeId", "createdAt"]),
-  createIndex("recipeTags_recipeId").on("recipeTags").columns(["recipeId", "createdAt"]),
+  createIndex("ingredients_recipeId").on("ingredients").columns(["recipeId", "createdAt", "position"]),
+  createIndex("recipeTags_recipeId").on("recipeTags").columns(["recipeId", "createdAt", "position"]),
   createIndex("images_relationId").on("images").columns(["relationId", "sortOrder", "createdAt"]),
 ];

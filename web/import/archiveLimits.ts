@@ -5,14 +5,19 @@
 const MiB = 1024 * 1024;
 
 export const maxArchiveEntries = 50_000;
-/** What one archive entry, or one recipe inside it, may unpack to. */
+/** What one archive entry, or one recipe inside it, may unpack to; a larger one is skipped. */
 export const maxEntryBytes = 64 * MiB;
 /** What a whole archive may unpack to: generous for photos, which barely compress. */
 export const maxArchiveBytes = (archiveSize: number): number => Math.max(1024 * MiB, archiveSize * 16);
 
-/** A cap was hit: ends the whole import rather than skipping an entry. */
+/** A cap of the whole archive was hit: ends the import rather than skipping an entry. */
 export class ImportLimitError extends Error {
   override name = "ImportLimitError";
+}
+
+/** One entry or single file would unpack past `maxEntryBytes`: it is not read. */
+export class EntryTooLargeError extends Error {
+  override name = "EntryTooLargeError";
 }
 
 const megabytes = (bytes: number) => `${Math.round(bytes / MiB).toLocaleString("en-US")} MB`;
@@ -22,8 +27,8 @@ export const tooManyEntries = () =>
     `This archive holds more than ${maxArchiveEntries.toLocaleString("en-US")} entries, too many to import safely.`,
   );
 
-export const entryTooLarge = (name: string) =>
-  new ImportLimitError(`"${name}" would unpack to more than ${megabytes(maxEntryBytes)}, too large to import safely.`);
+export const entryTooLarge = () =>
+  new EntryTooLargeError(`would unpack to more than ${megabytes(maxEntryBytes)}, too large to import safely`);
 
 export const archiveTooLarge = (limit: number) =>
   new ImportLimitError(`This archive would unpack to more than ${megabytes(limit)}, too large to import safely.`);

@@ -15,7 +15,7 @@ export const gzipDeclaredSize = (bytes: Uint8Array): number => {
  * from the declared length and never grows, so a lying stream cannot take more memory
  * than the cap checked here.
  */
-export const gunzipToText = (bytes: Uint8Array, name = "The recipe"): string => {
-  if (gzipDeclaredSize(bytes) > maxEntryBytes) throw entryTooLarge(name);
+export const gunzipToText = (bytes: Uint8Array): string => {
+  if (gzipDeclaredSize(bytes) > maxEntryBytes) throw entryTooLarge();
   return utf8.decode(gunzipSync(bytes));
 };

@@ -34,6 +34,8 @@ export interface ImportWorkerRequest {
 export type ImportWorkerEvent =
   | { readonly type: "progress"; readonly progress: ImportProgress }
   | { readonly type: "batch"; readonly recipes: readonly ImportedRecipe[] }
+  /** An archive entry that could not be read was skipped; `entry` is its name. */
+  | { readonly type: "skipped"; readonly entry: string; readonly reason: string }
   | { readonly type: "complete"; readonly totalRecipes: number }
   | { readonly type: "error"; readonly message: string };
 

@@ -1,27 +1,48 @@
 import { RequiredText, String as StringType } from "../store";
-import { appDatabase, asRecipeId, type AppDatabase, type RecipeId } from "../data";
+import {
+  appDatabase,
+  asRecipeId,
+  insertIngredientLines,
+  insertRecipeTags,
+  storedRecipeIds,
+  type AppDatabase,
+  type RecipeId,
+} from "../data";
 import { resizeImageUrlToJpeg } from "../pictures";
 import type { ImportOptions } from "./importSettings";
 import type { ImportedRecipe } from "./importTypes";
-import { directionsToMethodHtml, trimRecipeWordFromTitle } from "./recipeText";
+import { directionsToMethodHtml, titleText, trimRecipeWordFromTitle } from "./recipeText";
 
-export type RecipeStore = Pick<AppDatabase, "insert">;
+export type RecipeStore = Pick<AppDatabase, "insert" | "createQuery" | "loadQuery">;
 
 export interface InsertDeps {
   readonly db: RecipeStore;
   readonly resizeImage: (address: string) => Promise<string>;
 }
 
+const pageDeps = (): InsertDeps => ({ db: appDatabase, resizeImage: resizeImageUrlToJpeg });
+
+/** A recipe handed to the store; `stored` settles once its batch was committed (true) or refused. */
+export interface WrittenRecipe {
+  readonly id: RecipeId;
+  readonly stored: Promise<boolean>;
+}
+
 const orNull = (value: string | undefined) => (value ? value : null);
 
-/** Stores one imported recipe with its lines, tags and photo; nothing when it cannot be stored. */
-export const insertImportedRecipe = async (
+/**
+ * Writes one imported recipe with its lines, tags and photo as one store
+ * batch, so it is stored whole or not at all; nothing when it cannot be
+ * written.
+ */
+export const writeImportedRecipe = async (
   recipe: ImportedRecipe,
   options: ImportOptions,
-  { db, resizeImage }: InsertDeps = { db: appDatabase, resizeImage: resizeImageUrlToJpeg },
-): Promise<RecipeId | undefined> => {
+  { db, resizeImage }: InsertDeps = pageDeps(),
+): Promise<WrittenRecipe | undefined> => {
   try {
-    const title = options.trimRecipeName ? trimRecipeWordFromTitle(recipe.title ?? "") : recipe.title;
+    const text = titleText(recipe.title ?? "");
+    const title = options.trimRecipeName ? trimRecipeWordFromTitle(text) : text;
     if (!RequiredText.is(title)) {
       console.error("Invalid title:", title);
       return undefined;
@@ -31,7 +52,7 @@ export const insertImportedRecipe = async (
       console.error("Invalid method");
       return undefined;
     }
-    // The photo is made first, so the recipe's rows all go to the store in one batch.
+    // The photo is made first, so every row below is written in this one task.
     let image: string | undefined;
     if (recipe.imageData) {
       try {
@@ -54,13 +75,23 @@ export const insertImportedRecipe = async (
       console.error("Failed to insert recipe:", inserted.error);
       return undefined;
     }
-    const recipeId = asRecipeId(inserted.value.id);
-    for (const item of recipe.ingredients) if (RequiredText.is(item)) db.insert("ingredients", { recipeId, item });
-    for (const tag of recipe.categories) if (RequiredText.is(tag)) db.insert("recipeTags", { recipeId, tag });
-    if (image !== undefined && StringType.is(image)) db.insert("images", { relation: "recipes", relationId: recipeId, image, sortOrder: 0 });
-    return recipeId;
+    const id = asRecipeId(inserted.value.id);
+    insertIngredientLines(db, id, recipe.ingredients);
+    insertRecipeTags(db, id, recipe.categories);
+    if (image !== undefined && StringType.is(image)) db.insert("images", { relation: "recipes", relationId: id, image, sortOrder: 0 });
+    return { id, stored: storedRecipeIds(db, [id]).then((stored) => stored.has(id), () => false) };
   } catch (error) {
     console.error("Error inserting recipe:", error);
     return undefined;
   }
+};
+
+/** Stores one imported recipe; its id once committed, nothing when it was not stored. */
+export const insertImportedRecipe = async (
+  recipe: ImportedRecipe,
+  options: ImportOptions,
+  deps: InsertDeps = pageDeps(),
+): Promise<RecipeId | undefined> => {
+  const written = await writeImportedRecipe(recipe, options, deps);
+  return written && (await written.stored) ? written.id : undefined;
 };

@@ -34,10 +34,13 @@ const shape = (events: ImportWorkerEvent[]) =>
         ? `b${event.recipes.length}`
         : event.type === "complete"
           ? `c${event.totalRecipes}`
-          : `e:${event.message}`,
+          : event.type === "skipped"
+            ? `s:${event.entry}: ${event.reason}`
+            : `e:${event.message}`,
   );
 
-describe("import worker", () => {
+// Some cases build and read archives of 64 MB and more, slow on a loaded machine.
+describe("import worker", { timeout: 120_000 }, () => {
   it("streams 60 recipes as batches of 25, 25 and 10, each batch before its entry's progress", () => {
     const files: Zippable = {};
     for (let i = 1; i <= 60; i++) files[`r${i}.paprikarecipe`] = gz(recipeJson(i));
@@ -50,7 +53,7 @@ describe("import worker", () => {
     expect(recipes.map((r) => r.title)).toEqual(Array.from({ length: 60 }, (_, i) => `Recipe ${i + 1}`));
   });
 
-  it("skips a corrupt entry, ignores other names and capital suffixes inside, names folders in progress", () => {
+  it("skips and names corrupt entries, ignores other names and capital suffixes inside, names folders in progress", () => {
     const events = run(
       archive({
         "a.paprikarecipe": gz(recipeJson(1)),
@@ -73,7 +76,45 @@ describe("import worker", () => {
       [7, 4, "folder/d.paprikarecipe"],
       [7, 7, "g.paprikarecipe"],
     ]);
+    expect(events.flatMap((e) => (e.type === "skipped" ? [e.entry] : []))).toEqual([
+      "c.paprikarecipe",
+      "e.paprikarecipe",
+      "f.paprikarecipe",
+    ]);
     expect(events.at(-1)).toEqual({ type: "complete", totalRecipes: 4 });
+  });
+
+  // A 133-byte truncated gzip stream whose size trailer claims 296,544,086 bytes, as found in a real export.
+  const lyingTrailer = (claimed = 296_544_086) => {
+    const stream = gz(recipeJson(99, { directions: "x".repeat(400) })).slice(0, 129);
+    const trailer = new DataView(new ArrayBuffer(4));
+    trailer.setUint32(0, claimed, true);
+    const bytes = new Uint8Array(133);
+    bytes.set(stream);
+    bytes.set(new Uint8Array(trailer.buffer), 129);
+    return bytes;
+  };
+
+  it.each([
+    ["a truncated entry whose trailer claims 296 MB", () => lyingTrailer()],
+    ["an entry that truly unpacks past 64 MB", () => gzipSync(new Uint8Array(66 * 1024 * 1024), { level: 9 })],
+  ])("skips %s, names it, and stores the others", (_, entry) => {
+    const events = run(
+      archive({
+        "a.paprikarecipe": gz(recipeJson(1)),
+        "b.paprikarecipe": [entry(), { level: 0 }],
+        "c.paprikarecipe": gz(recipeJson(3)),
+      }),
+      "x.paprikarecipes",
+    );
+    expect(shape(events)).toEqual([
+      "p0",
+      "p1",
+      "s:b.paprikarecipe: would unpack to more than 64 MB, too large to import safely",
+      "p3",
+      "b2",
+      "c2",
+    ]);
   });
 
   it("reads a single file: progress 0, batch, progress 1, complete", () => {
@@ -100,22 +141,26 @@ describe("import worker", () => {
     expect(shape(run(archive({ "readme.txt": strToU8("x") }), "x.paprikarecipes"))).toEqual(["p0", "c0"]);
   });
 
-  it("refuses a zip bomb with a clear error before anything is unpacked", () => {
+  it("skips an entry whose archive size passes the cap without unpacking it", () => {
     const zeros = new Uint8Array(66 * 1024 * 1024);
-    const bomb = archive({ "big.paprikarecipe": [zeros, { level: 9 }] });
+    const bomb = archive({ "big.paprikarecipe": [zeros, { level: 9 }], "ok.paprikarecipe": gz(recipeJson(1)) });
     expect(bomb.byteLength).toBeLessThan(1024 * 1024);
     expect(shape(run(bomb, "x.paprikarecipes"))).toEqual([
-      'e:"big.paprikarecipe" would unpack to more than 64 MB, too large to import safely.',
+      "p0",
+      "s:big.paprikarecipe: would unpack to more than 64 MB, too large to import safely",
+      "p2",
+      "b1",
+      "c1",
     ]);
   });
 
-  it("refuses a recipe whose gzip stream unpacks beyond the cap, also inside an archive", () => {
-    const huge = gzipSync(new Uint8Array(66 * 1024 * 1024), { level: 9 });
-    const events = run(archive({ "a.paprikarecipe": gz(recipeJson(1)), "b.paprikarecipe": [huge, { level: 0 }] }), "x.paprikarecipes");
-    expect(events.at(-1)).toEqual({
-      type: "error",
-      message: '"b.paprikarecipe" would unpack to more than 64 MB, too large to import safely.',
-    });
+  it("ends the import when the entries together claim more than the archive's budget", () => {
+    const files: Zippable = {};
+    for (let i = 0; i < 17; i++) files[`${i}.paprikarecipe`] = [lyingTrailer(63 * 1024 * 1024), { level: 0 }];
+    const events = shape(run(archive(files), "x.paprikarecipes"));
+    expect(events.filter((e) => e.startsWith("s:"))).toHaveLength(16);
+    expect(events.at(-1)).toBe("e:This archive would unpack to more than 1,024 MB, too large to import safely.");
+    expect(events.filter((e) => e.startsWith("b") || e.startsWith("c"))).toEqual([]);
   });
 
   it("refuses an archive with too many entries", () => {

@@ -82,14 +82,27 @@ const unpackGroup = (bytes: Uint8Array, group: readonly ArchiveEntry[]): Map<num
   }
 };
 
-/** Reads a `.paprikarecipes` archive, posting progress and batches; bad entries are skipped. */
+/** One entry's recipe; throws what makes it unreadable, or an `ImportLimitError` past the archive's budget. */
+const readEntry = (entry: ArchiveEntry, data: Uint8Array | undefined, budget: UnpackBudget): ImportedRecipe => {
+  if (entry.originalSize > maxEntryBytes) throw entryTooLarge();
+  if (!data) throw new Error("not a readable archive entry");
+  const declared = gzipDeclaredSize(data);
+  if (declared > maxEntryBytes) throw entryTooLarge();
+  budget.spend(declared);
+  return mapPaprikaRecipe(JSON.parse(gunzipToText(data)));
+};
+
+const reasonOf = (error: unknown): string => (error instanceof Error ? error.message : String(error));
+
+/**
+ * Reads a `.paprikarecipes` archive, posting progress and batches. An entry
+ * that cannot be read (or would unpack past the cap of one entry) is skipped
+ * and reported; only the caps of the whole archive end the import.
+ */
 export const extractPaprikaArchive = (bytes: Uint8Array, post: PostImportEvent): ImportedRecipe[] => {
   const kept = listEntries(bytes).filter((entry) => entry.name.endsWith(".paprikarecipe"));
   const budget = new UnpackBudget(maxArchiveBytes(bytes.length));
-  for (const entry of kept) {
-    if (entry.originalSize > maxEntryBytes) throw entryTooLarge(entry.name);
-    budget.spend(entry.originalSize);
-  }
+  for (const entry of kept) if (entry.originalSize <= maxEntryBytes) budget.spend(entry.originalSize);
 
   const total = kept.length;
   post({ type: "progress", progress: { phase: "extracting", total, extracted: 0 } });
@@ -97,17 +110,15 @@ export const extractPaprikaArchive = (bytes: Uint8Array, post: PostImportEvent):
   let batch: ImportedRecipe[] = [];
   let position = 0;
   for (const group of groups(kept)) {
-    const files = unpackGroup(bytes, group);
+    const files = unpackGroup(bytes, group.filter((entry) => entry.originalSize <= maxEntryBytes));
     for (const entry of group) {
       position++;
-      const data = files.get(entry.index);
-      if (!data) continue;
       let recipe: ImportedRecipe;
       try {
-        budget.spend(gzipDeclaredSize(data));
-        recipe = mapPaprikaRecipe(JSON.parse(gunzipToText(data, entry.name)));
+        recipe = readEntry(entry, files.get(entry.index), budget);
       } catch (error) {
         if (error instanceof ImportLimitError) throw error;
+        post({ type: "skipped", entry: entry.name, reason: reasonOf(error) });
         continue;
       }
       recipes.push(recipe);

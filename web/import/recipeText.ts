@@ -1,6 +1,19 @@
 import { marked } from "marked";
 import { sanitizeMethodHtml } from "../method";
 
+/**
+ * A title's text: markup some exports carry in titles dropped, character
+ * references decoded, runs of white space made one space. The parse is inert.
+ */
+export const titleText = (title: string): string => {
+  if (!/[<&]/.test(title)) return title;
+  // Line breaks and block ends separate words that would otherwise run together.
+  const spaced = title.replace(/<(br|\/(p|div|h[1-6]|li))\b[^>]*>/gi, " $&");
+  const { body } = new DOMParser().parseFromString(spaced, "text/html");
+  for (const hidden of body.querySelectorAll("script, style, template")) hidden.remove();
+  return (body.textContent ?? "").replace(/\s+/g, " ").trim();
+};
+
 /** The title without a leading "Recipe:" or a trailing "recipe"; never empty when the title was not. */
 export const trimRecipeWordFromTitle = (title: string): string => {
   const trimmed = title.trim();

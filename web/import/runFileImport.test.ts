@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createMemoryAppDatabase, type MemoryAppDatabase } from "../data/memoryAppDatabase.testing";
 import { errorSummary } from "./errorSummary";
 import type { ImportProgress, ImportWorkerEvent, ImportWorkerRequest } from "./importTypes";
-import { insertImportedRecipe } from "./insertImportedRecipe";
+import { insertImportedRecipe, writeImportedRecipe, type WrittenRecipe } from "./insertImportedRecipe";
 import { handleImportRequest } from "./paprikaArchive";
 import { directionsToMethodHtml, trimRecipeWordFromTitle } from "./recipeText";
 import { runFileImport, type FileImportDeps, type ImportWorkerLike } from "./runFileImport";
@@ -13,26 +13,35 @@ import { runFileImport, type FileImportDeps, type ImportWorkerLike } from "./run
 vi.mock("../data/appDatabase", () => ({ appDatabase: {} }));
 
 /** The worker's own code, answering asynchronously as a worker would. */
-const inPageWorker = (): ImportWorkerLike & { terminated: boolean } => {
+const inPageWorker = (): ImportWorkerLike & { terminated: boolean; delivered: string[] } => {
   const worker = {
     onmessage: null as ImportWorkerLike["onmessage"],
     onerror: null as ImportWorkerLike["onerror"],
     terminated: false,
+    /** Types of the messages the page has been given so far. */
+    delivered: [] as string[],
     terminate: () => void (worker.terminated = true),
     postMessage: (request: ImportWorkerRequest) => {
       const events: ImportWorkerEvent[] = [];
       handleImportRequest(request, (event) => events.push(structuredClone(event)));
-      events.forEach((data, i) => setTimeout(() => !worker.terminated && worker.onmessage?.({ data } as MessageEvent), i));
+      events.forEach((data, i) =>
+        setTimeout(() => {
+          if (worker.terminated) return;
+          worker.delivered.push(data.type);
+          worker.onmessage?.({ data } as MessageEvent);
+        }, i),
+      );
     },
   };
   return worker;
 };
 
-const archiveFile = (titles: string[], name = "export.paprikarecipes") => {
+const archiveFile = (titles: string[], name = "export.paprikarecipes", extra: Zippable = {}) => {
   const files: Zippable = {};
   titles.forEach((name, i) => {
     files[`${i}.paprikarecipe`] = gzipSync(strToU8(JSON.stringify({ name, ingredients: "1 egg\n2 cups milk", rating: 4, categories: ["Quick"], directions: "Whisk.\nBake." })));
   });
+  Object.assign(files, extra);
   const bytes = zipSync(files);
   return { name, arrayBuffer: bytes.buffer as ArrayBuffer, size: bytes.length, type: "" };
 };
@@ -46,7 +55,7 @@ afterEach(() => vi.restoreAllMocks());
 
 const depsFor = (overrides: Partial<FileImportDeps> = {}): FileImportDeps => ({
   createWorker: inPageWorker,
-  insert: (recipe, options) => insertImportedRecipe(recipe, options, { db: store.db, resizeImage: async (a) => a }),
+  write: (recipe, options) => writeImportedRecipe(recipe, options, { db: store.db, resizeImage: async (a) => a }),
   yieldToIdle: async () => {},
   loadOptions: () => ({ importRatings: true, trimRecipeName: false }),
   ...overrides,
@@ -59,16 +68,15 @@ describe("runFileImport", () => {
     const titles = ["A", "B", "C", "D", "E", "F", "G"];
     const result = await runFileImport(archiveFile(titles), { onProgress: (p) => progress.push(p) }, depsFor({ yieldToIdle }));
     expect(result).toEqual({ success: true, imported: 7, failed: 0, errors: [] });
-    const inserting = progress.filter((p) => p.phase === "inserting");
-    expect(inserting.map((p) => p.phase === "inserting" && [p.inserted, p.currentRecipe])).toEqual([
-      [0, "A"],
-      [3, "D"],
-      [6, "G"],
-      [7, ""],
-    ]);
+    // Stored when it says so: the result comes after the last commit.
+    expect(store.sql("select count(*) n from recipes")[0]).toEqual({ n: 7 });
+    const inserting = progress.flatMap((p) => (p.phase === "inserting" ? [p] : []));
+    expect(inserting.map((p) => p.currentRecipe)).toEqual(["A", "D", "G", ""]);
+    // Each report counts only what was committed by then.
+    inserting.forEach((p, i) => expect(p.inserted).toBeLessThanOrEqual([0, 3, 6, 7][i]!));
+    expect(inserting.at(-1)!.inserted).toBe(7);
     expect(yieldToIdle).toHaveBeenCalledTimes(1);
     await store.settle();
-    expect(store.sql("select count(*) n from recipes")[0]).toEqual({ n: 7 });
     expect(store.sql("select count(*) n from ingredients")[0]).toEqual({ n: 14 });
     expect(store.sql("select distinct tag, rating from recipeTags join recipes on recipes.id = recipeId")).toEqual([{ tag: "Quick", rating: 8 }]);
   });
@@ -101,6 +109,77 @@ describe("runFileImport", () => {
       errors: ["Unsupported file type: list.txt"],
     });
     expect(createWorker).not.toHaveBeenCalled();
+  });
+
+  it("imports every recipe of an archive whose last batch holds one (25 + 1)", async () => {
+    const titles = Array.from({ length: 26 }, (_, i) => `Recipe ${i + 1}`);
+    expect(await runFileImport(archiveFile(titles), {}, depsFor())).toEqual({ success: true, imported: 26, failed: 0, errors: [] });
+    expect(store.sql("select count(*) n from recipes")[0]).toEqual({ n: 26 });
+  });
+
+  it("counts an unreadable entry as failed with its name and stores the others", async () => {
+    // 133 bytes of a truncated gzip stream whose size trailer claims 296,544,086 bytes.
+    const lying = new Uint8Array(133);
+    lying.set(gzipSync(strToU8(JSON.stringify({ name: "Lost", ingredients: "1 egg" }))).slice(0, 129));
+    new DataView(lying.buffer).setUint32(129, 296_544_086, true);
+    const result = await runFileImport(archiveFile(["A", "B"], "export.paprikarecipes", { "lost.paprikarecipe": [lying, { level: 0 }] }), {}, depsFor());
+    expect(result).toEqual({
+      success: false,
+      imported: 2,
+      failed: 1,
+      errors: ["Failed to import: lost.paprikarecipe (would unpack to more than 64 MB, too large to import safely)"],
+    });
+    expect(store.sql("select title from recipes order by title")).toEqual([{ title: "A" }, { title: "B" }]);
+  });
+
+  it("finishes only after the last commit, even when the worker's end comes while writes are pending", async () => {
+    // The store answers when the test says so.
+    const commits: Array<(stored: boolean) => void> = [];
+    const write = vi.fn(async (): Promise<WrittenRecipe> => ({ id: "r" as never, stored: new Promise((resolve) => commits.push(resolve)) }));
+    const progress: ImportProgress[] = [];
+    const worker = inPageWorker();
+    let result: unknown = null;
+    void runFileImport(archiveFile(["A", "B", "C"]), { onProgress: (p) => progress.push(p) }, depsFor({ write, createWorker: () => worker })).then(
+      (r) => (result = r),
+    );
+    await vi.waitFor(() => expect(commits).toHaveLength(3));
+    await vi.waitFor(() => expect(worker.delivered).toContain("complete"));
+    commits[0]!(true);
+    commits[1]!(false);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(result).toBeNull();
+    commits[2]!(true);
+    await vi.waitFor(() => expect(result).not.toBeNull());
+    expect(result).toEqual({ success: false, imported: 2, failed: 1, errors: ["Failed to import: B"] });
+    expect(progress.at(-1)).toEqual({ phase: "inserting", total: 3, inserted: 3, currentRecipe: "" });
+  });
+
+  it("does not drop recipes queued while an insert is pending when the worker's end arrives", async () => {
+    // The worker sends its last batch and "complete" while the first recipe still waits for its photo.
+    let release: () => void = () => {};
+    const photo = new Promise<void>((resolve) => (release = resolve));
+    const write: FileImportDeps["write"] = async (recipe, options) => {
+      if (recipe.title === "A") await photo;
+      return writeImportedRecipe(recipe, options, { db: store.db, resizeImage: async (a) => a });
+    };
+    const worker = inPageWorker();
+    let result: unknown = null;
+    const titles = Array.from({ length: 26 }, (_, i) => (i === 0 ? "A" : `Recipe ${i + 1}`));
+    void runFileImport(archiveFile(titles), {}, depsFor({ write, createWorker: () => worker })).then((r) => (result = r));
+    await vi.waitFor(() => expect(worker.delivered.filter((type) => type !== "progress")).toEqual(["batch", "batch", "complete"]));
+    expect(result).toBeNull();
+    release();
+    await vi.waitFor(() => expect(result).toEqual({ success: true, imported: 26, failed: 0, errors: [] }));
+    expect(store.sql("select count(*) n from recipes")[0]).toEqual({ n: 26 });
+  });
+
+  it("counts a recipe whose batch the database refused as failed", async () => {
+    await store.settle();
+    // A lost table makes every write of a recipe's lines fail inside the worker.
+    store.sql("drop table ingredients");
+    const result = await runFileImport(archiveFile(["A"]), {}, depsFor());
+    expect(result).toEqual({ success: false, imported: 0, failed: 1, errors: ["Failed to import: A"] });
+    expect(store.sql("select count(*) n from recipes")[0]).toEqual({ n: 0 });
   });
 
   it("an empty archive completes with 0", async () => {

@@ -2,12 +2,17 @@ import type { PickedFile } from "../pictures";
 import { findImporterByExtension, findImporterForFile } from "./importers";
 import { loadImportOptions, type ImportOptions } from "./importSettings";
 import type { ImportedRecipe, ImportProgress, ImportProvider, ImportResult, ImportWorkerEvent, ImportWorkerRequest } from "./importTypes";
-import { insertImportedRecipe } from "./insertImportedRecipe";
-import type { RecipeId } from "../data";
+import { writeImportedRecipe, type WrittenRecipe } from "./insertImportedRecipe";
 import { yieldToIdle } from "./yieldToIdle";
 
 export const progressEveryRecipes = 3;
 export const recipesPerIdleYield = 5;
+/**
+ * Recipes written but not yet known to be committed. The page writes the next
+ * ones while the database commits these, but never runs further ahead: what
+ * it counts and reports is only ever what was committed.
+ */
+export const maxUncommittedRecipes = 25;
 
 /** What the engine needs of a worker; a real `Worker` fits. */
 export interface ImportWorkerLike {
@@ -22,14 +27,15 @@ export const createImportWorker = (): ImportWorkerLike =>
 
 export interface FileImportDeps {
   readonly createWorker: () => ImportWorkerLike;
-  readonly insert: (recipe: ImportedRecipe, options: ImportOptions) => Promise<RecipeId | undefined>;
+  /** Hands the recipe to the store; nothing when it cannot be written. */
+  readonly write: (recipe: ImportedRecipe, options: ImportOptions) => Promise<WrittenRecipe | undefined>;
   readonly yieldToIdle: () => Promise<void>;
   readonly loadOptions: () => ImportOptions;
 }
 
 const defaultDeps: FileImportDeps = {
   createWorker: createImportWorker,
-  insert: (recipe, options) => insertImportedRecipe(recipe, options),
+  write: (recipe, options) => writeImportedRecipe(recipe, options),
   yieldToIdle,
   loadOptions: loadImportOptions,
 };
@@ -43,7 +49,11 @@ const isPageFile = (file: File | PickedFile): file is File => typeof File !== "u
 
 const failure = (message: string): ImportResult => ({ success: false, imported: 0, failed: 0, errors: [message] });
 
-/** Imports one export file: a worker reads it while the page stores what it streams. Never fails. */
+/**
+ * Imports one export file: a worker reads it while the page stores what it
+ * streams. A recipe counts as imported once its batch is committed, and the
+ * result comes after the last commit. Never fails.
+ */
 export const runFileImport = async (
   file: File | PickedFile,
   { onProgress = () => {}, provider: given }: FileImportOptions = {},
@@ -70,6 +80,10 @@ export const runFileImport = async (
   const queue: ImportedRecipe[] = [];
   let complete = false;
   let inserting = false;
+  /** Recipes handed to the store so far, whatever became of them. */
+  let written = 0;
+  /** Archive entries the worker could not read: failed, but never among `total`. */
+  let skipped = 0;
   let finished = false;
 
   return new Promise<ImportResult>((resolve) => {
@@ -83,7 +97,19 @@ export const runFileImport = async (
     const finishWithError = (message: string) =>
       finish({ success: false, imported, failed: failed + 1, errors: [...errors, message] });
     const report = (currentRecipe: string) =>
-      onProgress({ phase: "inserting", total, inserted: imported + failed, currentRecipe });
+      onProgress({ phase: "inserting", total, inserted: imported + failed - skipped, currentRecipe });
+
+    const fail = (line: string) => {
+      failed++;
+      errors.push(line);
+    };
+    /** Written, in order; the database answers for them in the same order. */
+    const uncommitted: Array<{ readonly title: string; readonly stored: Promise<boolean> }> = [];
+    const settleOldest = async () => {
+      const { title, stored } = uncommitted.shift()!;
+      if (await stored) imported++;
+      else fail(`Failed to import: ${title}`);
+    };
 
     const insertLoop = async () => {
       if (inserting || queue.length === 0) return;
@@ -91,16 +117,18 @@ export const runFileImport = async (
       let sinceYield = 0;
       while (queue.length > 0 && !finished) {
         const recipe = queue.shift()!;
-        if ((imported + failed) % progressEveryRecipes === 0) report(recipe.title);
-        if ((await deps.insert(recipe, options)) !== undefined) imported++;
-        else {
-          failed++;
-          errors.push(`Failed to import: ${recipe.title}`);
-        }
+        if (written % progressEveryRecipes === 0) report(recipe.title);
+        written++;
+        const pending = await deps.write(recipe, options);
+        if (pending) uncommitted.push({ title: recipe.title, stored: pending.stored });
+        else fail(`Failed to import: ${recipe.title}`);
+        while (uncommitted.length > maxUncommittedRecipes) await settleOldest();
         if (++sinceYield === recipesPerIdleYield) {
           sinceYield = 0;
           await deps.yieldToIdle();
         }
+        // Before the loop may end, everything written is known to be stored or not.
+        if (queue.length === 0) while (uncommitted.length > 0 && !finished) await settleOldest();
       }
       report("");
       inserting = false;
@@ -115,6 +143,10 @@ export const runFileImport = async (
         case "batch":
           queue.push(...message.recipes);
           void insertLoop();
+          break;
+        case "skipped":
+          skipped++;
+          fail(`Failed to import: ${message.entry} (${message.reason})`);
           break;
         case "complete":
           total = message.totalRecipes;

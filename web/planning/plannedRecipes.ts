@@ -27,7 +27,10 @@ export const liveIngredientLines = (eb: ExpressionBuilder<QueryTables<AppSchema>
       .whereRef("ingredients.recipeId", "=", "recipes.id")
       .where("ingredients.item", "is not", null)
       .where("ingredients.isDeleted", "is not", 1)
-      .orderBy("ingredients.createdAt"),
+      // In the order written (data/recipeLines.ts).
+      .orderBy("ingredients.createdAt")
+      .orderBy("ingredients.position")
+      .orderBy("ingredients.id"),
   );
 
 export const toPlannedRecipe = (row: Record<string, unknown>): PlannedRecipe => ({

@@ -1,10 +1,10 @@
-import { appDatabase, asRecipeId, type AppDatabase, type RecipeId } from "../../data";
+import { appDatabase, asRecipeId, insertIngredientLines, insertRecipeTags, type AppDatabase, type RecipeId } from "../../data";
 import { sanitizeMethodHtml } from "../../method";
 import { resizeImageUrlToJpeg } from "../../pictures";
-import { RequiredText, String as StringType } from "../../store";
+import { String as StringType } from "../../store";
 import type { ExtractedRecipe } from "../extraction/extractedRecipe";
 import { loadImportRatingsSetting, loadTrimRecipeFromNameSetting } from "../importSettings";
-import { trimRecipeWordFromTitle } from "../recipeText";
+import { titleText, trimRecipeWordFromTitle } from "../recipeText";
 import { shellFetch, type ShellResponse } from "./shellFetch";
 
 export interface WebImportDeps {
@@ -57,7 +57,7 @@ export const saveExtractedRecipe = (
   sourceUrl?: string,
   deps: WebImportDeps = pageDeps(),
 ): RecipeId => {
-  const titled = recipe.title || "Imported Recipe";
+  const titled = titleText(recipe.title ?? "") || "Imported Recipe";
   const title = loadTrimRecipeFromNameSetting() ? trimRecipeWordFromTitle(titled) : titled;
   const inserted = deps.db.insert("recipes", {
     title,
@@ -72,8 +72,8 @@ export const saveExtractedRecipe = (
   });
   if (!inserted.ok) throw new Error("Failed to create recipe");
   const recipeId = asRecipeId(inserted.value.id);
-  for (const item of recipe.ingredients) if (RequiredText.is(item)) deps.db.insert("ingredients", { recipeId, item });
-  for (const tag of recipe.categories) if (RequiredText.is(tag)) deps.db.insert("recipeTags", { recipeId, tag });
+  insertIngredientLines(deps.db, recipeId, recipe.ingredients);
+  insertRecipeTags(deps.db, recipeId, recipe.categories);
   if (recipe.images.length > 0) void downloadRecipeImages(recipeId, recipe.images, deps);
   return recipeId;
 };

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { PlusIcon, XIcon } from "lucide-react";
-import { allRecipeTags, useRecipe, type RecipeId } from "../../data";
+import { allRecipeTags, nextPosition, useRecipe, type RecipeId } from "../../data";
 import { Badge, Button, Input } from "../../ui";
 import { useCreateRecipeTag, useDeleteRecipeTag } from "./hooks";
 import { carriesTag, tagSuggestions } from "./tagSuggestions";
@@ -18,6 +18,8 @@ export function TagEditor({ recipeId }: { recipeId: RecipeId }) {
   const input = useRef<HTMLInputElement>(null);
   // Tags written but not yet back from the store, so a quick second entry of one is still a repeat.
   const written = useRef<string[]>([]);
+  // The next tag's place, kept past tags not yet back so quick entries keep their order.
+  const nextPlace = useRef(0);
 
   useEffect(() => {
     if (!adding) return;
@@ -37,7 +39,9 @@ export function TagEditor({ recipeId }: { recipeId: RecipeId }) {
   const add = (typed: string) => {
     const tag = typed.trim();
     if (tag !== "" && !carriesTag([...carried, ...written.current], tag)) {
-      createTag(recipeId, tag);
+      const position = Math.max(nextPosition(recipe.tags), nextPlace.current);
+      nextPlace.current = position + 1;
+      createTag(recipeId, tag, position);
       written.current.push(tag);
     }
     setText("");

@@ -19,6 +19,9 @@ export const useSaveIngredientLines = (recipeId: RecipeId) => {
 };
 
 export const useCreateRecipeTag = () =>
-  useCallback((recipeId: string, tag: string) => createRecipeTag(appDatabase, recipeId, tag), []);
+  useCallback(
+    (recipeId: string, tag: string, position?: number) => createRecipeTag(appDatabase, recipeId, tag, position),
+    [],
+  );
 
 export const useDeleteRecipeTag = () => useCallback((id: string) => deleteRecipeTag(appDatabase, id), []);

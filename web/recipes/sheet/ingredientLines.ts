@@ -3,6 +3,7 @@ import { RequiredText } from "../../store";
 export interface StoredLine {
   readonly id: string;
   readonly item: string;
+  readonly position?: number | null;
 }
 
 export interface IngredientLineChanges {
@@ -26,8 +27,8 @@ export const keptIngredientLines = (lines: ReadonlyArray<string>): string[] => {
 };
 
 /**
- * What saving the edited lines writes. Lines have no order column, so a moved
- * line keeps its row (and place); a new or changed line becomes a new row.
+ * What saving the edited lines writes. A moved line keeps its row (and place);
+ * a new or changed line becomes a new row after the others.
  */
 export const ingredientLineChanges = (
   current: ReadonlyArray<StoredLine>,

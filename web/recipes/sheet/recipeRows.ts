@@ -1,5 +1,5 @@
 /** Writes of a recipe's ingredient lines and tags; the hooks bind them to `appDatabase`. */
-import { parseRecipeTagId, RecipeId, type AppDatabase, type RecipeTagId } from "../../data";
+import { insertIngredientLines, nextPosition, parseRecipeTagId, RecipeId, type AppDatabase, type RecipeTagId } from "../../data";
 import type { SerializedQuery } from "../../store";
 import { RequiredText } from "../../store";
 import { ingredientLineChanges, type StoredLine } from "./ingredientLines";
@@ -10,35 +10,31 @@ export const recipeIngredientRowsQuery = (db: Pick<AppDatabase, "createQuery">, 
   db.createQuery((q) =>
     q
       .selectFrom("ingredients")
-      .select(["id", "item"])
+      .select(["id", "item", "position"])
       .where("recipeId", "=", recipeId)
       .where("item", "is not", null)
       .where("isDeleted", "is not", 1)
-      .orderBy("createdAt"),
+      .orderBy("createdAt")
+      .orderBy("position")
+      .orderBy("id"),
   );
 
-// Lines are read back in creation order, and the store stamps a row's creation
-// to the millisecond: rows written in one millisecond come back in id order.
-// So each new line is written in a millisecond of its own.
-const nextMillisecond = () => new Promise((resolve) => setTimeout(resolve, 2));
-
-export const saveIngredientLinesTo = async (
+/** New and changed lines go after the recipe's other lines, in the order typed. */
+export const saveIngredientLinesTo = (
   db: RowStore,
   recipeId: RecipeId,
   current: ReadonlyArray<StoredLine>,
   lines: ReadonlyArray<string>,
-): Promise<void> => {
+): void => {
   const { deleteIds, insertItems } = ingredientLineChanges(current, lines);
   for (const id of deleteIds) db.update("ingredients", { id: id as never, isDeleted: 1 });
-  for (const [index, item] of insertItems.entries()) {
-    if (index > 0) await nextMillisecond();
-    db.insert("ingredients", { recipeId, item });
-  }
+  insertIngredientLines(db, recipeId, insertItems, nextPosition(current));
 };
 
-export const createRecipeTag = (db: RowStore, recipeId: string, tag: string): RecipeTagId => {
+/** `position`: after the recipe's other tags (recipeLines.ts). */
+export const createRecipeTag = (db: RowStore, recipeId: string, tag: string, position = 0): RecipeTagId => {
   if (!RecipeId.is(recipeId) || !RequiredText.is(tag)) throw new Error("Invalid recipe tag data");
-  const created = db.insert("recipeTags", { recipeId, tag });
+  const created = db.insert("recipeTags", { recipeId, tag, position });
   if (!created.ok) throw new Error("Failed to create recipe tag");
   return created.value.id as RecipeTagId;
 };
