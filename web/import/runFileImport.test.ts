@@ -6,7 +6,7 @@ import { errorSummary } from "./errorSummary";
 import type { ImportProgress, ImportWorkerEvent, ImportWorkerRequest } from "./importTypes";
 import { insertImportedRecipe, writeImportedRecipe, type WrittenRecipe } from "./insertImportedRecipe";
 import { handleImportRequest } from "./paprikaArchive";
-import { directionsToMethodHtml, trimRecipeWordFromTitle } from "./recipeText";
+import { directionsToMethodHtml, titleText, trimRecipeWordFromTitle } from "./recipeText";
 import { runFileImport, type FileImportDeps, type ImportWorkerLike } from "./runFileImport";
 
 // The page's own store would start a browser worker; these tests bring their own.
@@ -71,10 +71,12 @@ describe("runFileImport", () => {
     // Stored when it says so: the result comes after the last commit.
     expect(store.sql("select count(*) n from recipes")[0]).toEqual({ n: 7 });
     const inserting = progress.flatMap((p) => (p.phase === "inserting" ? [p] : []));
-    expect(inserting.map((p) => p.currentRecipe)).toEqual(["A", "D", "G", ""]);
-    // Each report counts only what was committed by then.
-    inserting.forEach((p, i) => expect(p.inserted).toBeLessThanOrEqual([0, 3, 6, 7][i]!));
-    expect(inserting.at(-1)!.inserted).toBe(7);
+    expect(inserting.map((p) => p.currentRecipe).filter((title) => title !== "")).toEqual(["A", "D", "G"]);
+    // Each report counts only what was committed by then, and the count only grows.
+    const before = { A: 0, D: 3, G: 6 } as Record<string, number>;
+    for (const p of inserting) if (p.currentRecipe) expect(p.inserted).toBeLessThanOrEqual(before[p.currentRecipe]!);
+    expect(inserting.map((p) => p.inserted)).toEqual([...inserting.map((p) => p.inserted)].sort((a, b) => a - b));
+    expect(inserting.at(-1)).toEqual({ phase: "inserting", total: 7, inserted: 7, currentRecipe: "" });
     expect(yieldToIdle).toHaveBeenCalledTimes(1);
     await store.settle();
     expect(store.sql("select count(*) n from ingredients")[0]).toEqual({ n: 14 });
@@ -199,6 +201,14 @@ describe("insertImportedRecipe", () => {
     expect(store.sql("select title, rating from recipes")).toEqual([stored]);
   });
 
+  it("stores a title's text without its markup, before trimming the word recipe", async () => {
+    await insertImportedRecipe({ ...recipe, title: "<strong>Bread</strong> &amp; Butter Recipe" }, { importRatings: true, trimRecipeName: true }, {
+      db: store.db,
+      resizeImage: async (a) => a,
+    });
+    expect(store.sql("select title from recipes")).toEqual([{ title: "Bread & Butter" }]);
+  });
+
   it("keeps the recipe when its photo cannot be re-encoded", async () => {
     const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
     const id = await insertImportedRecipe({ ...recipe, imageData: "AAAA" }, { importRatings: true, trimRecipeName: false }, {
@@ -221,6 +231,19 @@ describe("recipe text", () => {
     ["ApplePieRecipe", "ApplePie"],
   ])("trimming %j gives %j", (title, trimmed) => {
     expect(trimRecipeWordFromTitle(title)).toBe(trimmed);
+  });
+
+  it.each([
+    ["<strong>Lemon</strong> Tart", "Lemon Tart"],
+    ["Fish &amp; Chips &#8211; <em>quick</em>", "Fish & Chips – quick"],
+    ["Mac & Cheese", "Mac & Cheese"],
+    ["Lemon<br>Cake", "Lemon Cake"],
+    ["<p>Onion</p><p>Soup</p>", "Onion Soup"],
+    ["<script>alert(1)</script>Soup<style>p{}</style>", "Soup"],
+    ["I <3 Pie", "I <3 Pie"],
+    ["Plain title", "Plain title"],
+  ])("title %j is stored as %j", (title, text) => {
+    expect(titleText(title)).toBe(text);
   });
 
   it.each([

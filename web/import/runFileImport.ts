@@ -127,8 +127,11 @@ export const runFileImport = async (
           sinceYield = 0;
           await deps.yieldToIdle();
         }
-        // Before the loop may end, everything written is known to be stored or not.
-        if (queue.length === 0) while (uncommitted.length > 0 && !finished) await settleOldest();
+        // Before the loop may end, everything written is known to be stored or not; the count moves meanwhile.
+        while (queue.length === 0 && uncommitted.length > 0 && !finished) {
+          await settleOldest();
+          report("");
+        }
       }
       report("");
       inserting = false;

@@ -1,9 +1,10 @@
 import { CheckCircle2, Link, Loader2, XCircle } from "lucide-react";
 import { useState } from "react";
 import { useNavigate } from "react-router";
-import type { RecipeId } from "../../data";
+import { appDatabase, storedRecipeIds, type RecipeId } from "../../data";
 import { Button, Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle, Input } from "../../ui";
 import { fetchRecipeFromUrl } from "../webPage/fetchRecipeFromUrl";
+import { titleText } from "../recipeText";
 import { saveExtractedRecipe } from "../webPage/saveExtractedRecipe";
 
 type Stage =
@@ -55,7 +56,9 @@ export function ImportFromUrlDialog({ open, onOpenChange }: ImportFromUrlDialogP
     }
     try {
       const id = saveExtractedRecipe(recipe, url);
-      setStage({ name: "success", title: recipe.title || "Imported Recipe", id });
+      // "Imported" only once the recipe is committed, so quitting at once keeps it.
+      if (!(await storedRecipeIds(appDatabase, [id])).has(id)) throw new Error("not stored");
+      setStage({ name: "success", title: titleText(recipe.title ?? "") || "Imported Recipe", id });
     } catch {
       setStage({ name: "error", message: "Failed to save the recipe." });
     }

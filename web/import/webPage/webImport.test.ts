@@ -54,6 +54,15 @@ describe("saving a recipe from a web page", () => {
     expect(store.sql("select item from ingredients")).toEqual([{ item: "1 egg" }]);
   });
 
+  it("stores a title's text without markup, from a page or the extension", async () => {
+    saveExtractedRecipe({ ...recipe, title: "<b>Eggs</b> &amp; Ham" }, undefined, deps({}));
+    saveExtractedRecipe(parseExtensionRecipe({ ...recipe, title: "<strong>Toast</strong>" })!, undefined, deps({}));
+    await vi.waitFor(async () => {
+      await store.settle();
+      expect(store.sql("select title from recipes order by title")).toEqual([{ title: "Eggs & Ham" }, { title: "Toast" }]);
+    });
+  });
+
   it("keeps the places of pictures that failed, so their order has gaps", async () => {
     const images = ["https://x.test/a.jpg", "https://x.test/missing.jpg", "relative.jpg", "data:image/png;base64,AAAA", "https://x.test/b.jpg"];
     saveExtractedRecipe({ ...recipe, title: "Eggs", images }, undefined, deps({
