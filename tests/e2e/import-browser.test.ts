@@ -91,17 +91,18 @@ describe("import in a browser", () => {
       await page.screenshot({ path: path.join(SHOTS, "import-dialog-chosen.png") });
       await page.getByRole("button", { name: "Import", exact: true }).click();
 
-      await expect.poll(() => page.getByText("Import Complete!").isVisible(), { timeout: 30_000 }).toBe(true);
-      expect(await page.getByRole("dialog").innerText()).toContain("Successfully imported 3 recipes");
+      // The broken entry is skipped and named; the others are stored.
+      await expect.poll(() => page.getByText("Import Finished with Errors").isVisible(), { timeout: 30_000 }).toBe(true);
+      expect(await page.getByRole("dialog").innerText()).toContain("Successfully imported 3 recipes (1 failed)");
+      expect(await page.getByRole("dialog").innerText()).toContain("• Failed to import: Broken.paprikarecipe (");
       await page.screenshot({ path: path.join(SHOTS, "import-dialog-complete.png") });
       await page.getByRole("button", { name: "Done" }).click();
 
       await expect.poll(() => call(page, "recipeCount"), { timeout: 15_000 }).toBe(3);
       const stored = await call(page, "storedRecipes");
-      // Lines and tags written in one batch share their creation time, so their order is not compared.
-      expect(stored.map(({ title, rating, tags, ingredients }) => ({ title, rating, tags: [...tags].sort(), ingredients: [...ingredients].sort() }))).toEqual([
+      expect(stored.map(({ title, rating, tags, ingredients }) => ({ title, rating, tags, ingredients }))).toEqual([
         { title: "Green Salad", rating: 8, tags: ["Salad"], ingredients: ["1 lettuce"] },
-        { title: "Lemon Tart", rating: 10, tags: ["Baking", "Dessert"], ingredients: ["200 g flour", "3 lemons"] },
+        { title: "Lemon Tart", rating: 10, tags: ["Dessert", "Baking"], ingredients: ["200 g flour", "3 lemons"] },
         { title: "Tomato Soup", rating: 6, tags: ["Soup"], ingredients: ["6 tomatoes"] },
       ]);
       await expect.poll(async () => (await call(page, "storedRecipes")).map((r) => r.images.map((i) => i.head)), { timeout: 15_000 }).toEqual([
@@ -118,6 +119,52 @@ describe("import in a browser", () => {
       await expect.poll(() => page.locator('[data-slot="recipe-card"] img[src^="data:image/jpeg"]').count(), { timeout: 15_000 }).toBe(3);
       await page.screenshot({ path: path.join(SHOTS, "import-library-after.png") });
       expect(await page.evaluate(() => (window as { __handlerRan?: boolean }).__handlerRan)).toBeUndefined();
+      expect(errors).toEqual([]);
+    } finally {
+      await context.close();
+    }
+  });
+
+  it("keeps an imported recipe's 20 lines in order in the sheet, cook mode's checklist and print", async () => {
+    const { context, page, errors } = await openPage();
+    try {
+      const foods = ["flour", "sugar", "butter", "eggs", "milk", "salt", "yeast", "honey", "lemon", "vanilla",
+        "cream", "almonds", "raisins", "cinnamon", "nutmeg", "cocoa", "rum", "water", "oats", "apples"];
+      const lines = foods.map((food, i) => `${i + 1} g ${food}`);
+      const tags = ["Zest", "Yule", "Xmas", "Winter", "Vegan", "Urban", "Tea", "Sweet", "Rich", "Quick", "Party", "Oven"];
+      const recipes = ["Fruit Loaf", "Harvest Cake", "Spice Bun"];
+      const archive = zipFiles(
+        Object.fromEntries(
+          recipes.map((name) => [`${name}.paprikarecipe`, paprikaRecipe({ name, categories: tags, ingredients: lines.join("\n"), directions: "Bake it all." })]),
+        ),
+      );
+      await page.goto(`${served.origin}/recipes`);
+      await page.getByRole("button", { name: "Import File" }).click();
+      await chooseFile(page, "Baking.paprikarecipes", archive);
+      await page.getByRole("button", { name: "Import", exact: true }).click();
+      await expect.poll(() => page.getByText("Import Complete!").isVisible(), { timeout: 30_000 }).toBe(true);
+      await page.getByRole("button", { name: "Done" }).click();
+      expect((await call(page, "storedRecipes")).map((recipe) => [recipe.ingredients, recipe.tags])).toEqual(recipes.map(() => [lines, tags]));
+
+      await page.locator('[data-slot="recipe-card"]').filter({ hasText: "Harvest Cake" }).click();
+      const view = page.getByRole("dialog");
+      await expect.poll(() => view.locator("li").allTextContents()).toEqual(lines.map((line) => `•${line}`));
+      await page.screenshot({ path: path.join(SHOTS, "import-lines-in-order-sheet.png") });
+
+      await view.getByRole("button", { name: "More options" }).click();
+      const popup = page.waitForEvent("popup");
+      await page.getByRole("menuitem", { name: "Print Recipe" }).click();
+      const printed = await popup;
+      await printed.waitForLoadState();
+      expect(await printed.locator(".ingredients li").allTextContents()).toEqual(lines);
+      expect(await printed.locator(".tags span").allTextContents()).toEqual(tags);
+      await printed.close();
+
+      await view.getByRole("button", { name: "Cook", exact: true }).click();
+      await page.keyboard.press("i");
+      const panel = page.locator('[data-slot="ingredient-panel"]');
+      await expect.poll(() => panel.getByRole("button").filter({ hasText: / g / }).allTextContents()).toEqual(lines);
+      await page.screenshot({ path: path.join(SHOTS, "import-lines-in-order-cook.png") });
       expect(errors).toEqual([]);
     } finally {
       await context.close();
@@ -154,13 +201,12 @@ describe("import in a browser", () => {
       await page.waitForURL(/\/recipes\?recipeId=/);
       await expect.poll(() => call(page, "recipeCount"), { timeout: 15_000 }).toBe(1);
       const [stored] = await call(page, "storedRecipes");
-      // Lines written in one batch share their creation time, so their order is not compared.
-      expect({ ...stored, ingredients: [...stored!.ingredients].sort() }).toMatchObject({
+      expect(stored).toMatchObject({
         title: "Shakshuka",
         rating: 9,
         url: "https://cooking.example/shakshuka",
         method: "<p>Simmer <b>gently</b></p>",
-        ingredients: ["1 can tomatoes", "4 eggs"],
+        ingredients: ["4 eggs", "1 can tomatoes"],
         tags: ["Breakfast"],
         images: [],
       });

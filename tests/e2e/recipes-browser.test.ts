@@ -4,7 +4,7 @@
  * search finds a word inside a method; a quick filter, sorting by rating and
  * the list view; a sidebar category narrows the list and survives a restart;
  * the empty and filtered-empty texts; the phone width's chips and add button;
- * the tablet width's add button.
+ * the tablet width's add button; the header's import menu at every width.
  * Nothing leaves 127.0.0.1 and no page error occurs.
  */
 import fs from "node:fs";
@@ -217,6 +217,28 @@ describe("the recipes screen in a browser", () => {
       await context.close();
     }
   }, 120_000);
+
+  it.each([
+    ["a phone's", 390, 844],
+    ["a tablet's", 800, 600],
+    ["a desktop's", 1200, 800],
+  ])("at %s width the filled library's header opens Import File", async (_, width, height) => {
+    const { context, page } = await start(width, height);
+    try {
+      await page.goto(`${served.origin}/recipes`);
+      await expect.poll(() => shownCount(page), { timeout: 30_000 }).toBe(`${count} recipes`);
+      const importMenu = page.getByRole("button", { name: "Import recipes" });
+      expect(await importMenu.isVisible()).toBe(true);
+      await importMenu.click();
+      // Fetching a page from any site needs the desktop window, so a browser offers files only.
+      expect(await page.getByRole("menuitem").allTextContents()).toEqual(["Import File"]);
+      await page.screenshot({ path: path.join(os.tmpdir(), `recipes-import-menu-${width}.png`) });
+      await page.getByRole("menuitem", { name: "Import File" }).click();
+      await expect.poll(() => page.getByRole("dialog").getByText("Import Recipes", { exact: true }).isVisible(), within).toBe(true);
+    } finally {
+      await context.close();
+    }
+  }, 300_000);
 
   it("sent nothing beyond 127.0.0.1 and raised no page error", () => {
     expect(outside).toEqual([]);

@@ -18,6 +18,7 @@ import { isNativeApp } from "../shell";
 import { AdvancedFilterPanel } from "./components/AdvancedFilterPanel";
 import { CategoryChips } from "./components/CategoryChips";
 import { FloatingAddRecipeButton } from "./components/FloatingAddRecipeButton";
+import { ImportMenu } from "./components/ImportMenu";
 import { RecipeGrid } from "./components/RecipeGrid";
 import { RecipeListView } from "./components/RecipeListView";
 import { RecipeSearchBar } from "./components/RecipeSearchBar";
@@ -143,12 +144,22 @@ export function RecipesPage({ textSearch, setTextSearch }: RecipesPageProps) {
                 {count} {count === 1 ? "recipe" : "recipes"}
               </span>
             </div>
-            {mobile ? null : (
-              <div className="flex shrink-0 items-center gap-2">
-                <SortSelector value={sort.field} direction={sort.direction} onChange={(field, direction) => setSort({ field, direction })} />
-                <ViewModeToggle value={viewMode} onChange={setViewMode} />
-              </div>
-            )}
+            <div className="flex shrink-0 items-center gap-2">
+              {mobile ? null : (
+                <>
+                  <SortSelector value={sort.field} direction={sort.direction} onChange={(field, direction) => setSort({ field, direction })} />
+                  <ViewModeToggle value={viewMode} onChange={setViewMode} />
+                </>
+              )}
+              {/* An empty library offers importing in its own empty state. */}
+              {allIds.length > 0 ? (
+                <ImportMenu
+                  onImportFile={() => setImporting("file")}
+                  onImportUrl={isNativeApp() ? () => setImporting("url") : undefined}
+                  showLabel={!mobile}
+                />
+              ) : null}
+            </div>
           </div>
           <SearchIndexStatus />
           {mobile && categories.length > 0 ? (
