@@ -1,0 +1,62 @@
+// A sync link of the desktop window (morvel://sync#mnemonic=…) given to a second
+// start reaches the running window and asks there whether to sync, the same
+// question a sync link in the page address asks. The page's confirmation box is
+// answered "no" by the test, so nothing is replaced.
+import { spawn, type ChildProcess } from "node:child_process";
+import { createInterface } from "node:readline";
+import { generateMnemonic } from "@scure/bip39";
+import { wordlist } from "@scure/bip39/wordlists/english.js";
+import { afterAll, beforeAll, expect, test } from "vitest";
+import { syncLinkQuestion } from "../../web/app/DeepLinkHandler";
+import { PROBE, PROGRAM, launch, pagePrelude, scriptFile, sleep, startDisplay, until, type Display } from "./host/harness";
+
+let display: Display;
+let bus: ChildProcess;
+let onBus: Display;
+
+beforeAll(async () => {
+  display = await startDisplay();
+  bus = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], { stdio: ["ignore", "pipe", "ignore"] });
+  const address = await new Promise<string>((resolve) => createInterface({ input: bus.stdout! }).once("line", resolve));
+  onBus = { ...display, env: { ...display.env, DBUS_SESSION_BUS_ADDRESS: address.trim() } };
+});
+afterAll(async () => {
+  bus?.kill();
+  await display?.stop();
+});
+
+const secondStart = (link: string) =>
+  new Promise<number | null>((resolve) => spawn(PROGRAM, [link], { env: onBus.env, stdio: "ignore" }).once("exit", resolve));
+
+test("a second start with morvel://sync#mnemonic=… asks the sync question in the running window", async () => {
+  const words = generateMnemonic(wordlist, 256);
+  const link = `morvel://sync#mnemonic=${Buffer.from(words).toString("base64")}`;
+  const script = scriptFile(
+    display,
+    `${pagePrelude}
+     window.confirm = (question) => {
+       emit("probe://confirm", { question, address: location.href });
+       return false;
+     };
+     find(() => document.querySelector('[data-slot="sidebar-menu"]')).then(() => emit("probe://ready", null), (error) => emit("probe://failed", String(error)));`,
+  );
+  const running = launch(onBus, PROBE, ["--script", script], { dbus: false });
+  try {
+    await running.waitForEvent("probe://ready").catch((error) => {
+      throw new Error(`the page did not start: ${JSON.stringify(running.events)}\n${running.stderr().slice(-2000)}`, { cause: error });
+    });
+    // The page may not listen yet when the app has just painted: hand the link over again until it asks.
+    await until(async () => {
+      expect(await secondStart(link)).toBe(0);
+      return until(async () => running.events.find((e) => e.name === "probe://confirm"), 5000).catch(() => undefined);
+    }, 60_000);
+    const asked = running.events.filter((e) => e.name === "probe://confirm").map((e) => e.payload as { question: string; address: string });
+    expect(asked[0]!.question).toBe(syncLinkQuestion);
+    // The words left the address before the question was asked.
+    expect(asked[0]!.address).not.toContain("mnemonic");
+    await sleep(500);
+    expect(running.events.filter((e) => e.name === "probe://confirm")).toHaveLength(1);
+  } finally {
+    await running.stop();
+  }
+}, 180_000);
