@@ -1,6 +1,7 @@
 /**
  * Pictures in a real page (headless Chromium): scaled to at most 1920 px a
- * side and stored as JPEG data addresses; a file that is no picture stores
+ * side and stored as JPEG data addresses, see-through parts white, encoded in
+ * a worker rather than on the page's thread; a file that is no picture stores
  * nothing.
  */
 import path from "node:path";
@@ -26,7 +27,8 @@ interface Harness {
   createRecipe(): string;
   uploadPicture(recipeId: string, width: number, height: number, type: string, noisy?: boolean): Promise<string>;
   uploadText(recipeId: string): Promise<string>;
-  storedPictures(recipeId: string): Promise<Array<{ prefix: string; width: number; height: number }>>;
+  storedPictures(recipeId: string): Promise<Array<{ prefix: string; width: number; height: number; whiteCorner: boolean }>>;
+  pageJpegEncodes(): number;
 }
 
 const call = harnessCaller<Harness>();
@@ -41,8 +43,10 @@ it.each([
   const recipeId = await call(page, "createRecipe");
   expect(await call(page, "uploadPicture", recipeId, width, height, type)).toBe("stored");
   await expect.poll(() => call(page, "storedPictures", recipeId)).toEqual([
-    { prefix: "data:image/jpeg;base64,", width: storedWidth, height: storedHeight },
+    // A see-through corner of a PNG comes out white; a JPEG has none (its corner was black).
+    { prefix: "data:image/jpeg;base64,", width: storedWidth, height: storedHeight, whiteCorner: type === "image/png" },
   ]);
+  expect(await call(page, "pageJpegEncodes")).toBe(0);
   await page.close();
 });
 
@@ -51,7 +55,7 @@ it("a photo too detailed for one write at 1920 px is stored at 1280 px rather th
   await page.goto(`${served.origin}/index.html`);
   const recipeId = await call(page, "createRecipe");
   expect(await call(page, "uploadPicture", recipeId, 4000, 3000, "image/png", true)).toBe("stored");
-  await expect.poll(() => call(page, "storedPictures", recipeId)).toEqual([{ prefix: "data:image/jpeg;base64,", width: 1280, height: 960 }]);
+  await expect.poll(() => call(page, "storedPictures", recipeId)).toEqual([{ prefix: "data:image/jpeg;base64,", width: 1280, height: 960, whiteCorner: expect.any(Boolean) }]);
   await page.close();
 });
 

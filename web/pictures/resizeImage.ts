@@ -1,4 +1,8 @@
-/** Scaling and re-encoding pictures as JPEG on the page's own canvas before they are stored. */
+/**
+ * Scaling and re-encoding pictures as JPEG before they are stored: in a
+ * worker where the engine can draw there, else on the page's own canvas.
+ */
+import type { EncodeAnswer, EncodeRequest } from "./pictureEncoder.worker";
 import {
   defaultImageMaxSize,
   defaultJpegQuality,
@@ -25,8 +29,7 @@ const loadImage = (address: string): Promise<HTMLImageElement> =>
     image.src = address;
   });
 
-export const resizeImageUrlToJpeg = async (address: string, options: ImageResizeOptions = {}): Promise<string> => {
-  const { maxWidth = defaultImageMaxSize, maxHeight = defaultImageMaxSize, quality = defaultJpegQuality } = options;
+const resizeOnPage = async (address: string, maxWidth: number, maxHeight: number, quality: number): Promise<string> => {
   const image = await loadImage(address);
   const { width, height } = scaledPictureSize({ width: image.naturalWidth, height: image.naturalHeight }, maxWidth, maxHeight);
   const canvas = document.createElement("canvas");
@@ -39,6 +42,56 @@ export const resizeImageUrlToJpeg = async (address: string, options: ImageResize
   context.fillRect(0, 0, canvas.width, canvas.height);
   context.drawImage(image, 0, 0, width, height);
   return canvas.toDataURL("image/jpeg", quality);
+};
+
+// A photo takes 25 to 100 ms to decode, scale and encode; on the page's
+// thread an import of many held the page that long for each.
+let encoder: Worker | null | undefined;
+let nextRequest = 0;
+const waiting = new Map<number, (answer: EncodeAnswer) => void>();
+
+const pictureEncoder = (): Worker | null => {
+  if (encoder !== undefined) return encoder;
+  try {
+    encoder = new Worker(new URL("./pictureEncoder.worker.ts", import.meta.url), { type: "module" });
+  } catch {
+    return (encoder = null);
+  }
+  encoder.onmessage = ({ data }: MessageEvent<EncodeAnswer>) => {
+    waiting.get(data.id)?.(data);
+    waiting.delete(data.id);
+  };
+  // A worker that fails to start leaves its pictures to the page.
+  encoder.onerror = () => {
+    encoder?.terminate();
+    encoder = null;
+    for (const [id, answer] of waiting) answer({ id, unsupported: true });
+    waiting.clear();
+  };
+  return encoder;
+};
+
+const resizeInWorker = (worker: Worker, request: Omit<EncodeRequest, "id">): Promise<EncodeAnswer> =>
+  new Promise((resolve) => {
+    const id = ++nextRequest;
+    waiting.set(id, resolve);
+    worker.postMessage({ id, ...request } satisfies EncodeRequest);
+  });
+
+export const resizeImageUrlToJpeg = async (address: string, options: ImageResizeOptions = {}): Promise<string> => {
+  const { maxWidth = defaultImageMaxSize, maxHeight = defaultImageMaxSize, quality = defaultJpegQuality } = options;
+  const worker = pictureEncoder();
+  if (worker) {
+    const answer = await resizeInWorker(worker, { address, maxWidth, maxHeight, quality });
+    if ("image" in answer) return answer.image;
+    if ("error" in answer) throw new Error("Failed to load image");
+    // The engine cannot draw in a worker: every later picture is done here.
+    if (encoder === worker) {
+      worker.terminate();
+      encoder = null;
+    }
+  }
+  return resizeOnPage(address, maxWidth, maxHeight, quality);
 };
 
 export const resizeImageToJpeg = async (file: Blob, options: ImageResizeOptions = {}): Promise<string> =>

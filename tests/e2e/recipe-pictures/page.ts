@@ -21,10 +21,27 @@ const pictureOf = (width: number, height: number, type: string, noisy = false): 
   return new Promise((resolve) => canvas.toBlob((blob) => resolve(blob!), type));
 };
 
+// JPEG encodes on the page's own canvases: none where the engine can draw in a worker.
+let pageJpegEncodes = 0;
+const toDataURL = HTMLCanvasElement.prototype.toDataURL;
+HTMLCanvasElement.prototype.toDataURL = function (this: HTMLCanvasElement, type?: string, quality?: number) {
+  if (type === "image/jpeg") pageJpegEncodes++;
+  return toDataURL.call(this, type, quality);
+};
+
+/** The picture's size, and whether its corner (see-through in the original) came out white. */
 const sizeOf = (address: string) =>
-  new Promise<{ width: number; height: number }>((resolve, reject) => {
+  new Promise<{ width: number; height: number; whiteCorner: boolean }>((resolve, reject) => {
     const image = new Image();
-    image.onload = () => resolve({ width: image.naturalWidth, height: image.naturalHeight });
+    image.onload = () => {
+      const canvas = document.createElement("canvas");
+      canvas.width = image.naturalWidth;
+      canvas.height = image.naturalHeight;
+      const context = canvas.getContext("2d")!;
+      context.drawImage(image, 0, 0);
+      const [red, green, blue] = context.getImageData(canvas.width - 2, canvas.height - 2, 1, 1).data;
+      resolve({ width: image.naturalWidth, height: image.naturalHeight, whiteCorner: Math.min(red!, green!, blue!) > 230 });
+    };
     image.onerror = reject;
     image.src = address;
   });
@@ -44,6 +61,7 @@ Object.assign(window, {
     createRecipe: () => createRecipe(appDatabase),
     uploadPicture: async (recipeId: string, width: number, height: number, type: string, noisy = false) =>
       upload(recipeId, await pictureOf(width, height, type, noisy)),
+    pageJpegEncodes: () => pageJpegEncodes,
     uploadText: (recipeId: string) => upload(recipeId, new Blob(["not a picture"], { type: "text/plain" })),
     storedPictures: async (recipeId: string) => {
       const rows = await appDatabase.loadQuery(recipeImagesQuery(appDatabase, asRecipeId(recipeId)));
