@@ -2,7 +2,8 @@
  * What only the desktop window does for the page, tried in the real program
  * under Xvfb: its icon in every shipped size, no browser menu on a
  * right-click outside text fields, spelling suggestions in a text field's
- * menu, and the sync-code scanner on a machine without a camera.
+ * menu, the sync-code scanner on a machine without a camera, and the cook-mode
+ * alarm.
  * Screenshots go to the temporary folder.
  */
 import { writeFileSync } from "node:fs";
@@ -126,5 +127,51 @@ describe("the desktop window's own services", () => {
     expect(shown).toBe("No camera found. Please use a device with a camera.");
     await shot(display, window, path.join(os.tmpdir(), "window-services-scanner.png"), { before: 1000, pointer: [[600, 400], [610, 410], [620, 420]] });
     await page.run(`d.click(d.byText('[role="dialog"] button', "Cancel"));`);
+  });
+
+  test("a cook-mode timer started by a click sounds its alarm through a running audio output, closed with cook mode", async () => {
+    await page.run(`
+      window.__outputs = [];
+      window.__alarmStates = [];
+      const Output = window.AudioContext;
+      window.AudioContext = class extends Output {
+        constructor(...args) {
+          super(...args);
+          window.__outputs.push(this);
+        }
+      };
+      const start = OscillatorNode.prototype.start;
+      OscillatorNode.prototype.start = function (...args) {
+        window.__alarmStates.push(this.context.state);
+        return start.apply(this, args);
+      };
+      const id = await harness.createRecipe({ title: "Country loaf", lines: ["2 cups flour"],
+        method: "<ol><li>Mix the flour.</li><li>Knead for 2 seconds.</li><li>Bake.</li></ol>" });
+      location.hash = "#/recipes?recipeId=" + id;
+      d.click(await d.find(() => d.byText("button", "Cook")));
+      d.click(await d.find(() => document.querySelector('[aria-label="Go to step 2"]')));`);
+    // The cook's own click: the web view lets sound start only from a user action.
+    // Where it is once the steps have slid into place.
+    const chip = await page.run<[number, number]>(`const button = await d.find(() => d.byText('[data-slot="step-page"][aria-hidden="false"] button', "2 seconds"));
+      const box = await d.find(() => {
+        const now = button.getBoundingClientRect();
+        return now.left >= 0 && now.right <= innerWidth && now.width > 0 && now;
+      });
+      return [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)];`);
+    // A click the web view takes before it has drawn the step may go nowhere: click until a timer runs.
+    await until(async () => {
+      await xdotool(display, "mousemove", "--window", window, String(chip[0]), String(chip[1]));
+      await sleep(200);
+      await xdotool(display, "click", "1");
+      return page.run<boolean>(`return await d.find(() => document.querySelector('[data-slot="timer-pill"]'), 3000).then(() => true, () => false);`);
+    }, 30_000);
+    const sounded = await page.run(`await d.find(() => document.querySelector('[data-slot="timer-pill"][data-finished="true"]'), 30000);
+      await d.find(() => window.__alarmStates.length > 0, 10000);
+      return { outputs: window.__outputs.length, states: window.__alarmStates };`);
+    expect(sounded).toEqual({ outputs: 1, states: ["running"] });
+    const closed = await page.run(`d.click(await d.find(() => document.querySelector('button[aria-label="Exit cooking mode"]')));
+      await d.find(() => window.__outputs.every((output) => output.state === "closed"), 10000);
+      return window.__outputs.map((output) => output.state);`);
+    expect(closed).toEqual(["closed"]);
   });
 });

@@ -120,7 +120,7 @@ export async function startPageDriver(): Promise<PageDriver> {
           const value = await new AsyncFunction("d", body)(d);
           socket.send(JSON.stringify({ id, value: value === undefined ? null : value }));
         } catch (error) {
-          socket.send(JSON.stringify({ id, error: String(error && error.stack || error) }));
+          socket.send(JSON.stringify({ id, error: String(error) + (error && error.stack ? "\\n" + error.stack : "") }));
         }
       };
     })();`,
