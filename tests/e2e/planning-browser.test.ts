@@ -4,7 +4,8 @@
  * meal; one is deleted; the month goes to a new grocery list whose items the
  * groceries screen shows; a menu "Dinner Party" gets a recipe under a course,
  * goes to a grocery list and is deleted. The phone width gets the compact
- * month, the picker as a bottom sheet and the menu in a sheet. Nothing leaves
+ * month, the picker as a bottom sheet and the menu in a sheet. Every week of a six-week
+ * month shows in rows of equal height at 800x600, 1200x800 and 1400x900. Nothing leaves
  * 127.0.0.1 and no page error occurs.
  */
 import fs from "node:fs";
@@ -14,6 +15,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { openAppProfile } from "./appBrowser";
 import { serveAppPage } from "./appPageServer";
+import { measureMonthSource, monthsFromToday, type MonthLayout } from "./monthLayout";
 import { harnessCaller } from "./pageHarness";
 import type { ServedPage } from "./pageServer";
 
@@ -209,5 +211,55 @@ describe("meal plans and menus in a browser", () => {
     }
     expect(outside).toEqual([]);
     expect(pageErrors).toEqual([]);
+  });
+  it("shows every week of the month in rows of equal height, the page scrolling when it must", async () => {
+    const { context, page } = await start(1200, 800);
+    try {
+      await page.goto(`${served.origin}/mealplans`);
+      const title = page.locator('[data-slot="calendar-title"]');
+      const label = (year: number, month: number) =>
+        new Date(year, month, 1).toLocaleDateString("en-US", { month: "long", year: "numeric" });
+      const showMonth = async (year: number, month: number) => {
+        const now = new Date();
+        const shown = await title.textContent();
+        const offset = Array.from({ length: 121 }, (_, i) => i - 60).find((k) => label(now.getFullYear(), now.getMonth() + k) === shown)!;
+        const away = monthsFromToday(year, month) - offset;
+        for (let step = 0; step < Math.abs(away); step++) {
+          const before = await title.textContent();
+          await page.getByRole("button", { name: away > 0 ? "Next month" : "Previous month" }).click();
+          await poll(() => title.textContent()).not.toBe(before);
+        }
+        await poll(() => title.textContent()).toBe(label(year, month));
+      };
+      const measure = (dayKey: string) => page.evaluate(`(${measureMonthSource})(${JSON.stringify(dayKey)})`) as Promise<MonthLayout>;
+      const spread = (heights: number[]) => Math.max(...heights) - Math.min(...heights);
+
+      // January 2027 begins on a Friday: six weeks, the 31st alone on the last. (A change of
+      // the layout's width class starts the screen afresh on today's month.)
+      for (const [width, height] of [[800, 600], [1200, 800], [1400, 900]] as const) {
+        await page.setViewportSize({ width, height });
+        await showMonth(2027, 0);
+        await poll(() => measure("2027-01-31").then((layout) => layout.width)).toBe(width);
+        const layout = await measure("2027-01-31");
+        expect(layout.rowHeights).toHaveLength(6);
+        expect(spread(layout.rowHeights)).toBeLessThanOrEqual(1);
+        expect(layout.cardHoldsAll).toBe(true);
+        expect(layout.dayShown).toBe(true);
+        if (width === 1200) await shoot(page, "month-january-2027-1200");
+      }
+      // February 2027 begins on a Monday: five weeks, the last as tall as the others.
+      for (const [width, height] of [[1200, 800], [1400, 900]] as const) {
+        await page.setViewportSize({ width, height });
+        await showMonth(2027, 1);
+        await poll(() => measure("2027-02-28").then((layout) => layout.width)).toBe(width);
+        const layout = await measure("2027-02-28");
+        expect(layout.rowHeights).toHaveLength(5);
+        expect(spread(layout.rowHeights)).toBeLessThanOrEqual(1);
+        expect(layout.cardHoldsAll).toBe(true);
+        expect(layout.dayShown).toBe(true);
+      }
+    } finally {
+      await context.close();
+    }
   });
 });

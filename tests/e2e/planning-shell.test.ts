@@ -2,13 +2,17 @@
  * The meal-plan month in the desktop window under Xvfb: a month holding 47
  * meals of a generated library, eight of them on the 20th, is drawn with five
  * chips on that day and its "+3 more" badge; a screenshot of the window is
- * kept for looking at.
+ * kept for looking at. January 2027, six weeks, shows every week in rows of
+ * equal height at 800x600, 1200x800 and 1400x900, the 31st reachable by scrolling.
  */
 import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { findWindow, launch, run, scriptFile, startDisplay, until, type Display } from "./host/harness";
+import {
+  findWindow, launch, pagePrelude, run, shot as shootWindow, scriptFile, startDisplay, until, xdotool, type Display,
+} from "./host/harness";
 import { buildProbeWithPage } from "./host/pageProbe";
+import { measureMonthSource, type MonthLayout } from "./monthLayout";
 
 let display: Display;
 let probe = "";
@@ -70,6 +74,78 @@ describe("the meal plans in the desktop window", () => {
         hash: "#/mealplans",
       });
       await shot(window, "month");
+    } finally {
+      await program.stop();
+    }
+  }, 600_000);
+
+  test("shows every week of a six-week month in rows of equal height at three window sizes", async () => {
+    const sizes = [[800, 600], [1200, 800], [1400, 900]] as const;
+    const script = scriptFile(
+      display,
+      `(async () => {
+        ${pagePrelude}
+        const measure = ${measureMonthSource};
+        const label = (year, month) => new Date(year, month, 1).toLocaleDateString("en-US", { month: "long", year: "numeric" });
+        const title = () => document.querySelector('[data-slot="calendar-title"]')?.textContent;
+        // Month by month from the one shown: a change of the layout's width class starts the screen afresh.
+        const showMonth = async (year, month) => {
+          const now = new Date();
+          for (;;) {
+            const shown = await find(title);
+            if (shown === label(year, month)) return;
+            const offset = Array.from({ length: 121 }, (_, i) => i - 60).find((k) => label(now.getFullYear(), now.getMonth() + k) === shown);
+            const away = (year - now.getFullYear()) * 12 + month - now.getMonth() - offset;
+            document.querySelector('button[aria-label="' + (away > 0 ? "Next month" : "Previous month") + '"]').click();
+            await find(() => title() !== shown);
+          }
+        };
+        while (!document.querySelector('[data-slot="page-layout"]')) await pause(20);
+        location.hash = "#/mealplans";
+        for (const [width, height] of ${JSON.stringify(sizes)}) {
+          emit("planning://size", [width, height]);
+          // The window's frame may take a few pixels of its size.
+          await find(() => Math.abs(innerWidth - width) <= 16, 30000).catch(() => {
+            throw new Error("the page is " + innerWidth + "x" + innerHeight + ", not " + width + " wide");
+          });
+          // The screen may start afresh once more as the new size settles: show the month until it stays.
+          for (;;) {
+            await showMonth(2027, 0);
+            await find(() => document.querySelector('[data-slot="month-view"] [data-date="2027-01-31"]'));
+            await pause(300);
+            if (document.querySelector('[data-slot="month-view"] [data-date="2027-01-31"]')) break;
+          }
+          await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+          emit("planning://measured", { ...measure("2027-01-31"), height: innerHeight, errors });
+        }
+      })().catch((error) => __MORVEL__.invoke("plugin:event|emit", { event: "planning://failed", payload: String(error) }));`,
+    );
+    const program = launch(display, probe, ["--script", script]);
+    // The n-th event of a name, failing at once when the page reports a failure.
+    const nth = (name: string, index: number, ms: number) =>
+      until(async () => {
+        const failed = program.events.find((event) => event.name === "planning://failed");
+        if (failed) throw new Error(String(failed.payload));
+        return program.events.filter((event) => event.name === name)[index] ?? undefined;
+      }, ms);
+    try {
+      const window = await findWindow(display);
+      for (const [index, [width, height]] of sizes.entries()) {
+        await nth("planning://size", index, 240_000);
+        await xdotool(display, "windowsize", window, String(width), String(height));
+        const measured = (await nth("planning://measured", index, 120_000)).payload as MonthLayout & { height: number; errors: string[] };
+        expect({ title: measured.title, weeks: measured.rowHeights.length, errors: measured.errors })
+          .toEqual({ title: "January 2027", weeks: 6, errors: [] });
+        expect(Math.abs(measured.width - width)).toBeLessThanOrEqual(16);
+        expect(Math.max(...measured.rowHeights) - Math.min(...measured.rowHeights)).toBeLessThanOrEqual(1);
+        expect(measured.cardHoldsAll).toBe(true);
+        expect(measured.dayShown).toBe(true);
+        if (width === 1200) {
+          await shootWindow(display, window, path.join(process.env.MORVEL_SCREENSHOTS ?? os.tmpdir(), "planning-shell-january-2027.png"), {
+            pointer: [[100, 760], [110, 770]],
+          });
+        }
+      }
     } finally {
       await program.stop();
     }

@@ -83,7 +83,7 @@ const MealPlans = () => {
   const listedMeals = selectedDay ? selectedMeals : (monthMeals.get(toDateKey(listedDay)) ?? noMeals);
 
   return (
-    <div className="flex h-full flex-col gap-3 px-3 pb-4 pt-[calc(var(--safe-top)+0.75rem)] sm:px-4 md:pt-[calc(var(--safe-top)+1rem)]">
+    <div className="flex min-h-full flex-col gap-3 px-3 pb-4 pt-[calc(var(--safe-top)+0.75rem)] sm:px-4 md:pt-[calc(var(--safe-top)+1rem)]">
       <header className="flex items-center justify-between gap-2">
         <h1 className="font-heading text-2xl sm:text-3xl">Meal Plans</h1>
         <div className="flex items-center gap-2">

@@ -26,7 +26,9 @@ export const MonthView = ({
   const days = useMemo(() => monthGridDays(month), [month]);
   const names = compact ? compactWeekdayLetters : wideWeekdayNames;
   return (
-    <div className={cn("flex flex-col overflow-hidden rounded-xl border bg-card", compact ? "shrink-0" : "flex-1")} data-slot="month-view">
+    // Clipped to its corners but never shrunk below its weeks: hidden overflow would let the card
+    // shrink to the window and cut off the last week; the page scrolls instead.
+    <div className={cn("flex flex-col overflow-clip rounded-xl border bg-card", compact ? "shrink-0" : "flex-1")} data-slot="month-view">
       <CalendarCardHeader title={monthTitle(month)} unit="month" onPrevious={onPrevious} onToday={onToday} onNext={onNext} />
       <div className="grid grid-cols-7 border-b">
         {names.map((name, index) => (
