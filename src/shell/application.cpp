@@ -19,6 +19,7 @@
 #include "shell/bridge_protocol.h"
 #include "shell/event_registry.h"
 #include "shell/injected_scripts.h"
+#include "shell/network_watch.h"
 #include "shell/page_recovery.h"
 #include "shell/page_services.h"
 #include "shell/reply_state.h"
@@ -53,6 +54,9 @@ struct View {
   GdkEvent* last_press = nullptr;  // the latest button press on the view
   std::string start_address;       // where the window's page is loaded from
   PageRecovery recovery;
+  // WebKit starts a new network process when one ends, so only a quick run of
+  // ends (one that dies as it starts) gives up.
+  PageRecovery network_recovery{3, std::chrono::seconds(10)};
 };
 
 class ShellApp final : public Shell {
@@ -168,6 +172,9 @@ class ShellApp final : public Shell {
   // dropped and services drop what it started.
   void page_gone(View& view);
   void on_page_process_ended(View& view, WebKitWebProcessTerminationReason reason);
+  void on_network_process_ended();
+  // Loads the view's page again where it was, or shows the error page.
+  void recover(View& view, bool reload);
   void handle_event_command(const Call& call, const Reply& reply);
   void handle_window_command(View& view, const Call& call, const Reply& reply);
 
@@ -193,6 +200,7 @@ class ShellApp final : public Shell {
   std::deque<std::function<void()>> tasks_;
   bool flush_scheduled_ = false;
   WebKitWebContext* web_context_ = nullptr;
+  NetworkProcessWatch network_watch_{[this] { on_network_process_ended(); }};
   bool started_ = false;
   int exit_status_ = 0;
 };
@@ -262,10 +270,31 @@ void ShellApp::on_page_process_ended(View& view, WebKitWebProcessTerminationReas
   page_gone(view);
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;  // our own doing
   const char* why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "ran out of memory" : "crashed";
-  const std::string label = view.label;
-  if (view.recovery.should_reload(PageRecovery::Clock::now())) {
+  const bool reload = view.recovery.should_reload(PageRecovery::Clock::now());
+  if (reload)
     std::fprintf(stderr, "morvel: the page process %s; loading the page again\n", why);
+  else
+    std::fprintf(stderr, "morvel: the page process %s again; showing the error page\n", why);
+  std::fflush(stderr);
+  recover(view, reload);
+}
+
+void ShellApp::on_network_process_ended() {
+  for (auto& [label, view] : views_) {
+    // The error page, say, has nothing waiting on the network process.
+    if (!is_our_page(webkit_web_view_get_uri(view->web_view))) continue;
+    page_gone(*view);
+    const bool reload = view->network_recovery.should_reload(PageRecovery::Clock::now());
+    std::fprintf(stderr, "morvel: WebKit's network process ended; %s\n",
+                 reload ? "loading the page again" : "it keeps ending, showing the error page");
     std::fflush(stderr);
+    recover(*view, reload);
+  }
+}
+
+void ShellApp::recover(View& view, bool reload) {
+  const std::string label = view.label;
+  if (reload) {
     post([this, label] {
       auto it = views_.find(label);
       if (it == views_.end()) return;
@@ -278,8 +307,6 @@ void ShellApp::on_page_process_ended(View& view, WebKitWebProcessTerminationReas
     });
     return;
   }
-  std::fprintf(stderr, "morvel: the page process %s again; showing the error page\n", why);
-  std::fflush(stderr);
   post([this, label] {
     auto it = views_.find(label);
     if (it == views_.end()) return;
@@ -437,6 +464,7 @@ WebKitWebView* ShellApp::create_web_view(View& view) {
   g_signal_connect(web_view, "load-changed",
                    G_CALLBACK(+[](WebKitWebView* wv, WebKitLoadEvent event, gpointer) {
                      if (event == WEBKIT_LOAD_FINISHED) {
+                       g_self->network_watch_.arm();
                        const auto& script = g_self->options_.probe.after_load_script;
                        if (!script.empty())
                          webkit_web_view_evaluate_javascript(wv, script.c_str(), -1, nullptr, nullptr, nullptr,

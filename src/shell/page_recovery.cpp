@@ -3,9 +3,9 @@
 namespace morvel::shell {
 
 bool PageRecovery::should_reload(Clock::time_point now) {
-  while (!ends_.empty() && now - ends_.front() >= kWindow) ends_.pop_front();
+  while (!ends_.empty() && now - ends_.front() >= window_) ends_.pop_front();
   ends_.push_back(now);
-  return static_cast<int>(ends_.size()) < kMaxEnds;
+  return static_cast<int>(ends_.size()) < max_ends_;
 }
 
 std::string page_failed_html(const std::string& page_address) {

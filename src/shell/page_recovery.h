@@ -13,11 +13,16 @@ class PageRecovery {
   static constexpr int kMaxEnds = 3;
   static constexpr std::chrono::seconds kWindow{60};
 
+  explicit PageRecovery(int max_ends = kMaxEnds, Clock::duration window = kWindow)
+      : max_ends_(max_ends), window_(window) {}
+
   // Records an end at `now`: true to load the page again, false once the page
-  // ended kMaxEnds times within kWindow (show the error page instead).
+  // ended `max_ends` times within `window` (show the error page instead).
   bool should_reload(Clock::time_point now);
 
  private:
+  int max_ends_;
+  Clock::duration window_;
   std::deque<Clock::time_point> ends_;
 };
 

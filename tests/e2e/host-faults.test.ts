@@ -3,7 +3,7 @@
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { startDisplay, type Display } from "./host/harness";
 import { runKillCycles } from "./host-faults/faultRun";
-import { killThePageProcess, unreadBodiesThenReload } from "./host-faults/scenarios";
+import { killTheNetworkProcess, killThePageProcess, unreadBodiesThenReload } from "./host-faults/scenarios";
 
 let display: Display;
 beforeAll(async () => {
@@ -41,4 +41,13 @@ describe("the host under faults", () => {
     expect(figures.afterReload.threads).toBeLessThanOrEqual(Math.ceil(figures.before.threads * 1.1));
     expect(figures.afterReload.rssMiB).toBeLessThanOrEqual(figures.before.rssMiB * 1.1);
   }, 180_000);
+
+  test("WebKit's network process killed 10 times while the page commits, beside busy processes: writing goes on every time", async () => {
+    const figures = await killTheNetworkProcess(display, 10, 4);
+    expect(figures.stalled, figures.stderr.slice(-2000)).toBe(0);
+    expect(figures.kills).toHaveLength(10);
+    expect(figures.allOnDisk).toBe(true);
+    expect(figures.hostAlive).toBe(true);
+    expect(figures.stderr).not.toContain("showing the error page");
+  }, 600_000);
 });

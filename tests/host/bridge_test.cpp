@@ -103,6 +103,21 @@ TEST(PageRecovery, ReloadsUntilThreeEndsWithinAMinute) {
     for (auto at : c.ends) reloads = recovery.should_reload(t0 + at);
     EXPECT_EQ(reloads, c.last_reloads) << c.ends.size() << " ends, last at " << c.ends.back().count() << " ms";
   }
+  // The network process's budget: three ends within ten seconds.
+  struct QuickCase {
+    std::vector<std::chrono::milliseconds> ends;
+    bool last_reloads;
+  } quick[] = {
+      {{0ms, 5500ms, 11s, 16500ms, 22s}, true},  // one end every 5.5 s goes on for good
+      {{0ms, 4s, 8s}, false},
+      {{0ms, 4s, 10s}, true},
+  };
+  for (const auto& c : quick) {
+    PageRecovery recovery(3, 10s);
+    bool reloads = true;
+    for (auto at : c.ends) reloads = recovery.should_reload(t0 + at);
+    EXPECT_EQ(reloads, c.last_reloads) << c.ends.size() << " quick ends, last at " << c.ends.back().count() << " ms";
+  }
   const auto html = page_failed_html("morvel-app://localhost/index.html");
   EXPECT_NE(html.find("href=\"morvel-app://localhost/index.html\""), std::string::npos);
   EXPECT_EQ(html.find("<script"), std::string::npos);

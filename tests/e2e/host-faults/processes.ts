@@ -79,3 +79,7 @@ export const readFaultDatabase = (home: string): DiskState => {
     rmSync(copy, { recursive: true, force: true });
   }
 };
+
+/** WebKit's network process of the host. */
+export const networkProcesses = (host: number): number[] =>
+  children(host).filter((pid) => commandLine(pid).includes("WebKitNetworkProcess"));

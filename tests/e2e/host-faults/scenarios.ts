@@ -1,10 +1,12 @@
-// The two recovery scenarios the test and the benchmark share: unread HTTP
-// bodies dropped on reload, and the page process killed under the window.
+// The recovery scenarios the test and the benchmark share: unread HTTP bodies
+// dropped on reload, and the page process or WebKit's network process killed
+// under the window.
+import { spawn } from "node:child_process";
 import { createServer, type Server } from "node:http";
 import type { AddressInfo } from "node:net";
 import { PROBE, launch, scriptFile, sleep, until, type Display } from "../host/harness";
 import { faultPageScript } from "./pageScript";
-import { hostPid, pageProcesses, readFaultDatabase, sample, type Sample } from "./processes";
+import { hostPid, networkProcesses, pageProcesses, readFaultDatabase, sample, type Sample } from "./processes";
 import type { Commit } from "./worker";
 
 /** Serves an endless body on 127.0.0.1; the socket's back-pressure paces it. */
@@ -149,4 +151,60 @@ export async function killThePageProcess(display: Display): Promise<PageKillFigu
     hostAlive,
     stderr: program.stderr(),
   };
+}
+
+export interface NetworkKillFigures {
+  /** Per kill: milliseconds to the page's next commit, and whether the page was loaded again for it. */
+  kills: { backAfterMs: number; reloaded: boolean }[];
+  /** Kills after which no commit came within a minute. */
+  stalled: number;
+  allOnDisk: boolean;
+  hostAlive: boolean;
+  stderr: string;
+}
+
+/**
+ * Kills WebKit's network process `kills` times while the page commits, with
+ * `busy` CPU-bound processes running beside the program.
+ */
+export async function killTheNetworkProcess(display: Display, kills = 10, busy = 4): Promise<NetworkKillFigures> {
+  const burners = Array.from({ length: busy }, () => spawn(process.execPath, ["-e", "for (;;) {}"], { stdio: "ignore" }));
+  const script = scriptFile(display, await faultPageScript({ kind: "write", size: 1 }));
+  const program = launch(display, PROBE, ["--script", script]);
+  const figures: NetworkKillFigures["kills"] = [];
+  const reported: Commit[] = [];
+  let stalled = 0;
+  let hostAlive = false;
+  try {
+    const pid = await hostPid(program, PROBE);
+    await program.waitForEvent("probe://commit", 60_000);
+    let lastKill = 0;
+    for (let kill = 0; kill < kills; kill++) {
+      // The window gives up only on ends that follow each other within seconds.
+      await sleep(Math.max(0, lastKill + 5500 - Date.now()));
+      const network = await until(async () => networkProcesses(pid)[0], 30_000);
+      const seen = program.events.length;
+      lastKill = Date.now();
+      process.kill(network, "SIGKILL");
+      const after = () => program.events.slice(seen);
+      const back = await until(async () => after().some((e) => e.name === "probe://commit"), 60_000).then(
+        () => true,
+        () => false,
+      );
+      if (!back) {
+        stalled += 1;
+        break;
+      }
+      figures.push({ backAfterMs: Date.now() - lastKill, reloaded: after().some((e) => e.name === "probe://loaded") });
+    }
+    reported.push(...program.events.filter((e) => e.name === "probe://commit").map((e) => e.payload as Commit));
+    hostAlive = program.child.exitCode === null && program.child.signalCode === null;
+  } finally {
+    for (const burner of burners) burner.kill();
+    await program.stop();
+  }
+  const disk = readFaultDatabase(display.home);
+  const allOnDisk =
+    disk.integrity === "ok" && disk.partial.length === 0 && reported.every((c) => disk.rows.get(c.txn) === c.size);
+  return { kills: figures, stalled, allOnDisk, hostAlive, stderr: program.stderr() };
 }
