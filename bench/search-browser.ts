@@ -24,6 +24,9 @@ interface Figures {
   readonly changeMedian: number;
   readonly changeBlockMs: number;
   readonly changeLongTaskMs: number | undefined;
+  readonly heapBefore: number | undefined;
+  readonly heapShown: number | undefined;
+  readonly heapBuilt: number | undefined;
 }
 const count = Number(process.argv[2] ?? 10_000);
 const where = process.argv[3] ?? "both";
@@ -34,6 +37,8 @@ const report = (name: string, f: Figures) => {
   console.log(`  idle page, longest gap (baseline): ${f.idleBlockMs.toFixed(1)} ms`);
   console.log(`  every recipe in the library: ${f.shownMs.toFixed(0)} ms; search complete: ${f.buildMs.toFixed(0)} ms (aim 3,000 ms)`);
   console.log(`  page blocked at most ${f.buildBlockMs.toFixed(1)} ms meanwhile (aim 50 ms)${longTask(f.buildLongTaskMs)}`);
+  if (f.heapBefore !== undefined)
+    console.log(`  script heap: ${f.heapBefore.toFixed(0)} MiB before the feed, ${f.heapShown!.toFixed(0)} MiB with every summary, ${f.heapBuilt!.toFixed(0)} MiB with the index built`);
   console.log(`  search: median ${f.searchMedian.toFixed(3)} ms, p95 ${f.searchP95.toFixed(3)} ms`);
   console.log(`  title change to new title found: median ${f.changeMedian.toFixed(0)} ms (aim 500 ms), page blocked at most ${f.changeBlockMs.toFixed(1)} ms (aim 50 ms)${longTask(f.changeLongTaskMs)}`);
 };

@@ -49,6 +49,13 @@ const run = async (count: number) => {
   await new Promise((resolve) => setTimeout(resolve, 2000));
   const idleBlockMs = stop();
 
+  // The page's script heap where the engine tells it (Chromium): before the feed, with the
+  // library's summaries, and with the index built.
+  const heapMiB = () => {
+    const memory = (performance as { memory?: { usedJSHeapSize: number } }).memory;
+    return memory ? memory.usedJSHeapSize / 2 ** 20 : undefined;
+  };
+  const heapBefore = heapMiB();
   const search = createRecipeSearch();
   stop = watchBlocking();
   const stopLongTasks = watchLongTasks();
@@ -56,10 +63,12 @@ const run = async (count: number) => {
   syncSearchIndex(db, search);
   await until(() => search.allRecipeSummaries().length === count);
   const shownMs = performance.now() - started;
+  const heapShown = heapMiB();
   await until(() => search.searchIndexProgress().complete);
   const buildMs = performance.now() - started;
   const buildBlockMs = stop();
   const buildLongTaskMs = stopLongTasks();
+  const heapBuilt = heapMiB();
 
   // Each query 20 times over: the web view's clock is coarse.
   const times: number[] = [];
@@ -71,6 +80,8 @@ const run = async (count: number) => {
   }
 
   const changes: number[] = [];
+  // The searches above ran as one task: let it end before the watches start.
+  await new Promise((resolve) => setTimeout(resolve, 100));
   stop = watchBlocking();
   const stopChangeLongTasks = watchLongTasks();
   for (let round = 0; round < 5; round++) {
@@ -92,6 +103,9 @@ const run = async (count: number) => {
     buildBlockMs,
     buildLongTaskMs,
     changeLongTaskMs,
+    heapBefore,
+    heapShown,
+    heapBuilt,
     searchMedian: percentile(times, 0.5),
     searchP95: percentile(times, 0.95),
     changeMedian: percentile(changes, 0.5),
