@@ -2,9 +2,12 @@
  * The recipe sheet in the real window under Xvfb: a title typed into a new
  * recipe whose sheet is closed at once is there after the program restarts;
  * "Print Recipe" opens a window of its own titled by the recipe, the page's
- * timers keep running while the print dialog is open, and Cancel closes both.
+ * timers keep running while the print dialog is open, Cancel closes both, and
+ * once printing (to a file) has ended the print window is gone too.
  * A screenshot of the open sheet is written to the temporary folder.
  */
+import { execFileSync } from "node:child_process";
+import { statSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, expect, test } from "vitest";
@@ -92,7 +95,8 @@ test("an edit survives closing the sheet and restarting; printing opens its wind
     await first.stop();
   }
 
-  const second = launch(display, PROBE, ["--script", scriptFile(display, checkScript(id))]);
+  // Printing to a file writes into the program's working folder.
+  const second = launch(display, PROBE, ["--script", scriptFile(display, checkScript(id))], { cwd: display.home });
   try {
     expect(await second.waitForEvent("sheet://shown", 90_000)).toBe(title);
     const window = await findWindow(display);
@@ -106,8 +110,10 @@ test("an edit survives closing the sheet and restarting; printing opens its wind
       await sleep(200);
       await xdotool(display, "click", "1");
     };
-    await click((await second.waitForEvent("sheet://more", 30_000)) as { x: number; y: number });
-    await click((await second.waitForEvent("sheet://item", 30_000)) as { x: number; y: number });
+    const more = (await second.waitForEvent("sheet://more", 30_000)) as { x: number; y: number };
+    await click(more);
+    const item = (await second.waitForEvent("sheet://item", 30_000)) as { x: number; y: number };
+    await click(item);
     const printTitle = `^${title.replace(/[&<>]/g, ".")}$`;
     expect(await findWindow(display, printTitle)).toBeTruthy();
 
@@ -125,6 +131,28 @@ test("an edit survives closing the sheet and restarting; printing opens its wind
     const gone = await until(async () => !(await visible(display, printTitle)) && "print window gone", 30_000).catch(() => "print window still open");
     expect([closed, gone]).toEqual(["dialog closed", "print window gone"]);
     expect(await visible(display, "^Morvel$")).toBe(true);
+
+    // Printed (to a file, the one printer here), the print window closes once printing has ended.
+    await xdotool(display, "windowactivate", "--sync", window);
+    await click(more);
+    await sleep(1000); // the menu slides into place
+    await click(item);
+    expect(await findWindow(display, printTitle)).toBeTruthy();
+    const printing = await findWindow(display, "^Print$");
+    await xdotool(display, "windowactivate", "--sync", printing);
+    // Pick the one printer in the list; Return there prints.
+    const d = await geometry(display, printing);
+    await xdotool(display, "mousemove", String(d.x + 100), String(d.y + 92));
+    await xdotool(display, "click", "1");
+    await sleep(500);
+    await xdotool(display, "key", "Return");
+    const printed = await until(async () => !(await visible(display, printTitle)) && "print window gone", 60_000).catch(
+      () => "print window still open",
+    );
+    expect(printed).toBe("print window gone");
+    const pdfs = execFileSync("find", [display.home, "-name", "*.pdf"]).toString().trim().split("\n").filter(Boolean);
+    expect(pdfs.length).toBe(1);
+    expect(statSync(pdfs[0]!).size).toBeGreaterThan(1000);
   } finally {
     await second.stop();
   }

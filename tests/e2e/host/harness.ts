@@ -150,9 +150,14 @@ export interface Running {
 }
 
 // Starts a build of the program in its own D-Bus session on the display.
-export function launch(display: Display, binary: string, args: string[] = [], options: { dbus?: boolean } = {}): Running {
+export function launch(
+  display: Display,
+  binary: string,
+  args: string[] = [],
+  options: { dbus?: boolean; cwd?: string } = {},
+): Running {
   const [command, argv] = options.dbus === false ? [binary, args] : ["dbus-run-session", ["--", binary, ...args]];
-  const child = spawn(command, argv, { env: display.env, stdio: ["ignore", "pipe", "pipe"], detached: true });
+  const child = spawn(command, argv, { env: display.env, cwd: options.cwd, stdio: ["ignore", "pipe", "pipe"], detached: true });
   const events: PageEvent[] = [];
   let stderr = "";
   child.stderr!.on("data", (d: Buffer) => (stderr += d.toString()));
