@@ -14,7 +14,7 @@ const ROOT = path.resolve(import.meta.dirname, "../..");
  * its `page.ts` (or `page.tsx`) in place of the application's entry, so every
  * test page starts from the same document the application ships.
  */
-const applicationDocument = (pageDir: string): Plugin | null => {
+export const applicationDocument = (pageDir: string): Plugin | null => {
   const document = path.join(pageDir, "index.html");
   if (fs.existsSync(document)) return null;
   const entry = ["page.ts", "page.tsx"].find((name) => fs.existsSync(path.join(pageDir, name)));

@@ -2,17 +2,20 @@
  * Everything that ends in a reload, in the real desktop window under Xvfb
  * (where a script navigation to "/" is dropped): pairing two windows by
  * typed words through the test relay on 127.0.0.1, then recipes flowing
- * both ways; "Start Fresh"; a sync link, confirmed; "Go Home" from a screen
+ * both ways; "Start Fresh"; a sync link given to a second start, confirmed;
+ * "Go Home" from a screen
  * that fails. Each ends in a page that really loaded again. Then the
  * window at 800x600 with a filled library still offers a way to add a
  * recipe (screenshot in the temporary folder).
  */
+import { spawn, type ChildProcess } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import path from "node:path";
+import { createInterface } from "node:readline";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { startTestRelay, type TestRelay } from "../relay/TestRelay";
 import os from "node:os";
-import { findWindow, launch, shot, startDisplay, xdotool, type Display, type Running } from "./host/harness";
+import { PROGRAM, findWindow, launch, shot, startDisplay, until, xdotool, type Display, type Running } from "./host/harness";
 import { startPageDriver, type DrivenPage, type PageDriver } from "./host/pageDriver";
 import { buildProbeWithPage } from "./host/pageProbe";
 
@@ -21,6 +24,7 @@ let driver: PageDriver;
 let probe = "";
 const displays: Display[] = [];
 const programs: Running[] = [];
+const buses: ChildProcess[] = [];
 
 beforeAll(async () => {
   [relay, driver] = await Promise.all([startTestRelay(), startPageDriver()]);
@@ -35,25 +39,38 @@ beforeAll(async () => {
 
 afterAll(async () => {
   for (const program of programs) await program.stop();
+  for (const bus of buses) bus.kill();
   for (const display of displays) await display.stop();
   await driver?.stop();
   await relay?.stop();
 });
 
-/** A window of its own: its own display, home (so storage) and session bus. */
+/**
+ * A window of its own: its own display, home (so storage) and session bus, on
+ * which a second start of the program finds it.
+ */
 const openWindow = async (name: string) => {
   const display = await startDisplay();
   displays.push(display);
+  const bus = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], { stdio: ["ignore", "pipe", "ignore"] });
+  buses.push(bus);
+  const address = await new Promise<string>((resolve) => createInterface({ input: bus.stdout! }).once("line", resolve));
+  const onBus: Display = { ...display, env: { ...display.env, DBUS_SESSION_BUS_ADDRESS: address.trim() } };
   const scriptPath = path.join(display.home, `${name}.js`);
   writeFileSync(scriptPath, driver.script(name));
-  const program = launch(display, probe, ["--script", scriptPath]);
+  const program = launch(onBus, probe, ["--script", scriptPath], { dbus: false });
   programs.push(program);
   const page = await driver.page(name);
   await page.run(`await d.find(() => document.querySelector('[data-slot="recipes-page"]'), 60000);`);
-  windows.set(name, display);
-  return { display, program, page };
+  windows.set(name, onBus);
+  return { display: onBus, program, page };
 };
 const windows = new Map<string, Display>();
+
+/** Starts the program a second time with `link`, as the system does when a link is opened. */
+const secondStart = (name: string, link: string) =>
+  new Promise<number | null>((resolve) =>
+    spawn(PROGRAM, [link], { env: windows.get(name)!.env, stdio: "ignore" }).once("exit", resolve));
 
 const goTo = (page: DrivenPage, route: string, ready: string) =>
   page.run(`location.hash = ${JSON.stringify(`#${route}`)};
@@ -130,15 +147,23 @@ describe("reloads in the desktop window", () => {
     expect(await b.run(`return (await d.find(() => d.byText("h1, h2, h3", "No recipes yet"))).textContent;`)).toBe("No recipes yet");
   }, 300_000);
 
-  test("a sync link, confirmed, reloads with the link's owner", async () => {
+  test("a sync link given to a second start, confirmed, reloads with the link's owner", async () => {
     const words = await shownMnemonic(a);
-    const link = `#/sync#mnemonic=${Buffer.from(words).toString("base64")}`;
+    const link = `morvel://sync#mnemonic=${Buffer.from(words).toString("base64")}`;
+    // The system's confirmation box, answered yes.
     await b.run(`window.confirm = (question) => {
         sessionStorage.setItem("asked", question);
         return true;
-      };
-      setTimeout(() => (location.hash = ${JSON.stringify(link)}), 100);`);
-    b = await driver.page("b", b.load);
+      };`);
+    const before = b;
+    // A page that has only just drawn may not listen for links yet: hand the link over
+    // until it has asked (a page that went away to reload has asked too).
+    const asked = () => before.run<string | null>(`return sessionStorage.getItem("asked");`).catch(() => "gone");
+    await until(async () => {
+      expect(await secondStart("b", link)).toBe(0);
+      return until(asked, 5_000).catch(() => undefined);
+    }, 120_000);
+    b = await driver.page("b", before.load);
     expect(await b.run(`return sessionStorage.getItem("asked");`)).toBe(
       "A sync link was detected. Would you like to sync your data with this device? This will replace your current data.",
     );

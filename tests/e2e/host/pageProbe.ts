@@ -5,6 +5,7 @@ import { execFile } from "node:child_process";
 import path from "node:path";
 import { promisify } from "node:util";
 import { build } from "vite";
+import { applicationDocument } from "../appPageServer";
 import { ROOT } from "./harness";
 
 const run = promisify(execFile);
@@ -17,11 +18,19 @@ const buildDir = path.join(ROOT, "build/page-probe");
  */
 export async function buildProbeWithPage(fixtureDir: string, name: string, withAppConfig = false): Promise<string> {
   const pageDir = path.join(ROOT, "build", `${name}-page`);
+  // An application test page without a document of its own gets the application's.
+  const document = withAppConfig ? applicationDocument(fixtureDir) : null;
   await build({
     configFile: withAppConfig ? path.join(ROOT, "vite.config.ts") : false,
     root: fixtureDir,
     logLevel: "error",
-    build: { outDir: pageDir, emptyOutDir: true, target: "es2022" },
+    ...(document ? { plugins: [document], publicDir: path.join(ROOT, "web/public") } : {}),
+    build: {
+      outDir: pageDir,
+      emptyOutDir: true,
+      target: "es2022",
+      ...(document ? { rollupOptions: { input: path.join(fixtureDir, "index.html") } } : {}),
+    },
     worker: { format: "es" },
   });
   await run("cmake", ["-S", ROOT, "-B", buildDir, `-DMORVEL_PAGE_DIR=${pageDir}`]);
