@@ -97,8 +97,8 @@ describe("groceries and cooking in the desktop window", () => {
       await shot(window, "cook");
 
       const settings = (await step("kitchen://settings", 60_000)) as { link: string };
-      // Inside the window the page is no web address, so links name the program's site.
-      expect(settings.link).toBe("https://morvel.app/sync");
+      // Inside the window a sync link leads to the program itself.
+      expect(settings.link).toBe("morvel://sync");
       await shot(window, "settings");
     } finally {
       await program.stop();

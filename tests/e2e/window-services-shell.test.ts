@@ -159,12 +159,20 @@ describe("the desktop window's own services", () => {
       });
       return [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)];`);
     // A click the web view takes before it has drawn the step may go nowhere: click until a timer runs.
+    await page.run(`window.__presses = [];
+      document.addEventListener("pointerdown", (event) => window.__presses.push(event.target.outerHTML.slice(0, 80)), true);`);
     await until(async () => {
+      await xdotool(display, "mousemove", "--window", window, String(chip[0] - 40), String(chip[1] + 40));
+      await sleep(200);
       await xdotool(display, "mousemove", "--window", window, String(chip[0]), String(chip[1]));
       await sleep(200);
-      await xdotool(display, "click", "1");
+      await xdotool(display, "mousedown", "1");
+      await sleep(100);
+      await xdotool(display, "mouseup", "1");
       return page.run<boolean>(`return await d.find(() => document.querySelector('[data-slot="timer-pill"]'), 3000).then(() => true, () => false);`);
-    }, 30_000);
+    }, 30_000).catch(async (error) => {
+      throw new Error(`no timer started; presses seen: ${JSON.stringify(await page.run("return window.__presses;"))}`, { cause: error });
+    });
     const sounded = await page.run(`await d.find(() => document.querySelector('[data-slot="timer-pill"][data-finished="true"]'), 30000);
       await d.find(() => window.__alarmStates.length > 0, 10000);
       return { outputs: window.__outputs.length, states: window.__alarmStates };`);
