@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -12,6 +13,7 @@ namespace morvel::dbfile {
 namespace {
 
 constexpr std::size_t kRecordHead = 1 + 8 + 4;
+constexpr std::uint64_t kLogChunk = std::uint64_t{1} << 20;
 
 std::uint64_t readLe(std::string_view bytes, std::size_t at, int width) {
   std::uint64_t value = 0;
@@ -230,6 +232,23 @@ FileResult DbFiles::apply(const std::string& file, const std::vector<BatchOp>& o
       }
     } else if (ftruncate(f->fd, static_cast<off_t>(std::get<TruncateOp>(op).size)) != 0) {
       return failure("cannot truncate", path);
+    }
+  }
+  if (file.ends_with("-wal")) {
+    // A write that makes the file longer makes its sync commit the new size
+    // too, about twice the cost of one that overwrites. The log grows by a
+    // commit at a time, so it grows here a chunk of zeros ahead, which SQLite
+    // reads as the log's end; the next commits then overwrite.
+    struct stat info {};
+    if (fstat(f->fd, &info) != 0) return failure("cannot stat", path);
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    const auto end = std::min((size + kLogChunk - 1) / kLogChunk * kLogChunk, kMaxFileBytes - 1);
+    static const std::string zeros(64 * 1024, '\0');
+    for (std::uint64_t at = size; at < end;) {
+      ssize_t n = pwrite(f->fd, zeros.data(), std::min<std::uint64_t>(zeros.size(), end - at), static_cast<off_t>(at));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return failure("cannot write", path);
+      at += static_cast<std::uint64_t>(n);
     }
   }
   // The data and the size it needs; a change of times alone need not wait for the disk.

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -146,6 +147,19 @@ TEST(DbFileRoute, WriteBatchesLandInOrderAndReadBack) {
   EXPECT_EQ(handleDbRequest(files, request("/db/Darvo/darvo1.db-journal", "op=delete")).status, 200);
   EXPECT_FALSE(std::filesystem::exists(root.path / "Darvo" / "darvo1.db-journal"));
   EXPECT_EQ(handleDbRequest(files, request("/db/Darvo/missing", "op=read&offset=0&length=10")).body, "");
+
+  // The log grows a whole chunk of zeros ahead of its last commit, so the next
+  // commits overwrite instead of lengthening it.
+  const auto wal = root.path / "Darvo" / "darvo1.db-wal";
+  for (auto [offset, bytes, size] : {std::tuple{0u, 32u, 1u << 20}, std::tuple{(1u << 20) - 8, 16u, 2u << 20},
+                                     std::tuple{100u, 8u, 2u << 20}}) {
+    auto r = handleDbRequest(files, request("/db/Darvo/darvo1.db-wal", "op=write",
+                                            writeRecord(offset, std::string(bytes, 'w'))));
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(std::filesystem::file_size(wal), size) << offset;
+  }
+  auto log = handleDbRequest(files, request("/db/Darvo/darvo1.db-wal", "op=read&offset=28&length=8")).body;
+  EXPECT_EQ(log, std::string("wwww\0\0\0\0", 8));
 }
 
 // What a hostile page or a link planted in the data folder could try: each is
