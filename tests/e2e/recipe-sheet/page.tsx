@@ -104,11 +104,17 @@ const routerReady = async () => {
   while (!navigate) await sleep(20);
 };
 
-/** Milliseconds to the editor's first render (its data arrived) and to the frame showing every field. */
-const openAndWait = async (id: string): Promise<[number, number]> => {
+/**
+ * Milliseconds to the editor's first render, to the frame showing every field,
+ * and to the recipe's rows arriving from the store (the sheet asks for them as
+ * it opens; asking here as well joins that request).
+ */
+const openAndWait = async (id: string): Promise<[number, number, number]> => {
   await routerReady();
   const started = performance.now();
   navigate!(`?recipeId=${id}`);
+  let loaded = 0;
+  void appDatabase.loadQuery(recipeDetailQuery(appDatabase, asRecipeId(id))).then(() => (loaded = performance.now() - started));
   let rendered = 0;
   while (!fieldsReady()) {
     if (!rendered && document.querySelector('textarea[aria-label="Recipe Title"]')) rendered = performance.now() - started;
@@ -116,7 +122,7 @@ const openAndWait = async (id: string): Promise<[number, number]> => {
   }
   // Up to the frame that shows them.
   await frame();
-  return [rendered || performance.now() - started, performance.now() - started];
+  return [rendered || performance.now() - started, performance.now() - started, loaded];
 };
 
 const closeSheet = async () => {
@@ -140,7 +146,7 @@ Object.assign(window, {
   /** Opens the sheet of a big recipe `runs` times; the first open also loads the editor's code. */
   benchRecipeSheet: async (runs: number) => {
     const id = await seedBigRecipe();
-    const times: Array<[number, number]> = [];
+    const times: Array<[number, number, number]> = [];
     for (let i = 0; i < runs; i++) {
       times.push(await openAndWait(id));
       await closeSheet();
