@@ -242,6 +242,8 @@ describe("the recipe sheet in a browser", () => {
     await expect
       .poll(() => page.getByText("The print window could not be opened, so nothing was printed. Try Print Recipe again.").count())
       .toBe(1);
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.screenshot({ path: path.join(os.tmpdir(), "morvel-print-refused-390.png") });
     await context.close();
   });
 
