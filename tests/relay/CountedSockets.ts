@@ -14,6 +14,8 @@ import type { RelayHandler } from "./MemoryLink";
 
 export interface CountedSockets {
   readonly createWebSocket: CreateWebSocketTransport;
+  /** The engine's pause between slices of received changes, counted as handling still under way. */
+  readonly yieldToPage: () => Promise<void>;
   readonly counts: { sent: number; received: number; handling: number };
 }
 
@@ -30,7 +32,7 @@ export const countedSockets = (): CountedSockets => {
           counts.received++;
           counts.handling++;
           options.onMessage?.(data);
-          // The engine handles a message in promise steps only: one turn later it is done.
+          // The engine handles a message in promise steps, and its pauses count themselves: one turn later it is done.
           setImmediate(() => counts.handling--);
         },
       },
@@ -45,7 +47,12 @@ export const countedSockets = (): CountedSockets => {
       },
     };
   };
-  return { createWebSocket, counts };
+  const yieldToPage = async () => {
+    counts.handling++;
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    counts.handling--;
+  };
+  return { createWebSocket, yieldToPage, counts };
 };
 
 /**

@@ -56,6 +56,8 @@ export const createTestDevice = async (
     readonly time?: { readonly now: () => number };
     /** The engine's timers; the real ones unless given. */
     readonly timers?: SyncTimers;
+    /** Between slices of received changes; the next task unless given. */
+    readonly yieldToPage?: () => Promise<void>;
   } = {},
 ): Promise<TestDevice> => {
   const sqlite = await openMemoryDatabase();
@@ -83,6 +85,7 @@ export const createTestDevice = async (
         maxDrift: 300_000,
         dbSchema: testSchema,
         ...(options.timers ? { timers: options.timers } : {}),
+        ...(options.yieldToPage ? { yieldToPage: options.yieldToPage } : {}),
         createWebSocket:
           options.createWebSocket ??
           ((address, handlers) =>

@@ -12,7 +12,15 @@ import { encryptChange } from "../../web/store/sync/ChangeEncryption";
 import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/OwnerKeys";
 import { decodeProtocolMessage } from "../../web/store/sync/ProtocolMessage";
 import { createProtocolMessageBuilder } from "../../web/store/sync/ProtocolMessageBuilder";
-import { InfiniteUpperBound, MessageType, ProtocolErrorCode, RangeType, type Fingerprint } from "../../web/store/sync/ProtocolTypes";
+import {
+  InfiniteUpperBound,
+  MessageType,
+  ProtocolErrorCode,
+  RangeType,
+  SubscriptionFlag,
+  type Fingerprint,
+} from "../../web/store/sync/ProtocolTypes";
+import { maxReceivedMessageSize, oversizedMessage } from "../../web/store/sync/SyncEngine";
 import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
 import { stallWait, syncLinkLimits } from "../../web/store/sync/SyncLink";
 import { timestampToBytes, type Counter, type Millis, type NodeId } from "../../web/store/timestamps/Timestamp";
@@ -91,6 +99,7 @@ const setUp = async (scripted: ScriptedRelay, owner = createAppOwner(createOwner
   const clock = createFakeClock(Date.now());
   const device = await createTestDevice(owner, relay.url, {
     createWebSocket: sockets.createWebSocket,
+    yieldToPage: sockets.yieldToPage,
     time: { now: clock.now },
     timers: clock.timers,
   });
@@ -177,5 +186,42 @@ describe("a relay that accepts the socket and swallows every write", () => {
     expect(device.statuses).toEqual([{ unconfirmedChanges: true }, { unconfirmedChanges: false }]);
     expect(storedAt(scripted.core, owner)).toBe(1);
     expect(device.errors.length).toBe(1);
+  }, 60_000);
+});
+
+describe("a relay that sends a message over the size limit", () => {
+  test("it is refused as invalid data and reported once, and the next valid message is applied", async () => {
+    const owner = createAppOwner(createOwnerSecret(randomBytes));
+    const core = createRelayCore();
+    const now = Date.now();
+    const sealed = (i: number, title: string) => {
+      const timestamp = { millis: (now - minute + i) as Millis, counter: 0 as Counter, nodeId: "00000000000000de" as NodeId };
+      return { timestamp, change: encryptChange(crypto, { timestamp, change: recipe(title) }, owner.encryptionKey) };
+    };
+    const broadcast = (...changes: ReadonlyArray<ReturnType<typeof sealed>>) => {
+      const builder = createProtocolMessageBuilder(owner.id, { messageType: MessageType.Broadcast, totalMaxSize: 10 * maxReceivedMessageSize });
+      for (const change of changes) builder.addMessage(change);
+      return builder.unwrap();
+    };
+    // Authentic changes, only far too large for one message.
+    const noise = (length: number) => Buffer.from(randomBytes.create(length)).toString("base64");
+    const huge = [broadcast(sealed(0, noise(maxReceivedMessageSize))), broadcast(sealed(1, noise(2 * maxReceivedMessageSize)))];
+    const valid = broadcast(sealed(2, "Small and valid"));
+    const scripted: ScriptedRelay = {
+      mood: "behaving",
+      core,
+      handle: (bytes, from) => {
+        core.handle(bytes, from);
+        const message = decodeProtocolMessage(bytes);
+        if (!("subscriptionFlag" in message) || message.subscriptionFlag !== SubscriptionFlag.Subscribe) return;
+        for (const message of [...huge, valid]) from.send(message);
+      },
+      disconnect: (peer) => core.disconnect(peer),
+    };
+    const { device, advance } = await setUp(scripted, owner);
+    await advance(second);
+    expect(device.rows().map((row) => row["title"])).toEqual(["Small and valid"]);
+    expect(device.errors).toMatchObject([{ type: "ProtocolInvalidDataError", length: huge[0]!.length }]);
+    expect(device.errors[0]).toMatchObject({ error: { message: oversizedMessage } });
   }, 60_000);
 });

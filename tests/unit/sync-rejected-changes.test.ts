@@ -68,6 +68,7 @@ const setUp = async (owner: AppOwner, core: RelayCore, changes: ReadonlyArray<St
   const clock = createFakeClock(start);
   const device = await createTestDevice(owner, relay.url, {
     createWebSocket: sockets.createWebSocket,
+    yieldToPage: sockets.yieldToPage,
     time: { now: clock.now },
     timers: clock.timers,
   });

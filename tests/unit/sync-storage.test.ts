@@ -14,7 +14,7 @@ import { decryptChange, encryptChange } from "../../web/store/sync/ChangeEncrypt
 import { createMutex } from "../../web/store/sync/Mutex";
 import { createAppOwner, createOwnerSecret } from "../../web/store/sync/OwnerKeys";
 import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
-import { createSyncStorage, rejectionRetry, rejectionRetryDelay, undoLegacyRejections } from "../../web/store/sync/SyncStorage";
+import { createSyncStorage, receiveSlices, rejectionRetry, rejectionRetryDelay, undoLegacyRejections } from "../../web/store/sync/SyncStorage";
 import { testSchema } from "../relay/TestDevice";
 
 const randomBytes = createRandomBytes();
@@ -191,6 +191,51 @@ describe("sync storage", () => {
     expect(storage.isDeferred(ownerBytes, timestamp)).toBe(false);
     expect(await storage.writeMessages(ownerBytes, [message])).toEqual(ok());
     expect(storage.getSize(ownerBytes)).toBe(1);
+  });
+
+  test("a large message is stored in slices, each its own transaction, with the page's writes taken between them", async () => {
+    const sqlite = await openMemoryDatabase();
+    const initial = createInitialTimestamp(randomBytes);
+    getOrThrow(createStoreTables(sqlite, owner, initial));
+    getOrThrow(applyDbSchema(sqlite, testSchema));
+    getOrThrow(createQuarantineTable(sqlite));
+    const clock = createClock<SqliteError>(initial, () => ok());
+    const pageWrites: number[] = [];
+    const storage = createSyncStorage({
+      sqlite,
+      timestampIndex: createTimestampIndex({ sqlite, random: { next: Math.random }, onStorageError: (e) => { throw e; } }),
+      clock,
+      time: { now: Date.now },
+      maxDrift: 300_000,
+      dbSchema: testSchema,
+      crypto,
+      mutex: createMutex(),
+      getOwner: (id) => (id === owner.id ? owner : null),
+      onError: (e) => { throw e; },
+      onReceive: () => {},
+      // The page's turn: a write of its own in a transaction of its own, which would fail inside another.
+      yieldToPage: async () => {
+        await new Promise((resolve) => setTimeout(resolve, 0));
+        const stored = getOrThrow(sqlite.exec(sqlStatement`select count(*) as n from recipes;`)).rows[0]!["n"] as number;
+        getOrThrow(sqlite.transaction(() => sqlite.exec(sqlStatement`insert into "_page_writes" ("n") values (${stored});`)));
+        pageWrites.push(stored);
+      },
+    });
+    getOrThrow(sqlite.exec(sqlStatement`create table "_page_writes" ("n" integer);`));
+    const now = Date.now();
+    const count = 4 * receiveSlices.first + 1;
+    const messages = Array.from({ length: count }, (_, i) => {
+      const timestamp = at(now - count + i);
+      const change = { table: "recipes", id: createId(randomBytes), values: { title: `Recipe ${i}` }, isInsert: true, isDelete: null } as unknown as DbChange;
+      return { timestamp, change: encryptChange(crypto, { timestamp, change }, owner.encryptionKey) };
+    });
+    expect(await storage.writeMessages(ownerBytes, messages)).toEqual(ok());
+    expect(storage.getSize(ownerBytes)).toBe(count);
+    expect(pageWrites.length).toBeGreaterThan(0);
+    // The page wrote while the message was being stored, each time after a whole slice.
+    expect(pageWrites[0]).toBe(receiveSlices.first);
+    expect(pageWrites.at(-1)).toBeLessThan(count);
+    expect(pageWrites).toEqual([...pageWrites].sort((a, b) => a - b));
   });
 
   test("a timestamp without stored rows is a broken invariant", async () => {

@@ -22,7 +22,8 @@ import { createTransferableError } from "../types/TransferableError";
 import { createMutex } from "./Mutex";
 import type { AppOwner } from "./OwnerKeys";
 import { decodeProtocolMessage } from "./ProtocolMessage";
-import { SubscriptionFlag } from "./ProtocolTypes";
+import { defaultTotalMaxSize } from "./ProtocolMessageBuilder";
+import { protocolInvalidDataError, SubscriptionFlag } from "./ProtocolTypes";
 import { createWebSocketTransport, type CreateWebSocketTransport, type WebSocketTransport } from "./RelayConnection";
 import { createResourceRegistry } from "./ResourceRegistry";
 import { createSymmetricCrypto, type SymmetricCrypto } from "./SymmetricCrypto";
@@ -64,6 +65,8 @@ export interface SyncDeps {
   readonly createWebSocket?: CreateWebSocketTransport;
   /** The web view's timers unless given; they pace probes of a relay that may not be listening. */
   readonly timers?: SyncTimers;
+  /** Between slices of received changes; the next task unless given. */
+  readonly yieldToPage?: () => Promise<void>;
 }
 
 export interface SyncConfig {
@@ -153,6 +156,15 @@ const relayErrorTypes: ReadonlySet<string> = new Set([
 
 const isRelayError = (error: ReadProtocolMessageError): error is ProtocolRelayError => relayErrorTypes.has(error.type);
 
+/**
+ * The largest message taken from a relay. A relay builds its messages under
+ * the same limit as this side, so anything much larger is not one of them;
+ * it is refused unread rather than decoded and applied.
+ */
+export const maxReceivedMessageSize = defaultTotalMaxSize + 64 * 1024;
+
+export const oversizedMessage = "The message is larger than any a relay sends";
+
 /** Distinct errors of one type reported per connection; past it they are dropped. */
 export const maxReportsOfOneType = 10;
 
@@ -224,6 +236,7 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
     getOwner: (ownerId) => findOwner(ownerId),
     onError: reportError,
     onReceive: config.onReceive,
+    ...(deps.yieldToPage ? { yieldToPage: deps.yieldToPage } : {}),
     onDeferred: (ownerId, notBefore) => {
       const owner = findOwner(ownerId);
       if (owner) for (const connection of connectionsOf(owner)) connection.link.retryAt(ownerId, notBefore);
@@ -294,6 +307,10 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
         onMessage: (data) => {
           if (!(data instanceof ArrayBuffer) || !isRegistered()) return;
           const bytes = new Uint8Array(data);
+          if (bytes.length > maxReceivedMessageSize) {
+            link.heard();
+            return reportError(protocolInvalidDataError(bytes, new Error(oversizedMessage)));
+          }
           logMessage("onMessage", key, bytes);
           link.heard();
           const watched = watchRound(storage);

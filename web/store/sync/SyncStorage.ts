@@ -46,6 +46,8 @@ export interface SyncStorageDeps {
   readonly onReceive: () => void;
   /** A received change waits for the clock: a sync at `notBefore` can take it. */
   readonly onDeferred?: (ownerId: Id, notBefore: number) => void;
+  /** Lets the page's messages be handled between slices of received changes; the next task unless given. */
+  readonly yieldToPage?: () => Promise<void>;
 }
 
 export type SyncStorage = ProtocolStorage & {
@@ -124,8 +126,17 @@ const rowsToChange = (rows: ReadonlyArray<Readonly<Record<string, unknown>>>): D
   return checked.value;
 };
 
+/**
+ * Received changes are stored in slices, each its own transaction, with the
+ * page's messages handled between them: a slice takes about `budget` ms.
+ */
+export const receiveSlices = { first: 32, fewest: 4, most: 4096, budget: 15 } as const;
+
+const nextTask = (): Promise<void> => new Promise((resolve) => setTimeout(resolve, 0));
+
 export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
   const { sqlite, timestampIndex } = deps;
+  const yieldToPage = deps.yieldToPage ?? nextTask;
   const receive = receiveTimestamp({ time: deps.time, maxDrift: deps.maxDrift });
   /** Per owner: changes refused for the clock, by timestamp, with the time from which they fit. */
   const deferred = new Map<Id, Map<string, number>>();
@@ -293,10 +304,30 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
 
     writeMessages: async (ownerBytes, messages) => {
       const ownerId = idBytesToId(ownerBytes);
+      let committed = false;
       const written = await deps.mutex.withLock(async (): Promise<Result<Stored | null, unknown>> => {
-        const owner = deps.getOwner(ownerId);
-        if (!owner) return ok(null);
-        return store(owner, messages);
+        const all = { deferred: [] as Deferral[], rejected: [] as DecryptChangeError[], retryAt: null as number | null };
+        let size: number = receiveSlices.first;
+        for (let at = 0; at < messages.length; ) {
+          // The owner may have left while the page had its turn.
+          const owner = deps.getOwner(ownerId);
+          if (!owner) return committed ? ok(all) : ok(null);
+          const slice = messages.slice(at, at + size);
+          const began = performance.now();
+          const stored = store(owner, slice);
+          if (!stored.ok) return stored;
+          committed = true;
+          all.deferred.push(...stored.value.deferred);
+          all.rejected.push(...stored.value.rejected);
+          if (stored.value.retryAt !== null) all.retryAt = Math.min(all.retryAt ?? Infinity, stored.value.retryAt);
+          at += slice.length;
+          if (at >= messages.length) break;
+          // The next slice takes about as long as the budget allows at this one's pace.
+          const perChange = Math.max(performance.now() - began, 0.01) / slice.length;
+          size = Math.max(receiveSlices.fewest, Math.min(receiveSlices.most, Math.floor(receiveSlices.budget / perChange)));
+          await yieldToPage();
+        }
+        return ok(all);
       });
       if (written.ok) {
         if (written.value) {
@@ -307,6 +338,7 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
         deps.onReceive();
         return ok();
       }
+      if (committed) deps.onReceive();
       if (!isAbortError(written.error)) deps.onError(written.error);
       return err<StorageWriteError>({ type: "StorageWriteError", ownerId });
     },
