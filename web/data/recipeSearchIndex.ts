@@ -77,7 +77,18 @@ const sameTexts = (a: ReadonlyArray<string>, b: ReadonlyArray<string>) =>
   a.length === b.length && a.every((text, i) => text === b[i]);
 
 const sliceMs = 12;
-const yieldToPage = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+// A message rather than a timer: the browser holds back a timer set from
+// within timers by at least 4 ms, which over the thousands of slices of a
+// large library's first build added seconds of idling.
+const yieldToPage = () =>
+  new Promise<void>((resolve) => {
+    const { port1, port2 } = new MessageChannel();
+    port1.onmessage = () => {
+      port1.close();
+      resolve();
+    };
+    port2.postMessage(null);
+  });
 
 const hasText = (value: string) => value.trim() !== "";
 const compareTitles = (a: RecipeSummary, b: RecipeSummary) => a.title.localeCompare(b.title);
