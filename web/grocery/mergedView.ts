@@ -58,10 +58,16 @@ const mostCommonText = (rows: ReadonlyArray<GroceryItemRow>): string => {
 const compareText = (a: string, b: string) => a.localeCompare(b);
 
 /**
- * The food a row names: a hand-typed '2 cups flour' is flour, like a recipe's 'flour' row.
- * Rows are matched on that name, since one name merely containing another is no match.
+ * A row's amount, and the food it names: a hand-typed '2 cups flour' is flour, like a recipe's
+ * 'flour' row, and a recipe's 'Piece fresh ginger' is fresh ginger. Rows are matched on that
+ * name, since one name merely containing another is no match.
  */
-const foodOfRow = (row: GroceryItemRow) => ({ item: parseIngredientLine(row.item).name || row.item, row });
+const readRow = (row: GroceryItemRow) => {
+  const line = lineOfRow(row);
+  const parsed = parseIngredientLine(line);
+  const food = line === row.item ? parsed : parseIngredientLine(row.item);
+  return { item: food.name || row.item, row, parsed };
+};
 
 /** Rows are expected in the stored order: by aisle, then by item text. */
 export const aggregateGroceryItems = (
@@ -69,14 +75,14 @@ export const aggregateGroceryItems = (
   resolveAisle: AisleResolver,
 ): AggregatedGroceryItem[] => {
   const merged: AggregatedGroceryItem[] = [];
-  for (const [key, foods] of groupSimilarItems(rows.map(foodOfRow))) {
+  for (const [key, foods] of groupSimilarItems(rows.map(readRow))) {
     const group = foods.map((food) => food.row);
     const displayName = mostCommonText(group);
     merged.push({
       normalizedItem: key,
       displayName,
       aisle: group.find((row) => row.aisle)?.aisle ?? resolveAisle(displayName),
-      totalQuantity: formatMergedQuantity(mergeParsedIngredients(group.map((row) => parseIngredientLine(lineOfRow(row))))),
+      totalQuantity: formatMergedQuantity(mergeParsedIngredients(foods.map((food) => food.parsed))),
       isChecked: group.every((row) => row.isChecked),
       sources: group.map(({ id, recipeId, recipeName, quantity }) => ({ id, recipeId, recipeName, quantity })),
     });
