@@ -51,18 +51,21 @@ function singularForms(word: string): string[] {
   return forms;
 }
 
-const sameWord = (a: string, b: string): boolean => {
-  if (a === b) return true;
-  const formsOfB = singularForms(b);
-  return singularForms(a).some((form) => formsOfB.includes(form));
+type WordForms = ReadonlyArray<ReadonlySet<string>>;
+
+const formsOfWords = (words: readonly string[]): WordForms => words.map((word) => new Set(singularForms(word)));
+
+const shareAForm = (a: ReadonlySet<string>, b: ReadonlySet<string>): boolean => {
+  for (const form of a) if (b.has(form)) return true;
+  return false;
 };
 
 /** Word for word the same food, each word singular or plural: 'Apples' and 'apple', 'Olives' and 'olive'. */
-function sameWords(wordsA: readonly string[], wordsB: readonly string[]): boolean {
+function sameWords(wordsA: WordForms, wordsB: WordForms): boolean {
   if (wordsA.length !== wordsB.length || wordsA.length === 0) return false;
   const unused = [...wordsB];
-  for (const word of wordsA) {
-    const at = unused.findIndex((other) => sameWord(word, other));
+  for (const forms of wordsA) {
+    const at = unused.findIndex((other) => shareAForm(forms, other));
     if (at < 0) return false;
     unused.splice(at, 1);
   }
@@ -87,7 +90,7 @@ function keysMatch(keyA: string, keyB: string, threshold: number): boolean {
  */
 export function ingredientNamesMatch(a: string, b: string, threshold = DEFAULT_MATCH_THRESHOLD): boolean {
   return keysMatch(normalizeIngredientName(a), normalizeIngredientName(b), threshold)
-    || sameWords(ingredientNameWords(a), ingredientNameWords(b));
+    || sameWords(formsOfWords(ingredientNameWords(a)), formsOfWords(ingredientNameWords(b)));
 }
 
 /**
@@ -101,7 +104,7 @@ export function groupSimilarItems<T extends { item: string }>(
 ): Map<string, T[]> {
   const groups = new Map<string, T[]>();
   const groupOfKey = new Map<string, string>();
-  const wordsOfGroup = new Map<string, string[]>();
+  const wordsOfGroup = new Map<string, WordForms>();
   // Each key's second normalising is done once, not once per comparison.
   const secondPass = new Map<string, string>();
   const renormalized = (key: string) => {
@@ -113,7 +116,7 @@ export function groupSimilarItems<T extends { item: string }>(
     const key = normalizeIngredientName(record.item);
     let groupKey = groupOfKey.get(key);
     if (groupKey === undefined) {
-      const words = ingredientNameWords(record.item);
+      const words = formsOfWords(ingredientNameWords(record.item));
       for (const candidate of groups.keys()) {
         if (keysMatch(renormalized(candidate), renormalized(key), threshold)
           || sameWords(wordsOfGroup.get(candidate)!, words)) {
