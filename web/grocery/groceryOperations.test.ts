@@ -88,6 +88,7 @@ describe("the same food from two recipes", () => {
     [["2 apples"], ["1 apple"], [["Apple", "3"]]],
     [["1 cup parmesan"], ["2 tbsp parmesean"], [["Parmesan", "1⅛ cups"]]],
     [["1 lemon"], ["2 tbsp lemons"], [["Lemon", "1 + 2 tbsp"]]],
+    [["1 inch piece fresh ginger"], ["2 tsp fresh ginger"], [["Fresh ginger", "2 tsp + 1 inch"]]],
   ])("%j and %j", async (linesA, linesB, expected) => {
     const { db, listId, rows } = await setup();
     addRecipeIngredientsToList(db, classifyAisle, listId, "A", "A", linesA.map((item) => ({ item })));
