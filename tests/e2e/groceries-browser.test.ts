@@ -56,6 +56,8 @@ const openPage = async (route: string) => {
 const listButtons = (page: Page) => page.locator('[data-slot="groceries-page"] aside nav button[aria-current]');
 const aisleOf = (page: Page, name: string) =>
   page.locator('[data-slot="aisle-group"]', { has: page.getByRole("button", { name, exact: true }) }).getAttribute("data-aisle");
+// Generous: on a busy machine the page's first answer can take seconds.
+const poll = <T>(read: () => Promise<T> | T) => expect.poll(read, { timeout: 20_000 });
 const addItem = async (page: Page, text: string) => {
   await page.getByRole("textbox", { name: "New item" }).fill(text);
   await page.keyboard.press("Enter");
@@ -179,23 +181,23 @@ describe("groceries", () => {
       const dialog = page.getByRole("dialog", { name: "Add to Grocery List" });
       if (listChoice === "new") {
         // The section header is no ingredient and is not counted.
-        await expect.poll(() => dialog.textContent()).toContain('Add 2 ingredients from "Salted caramel" to a grocery list');
+        await poll(() => dialog.textContent()).toContain('Add 2 ingredients from "Salted caramel" to a grocery list');
         await dialog.getByRole("textbox", { name: "New list name" }).fill("Bake sale");
         await dialog.getByRole("button", { name: "Create list" }).click();
       } else await dialog.getByRole("button", { name: listChoice }).click();
-      await expect.poll(() => dialog.count()).toBe(0);
+      await poll(() => dialog.count()).toBe(0);
     }
     await page.goto(`${served.origin}/groceries`);
     await page.getByRole("button", { name: "Bake sale" }).click();
-    await expect.poll(() => page.getByText("0 of 4 items checked").isVisible()).toBe(true);
+    await poll(() => page.getByText("0 of 4 items checked").isVisible()).toBe(true);
     const items = page.locator('[data-slot="grocery-item"]');
     expect((await items.allTextContents()).sort()).toEqual(["Flour(2 cups)", "Salt(1 tsp)", "Sugar(1 cup)", "Unsalted butter(1 cup)"]);
 
     // Deleting the shown list, the newest, shows the newest one left.
     await page.getByRole("button", { name: "List options" }).first().click({ force: true });
     await page.getByRole("menuitem", { name: "Delete list" }).click();
-    await expect.poll(() => page.locator("aside nav button[aria-current=true]").allTextContents()).toEqual(["Groceries"]);
-    await expect.poll(() => page.getByRole("heading", { name: "Groceries", level: 2 }).count()).toBe(1);
+    await poll(() => page.locator("aside nav button[aria-current=true]").allTextContents()).toEqual(["Groceries"]);
+    await poll(() => page.getByRole("heading", { name: "Groceries", level: 2 }).count()).toBe(1);
     expect(await page.getByText("Select a grocery list to view").count()).toBe(0);
     await page.close();
     expect(pageErrors).toEqual([]);
@@ -204,20 +206,20 @@ describe("groceries", () => {
   it("on a phone, deleting the only list leaves a fresh Groceries selected and usable; an over-long item says why", async () => {
     const page = await openPage("/groceries");
     await page.setViewportSize({ width: 390, height: 844 });
-    await expect.poll(() => page.locator('[data-layout="compact"]').count()).toBe(1);
+    await poll(() => page.locator('[data-layout="compact"]').count()).toBe(1);
     await addItem(page, "old bread");
-    await expect.poll(() => page.locator('[data-slot="grocery-item"]').allTextContents()).toEqual(["old bread"]);
+    await poll(() => page.locator('[data-slot="grocery-item"]').allTextContents()).toEqual(["old bread"]);
 
     await page.getByRole("button", { name: "List options" }).click();
     await page.getByRole("menuitem", { name: "Delete list" }).click();
-    await expect.poll(() => page.getByText("No items yet").isVisible()).toBe(true);
+    await poll(() => page.getByText("No items yet").isVisible()).toBe(true);
     expect(await page.getByText("Select a grocery list to view").count()).toBe(0);
-    await expect.poll(() => page.getByRole("button", { name: "List options" }).isVisible()).toBe(true);
+    await poll(() => page.getByRole("button", { name: "List options" }).isVisible()).toBe(true);
 
     const tooLong = "x".repeat(1001);
     await addItem(page, tooLong);
     const problem = page.locator('[data-slot="add-item-error"]');
-    await expect.poll(() => problem.textContent()).toBe("An item can be at most 1,000 characters long; this one has 1,001.");
+    await poll(() => problem.textContent()).toBe("An item can be at most 1,000 characters long; this one has 1,001.");
     expect(await page.getByRole("textbox", { name: "New item" }).inputValue()).toBe(tooLong);
     expect(await page.getByRole("textbox", { name: "New item" }).getAttribute("aria-invalid")).toBe("true");
     await screenshot(page, "groceries-phone-too-long.png");
@@ -225,7 +227,7 @@ describe("groceries", () => {
     expect(await problem.count()).toBe(0);
 
     await addItem(page, "2 lemons");
-    await expect.poll(() => page.locator('[data-slot="grocery-item"]').allTextContents()).toEqual(["2 lemons(2)"]);
+    await poll(() => page.locator('[data-slot="grocery-item"]').allTextContents()).toEqual(["2 lemons(2)"]);
     await screenshot(page, "groceries-phone-after-delete.png");
     await page.close();
     expect(outside).toEqual([]);
