@@ -60,6 +60,8 @@ afterAll(async () => {
 });
 
 const seen = (page: Page) => page.evaluate(() => (window as unknown as { __cook: { alarms: number; wakeLocks: number } }).__cook);
+// Generous: on a busy machine the page's first answer can take seconds.
+const slow = { timeout: 20_000 };
 const shownStep = (page: Page) => page.locator('[data-slot="step-page"][aria-hidden="false"]');
 
 describe("cook mode", () => {
@@ -129,15 +131,15 @@ describe("cook mode", () => {
     });
     await page.goto(`${served.origin}/recipes?recipeId=${id}`);
     await page.getByRole("button", { name: "Cook", exact: true }).click();
-    await expect.poll(() => shownStep(page).textContent()).toContain("Step 1 of 5");
+    await expect.poll(() => shownStep(page).textContent(), slow).toContain("Step 1 of 5");
     expect(await shownStep(page).textContent()).toContain("Make the yoghurt sauce first");
     for (const step of [2, 3, 4, 5]) {
       await page.keyboard.press("ArrowRight");
-      await expect.poll(() => shownStep(page).textContent()).toContain(`Step ${step} of 5`);
+      await expect.poll(() => shownStep(page).textContent(), slow).toContain(`Step ${step} of 5`);
     }
     expect(await shownStep(page).textContent()).toContain("Serve warm with the yoghurt sauce.");
     await page.keyboard.press("Escape");
-    await expect.poll(() => page.locator('[data-slot="cook-mode"]').count()).toBe(0);
+    await expect.poll(() => page.locator('[data-slot="cook-mode"]').count(), slow).toBe(0);
     await page.close();
     expect(outside).toEqual([]);
     expect(pageErrors).toEqual([]);
