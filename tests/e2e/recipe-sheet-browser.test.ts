@@ -296,6 +296,22 @@ describe("the recipe sheet in a browser", () => {
     expect(await view.getByLabel("Description").inputValue()).toBe("Still saved");
   });
 
+  it("closes a restored sheet of a recipe that is gone and says so; a new recipe's sheet stays", async () => {
+    const { page } = await start();
+    await page.goto(`${served.origin}/recipes`);
+    const gone = "GoneGoneGoneGoneGone00";
+    await page.evaluate((path) => localStorage.setItem("morvel-nav-state", JSON.stringify({ path, timestamp: Date.now() })), `/recipes?recipeId=${gone}`);
+    await page.goto(`${served.origin}/`);
+    await expect.poll(() => page.getByText("This recipe no longer exists.").isVisible(), { timeout: 20_000 }).toBe(true);
+    await page.waitForURL(`${served.origin}/recipes`);
+    await expect.poll(() => sheet(page).count()).toBe(0);
+
+    await page.getByRole("button", { name: "Add Recipe" }).first().click();
+    await page.waitForURL(/\/recipes\?recipeId=[\w-]{22}$/);
+    await expect.poll(() => sheet(page).locator('textarea[aria-label="Recipe Title"]').isVisible(), { timeout: 20_000 }).toBe(true);
+    expect(page.url()).toMatch(/recipeId=/);
+  });
+
   it("met no page error and nothing left 127.0.0.1", () => {
     expect(pageErrors).toEqual([]);
     expect(outside).toEqual([]);

@@ -2,8 +2,8 @@
  * What only the desktop window does for the page, tried in the real program
  * under Xvfb: its icon in every shipped size, no browser menu on a
  * right-click outside text fields, spelling suggestions in a text field's
- * menu, the sync-code scanner on a machine without a camera, and the cook-mode
- * alarm.
+ * menu, the sync-code scanner on a machine without a camera, the cook-mode
+ * alarm, and a restored route to a recipe that is gone.
  * Screenshots go to the temporary folder.
  */
 import { writeFileSync } from "node:fs";
@@ -181,5 +181,16 @@ describe("the desktop window's own services", () => {
       await d.find(() => window.__outputs.every((output) => output.state === "closed"), 10000);
       return window.__outputs.map((output) => output.state);`);
     expect(closed).toEqual(["closed"]);
+  });
+
+  test("a restored route to a recipe that is gone closes its sheet and says so", async () => {
+    await page.run(`localStorage.setItem("morvel-nav-state", JSON.stringify({ path: "/recipes?recipeId=GoneGoneGoneGoneGone00", timestamp: Date.now() }));
+      history.replaceState(null, "", location.pathname);
+      setTimeout(() => location.reload(), 100);`);
+    page = await driver.page("page", page.load);
+    const shown = await page.run(`const said = await d.find(() => [...document.querySelectorAll("[data-sonner-toast]")].find((t) => t.textContent.includes("This recipe no longer exists.")));
+      await d.find(() => location.hash === "#/recipes" && !document.querySelector('[data-slot="sheet-content"]'));
+      return [said.textContent.trim(), location.hash];`);
+    expect(shown).toEqual(["This recipe no longer exists.", "#/recipes"]);
   });
 });

@@ -1,5 +1,6 @@
 import { lazy, Suspense, useCallback, useEffect, useRef, useState, type TouchEvent } from "react";
 import { useSearchParams } from "react-router";
+import { toast } from "sonner";
 import { appDatabase, recipeDetailQuery, useDeleteRecipe, type RecipeId } from "../../data";
 import { recipeIngredientRowsQuery } from "./recipeRows";
 import { Sheet, SheetContent, SheetTitle } from "../../ui";
@@ -11,6 +12,8 @@ import { flushPendingSaves } from "./useDebouncedSave";
 const RecipeEditor = lazy(() => import("./RecipeEditor"));
 
 const closeAnimationMs = 300;
+
+export const recipeGoneMessage = "This recipe no longer exists.";
 
 // The editor's parts read these queries; asked together, they arrive in one
 // answer instead of one after another as each part would wait for its own.
@@ -98,6 +101,24 @@ export function RecipeSheet({ recipeId, allRecipes }: RecipeSheetProps) {
   };
 
   const known = allRecipes.includes(recipeId);
+  // A recipe not in the library yet may be one just created, on its way from the store.
+  // Once the store has answered for it with nothing, it is gone (deleted here or on
+  // another device, or an address kept from before): say so and close.
+  const knownNow = useRef(known);
+  knownNow.current = known;
+  useEffect(() => {
+    if (known) return;
+    let current = true;
+    void appDatabase.loadQuery(recipeDetailQuery(appDatabase, recipeId)).then((rows) => {
+      if (!current || knownNow.current || rows.length > 0) return;
+      toast.error(recipeGoneMessage);
+      close();
+    });
+    return () => {
+      current = false;
+    };
+  }, [known, recipeId, close]);
+
   return (
     <Sheet open={!closing} onOpenChange={(open) => !open && close()}>
       <SheetContent
