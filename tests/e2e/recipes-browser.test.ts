@@ -50,7 +50,7 @@ const start = (width: number, height: number) =>
 const cards = (page: Page) => page.locator('[data-slot="recipe-card"], [data-slot="recipe-card-skeleton"]');
 const shownCount = (page: Page) => page.locator('[data-slot="recipe-count"]').textContent();
 const search = (page: Page) => page.getByRole("searchbox", { name: "Search recipes" });
-const cardTitles = (page: Page) => page.locator('[data-slot="recipe-card"] h3').allTextContents();
+const cardTitles = (page: Page) => page.locator('[data-slot="recipe-card"] h2').allTextContents();
 
 /** Scrolls the screen's scroll container by `by` pixels, or to the end; tells whether it reached the end. */
 const scroll = (page: Page, by: number | "end") =>

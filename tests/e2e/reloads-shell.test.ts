@@ -85,7 +85,7 @@ const shownMnemonic = async (page: DrivenPage): Promise<string> => {
 };
 
 const waitForTitle = (page: DrivenPage, title: string) =>
-  page.run(`await d.find(() => d.byText('[data-slot="recipe-card"] h3, [data-slot="recipe-row"] *', ${JSON.stringify(title)}), 60000); return true;`);
+  page.run(`await d.find(() => d.byText('[data-slot="recipe-card"] h2, [data-slot="recipe-row"] *', ${JSON.stringify(title)}), 60000); return true;`);
 
 const createRecipe = (page: DrivenPage, title: string) =>
   page.run(`return await harness.createRecipe({ title: ${JSON.stringify(title)}, method: "", lines: [] });`);

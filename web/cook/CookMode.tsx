@@ -1,7 +1,7 @@
 import { Check, ChevronLeft, ChevronRight, ListChecks, UtensilsCrossed, X } from "lucide-react";
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { asRecipeId, useRecipe, useViewportClass, type RecipeDetail } from "../data";
-import { Badge, Button, Sheet, SheetContent, SheetHeader, SheetTitle } from "../ui";
+import { Badge, Button, Sheet, SheetContent, SheetHeader, SheetTitle, useInertBehind } from "../ui";
 import { IngredientPanel } from "./components/IngredientPanel";
 import { StepDots } from "./components/StepDots";
 import { StepText } from "./components/StepText";
@@ -54,6 +54,8 @@ export const CookModeView = ({ recipe, onClose }: { readonly recipe: RecipeDetai
   const goTo = useCallback((next: number) => setStep(Math.max(0, Math.min(next, stepCount - 1))), [stepCount]);
   const stepSwipe = useStepSwipe(current, stepCount, area, strip, dots, goTo);
   const edgeSwipe = useEdgeSwipe(panel, onClose);
+  // The sheet and the screen under cook mode are out of reach of keys and screen readers.
+  useInertBehind(panel);
 
   // The strip is placed here only, never by drawing, so a swipe's placement is not undone;
   // the first placement (a restored step) does not slide.

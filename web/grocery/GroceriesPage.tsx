@@ -79,6 +79,7 @@ export const GroceriesPage = () => {
 
   return (
     <div data-slot="groceries-page" data-layout="wide" className="flex h-full gap-6 px-6 pt-[calc(var(--safe-top)+1rem)] pb-6">
+      <h1 className="sr-only">Groceries</h1>
       <aside className="flex w-60 shrink-0 flex-col gap-3">
         <div className="flex items-center justify-between gap-2">
           <h2 className="text-lg font-semibold">Grocery Lists</h2>

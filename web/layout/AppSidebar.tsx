@@ -16,7 +16,7 @@ import { SidebarNavigationItem } from "./SidebarNavigationItem";
 export const AppSidebar = () => {
   const { pathname } = useLocation();
   return (
-    <Sidebar>
+    <Sidebar role="navigation" aria-label="Sidebar">
       <SidebarHeader className="px-4 pt-[calc(0.5rem+var(--safe-top))]">
         <div className="font-heading text-2xl font-bold text-primary">Morvel</div>
         <p className="text-sm text-muted-foreground">Your personal recipe book</p>

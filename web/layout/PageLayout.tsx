@@ -10,7 +10,7 @@ const topFade = "pointer-events-none z-30 bg-linear-to-b from-background via-bac
 const NarrowFrame = ({ children }: { readonly children?: ReactNode }) => (
   <div data-slot="page-layout" data-frame="tab-bar" className="flex h-svh flex-col overflow-x-hidden">
     <div aria-hidden className={`${topFade} fixed inset-x-0 top-0 h-[calc(var(--safe-top)+1rem)]`} />
-    <div className="min-h-0 flex-1 overflow-x-hidden overflow-y-auto">{children}</div>
+    <main className="min-h-0 flex-1 overflow-x-hidden overflow-y-auto">{children}</main>
     <div aria-hidden className="h-[calc(4rem+env(safe-area-inset-bottom,0px))] shrink-0" />
     <BottomTabBar />
   </div>

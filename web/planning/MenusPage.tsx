@@ -74,14 +74,14 @@ export const MenusPage = () => {
           </Suspense>
         </div>
       </aside>
-      <main className="min-w-0 flex-1 pt-[calc(var(--safe-top)+1rem)]">
+      <div className="min-w-0 flex-1 pt-[calc(var(--safe-top)+1rem)]">
         {detail || (
           <div className="flex h-full flex-col items-center justify-center text-center">
             <p className="font-medium">Select a menu to view</p>
             <p className="text-sm text-muted-foreground">or create a new one</p>
           </div>
         )}
-      </main>
+      </div>
     </div>
   );
 };

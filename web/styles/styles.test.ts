@@ -39,6 +39,21 @@ const ruleOf = (selector: string) => {
   return start < 0 ? "" : css.slice(start, css.indexOf("}", start));
 };
 
+// WCAG's contrast ratio of two #rrggbb (or #rgb) colours.
+const contrast = (a: string, b: string) => {
+  const luminance = (hex: string) => {
+    const full = hex.length === 4 ? `#${[...hex.slice(1)].map((c) => c + c).join("")}` : hex;
+    const [r, g, b] = [1, 3, 5].map((at) => {
+      const c = parseInt(full.slice(at, at + 2), 16) / 255;
+      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r! + 0.7152 * g! + 0.0722 * b!;
+  };
+  const [light, dark] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (light! + 0.05) / (dark! + 0.05);
+};
+const token = (name: string) => ruleOf(":root").match(new RegExp(`${name}: (#[0-9a-f]+);`))?.[1] ?? "";
+
 describe("style sheet", () => {
   it.each([
     ["--radius", "0.625rem"],
@@ -46,7 +61,7 @@ describe("style sheet", () => {
     ["--foreground", "#3d3129"],
     ["--card", "#fff"],
     ["--popover", "#fff"],
-    ["--primary", "#c4704f"],
+    ["--primary", "#a05436"],
     ["--primary-foreground", "#faf7f2"],
     ["--secondary", "#e8dfd4"],
     ["--muted", "#f0ebe3"],
@@ -55,7 +70,7 @@ describe("style sheet", () => {
     ["--destructive", "#b54d4d"],
     ["--border", "#e2d9cc"],
     ["--input", "#e2d9cc"],
-    ["--ring", "#c4704f"],
+    ["--ring", "#a05436"],
     ["--meal-breakfast", "#b88b4a"],
     ["--meal-lunch-bg", "#e5f0dc"],
     ["--meal-dinner-bg", "#f5e3da"],
@@ -64,10 +79,24 @@ describe("style sheet", () => {
     ["--chart-5", "#8b5d5d"],
     ["--sidebar", "#f5f0e8"],
     ["--sidebar-accent", "#e8dfd4"],
-    ["--sidebar-ring", "#c4704f"],
+    ["--sidebar-ring", "#a05436"],
     ["--titlebar-height", "0px"],
   ])("defines %s as %s on the root", (token, value) => {
     expect(ruleOf(":root")).toContain(`${token}: ${value};`);
+  });
+
+  it.each([
+    ["--primary-foreground", "--primary"],
+    ["--primary", "--background"],
+    ["--primary", "--card"],
+    ["--primary", "--sidebar"],
+    ["--primary", "--muted"],
+    ["--sidebar-primary-foreground", "--sidebar-primary"],
+    ["--muted-foreground", "--muted"],
+    ["--muted-foreground", "--secondary"],
+    ["--foreground", "--secondary"],
+  ])("%s on %s reads at 4.5:1 or better, as normal text needs", (text, ground) => {
+    expect(contrast(token(text), token(ground))).toBeGreaterThanOrEqual(4.5);
   });
 
   it.each([

@@ -124,3 +124,4 @@ export { Skeleton } from "./Skeleton";
 export { SwipeActionsRow, type SwipeAction, type SwipeActionsRowProps } from "./SwipeActionsRow";
 export { ToggleCommandList, type ToggleCommandListProps } from "./ToggleCommandList";
 export { edgeSwipeCloses, edgeSwipeZonePx, pageAfterDrag, pageDragShare, pageTurnThreshold } from "./pageSwipe";
+export { elementsBehind, useInertBehind } from "./inertBehind";

@@ -11,7 +11,7 @@ export const typeSearch = (text: string): void => {
 };
 
 export const shownCount = () => document.querySelector('[data-slot="recipe-count"]')?.textContent ?? "";
-export const cardTitles = () => [...document.querySelectorAll('[data-slot="recipe-card"] h3')].map((h) => h.textContent ?? "");
+export const cardTitles = () => [...document.querySelectorAll('[data-slot="recipe-card"] h2')].map((h) => h.textContent ?? "");
 export const cardsInPage = () => document.querySelectorAll('[data-slot="recipe-card"], [data-slot="recipe-card-skeleton"]').length;
 
 export const scrollContainer = (): HTMLElement => {

@@ -10,7 +10,8 @@ export const CompactGroceryList = ({ listId }: { readonly listId: GroceryListId 
   return (
     <div className="space-y-4">
       <div className="flex items-center gap-3">
-        <div className="h-2 flex-1 overflow-hidden rounded-full bg-muted" role="progressbar" aria-valuenow={percent}>
+        <div className="h-2 flex-1 overflow-hidden rounded-full bg-muted" role="progressbar" aria-label="Items checked" aria-valuemin={0} aria-valuemax={100}
+          aria-valuenow={Math.round(percent)} aria-valuetext={`${view.checkedItems} of ${view.totalItems} checked`}>
           <div className="h-full rounded-full bg-primary transition-[width]" style={{ width: `${percent}%` }} />
         </div>
         <span className="text-sm tabular-nums text-muted-foreground">{view.checkedItems}/{view.totalItems}</span>

@@ -37,12 +37,12 @@ export const MagazineCoverPage = ({ title, description, recipeCount, coverImage,
         Start Reading
         <ArrowRight aria-hidden />
       </Button>
-      <p className="text-xs text-muted-foreground/70">Swipe to navigate</p>
+      <p className="text-xs text-muted-foreground">Swipe to navigate</p>
       {onDelete ? (
         <Button
           variant="ghost"
           size="sm"
-          className="mt-4 gap-1.5 text-xs text-muted-foreground/70 hover:bg-destructive/10 hover:text-destructive"
+          className="mt-4 gap-1.5 text-xs text-muted-foreground hover:bg-destructive/10 hover:text-destructive"
           onClick={onDelete}
         >
           <Trash2 aria-hidden />

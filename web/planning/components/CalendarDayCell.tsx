@@ -40,7 +40,7 @@ const CompactCell = ({ date, isCurrentMonth, meals, onClick, selected }: Calenda
     aria-pressed={selected}
     className={cn(
       "flex h-12 w-full flex-col items-center justify-start gap-1 rounded-md pt-1",
-      !isCurrentMonth && "opacity-30",
+      // Days of the next and last month are told apart by their muted number, which still reads.
       selected && "bg-primary/10 ring-2 ring-primary",
     )}
   >

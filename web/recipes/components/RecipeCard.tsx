@@ -54,7 +54,7 @@ export const RecipeCard = memo(function RecipeCard({ recipeId, style }: { readon
       </div>
       <div className="flex flex-1 flex-col gap-2 p-3">
         {/* Always two lines high: the grid takes every card to be the same size. */}
-        <h3 className="line-clamp-2 h-[2.75rem] font-serif text-base leading-snug font-semibold">{summary.title}</h3>
+        <h2 className="line-clamp-2 h-[2.75rem] font-serif text-base leading-snug font-semibold">{summary.title}</h2>
         <div className="mt-auto">
           <RatingStars rating={summary.rating} size="sm" onChange={(rating) => updateRecipe({ rating })} />
         </div>

@@ -23,6 +23,8 @@ export function MethodEditor({ recipeId, initialHtml }: MethodEditorProps) {
     extensions: methodExtensions,
     content,
     immediatelyRender: true,
+    // The editable element itself carries the name a screen reader announces.
+    editorProps: { attributes: { "aria-label": "Method", "aria-multiline": "true", role: "textbox" } },
     onUpdate: ({ editor: changed }) => save(changed.getHTML()),
   });
   const context = useMemo(() => ({ editor }), [editor]);
@@ -31,7 +33,7 @@ export function MethodEditor({ recipeId, initialHtml }: MethodEditorProps) {
       <div className="method-editor rounded-lg border bg-card">
         <RichTextToolbar />
         <div className="px-4">
-          <EditorContent editor={editor} aria-label="Method" />
+          <EditorContent editor={editor} />
         </div>
       </div>
     </EditorContext.Provider>

@@ -1,0 +1,134 @@
+/**
+ * Every screen scanned by axe-core at the desktop and the phone width: the
+ * empty library, the filled library, the recipe sheet, cook mode, a grocery
+ * list, the meal plan, the menus, the magazines and the reader, the settings
+ * and the import page. Any finding fails the test.
+ */
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { BrowserContext, Page } from "playwright-core";
+import { accessibilityFindings, type AccessibilityFinding } from "./accessibility";
+import { keepRelayLocal, launchAppProfile, recordOutside, recordPageErrors } from "./appBrowser";
+import { serveAppPage } from "./appPageServer";
+import { harnessCaller } from "./pageHarness";
+import type { ServedPage } from "./pageServer";
+import type { TypedRecipe } from "./magazines-app/page";
+
+type Harness = {
+  addRecipes: (recipes: TypedRecipe[]) => Promise<string[]>;
+  waitForLibrary: (count: number) => Promise<void>;
+};
+const call = harnessCaller<Harness>();
+
+const recipes: TypedRecipe[] = [
+  {
+    title: "Shakshuka with Feta", rating: 8, totalTime: "35 min", tags: ["Breakfast", "eggs"], pictures: [20, 140],
+    lines: ["1 (28 oz) can crushed tomatoes", "4 eggs", "1 onion, diced"],
+    method: "<p>Soften the onion for 8 minutes.</p><p>Add the tomatoes and simmer 10 minutes.</p><p>Crack in the eggs.</p>",
+  },
+  { title: "Lentil Soup", rating: 6, totalTime: "45 min", tags: ["Dinner"], pictures: [40], lines: ["1 cup red lentils"], method: "<p>Simmer.</p>" },
+  { title: "Tomato Salad", rating: 9, totalTime: "10 min", tags: ["Lunch"], lines: ["4 tomatoes"], method: "<p>Slice.</p>" },
+];
+
+let served: ServedPage;
+const outside: string[] = [];
+const pageErrors: string[] = [];
+
+beforeAll(async () => {
+  served = await serveAppPage(path.join(import.meta.dirname, "magazines-app"));
+}, 120_000);
+
+afterAll(async () => {
+  await served?.close();
+});
+
+const widths = [
+  { name: "desktop", viewport: { width: 1280, height: 800 }, hasTouch: false },
+  { name: "phone", viewport: { width: 390, height: 844 }, hasTouch: true },
+] as const;
+
+describe.each(widths)("accessibility at the $name width", ({ viewport, hasTouch }) => {
+  let profile: string;
+  let context: BrowserContext;
+  let page: Page;
+  const findings: Record<string, AccessibilityFinding[]> = {};
+  const scan = async (screen: string) => {
+    findings[screen] = await accessibilityFindings(page);
+  };
+
+  beforeAll(async () => {
+    profile = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-a11y-"));
+    context = await launchAppProfile(profile, { viewport, hasTouch });
+    await keepRelayLocal(context);
+    recordOutside(context, [served.origin], outside);
+    page = context.pages()[0] ?? (await context.newPage());
+    recordPageErrors(page, pageErrors);
+  }, 120_000);
+
+  afterAll(async () => {
+    await context?.close();
+    if (profile) fs.rmSync(profile, { recursive: true, force: true });
+  });
+
+  it("finds nothing on any screen", async () => {
+    await page.goto(`${served.origin}/recipes`);
+    await expect.poll(() => page.getByText("No recipes yet").isVisible(), { timeout: 20_000 }).toBe(true);
+    await scan("empty library");
+
+    await call(page, "addRecipes", recipes);
+    await call(page, "waitForLibrary", recipes.length);
+    await expect.poll(() => page.getByText("Shakshuka with Feta").first().isVisible()).toBe(true);
+    await scan("library");
+
+    await page.getByText("Shakshuka with Feta").first().click();
+    const sheet = page.getByRole("dialog");
+    await expect.poll(() => sheet.getByRole("button", { name: "Cook", exact: true }).isVisible(), { timeout: 10_000 }).toBe(true);
+    await scan("recipe sheet");
+
+    await sheet.getByRole("button", { name: "Add to grocery list" }).click();
+    const toList = page.getByRole("dialog", { name: "Add to Grocery List" });
+    await toList.getByRole("textbox", { name: "New list name" }).fill("Weekly Shop");
+    await toList.getByRole("button", { name: "Create list" }).click();
+    await expect.poll(() => toList.count()).toBe(0);
+
+    await sheet.getByRole("button", { name: "Cook", exact: true }).click();
+    await expect.poll(() => page.getByText("Soften the onion", { exact: false }).first().isVisible()).toBe(true);
+    await scan("cook mode");
+    await page.keyboard.press("Escape");
+
+    for (const [screen, route, ready] of [
+      ["groceries", "/groceries", "Groceries"],
+      ["meal plans", "/mealplans", "Meal Plans"],
+      ["menus", "/menus", "Menus"],
+      ["magazines", "/magazines", "Recently Added"],
+      ["settings", "/settings", "Settings"],
+      ["import page", "/import", "Import Failed"],
+    ] as const) {
+      await page.goto(`${served.origin}${route}`);
+      await expect
+        .poll(() => page.getByRole("heading", { name: ready, exact: true }).first().isVisible(), { timeout: 20_000, message: `${screen} shows "${ready}"` })
+        .toBe(true);
+      await scan(screen);
+    }
+
+    await page.goto(`${served.origin}/menus`);
+    await page.getByRole("button", { name: "New Menu" }).click();
+    await page.getByRole("textbox", { name: "Menu Name" }).fill("Sunday Lunch");
+    await page.getByRole("button", { name: "Create Menu" }).click();
+    await page.getByText("Sunday Lunch").first().click();
+    await expect.poll(() => page.getByRole("heading", { name: "Menu Details" }).isVisible()).toBe(true);
+    await scan("menu");
+
+    await page.goto(`${served.origin}/magazines`);
+    await page.locator('[data-slot="magazine-card"]', { has: page.getByRole("heading", { name: "Recently Added", exact: true }) }).click();
+    await expect.poll(() => page.locator('[data-slot="magazine-reader"]').isVisible()).toBe(true);
+    await scan("magazine reader");
+
+
+    expect(findings).toEqual(Object.fromEntries(Object.keys(findings).map((screen) => [screen, []])));
+    expect(pageErrors).toEqual([]);
+    expect(outside).toEqual([]);
+  });
+});
