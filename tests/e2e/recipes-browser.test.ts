@@ -49,6 +49,12 @@ const start = (width: number, height: number) =>
 
 const cards = (page: Page) => page.locator('[data-slot="recipe-card"], [data-slot="recipe-card-skeleton"]');
 const shownCount = (page: Page) => page.locator('[data-slot="recipe-count"]').textContent();
+// A test that ends right after "Add recipe" may or may not leave its new recipe stored (the page
+// closes with the write under way), so the tests after it wait for the seeded library or more.
+const shownAtLeast = async (page: Page) => {
+  const [, shown] = /^(\d+) recipes$/.exec((await shownCount(page)) ?? "") ?? [];
+  return shown !== undefined && Number(shown) >= count;
+};
 const search = (page: Page) => page.getByRole("searchbox", { name: "Search recipes" });
 const cardTitles = (page: Page) => page.locator('[data-slot="recipe-card"] h2').allTextContents();
 
@@ -173,7 +179,7 @@ describe("the recipes screen in a browser", () => {
     const { context, page } = await start(width, height);
     try {
       await page.goto(`${served.origin}/recipes`);
-      await expect.poll(() => shownCount(page), { timeout: 30_000 }).toBe(`${count} recipes`);
+      await expect.poll(() => shownAtLeast(page), { timeout: 30_000 }).toBe(true);
       const add = page.getByRole("button", { name: "Add recipe", exact: true });
       expect(await add.count()).toBe(floating);
       if (floating === 0) {
@@ -226,7 +232,7 @@ describe("the recipes screen in a browser", () => {
     const { context, page } = await start(width, height);
     try {
       await page.goto(`${served.origin}/recipes`);
-      await expect.poll(() => shownCount(page), { timeout: 30_000 }).toBe(`${count} recipes`);
+      await expect.poll(() => shownAtLeast(page), { timeout: 30_000 }).toBe(true);
       const importMenu = page.getByRole("button", { name: "Import recipes" });
       expect(await importMenu.isVisible()).toBe(true);
       await importMenu.click();
