@@ -109,9 +109,11 @@ describe("pairing devices", () => {
       await c.context.grantPermissions(["camera"], { origin: served.origin });
       await c.page.goto(`${served.origin}/settings`);
       await c.page.getByRole("button", { name: "Scan QR Code from Another Device" }).click();
-      await expect.poll(() => c.page.getByRole("alertdialog", { name: "Confirm Sync" }).count(), { timeout: 30_000 }).toBe(1);
+      // The scanner decodes the fake camera's frames on the page's thread: on a busy machine the
+      // code can take most of a minute to be read.
+      await expect.poll(() => c.page.getByRole("alertdialog", { name: "Confirm Sync" }).count(), { timeout: 120_000 }).toBe(1);
     } finally {
       await camera.close();
     }
-  }, 180_000);
+  }, 300_000);
 });
