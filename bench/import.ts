@@ -4,7 +4,7 @@
  * headless Chromium and in the desktop shell's web view under Xvfb. Prints the
  * total import time, the time until every recipe and picture is in the library,
  * the longest the page was blocked, and the longest stretch without progress.
- * Run: npx tsx bench/import.ts [count] [photo bytes, 0 for none]
+ * Run: npx tsx bench/import.ts [count] [photo bytes, 0 for none] [chromium|shell|both]
  */
 import path from "node:path";
 import { chromium } from "playwright-core";
@@ -82,5 +82,6 @@ const inDesktopShell = async (): Promise<Figures> => {
   }
 };
 
-report("Chromium", await inChromium());
-report("Desktop shell (WebKitGTK)", await inDesktopShell());
+const where = process.argv[4] ?? "both";
+if (where !== "shell") report("Chromium", await inChromium());
+if (where !== "chromium") report("Desktop shell (WebKitGTK)", await inDesktopShell());
