@@ -10,6 +10,7 @@ import { launch, scriptFile, startDisplay } from "../tests/e2e/host/harness";
 import { buildProbeWithPage } from "../tests/e2e/host/pageProbe";
 import { serveAppPage } from "../tests/e2e/appPageServer";
 import { serveFixturePage } from "../tests/e2e/pageServer";
+import { bareWindowMemory, treeMemory, type TreeMemory } from "./processMemory";
 
 export interface FixtureBench {
   /** The fixture folder under bench/ and the name of its page's global function. */
@@ -19,6 +20,13 @@ export interface FixtureBench {
   readonly shellTimeoutMs: number;
   /** Built with the application's build settings (React, styles). */
   readonly withAppConfig?: boolean;
+  /** In the window: its processes' memory once the result came, and a bare window's after it. */
+  readonly measureMemory?: boolean;
+}
+
+export interface WindowMemory {
+  readonly windowMemory?: TreeMemory;
+  readonly bareMemory?: TreeMemory;
 }
 
 const fixtureName = (fixture: string) => path.basename(fixture);
@@ -63,7 +71,7 @@ export function runInChromium<T>({ fixture, run, args, withAppConfig }: FixtureB
   );
 }
 
-export async function runInDesktopShell<T>({ fixture, run, args, shellTimeoutMs, withAppConfig }: FixtureBench): Promise<T> {
+export async function runInDesktopShell<T>({ fixture, run, args, shellTimeoutMs, withAppConfig, measureMemory }: FixtureBench): Promise<T & WindowMemory> {
   const probe = await buildProbeWithPage(path.resolve(import.meta.dirname, fixture), fixtureName(fixture), withAppConfig);
   const display = await startDisplay();
   try {
@@ -86,7 +94,11 @@ export async function runInDesktopShell<T>({ fixture, run, args, shellTimeoutMs,
       });
       // It may also end as the run is stopped, after the result came.
       pageDied.catch(() => undefined);
-      return (await Promise.race([program.waitForEvent("bench://result", shellTimeoutMs), pageDied])) as T;
+      const result = (await Promise.race([program.waitForEvent("bench://result", shellTimeoutMs), pageDied])) as T;
+      if (!measureMemory) return result as T & WindowMemory;
+      const windowMemory = treeMemory(program.child.pid!);
+      await program.stop();
+      return { ...result, windowMemory, bareMemory: await bareWindowMemory(display) };
     } finally {
       await program.stop();
     }
