@@ -148,6 +148,41 @@ describe("feed parts", () => {
   });
 });
 
+describe("the first build", () => {
+  it("asks for the first part, then for every other at once, each in a message of its own", async () => {
+    // A store whose answers wait until released; it records what each flush sent.
+    const asked: string[][] = [];
+    let batch: string[] = [];
+    const pending: Array<() => void> = [];
+    const db = {
+      createQuery: createMemoryAppDatabase().db.createQuery,
+      subscribeQuery: () => () => () => {},
+      loadQuery: (query: string) => {
+        if (batch.length === 0)
+          queueMicrotask(() => {
+            asked.push(batch);
+            batch = [];
+          });
+        batch.push(query);
+        return new Promise<ReadonlyArray<unknown>>((resolve) => pending.push(() => resolve([])));
+      },
+    };
+    const search = createRecipeSearch();
+    syncSearchIndex(db as never, search, 16);
+    // The first part alone: the first screen's queries get in before the rest.
+    await vi.waitFor(() => expect(asked).toHaveLength(1));
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(asked.flat()).toHaveLength(1);
+    pending.shift()!();
+    // Then the other 15 before any of them is answered, none sharing a message.
+    await vi.waitFor(() => expect(asked.flat()).toHaveLength(16));
+    expect(asked.map((sent) => sent.length)).toEqual(Array(16).fill(1));
+    expect(new Set(asked.flat()).size).toBe(16);
+    for (const release of pending.splice(0)) release();
+    await vi.waitFor(() => expect(search.searchIndexProgress().complete).toBe(true));
+  });
+});
+
 describe("overlapping refreshes", () => {
   it("never bring back a recipe deleted while an older refresh was still indexing it", async () => {
     const search = createRecipeSearch();

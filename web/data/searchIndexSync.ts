@@ -65,10 +65,21 @@ export const syncSearchIndex = (db: FeedSource, search: SearchTarget, parts = 16
   db.subscribeQuery(deleted)(() => void removeDeleted());
 
   const start = async () => {
-    // One part at a time, each its own answer; indexed together, so the
+    // The first part alone, so that the first screen's own queries, asked as
+    // it renders, are answered before the rest of the feed; then every other
+    // part at once, each in a message of its own so that each comes back as its
+    // own answer: the worker answers them one after another instead of waiting
+    // for the page between them (one round trip per part held the first cards
+    // back by seconds in the desktop window). Indexed together, so the
     // summaries start in title order.
-    const rows: RecipeFeedRow[] = [];
-    for (const feed of feeds) rows.push(...feedRows(await db.loadQuery(feed)));
+    const answers: Array<Promise<ReadonlyArray<unknown>>> = [db.loadQuery(feeds[0]!)];
+    await answers[0];
+    for (const feed of feeds.slice(1)) {
+      answers.push(db.loadQuery(feed));
+      // The store sends what was asked so far before the next is asked.
+      await Promise.resolve();
+    }
+    const rows = (await Promise.all(answers)).flatMap((answer) => feedRows(answer));
     await search.indexLibrary(rows);
     started = true;
     for (const part of changed) void refresh(part);
