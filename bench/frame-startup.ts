@@ -1,18 +1,91 @@
 // Start-up of the application in the desktop window under Xvfb, with 1,000
-// recipes in the store:
+// recipes in the store, beside a bare GTK3 + WebKitGTK window (bench/bare-window)
+// started on the same display, alternating:
 //   npx tsx bench/frame-startup.ts [recipes]
-// - time from process start to the recipes route's first drawn frame, median of 5 starts;
-// - time from process start to the page's first script, for comparison;
+// - process start to the first recipe cards drawn (real cards, not placeholders), median of 5;
+// - process start to the page's first script, beside the bare window's first script;
+// - memory at rest with an empty library (RSS and PSS summed over the program and its
+//   web processes), beside the bare window's;
 // - the size of the page's entry script, as built for the program.
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { gzipSync } from "node:zlib";
 import { build } from "vite";
-import { ROOT, launch, scriptFile, startDisplay } from "../tests/e2e/host/harness";
+import { execFileSync, spawn } from "node:child_process";
+import { createInterface } from "node:readline";
+import { ROOT, launch, scriptFile, sleep, startDisplay, type Display } from "../tests/e2e/host/harness";
 import { buildProbeWithPage } from "../tests/e2e/host/pageProbe";
 
 const STARTS = 5;
+const restMs = 8000;
+const load = () => os.loadavg().map((l) => l.toFixed(1)).join(", ");
+const mib = (kib: number) => `${(kib / 1024).toFixed(0)} MiB`;
+
+interface Memory {
+  readonly rss: number;
+  readonly pss: number;
+  readonly processes: number;
+}
+
+/** RSS and PSS in KiB summed over a process and all it started (the web views' processes). */
+const memoryOf = (root: number): Memory => {
+  const children = new Map<number, number[]>();
+  for (const entry of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, "utf8");
+      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      children.set(parent, [...(children.get(parent) ?? []), Number(entry)]);
+    } catch {
+      // ended meanwhile
+    }
+  }
+  let rss = 0;
+  let pss = 0;
+  let processes = 0;
+  for (const queue = [root]; queue.length; ) {
+    const pid = queue.pop()!;
+    queue.push(...(children.get(pid) ?? []));
+    try {
+      const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
+      rss += Number(/^Rss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
+      pss += Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
+      processes++;
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return { rss, pss, processes };
+};
+
+/** The bare window, built on first use. */
+const bareWindow = (() => {
+  const binary = path.join(ROOT, "build/bench/bare-window");
+  const source = path.join(ROOT, "bench/bare-window/bare_window.c");
+  if (!fs.existsSync(binary) || fs.statSync(binary).mtimeMs < fs.statSync(source).mtimeMs) {
+    fs.mkdirSync(path.dirname(binary), { recursive: true });
+    const flags = execFileSync("pkg-config", ["--cflags", "--libs", "gtk+-3.0", "webkit2gtk-4.1"]).toString().trim().split(/\s+/);
+    execFileSync("cc", [source, "-o", binary, ...flags]);
+  }
+  return binary;
+})();
+
+/** Starts the bare window, waits for its first script, optionally looks at it, and ends it. */
+const startBare = async <T,>(display: Display, atRest?: (pid: number) => Promise<T>) => {
+  const startedAt = Date.now();
+  const child = spawn(bareWindow, [], { env: display.env, stdio: ["ignore", "pipe", "ignore"] });
+  try {
+    const line = await new Promise<string>((resolve, reject) => {
+      createInterface({ input: child.stdout! }).on("line", (l) => l.startsWith("title ") && resolve(l));
+      child.once("exit", () => reject(new Error("the bare window ended before its first script")));
+    });
+    const firstScriptMs = Number(line.split(" ")[1]) - startedAt;
+    return { firstScriptMs, atRest: atRest ? await atRest(child.pid!) : undefined };
+  } finally {
+    child.kill();
+  }
+};
 const recipes = Number(process.argv[2] ?? 1000);
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
 
@@ -54,24 +127,69 @@ try {
 
   const drawn: number[] = [];
   const firstScript: number[] = [];
+  const stepTimes: Record<string, number[]> = {};
+  const bare: number[] = [];
   for (let i = 0; i < STARTS; i++) {
+    bare.push((await startBare(display)).firstScriptMs);
     const startedAt = Date.now();
     const program = launch(display, probe, [], { dbus: false });
     try {
       const started = (await program.waitForEvent("morvel://page-started", 30_000)) as { firstScriptAt: number };
-      const recipesDrawn = (await program.waitForEvent("bench://recipes-drawn", 60_000)) as { drawnAt: number };
+      const recipesDrawn = (await program.waitForEvent("bench://recipes-drawn", 60_000)) as Record<string, number> & {
+        drawnAt: number;
+      };
+      for (const [step, at] of Object.entries(recipesDrawn)) (stepTimes[step] ??= []).push(Math.round(at - startedAt));
       firstScript.push(started.firstScriptAt - startedAt);
       drawn.push(Math.round(recipesDrawn.drawnAt - startedAt));
     } finally {
       await program.stop();
     }
   }
-  console.log(`process start to the recipes route's first drawn frame: median ${median(drawn)} ms over ${STARTS} starts (${drawn.join(", ")} ms; aim: within 1500 ms)`);
-  console.log(`process start to the page's first script: median ${median(firstScript)} ms (${firstScript.join(", ")} ms)`);
+  console.log(`load ${load()}`);
+  console.log(`process start to the first recipe cards drawn: median ${median(drawn)} ms over ${STARTS} starts (${drawn.join(", ")} ms; aim: ≤ 1500 ms)`);
+  const ratio = median(firstScript) / median(bare);
+  console.log(
+    `process start to the page's first script: median ${median(firstScript)} ms (${firstScript.join(", ")} ms), ` +
+      `bare window ${median(bare)} ms (${bare.join(", ")} ms) = ${ratio.toFixed(2)}× (aim: ≤ 1.1×)`,
+  );
+  const order = ["workerMade", "workerFirstAnswer", "firstQueryRows", "layoutShown", "drawnAt"];
+  console.log(
+    `steps from process start (medians): first script ${median(firstScript)} ms, ` +
+      order.filter((step) => stepTimes[step]).map((step) => `${step} ${median(stepTimes[step]!)} ms`).join(", "),
+  );
   const pageWork = drawn.map((ms, i) => ms - firstScript[i]!);
-  console.log(`first script to the recipes route's first drawn frame: median ${median(pageWork)} ms (${pageWork.join(", ")} ms)`);
+  console.log(`first script to the first recipe cards drawn: median ${median(pageWork)} ms (${pageWork.join(", ")} ms)`);
 } finally {
   await display.stop();
+}
+
+// Memory at rest with an empty library: a fresh home, the window left alone for a while.
+const empty = await startDisplay();
+try {
+  const rows: Array<{ morvel: Memory; bare: Memory }> = [];
+  for (let i = 0; i < 2; i++) {
+    const bareRun = await startBare(empty, async (pid) => {
+      await sleep(restMs);
+      return memoryOf(pid);
+    });
+    const program = launch(empty, probe, [], { dbus: false });
+    try {
+      await program.waitForEvent("morvel://page-started", 30_000);
+      await sleep(restMs);
+      rows.push({ morvel: memoryOf(program.child.pid!), bare: bareRun.atRest! });
+    } finally {
+      await program.stop();
+    }
+  }
+  console.log(`load ${load()}`);
+  for (const { morvel, bare: b } of rows)
+    console.log(
+      `memory at rest, empty library: Morvel RSS ${mib(morvel.rss)} (PSS ${mib(morvel.pss)}) in ${morvel.processes} processes, ` +
+        `bare window RSS ${mib(b.rss)} (PSS ${mib(b.pss)}) = ${(morvel.rss / b.rss).toFixed(2)}× RSS, ` +
+        `${(morvel.pss / b.pss).toFixed(2)}× PSS (aim: ≤ 1.2×)`,
+    );
+} finally {
+  await empty.stop();
 }
 const entry = await entryScriptSize();
 console.log(`entry script ${entry.name}: ${(entry.size / 1024).toFixed(0)} KiB, ${(entry.gzipped / 1024).toFixed(0)} KiB gzipped`);
