@@ -63,7 +63,10 @@ const startRelayProcess = async (count: number, secret: Uint8Array) => {
   const child = spawn("npx", ["tsx", import.meta.filename, "--relay", String(count), Buffer.from(secret).toString("hex")], {
     stdio: ["pipe", "pipe", "inherit"],
   });
-  const url = await new Promise<string>((resolve) => createInterface({ input: child.stdout! }).once("line", resolve));
+  const url = await new Promise<string>((resolve, reject) => {
+    createInterface({ input: child.stdout! }).once("line", resolve);
+    child.once("exit", (code) => reject(new Error(`the relay process ended with ${code}`)));
+  });
   return { url, stop: () => child.stdin!.end() };
 };
 

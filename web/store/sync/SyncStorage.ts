@@ -137,6 +137,12 @@ const nextTask = (): Promise<void> => new Promise((resolve) => setTimeout(resolv
 export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
   const { sqlite, timestampIndex } = deps;
   const yieldToPage = deps.yieldToPage ?? nextTask;
+  /** Milliseconds per received change in the last slice; the next message starts at that pace. */
+  let pace: number | null = null;
+  const sliceSize = () =>
+    pace === null
+      ? receiveSlices.first
+      : Math.max(receiveSlices.fewest, Math.min(receiveSlices.most, Math.floor(receiveSlices.budget / pace)));
   const receive = receiveTimestamp({ time: deps.time, maxDrift: deps.maxDrift });
   /** Per owner: changes refused for the clock, by timestamp, with the time from which they fit. */
   const deferred = new Map<Id, Map<string, number>>();
@@ -307,7 +313,7 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
       let committed = false;
       const written = await deps.mutex.withLock(async (): Promise<Result<Stored | null, unknown>> => {
         const all = { deferred: [] as Deferral[], rejected: [] as DecryptChangeError[], retryAt: null as number | null };
-        let size: number = receiveSlices.first;
+        let size: number = sliceSize();
         for (let at = 0; at < messages.length; ) {
           // The owner may have left while the page had its turn.
           const owner = deps.getOwner(ownerId);
@@ -323,8 +329,8 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
           at += slice.length;
           if (at >= messages.length) break;
           // The next slice takes about as long as the budget allows at this one's pace.
-          const perChange = Math.max(performance.now() - began, 0.01) / slice.length;
-          size = Math.max(receiveSlices.fewest, Math.min(receiveSlices.most, Math.floor(receiveSlices.budget / perChange)));
+          pace = Math.max(performance.now() - began, 0.01) / slice.length;
+          size = sliceSize();
           await yieldToPage();
         }
         return ok(all);
