@@ -155,6 +155,10 @@ class Shell {
   virtual void quit() = 0;
   // Main thread, once the event loop has ended, before the process exits.
   virtual void after_loop(std::function<void()> fn) = 0;
+  // Main thread, during setup: `fn` hears of every file the user drops on a window's
+  // page (local paths), before the page sees the drop.
+  using DropListener = std::function<void(std::string_view window, const std::vector<std::string>& paths)>;
+  virtual void on_files_dropped(DropListener fn) { (void)fn; }
 };
 
 class Service {

@@ -130,6 +130,7 @@ class ShellApp final : public Shell {
     post([this] { g_application_quit(G_APPLICATION(app_)); });
   }
   void after_loop(std::function<void()> fn) override { after_loop_.push_back(std::move(fn)); }
+  void on_files_dropped(DropListener fn) override { drop_listeners_.push_back(std::move(fn)); }
 
  private:
   static gboolean flush_tasks(gpointer self_ptr) {
@@ -196,6 +197,7 @@ class ShellApp final : public Shell {
   EventRegistry events_;
   std::vector<std::pair<std::string, RouteHandler>> routes_;
   std::vector<std::function<void()>> after_loop_;
+  std::vector<DropListener> drop_listeners_;
   std::mutex tasks_mutex_;
   std::deque<std::function<void()>> tasks_;
   bool flush_scheduled_ = false;
@@ -454,6 +456,26 @@ WebKitWebView* ShellApp::create_web_view(View& view) {
                      if (v->last_press) gdk_event_free(v->last_press);
                      v->last_press = gdk_event_copy(reinterpret_cast<GdkEvent*>(event));
                      return FALSE;
+                   }),
+                   &view);
+  // Runs before the web view takes the drop to the page: a file manager's drag carries
+  // addresses only, and the page can read a dropped file only once the services know it.
+  g_signal_connect(web_view, "drag-data-received",
+                   G_CALLBACK(+[](GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* data, guint, guint,
+                                  gpointer view_ptr) {
+                     auto* v = static_cast<View*>(view_ptr);
+                     gchar** uris = gtk_selection_data_get_uris(data);
+                     if (!uris) return;
+                     std::vector<std::string> paths;
+                     for (gchar** uri = uris; *uri; ++uri) {
+                       if (gchar* path = g_filename_from_uri(*uri, nullptr, nullptr)) {
+                         paths.emplace_back(path);
+                         g_free(path);
+                       }
+                     }
+                     g_strfreev(uris);
+                     if (!paths.empty())
+                       for (auto& listener : g_self->drop_listeners_) listener(v->label, paths);
                    }),
                    &view);
   g_signal_connect(web_view, "web-process-terminated",

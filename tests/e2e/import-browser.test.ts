@@ -78,6 +78,16 @@ describe("import in a browser", () => {
       await expect.poll(() => alerts).toEqual(["Unsupported file type. Supported formats: .paprikarecipes, .paprikarecipe"]);
       expect(await page.getByText("Drop your file here or click to browse").isVisible()).toBe(true);
 
+      // A drop holding no file (words dragged from another program) says so and chooses nothing.
+      const words = await page.evaluateHandle(() => {
+        const transfer = new DataTransfer();
+        transfer.setData("text/plain", "2 lemons");
+        return transfer;
+      });
+      await page.getByTestId("import-drop-zone").dispatchEvent("drop", { dataTransfer: words });
+      await expect.poll(() => alerts.at(-1)).toBe("Nothing that was dropped is a file. Drop an export file, or click to browse.");
+      expect(await page.getByText("Drop your file here or click to browse").isVisible()).toBe(true);
+
       const hostile = '1. Preheat the oven\n2. Bake <img src="x" onerror="window.__handlerRan = true"> until golden\n<script>window.__handlerRan = true</script>';
       const archive = zipFiles({
         "Lemon Tart.paprikarecipe": paprikaRecipe({ name: "Lemon Tart", rating: 5, categories: ["Dessert", "Baking"], ingredients: "**Crust**\n200 g flour\n3 lemons", directions: hostile, photoBase64: await photo(page, "#e8c547") }),

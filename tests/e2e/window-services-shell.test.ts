@@ -3,16 +3,19 @@
  * under Xvfb: its icon in every shipped size, no browser menu on a
  * right-click outside text fields, spelling suggestions in a text field's
  * menu, the sync-code scanner on a machine without a camera, the cook-mode
- * alarm, and a restored route to a recipe that is gone.
+ * alarm, a restored route to a recipe that is gone, and an export file
+ * dragged from a file manager onto the import dialog.
  * Screenshots go to the temporary folder.
  */
-import { writeFileSync } from "node:fs";
+import { spawn } from "node:child_process";
+import { mkdirSync, writeFileSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import {
-  PROBE, findWindow, launch, run, shot, sleep, startDisplay, until, xdotool, type Display, type Running,
+  PROBE, ROOT, findWindow, launch, run, shot, sleep, startDisplay, until, xdotool, type Display, type Running,
 } from "./host/harness";
+import { paprikaRecipe, zipFiles } from "./importArchive";
 import { startPageDriver, type DrivenPage, type PageDriver } from "./host/pageDriver";
 import { buildProbeWithPage } from "./host/pageProbe";
 
@@ -192,5 +195,68 @@ describe("the desktop window's own services", () => {
       await d.find(() => location.hash === "#/recipes" && !document.querySelector('[data-slot="sheet-content"]'));
       return [said.textContent.trim(), location.hash];`);
     expect(shown).toEqual(["This recipe no longer exists.", "#/recipes"]);
+  });
+
+  test("an export file dragged from a file manager onto the import dialog imports", async () => {
+    const folder = path.join(display.home, "Exports");
+    mkdirSync(folder, { recursive: true });
+    const file = path.join(folder, "Dropped soup.paprikarecipes");
+    writeFileSync(file, zipFiles({ "Dropped soup.paprikarecipe": paprikaRecipe({ name: "Dropped soup", ingredients: "1 onion", directions: "Cook." }) }));
+    // It drags the file as file managers do: its address as text/uri-list, no file.
+    const source = spawn(path.join(ROOT, "build/tests/host/morvel-drag-source"), [file, "1300", "100"], {
+      env: display.env,
+      stdio: ["ignore", "pipe", "inherit"],
+    });
+    let said = "";
+    source.stdout!.on("data", (chunk: Buffer) => (said += chunk.toString()));
+    try {
+      await until(async () => said.includes("ready"), 30_000);
+      await page.run(`location.hash = "#/settings";
+        d.click(await d.find(() => d.byText("button", "Import Recipes")));
+        await d.find(() => document.querySelector('[data-testid="import-drop-zone"]'));`);
+      const zone = await middleOf('[data-testid="import-drop-zone"]');
+      // What the page saw of each drag and what it said, for the failure message; an
+      // alert would hold the page, so it is noted instead.
+      await page.run(`window.__drops = [];
+        for (const type of ["dragenter", "dragover", "drop"]) document.addEventListener(type, (e) => {
+          if (type !== "dragover" || window.__drops.at(-1) !== "dragover") window.__drops.push(type === "drop" ? "drop " + JSON.stringify([...e.dataTransfer.types]) + " " + e.dataTransfer.getData("text/uri-list") : type);
+        }, true);
+        window.__alerts = [];
+        window.alert = (text) => window.__alerts.push(text);`);
+      const chosen = () =>
+        page.run<string | null>(`return document.querySelector('[data-testid="import-drop-zone"] p.font-medium')?.textContent ?? null;`);
+      // A drag the display loses on a busy machine is made again.
+      await until(async () => {
+        await xdotool(display, "mousemove", "1380", "180");
+        await sleep(200);
+        await xdotool(display, "mousedown", "1");
+        for (const [dx, dy] of [[10, 0], [30, 10], [-200, 100], [-600, 200]] as const) {
+          await xdotool(display, "mousemove", String(1380 + dx), String(180 + dy));
+          await sleep(150);
+        }
+        await xdotool(display, "mousemove", "--window", window, String(zone[0] - 20), String(zone[1]));
+        await sleep(300);
+        await xdotool(display, "mousemove", "--window", window, String(zone[0]), String(zone[1]));
+        await sleep(300);
+        await xdotool(display, "mouseup", "1");
+        return until(async () => (await chosen()) === "Dropped soup.paprikarecipes", 5_000).catch(() => undefined);
+      }, 20_000).catch(async (error) => {
+        throw new Error(`no file chosen: ${said} ${JSON.stringify(await page.run("return [window.__drops, window.__alerts];"))}`, { cause: error });
+      });
+      // The whole screen: the drag source beside the window, the dropped file in the dialog.
+      for (const [x, y] of [[zone[0], zone[1] + 120], [zone[0] + 10, zone[1] + 130]] as const) {
+        await xdotool(display, "mousemove", "--window", window, String(x), String(y));
+        await sleep(500);
+      }
+      await run(display.env, "import", ["-window", "root", path.join(os.tmpdir(), "window-services-drop.png")]);
+      const summary = await page.run<string>(`d.click(d.byText('[role="dialog"] button', "Import"));
+        return (await d.find(() => d.byText('[role="dialog"] *', "Import Complete!") && document.querySelector('[role="dialog"]'), 60000)).textContent;`);
+      expect(summary).toContain("Successfully imported 1 recipes");
+      await page.run(`d.click(d.byText('[role="dialog"] button', "Done"));
+        location.hash = "#/recipes";
+        await d.find(() => d.byText('[data-slot="recipe-card"] h3', "Dropped soup"));`);
+    } finally {
+      source.kill();
+    }
   });
 });

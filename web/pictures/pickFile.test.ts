@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { pickFile, pickImageFile } from "./pickFile";
+import { droppedFilePath, pickFile, pickImageFile } from "./pickFile";
 
 const withBridge = (answers: Record<string, (args: unknown) => unknown>) => {
   const invoke = vi.fn(async (command: string, args?: unknown) => {
@@ -62,4 +62,19 @@ describe("pickFile in the desktop shell", () => {
     });
     expect(picked).toMatchObject({ name: "Photo.PNG", type: "image/png", size: 1 });
   });
+});
+
+describe("droppedFilePath", () => {
+  it.each([
+    ["a file manager's drop", "file:///home/cook/Exports/All%20Recipes.paprikarecipes\r\n", "/home/cook/Exports/All Recipes.paprikarecipes"],
+    ["the first file of several", "# dragged\r\nfile:///tmp/a.paprikarecipe\r\nfile:///tmp/b.paprikarecipe", "/tmp/a.paprikarecipe"],
+    ["a file of this machine by name", "file://localhost/tmp/soup.paprikarecipe", "/tmp/soup.paprikarecipe"],
+    ["letters beyond ASCII", "file:///tmp/cr%C3%A8me%20br%C3%BBl%C3%A9e.paprikarecipe", "/tmp/crème brûlée.paprikarecipe"],
+    ["a web address before a file", "https://example.org/x\nfile:///tmp/x.paprikarecipes", "/tmp/x.paprikarecipes"],
+    ["only a web address", "https://example.org/recipes.paprikarecipes", undefined],
+    ["a file on another machine", "file://server/share/x.paprikarecipes", undefined],
+    ["a folder", "file:///home/cook/Exports/", undefined],
+    ["nothing", "", undefined],
+    ["text that is no address", "just some words", undefined],
+  ])("%s", (_, list, path) => expect(droppedFilePath(list)).toBe(path));
 });

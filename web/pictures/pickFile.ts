@@ -74,6 +74,86 @@ export const pickFile = async ({ accept = [], title = "Select a file" }: PickFil
   return file ? fromBrowserFile(file) : null;
 };
 
+/**
+ * The local path of the first file address in a drop's address list (text/uri-list:
+ * one address a line, "#" lines are comments), or nothing.
+ */
+export const droppedFilePath = (uriList: string): string | undefined => {
+  for (const line of uriList.split(/\r?\n/)) {
+    const text = line.trim();
+    if (!text || text.startsWith("#")) continue;
+    try {
+      const address = new URL(text);
+      if (address.protocol !== "file:" || (address.host !== "" && address.host !== "localhost")) continue;
+      const path = decodeURIComponent(address.pathname);
+      if (path.length > 1 && !path.endsWith("/")) return path;
+    } catch {
+      // Not an address: try the next line.
+    }
+  }
+  return undefined;
+};
+
+/**
+ * The whole of a file the user dropped on the desktop window, which lends the page
+ * the dropped files (and only those) as it does files picked in its panel.
+ */
+export const readDroppedFile = async (path: string): Promise<PickedFile> => {
+  const bridge = desktopBridge();
+  if (!bridge) throw new Error("no desktop shell");
+  const bytes = base64ToBytes((await bridge.invoke("plugin:fs|read_file", { path })) as string);
+  return { name: fileNameOfPath(path), arrayBuffer: bytes.buffer as ArrayBuffer, size: bytes.byteLength, type: "" };
+};
+
+const droppedFilesEvent = "drag-drop://files";
+let lastDrop: { readonly paths: ReadonlyArray<string>; readonly at: number } | undefined;
+let waitingForDrop: Array<(paths: ReadonlyArray<string>) => void> = [];
+let hearing = false;
+
+/**
+ * The desktop window hides a dropped file's address from the page and tells it
+ * apart, by an event, which files were dropped. Called when a drop zone shows;
+ * hears for the rest of the page's life.
+ */
+export const hearDroppedFiles = (): void => {
+  const bridge = desktopBridge();
+  if (!bridge || hearing) return;
+  hearing = true;
+  bridge
+    .listen(droppedFilesEvent, (message) => {
+      const paths = Array.isArray(message.payload) ? message.payload.filter((item): item is string => typeof item === "string") : [];
+      lastDrop = { paths, at: Date.now() };
+      for (const resolve of waitingForDrop.splice(0)) resolve(paths);
+    })
+    .catch(() => {
+      hearing = false;
+    });
+};
+
+/**
+ * The files of the drop the window has just taken. The window's word may come just
+ * before or just after the page's drop event; nothing after `withinMs` means none.
+ */
+export const filesDroppedOnWindow = (withinMs = 3000): Promise<ReadonlyArray<string>> => {
+  if (lastDrop && Date.now() - lastDrop.at <= withinMs) {
+    const { paths } = lastDrop;
+    lastDrop = undefined;
+    return Promise.resolve(paths);
+  }
+  return new Promise((resolve) => {
+    const heard = (paths: ReadonlyArray<string>) => {
+      clearTimeout(timer);
+      lastDrop = undefined;
+      resolve(paths);
+    };
+    const timer = setTimeout(() => {
+      waitingForDrop = waitingForDrop.filter((waiting) => waiting !== heard);
+      resolve([]);
+    }, withinMs);
+    waitingForDrop.push(heard);
+  });
+};
+
 const imageExtensions = ["png", "jpg", "jpeg", "gif", "webp", "bmp", "heic"];
 
 export const pickImageFile = async (): Promise<PickedFile | null> => {

@@ -10,7 +10,19 @@ class DialogService final : public shell::Service {
   DialogService(Panel panel, files::ReadablePaths& readable) : panel_(std::move(panel)), readable_(readable) {}
   std::string_view name() const override { return "dialog"; }
   bool provides(std::string_view command) const override { return command == "open"; }
-  void setup(shell::Shell& shell) override { shell_ = &shell; }
+  void setup(shell::Shell& shell) override {
+    shell_ = &shell;
+    // A file the user drops on the page is chosen as surely as one picked in the panel.
+    // The web view hides a dropped file's address from the page, so the page hears of
+    // the files from here.
+    shell.on_files_dropped([this](std::string_view window, const std::vector<std::string>& paths) {
+      if (window != "main") return;
+      json readable = json::array();
+      for (const auto& path : paths)
+        if (readable_.add(path)) readable.push_back(path);
+      shell_->emit("drag-drop://files", std::move(readable));
+    });
+  }
 
   void handle(shell::Call call, shell::Reply reply) override {
     auto options = optionsFromPayload(call.payload);

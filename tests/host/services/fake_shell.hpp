@@ -56,6 +56,12 @@ class FakeShell : public shell::Shell {
   GtkApplication* application() const override { return nullptr; }
   void quit() override { quitCalled = true; }
   void after_loop(std::function<void()> fn) override { afterLoop.push_back(std::move(fn)); }
+  std::vector<DropListener> dropListeners;
+  void on_files_dropped(DropListener fn) override { dropListeners.push_back(std::move(fn)); }
+  // What the window does when the user drops files on a page.
+  void drop(std::string_view window, const std::vector<std::string>& paths) {
+    for (auto& listener : dropListeners) listener(window, paths);
+  }
 
   // Runs posted work, as the main loop would, until `done` holds or time runs out.
   template <class Done>

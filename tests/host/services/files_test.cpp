@@ -134,6 +134,35 @@ TEST(FileScope, PipesAndHugePathsFailAtOnce) {
   EXPECT_LT(refused.error.size(), 300u);
 }
 
+// A file the user drops on the main window's page is chosen like a pick; the page
+// hears which (the web view hides the addresses); a drop on any other window grants nothing.
+TEST(FileServices, ADroppedFileIsReadableLikeAPick) {
+  TempDir dir;
+  std::string path = dir.write("Dropped.paprikarecipes", "export bytes");
+  std::string other = dir.write("Other.paprikarecipes", "other bytes");
+
+  FakeShell shell;
+  ReadablePaths readable;
+  ScriptedPanel panel;
+  auto dialog = morvel::dialog::make_dialog_service(panel.panel(), readable);
+  auto files = morvel::files::make_fs_service(readable);
+  dialog->setup(shell);
+  files->setup(shell);
+
+  shell.drop("print", {other});
+  EXPECT_EQ(shell.call(*files, "read_file", {{"path", other}}).message, "forbidden path: " + other);
+  EXPECT_TRUE(shell.events.empty());
+
+  shell.drop("main", {path, dir.path.string() + "/gone.paprikarecipes"});
+  auto read = shell.call(*files, "read_file", {{"path", path}});
+  ASSERT_TRUE(read.ok) << read.message;
+  EXPECT_EQ(morvel::base64_decode(read.value.get<std::string>()), "export bytes");
+  EXPECT_EQ(shell.call(*files, "read_file", {{"path", other}}).message, "forbidden path: " + other);
+  ASSERT_EQ(shell.events.size(), 1u);
+  EXPECT_EQ(shell.events[0].first, "drag-drop://files");
+  EXPECT_EQ(shell.events[0].second, json::array({path}));
+}
+
 TEST(FileServices, ReadingNeedsAPick) {
   TempDir dir;
   std::string content;

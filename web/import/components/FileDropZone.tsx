@@ -1,5 +1,7 @@
 import { FileText, Upload } from "lucide-react";
-import { useState, type DragEvent } from "react";
+import { useEffect, useState, type DragEvent } from "react";
+import { droppedFilePath, filesDroppedOnWindow, hearDroppedFiles } from "../../pictures";
+import { isDesktopShell } from "../../shell";
 import { cn } from "../../ui";
 
 export interface ChosenFile {
@@ -12,18 +14,31 @@ interface FileDropZoneProps {
   readonly extensions: readonly string[];
   readonly onBrowse: () => void;
   readonly onDropFile: (file: File) => void;
+  /** A file given by its address alone, as file managers drag to the desktop window. */
+  readonly onDropPath: (path: string) => void;
+  /** A drop that holds no file. */
+  readonly onUnusableDrop: () => void;
   readonly onClear: () => void;
 }
 
 const megabytes = (bytes: number) => `${(bytes / 1024 / 1024).toFixed(2)} MB`;
 
-export function FileDropZone({ file, extensions, onBrowse, onDropFile, onClear }: FileDropZoneProps) {
+export function FileDropZone({ file, extensions, onBrowse, onDropFile, onDropPath, onUnusableDrop, onClear }: FileDropZoneProps) {
   const [dragging, setDragging] = useState(false);
+  useEffect(hearDroppedFiles, []);
   const onDrop = (event: DragEvent) => {
     event.preventDefault();
     setDragging(false);
     const dropped = event.dataTransfer.files[0];
-    if (dropped) onDropFile(dropped);
+    if (dropped) return onDropFile(dropped);
+    const path = droppedFilePath(event.dataTransfer.getData("text/uri-list"));
+    if (path) return onDropPath(path);
+    // A file manager's drag onto the desktop window: the window says which files.
+    if (isDesktopShell() && event.dataTransfer.types.includes("text/uri-list")) {
+      void filesDroppedOnWindow().then((paths) => (paths[0] ? onDropPath(paths[0]) : onUnusableDrop()));
+      return;
+    }
+    onUnusableDrop();
   };
   return (
     <div

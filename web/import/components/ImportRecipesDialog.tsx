@@ -1,5 +1,5 @@
 import { useRef, useState } from "react";
-import { pickFile, type PickedFile } from "../../pictures";
+import { fileNameOfPath, pickFile, readDroppedFile, type PickedFile } from "../../pictures";
 import { Button, Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "../../ui";
 import { findImporterByExtension, findImporterForFile, supportedImportExtensions } from "../importers";
 import type { ImportProgress, ImportResult } from "../importTypes";
@@ -20,6 +20,8 @@ interface ImportRecipesDialogProps {
 
 const alertUnsupported = (extensions: readonly string[]) =>
   window.alert(`Unsupported file type. Supported formats: ${extensions.join(", ")}`);
+
+export const unusableDropMessage = "Nothing that was dropped is a file. Drop an export file, or click to browse.";
 
 export function ImportRecipesDialog({ open, onOpenChange }: ImportRecipesDialogProps) {
   const [stage, setStage] = useState<Stage>({ name: "idle" });
@@ -51,6 +53,15 @@ export function ImportRecipesDialog({ open, onOpenChange }: ImportRecipesDialogP
     else setFile(dropped);
   };
 
+  const dropPath = async (path: string) => {
+    if (!findImporterByExtension(fileNameOfPath(path))) return alertUnsupported(extensions);
+    try {
+      setFile(await readDroppedFile(path));
+    } catch (error) {
+      window.alert(`The dropped file could not be read: ${error instanceof Error ? error.message : String(error)}`);
+    }
+  };
+
   const startImport = async () => {
     if (!file) return;
     importing.current = true;
@@ -74,6 +85,8 @@ export function ImportRecipesDialog({ open, onOpenChange }: ImportRecipesDialogP
               extensions={extensions}
               onBrowse={() => void browse()}
               onDropFile={dropFile}
+              onDropPath={(path) => void dropPath(path)}
+              onUnusableDrop={() => window.alert(unusableDropMessage)}
               onClear={() => setFile(null)}
             />
             <DialogFooter>
