@@ -1,0 +1,134 @@
+/**
+ * An import in the real desktop window keeps what it reports: an export file
+ * of 1,000 recipes with photos dropped on "Import File", the program quit with
+ * Ctrl+Q as soon as "Import Complete!" shows, holds exactly 1,000 recipes and
+ * photos at the next start; a program killed (SIGKILL) halfway through an
+ * import holds no recipe without its lines or photo.
+ */
+import path from "node:path";
+import { afterEach, beforeAll, describe, expect, test } from "vitest";
+import { findWindow, launch, scriptFile, shot, startDisplay, until, xdotool, type Display, type Running } from "./host/harness";
+import { buildProbeWithPage } from "./host/pageProbe";
+import type { StoredCounts } from "./import-app/page";
+
+const SHOTS = path.resolve(import.meta.dirname, "../../build/screenshots");
+const recipes = 1000;
+// Storing 1,000 recipes with photos takes minutes in the window under Xvfb on a busy machine.
+const importLimit = 60 * 60_000;
+let probe = "";
+
+beforeAll(async () => {
+  probe = await buildProbeWithPage(path.join(import.meta.dirname, "import-app"), "import-app", true);
+}, 900_000);
+
+const cleanup: Array<() => Promise<void>> = [];
+afterEach(async () => {
+  for (const step of cleanup.splice(0).reverse()) await step();
+});
+
+/** Page-side helpers: wait, find a button by its text, report; a failure is reported as `import://failed`. */
+const helpers = `
+  const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+  const until = async (probe, ms = 120000) => {
+    const end = Date.now() + ms;
+    for (;;) { const value = await probe(); if (value) return value; if (Date.now() > end) throw new Error("timed out: " + probe); await sleep(50); }
+  };
+  const button = (name) => [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === name);
+  const hasText = (text) => document.body.innerText.includes(text);
+  const emit = (event, payload) => __MORVEL__.invoke("plugin:event|emit", { event, payload });
+  const run = (body) => body().catch((error) => emit("import://failed", String(error) + " " + String(error && error.stack)));
+`;
+
+/** Opens "Import File" in the empty library, drops an export file of `count` recipes on it and starts the import. */
+const startImport = (count: number) => `
+  await until(() => window.harness && button("Import File"));
+  button("Import File").click();
+  await until(() => document.querySelector('[data-testid="import-drop-zone"]'));
+  harness.dropOnImportDialog(harness.exportFile(${count}));
+  (await until(() => button("Import"))).click();
+  await emit("import://started", true);
+`;
+
+const step = (running: Running) => (event: string, ms: number) =>
+  until(async () => {
+    const failed = running.events.find((e) => e.name === "import://failed");
+    if (failed) throw new Error(`page failed: ${String(failed.payload)}`);
+    const found = running.events.find((e) => e.name === event);
+    return found ? { payload: found.payload } : false;
+  }, ms).then((found) => found.payload);
+
+/** Starts the program again on the same home and reads what its database holds. */
+const storedAfterRestart = async (display: Display, screenshot: string): Promise<StoredCounts> => {
+  const running = launch(display, probe, [
+    "--script",
+    scriptFile(display, `${helpers} run(async () => { await until(() => window.harness); await emit("import://counts", await harness.storedCounts()); });`),
+  ]);
+  cleanup.push(() => running.stop());
+  const counts = (await step(running)("import://counts", 180_000)) as StoredCounts;
+  await shot(display, await findWindow(display), path.join(SHOTS, screenshot), { before: 2000 });
+  await running.stop();
+  return counts;
+};
+
+describe("an import in the desktop window", () => {
+  test(
+    "quit with Ctrl+Q within a second of Import Complete keeps all 1,000 recipes and photos",
+    async () => {
+      const display = await startDisplay({ windowManager: true });
+      cleanup.push(() => display.stop());
+      const running = launch(display, probe, [
+        "--script",
+        scriptFile(
+          display,
+          `${helpers} run(async () => {
+            ${startImport(recipes)}
+            await until(() => hasText("Import Complete!"), ${importLimit});
+            await emit("import://complete", { text: document.querySelector('[role="dialog"]').innerText });
+          });`,
+        ),
+      ]);
+      cleanup.push(() => running.stop());
+      const window = await findWindow(display);
+      await step(running)("import://started", 180_000);
+      // GTK takes keys only in the focused window, so the window is in front before the end.
+      await xdotool(display, "windowactivate", "--sync", window);
+      const complete = (await step(running)("import://complete", importLimit)) as { text: string };
+      // Quit at once, as a user who trusts the message would: the page reports within a poll of showing it.
+      await xdotool(display, "key", "ctrl+q");
+      expect(await running.exit).toBe(0);
+      expect(complete.text).toContain(`Successfully imported ${recipes} recipes`);
+
+      expect(await storedAfterRestart(display, "import-after-quit-desktop.png")).toEqual({ recipes, withoutLines: 0, withoutPhoto: 0, lines: recipes * 8 });
+    },
+    importLimit + 600_000,
+  );
+
+  test(
+    "a program killed during an import leaves no recipe without its lines or photo",
+    async () => {
+      const display = await startDisplay({ windowManager: true });
+      cleanup.push(() => display.stop());
+      const running = launch(display, probe, [
+        "--script",
+        scriptFile(
+          display,
+          `${helpers} run(async () => {
+            ${startImport(recipes)}
+            await until(async () => (await harness.storedCounts()).recipes >= 40, ${importLimit});
+            await emit("import://some-stored", true);
+          });`,
+        ),
+      ]);
+      cleanup.push(() => running.stop());
+      await step(running)("import://some-stored", importLimit);
+      process.kill(-running.child.pid!, "SIGKILL");
+      await running.exit;
+
+      const counts = await storedAfterRestart(display, "import-after-kill-desktop.png");
+      expect(counts.recipes).toBeGreaterThanOrEqual(40);
+      expect(counts.recipes).toBeLessThan(recipes);
+      expect(counts).toEqual({ recipes: counts.recipes, withoutLines: 0, withoutPhoto: 0, lines: counts.recipes * 8 });
+    },
+    importLimit + 600_000,
+  );
+});
