@@ -5,13 +5,15 @@ import "./app/startLocks";
 import "./styles/globals.css";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { startSearchIndexSync } from "./data";
+import { appDatabase, carryOverStrayRows, startSearchIndexSync } from "./data";
 import { isDesktopShell } from "./shell";
 import { App } from "./app/App";
 import { chooseAppRouter } from "./app/AppRouter";
 import { installDesktopChrome } from "./app/desktopChrome";
 
 startSearchIndexSync();
+// After what the first screen needs: rows an earlier page left under an owner it had lost.
+void carryOverStrayRows(appDatabase).catch((error) => console.error("Carrying over stray rows failed:", error));
 const Router = chooseAppRouter();
 if (isDesktopShell()) installDesktopChrome();
 

@@ -17,3 +17,4 @@ export * from "./recipeSearch";
 export * from "./viewport";
 export * from "./syncCode";
 export * from "./syncStatus";
+export * from "./strayRows";
