@@ -2,14 +2,18 @@
  * Another SQLite program beside the running program, in the real window under
  * Xvfb: the sqlite3 program finds the database locked (read-write and
  * read-only) and so cannot checkpoint and remove the log under Morvel; two
- * recipes added afterwards are there after a quit and a restart.
+ * recipes added afterwards are there after a quit and a restart. Started while
+ * another program holds the file, Morvel says why it cannot open it, and opens
+ * it on "Try Again" once that program has let go.
  */
-import { execFile } from "node:child_process";
+import { execFile, spawn } from "node:child_process";
+import { createInterface } from "node:readline";
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { PROBE, findWindow, launch, pagePrelude, pageSteps, scriptFile, sleep, startDisplay, xdotool, type Display } from "./host/harness";
+import { PROBE, findWindow, launch, pagePrelude, pageSteps, scriptFile, shot, sleep, startDisplay, xdotool, type Display } from "./host/harness";
 
 const exec = promisify(execFile);
 let display: Display;
@@ -88,6 +92,55 @@ describe("the database file beside another SQLite program", () => {
       expect(await pageSteps(second, "locks://failed")("locks://shown", 90_000)).toBe("2 recipes");
     } finally {
       await second.stop();
+    }
+  });
+
+  test("started while another program holds the file, it says so, and Try Again opens it once that program let go", async () => {
+    const db = path.join(display.home, ".local/share/app.morvel.desktop/Darvo/darvo1.db");
+    expect(fs.existsSync(db)).toBe(true);
+    // A writer's POSIX locks, as the sqlite3 program takes them, held until its input closes.
+    const holder = spawn("python3", ["-c", [
+      "import fcntl, os, sys",
+      `fd = os.open(${JSON.stringify(db)}, os.O_RDWR)`,
+      "fcntl.lockf(fd, fcntl.LOCK_EX | fcntl.LOCK_NB, 512, 0x40000000, 0)",
+      "print('held', flush=True)",
+      "sys.stdin.read()",
+    ].join("\n")], { stdio: ["pipe", "pipe", "inherit"] });
+    await new Promise((resolve) => createInterface({ input: holder.stdout! }).once("line", resolve));
+
+    // Runs after every page load: reports the refusal and retries on F9, or reports the library.
+    const script = `(async () => {
+      ${pagePrelude}
+      try {
+        const count = () => document.querySelector('[data-slot="recipe-count"]')?.textContent.trim();
+        const refusal = () => document.querySelector('[role="alert"]')?.textContent;
+        await find(() => count() || refusal(), 60000);
+        if (count()) return emit("locks://shown", count());
+        emit("locks://refused", refusal());
+        await new Promise((resolve) => addEventListener("keydown", (e) => e.key === "F9" && resolve()));
+        byText("button", "Try Again").click();
+      } catch (error) {
+        emit("locks://failed", String(error) + " " + errors.join("; "));
+      }
+    })();`;
+    const program = launch(display, PROBE, ["--script", scriptFile(display, script)]);
+    try {
+      const step = pageSteps(program, "locks://failed");
+      const refused = String(await step("locks://refused", 90_000));
+      expect(refused).toContain("Morvel could not open its database");
+      expect(refused).toContain("in use by another program");
+      await shot(display, await findWindow(display), path.join(os.tmpdir(), "morvel-database-in-use.png"), {
+        pointer: [[600, 400], [620, 420], [600, 400]],
+        settle: 700,
+      });
+      holder.stdin!.end();
+      await new Promise((resolve) => holder.once("exit", resolve));
+      await xdotool(display, "windowactivate", "--sync", await findWindow(display));
+      await xdotool(display, "key", "--clearmodifiers", "F9");
+      expect(await step("locks://shown", 90_000)).toBe("2 recipes");
+    } finally {
+      holder.kill();
+      await program.stop();
     }
   });
 });

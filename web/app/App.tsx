@@ -3,12 +3,13 @@ import { appDatabase } from "../data";
 import { ErrorBoundary } from "../errors";
 import { DarvoProvider } from "../store";
 import { UpdateBanner } from "../settings";
-import { LoadingScreen, TooltipProvider } from "../ui";
+import { TooltipProvider } from "../ui";
 import type { AppRouter } from "./AppRouter";
 import { AppRoutes } from "./AppRoutes";
 import { AppToaster } from "./AppToaster";
 import { DeepLinkHandler } from "./DeepLinkHandler";
 import { NavStateRecorder } from "./NavStateRecorder";
+import { StartingScreen } from "./StartingScreen";
 
 /**
  * The boundary sits outside the store's provider, so any failure replaces
@@ -22,7 +23,7 @@ export const App = ({ Router }: { readonly Router: AppRouter }) => (
         <Router>
           <NavStateRecorder />
           <DeepLinkHandler>
-            <Suspense fallback={<LoadingScreen />}>
+            <Suspense fallback={<StartingScreen />}>
               <AppRoutes />
             </Suspense>
           </DeepLinkHandler>

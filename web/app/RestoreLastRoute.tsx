@@ -1,7 +1,7 @@
 import { Navigate } from "react-router";
-import { LoadingScreen } from "../ui";
 import { loadNavState } from "./navState";
 import { screenPaths } from "./screenPaths";
+import { StartingScreen } from "./StartingScreen";
 
 /**
  * Only a screen's own path is restored: a saved path that no route takes
@@ -16,11 +16,12 @@ const restorablePath = (): string | undefined => {
 
 /**
  * The redirect is a transition, during which the window keeps what it shows:
- * at start that is this loading view, until the screen has its first rows.
+ * at start that is this loading view, until the screen has its first rows
+ * (or the reason the database could not be opened).
  */
 export const RestoreLastRoute = () => (
   <>
-    <LoadingScreen />
+    <StartingScreen />
     <Navigate to={restorablePath() ?? "/recipes"} replace />
   </>
 );

@@ -42,7 +42,7 @@ export const desktopFileStorage = (
         if (!isBusy(sqlite3, error)) throw error;
         if (Date.now() >= deadline)
           throw new Error(
-            `The database file ${path} is in use by another program. Close that program, then start Morvel again.`,
+            `The database file ${path} is in use by another program. Close that program, then try again.`,
             { cause: error },
           );
         await new Promise((resolve) => setTimeout(resolve, wait));
