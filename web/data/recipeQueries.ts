@@ -80,8 +80,10 @@ export interface IdRange {
  */
 export const recipeFeedQuery = (db: QueryMaker, range: IdRange = {}): SerializedQuery =>
   db.createQuery((q) => {
+    // Only the columns the summaries and the index take: a long description
+    // or any other column would be read again for every recipe after each write.
     let query = liveRecipes(q)
-      .selectAll("recipes")
+      .select(["recipes.id", "recipes.title", "recipes.method", "recipes.url", "recipes.rating", "recipes.prepTime", "recipes.cookTime", "recipes.totalTime", "recipes.createdAt"])
       .select((eb) => [
         jsonArrayFrom(recipeIngredients(eb)).as("ingredients"),
         jsonArrayFrom(recipeTags(eb)).as("tags"),
