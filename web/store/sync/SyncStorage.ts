@@ -130,7 +130,7 @@ const rowsToChange = (rows: ReadonlyArray<Readonly<Record<string, unknown>>>): D
  * Received changes are stored in slices, each its own transaction, with the
  * page's messages handled between them: a slice takes about `budget` ms.
  */
-export const receiveSlices = { first: 32, fewest: 4, most: 4096, budget: 15 } as const;
+export const receiveSlices = { first: 8, fewest: 4, most: 4096, budget: 15 } as const;
 
 const nextTask = (): Promise<void> => new Promise((resolve) => setTimeout(resolve, 0));
 
