@@ -1,3 +1,4 @@
+import { useMemo } from "react";
 import { Command, CommandEmpty, CommandGroup, CommandInput, CommandItem, CommandList } from "./Command";
 import { cn } from "./utils";
 
@@ -9,15 +10,20 @@ export interface ToggleCommandListProps {
   readonly emptyText: string;
 }
 
+/** In reading order, as the recipes are: "breakfast, Cookies, Eggs", not capitals first. */
+export const readingOrder = (items: ReadonlyArray<string>): string[] =>
+  [...items].sort((a, b) => a.localeCompare(b, undefined, { sensitivity: "base" }) || a.localeCompare(b));
+
 /** A searchable list of texts, each with a box showing "✓" while chosen; choosing one toggles it. */
 export function ToggleCommandList({ items, selected, onToggle, placeholder, emptyText }: ToggleCommandListProps) {
+  const ordered = useMemo(() => readingOrder(items), [items]);
   return (
     <Command>
       <CommandInput placeholder={placeholder} />
       <CommandList>
         <CommandEmpty>{emptyText}</CommandEmpty>
         <CommandGroup>
-          {items.map((item) => {
+          {ordered.map((item) => {
             const on = selected.includes(item);
             return (
               <CommandItem key={item} value={item} onSelect={() => onToggle(item)}>

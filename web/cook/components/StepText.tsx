@@ -16,7 +16,7 @@ export interface StepTextProps {
 export const StepText = ({ step, mentions, inlineUnits, ratio, onStartTimer, onToggleIngredient }: StepTextProps) => {
   const segments = segmentStep(step, mentions);
   return (
-    <p className="font-serif text-2xl leading-relaxed sm:text-3xl">
+    <p className="font-heading text-2xl leading-relaxed sm:text-3xl">
       {segments.map((segment, index) =>
         segment.type === "timer" ? (
           <TimerChip key={index} text={segment.content} seconds={segment.seconds} onStart={onStartTimer} />

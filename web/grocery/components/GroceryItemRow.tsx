@@ -84,6 +84,8 @@ const AisleChoice = ({ item, onChangeAisle }: Pick<GroceryItemRowProps, "item" |
 /** One merged item: ticking, renaming, re-filing and deleting reach every row behind it. */
 export const GroceryItemRow = ({ item, onToggle, onDelete, onChangeAisle, onRename }: GroceryItemRowProps) => {
   const fromRecipes = item.sources.filter((source) => source.recipeName);
+  // Two lines of one recipe are still one recipe.
+  const recipeCount = new Set(fromRecipes.map((source) => source.recipeId ?? source.recipeName)).size;
   return (
     <div data-slot="grocery-item" className="group px-3 py-2">
       <div className="flex min-h-8 items-center gap-3">
@@ -101,7 +103,7 @@ export const GroceryItemRow = ({ item, onToggle, onDelete, onChangeAisle, onRena
         <Collapsible className="pl-7">
           <CollapsibleTrigger className="group/sources flex items-center gap-1 text-xs text-muted-foreground">
             <ChevronRight className="size-3 transition-transform group-data-[state=open]/sources:rotate-90" />
-            From {fromRecipes.length} recipes
+            From {recipeCount} {recipeCount === 1 ? "recipe" : "recipes"}
           </CollapsibleTrigger>
           <CollapsibleContent>
             <ul className="mt-1 space-y-0.5 text-xs text-muted-foreground">

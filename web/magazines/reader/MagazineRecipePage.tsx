@@ -47,7 +47,7 @@ export const MagazineRecipePage = ({ recipe, pageNumber, onClick, onAddToGroceri
         <div className="flex items-center gap-4 text-sm text-muted-foreground">
           {recipe.rating > 0 ? (
             <span className="flex items-center gap-1">
-              <Star className="size-4 fill-current text-amber-500" aria-hidden />
+              <Star className="size-4 fill-current text-primary" aria-hidden />
               {recipe.rating}/10
             </span>
           ) : null}

@@ -46,6 +46,7 @@ export const WeekView = ({ sunday, meals, compact, onPrevious, onToday, onNext, 
               key={meal.id}
               meal={meal}
               onDelete={onDeleteMeal}
+              wrap
               className={compact ? "py-1.5 text-sm" : "py-1 text-xs"}
               deleteVisibility={compact ? "" : "opacity-0 group-hover/chip:opacity-100 focus-visible:opacity-100 touch:opacity-100"}
             />
