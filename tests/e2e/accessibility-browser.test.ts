@@ -34,6 +34,7 @@ const recipes: TypedRecipe[] = [
 
 let served: ServedPage;
 const outside: string[] = [];
+const shots = process.env["MORVEL_SCREENSHOTS"];
 const pageErrors: string[] = [];
 
 beforeAll(async () => {
@@ -56,6 +57,7 @@ describe.each(widths)("accessibility at the $name width", ({ viewport, hasTouch 
   const findings: Record<string, AccessibilityFinding[]> = {};
   const scan = async (screen: string) => {
     findings[screen] = await accessibilityFindings(page);
+    if (shots) await page.screenshot({ path: path.join(shots, `a11y-${screen.replaceAll(" ", "-")}-${viewport.width}.png`) });
   };
 
   beforeAll(async () => {
@@ -117,7 +119,7 @@ describe.each(widths)("accessibility at the $name width", ({ viewport, hasTouch 
     await page.getByRole("button", { name: "New Menu" }).click();
     await page.getByRole("textbox", { name: "Menu Name" }).fill("Sunday Lunch");
     await page.getByRole("button", { name: "Create Menu" }).click();
-    await page.getByText("Sunday Lunch").first().click();
+    // A new menu is shown at once.
     await expect.poll(() => page.getByRole("heading", { name: "Menu Details" }).isVisible()).toBe(true);
     await scan("menu");
 

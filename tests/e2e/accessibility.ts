@@ -18,9 +18,9 @@ export interface AccessibilityFinding {
   readonly nodes: ReadonlyArray<string>;
 }
 
-/** Every finding of axe-core on the page as it is now (WCAG A and AA rules and best practice). */
-export const accessibilityFindings = async (page: Page): Promise<AccessibilityFinding[]> => {
-  await page.evaluate(() =>
+/** Resolves once every fade, slide and transition under way has ended (endless ones aside). */
+export const animationsEnded = (page: Page): Promise<unknown> =>
+  page.evaluate(() =>
     Promise.all(
       document
         .getAnimations()
@@ -28,6 +28,10 @@ export const accessibilityFindings = async (page: Page): Promise<AccessibilityFi
         .map((animation) => animation.finished.catch(() => undefined)),
     ),
   );
+
+/** Every finding of axe-core on the page as it is now (WCAG A and AA rules and best practice). */
+export const accessibilityFindings = async (page: Page): Promise<AccessibilityFinding[]> => {
+  await animationsEnded(page);
   await page.evaluate(axeSource);
   const violations = await page.evaluate(async () => {
     const axe = (window as unknown as { axe: { run: (context: Document, options: object) => Promise<{ violations: Array<{ id: string; impact: string | null; help: string; nodes: Array<{ target: unknown[] }> }> }> } }).axe;

@@ -127,8 +127,8 @@ describe("meal plans and menus in a browser", () => {
       await page.getByRole("button", { name: "New Menu" }).click();
       const create = page.getByRole("dialog", { name: "Create New Menu" });
       await create.getByLabel("Menu Name").fill("Dinner Party");
+      // The new menu is shown at once.
       await create.getByRole("button", { name: "Create Menu" }).click();
-      await page.locator('[data-slot="menu-card"]', { hasText: "Dinner Party" }).click();
       await poll(() => page.getByText("No recipes in this menu yet").isVisible()).toBe(true);
       await page.locator('[data-slot="menu-detail"] header').getByRole("button", { name: "Add Recipe" }).click();
       const menuPicker = page.getByRole("dialog", { name: "Add Recipe to Menu" });
@@ -198,7 +198,6 @@ describe("meal plans and menus in a browser", () => {
       await create.getByLabel("Menu Name").fill("Sunday Lunch with a long name that needs cutting short");
       await create.getByLabel("Occasion (optional)").fill("Family");
       await create.getByRole("button", { name: "Create Menu" }).click();
-      await page.locator('[data-slot="menu-card"]').first().click();
       const sheet = page.getByRole("dialog", { name: "Menu Details" });
       await poll(() => sheet.getByText("0 recipes").isVisible()).toBe(true);
       expect(await sheet.getByRole("button", { name: "To Grocery" }).isDisabled()).toBe(true);

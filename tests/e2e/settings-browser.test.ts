@@ -105,8 +105,9 @@ describe("settings", () => {
     await page.getByRole("button", { name: "Enter Mnemonic Manually" }).click();
     await page.getByRole("textbox", { name: "Mnemonic phrase" }).fill(before.split(" ").slice(0, 23).join(" "));
     await page.getByRole("button", { name: "Sync with this Mnemonic" }).click();
-    await page.getByRole("button", { name: "Sync Now" }).click();
+    // Refused at once: no warning about replacing this device's data comes first.
     await expect.poll(() => toast(page, "Invalid mnemonic phrase. Please check and try again.").count()).toBe(1);
+    expect(await page.getByRole("alertdialog").count()).toBe(0);
 
     await call(page, "createRecipe", { title: "Kept before", method: "", lines: [] });
     await page.getByRole("button", { name: "Start Fresh" }).click();

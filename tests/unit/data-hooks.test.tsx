@@ -52,7 +52,7 @@ describe("recipe hooks", () => {
     act(() => void (id = seen.create!()));
     await settle();
 
-    const actions: { update?: (changes: { title: string }) => void; remove?: () => Promise<void> } = {};
+    const actions: { update?: (changes: { title: string }) => void; remove?: () => Promise<unknown> } = {};
     const renders: string[] = [];
     const Sheet = ({ recipeId }: { recipeId: string }) => {
       const recipe = useRecipe(recipeId as never);

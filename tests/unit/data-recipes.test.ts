@@ -160,7 +160,7 @@ describe("deleting a recipe", () => {
     db.insert("groceryItems", { groceryListId: "AAAAAAAAAAAAAAAAAAAAAA" as never, item: "beans", isChecked: 0, recipeId: id });
     await settle();
 
-    await deleteRecipe(db, id);
+    const undo = await deleteRecipe(db, id);
     await settle();
 
     const deletedFlags = (table: string) =>
@@ -174,5 +174,12 @@ describe("deleting a recipe", () => {
     expect(deletedFlags("collectionItems")).toEqual([["chili", 1]]);
     for (const table of ["ingredients", "recipeTags", "groceryItems"]) expect(deletedFlags(table)).toEqual([["chili", 0]]);
     expect(sql(`select count(*) as n from "images" where "isDeleted" is not 1`)).toEqual([{ n: 1 }]);
+
+    // Undone, the recipe and the entries it took are back; the other day's entry was never touched.
+    undo();
+    await settle();
+    expect(sql(`select "title" from "recipes" where "isDeleted" is 1`)).toEqual([]);
+    for (const table of ["mealPlanItems", "menuItems", "collectionItems"])
+      expect(deletedFlags(table).filter(([, deleted]) => deleted === 1)).toEqual([]);
   });
 });

@@ -24,10 +24,21 @@ export const updateRecipe = (db: RecipeStore, id: RecipeId, changes: RecipeChang
 
 const entryTables = ["mealPlanItems", "menuItems", "collectionItems"] as const;
 
-export const deleteRecipe = async (db: RecipeStore, id: RecipeId): Promise<void> => {
+/** Puts back what a delete took away: the recipe and exactly the entries that went with it. */
+export type UndoDelete = () => void;
+
+export const deleteRecipe = async (db: RecipeStore, id: RecipeId): Promise<UndoDelete> => {
   db.update("recipes", { id, isDeleted: 1 });
+  const removed: Array<{ readonly table: (typeof entryTables)[number]; readonly id: string }> = [];
   for (const table of entryTables) {
     const entries = await db.loadQuery(recipeEntriesQuery(db, table, id));
-    for (const entry of entries) db.update(table, { id: entry["id"] as never, isDeleted: 1 });
+    for (const entry of entries) {
+      db.update(table, { id: entry["id"] as never, isDeleted: 1 });
+      removed.push({ table, id: entry["id"] as string });
+    }
   }
+  return () => {
+    db.update("recipes", { id, isDeleted: 0 });
+    for (const entry of removed) db.update(entry.table, { id: entry.id as never, isDeleted: 0 });
+  };
 };

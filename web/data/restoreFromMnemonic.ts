@@ -4,6 +4,9 @@ import { appDatabase } from "./appDatabase";
 
 export const invalidMnemonicMessage = "Invalid mnemonic phrase. Please check and try again.";
 
+/** Whether typed words are a mnemonic at all: asked before warning that they would replace this device's data. */
+export const isValidMnemonic = (text: string): boolean => Mnemonic.is(text);
+
 interface RestoreDeps {
   readonly db: Pick<DarvoInstance, "restoreAppOwner">;
   readonly showError: (message: string) => void;

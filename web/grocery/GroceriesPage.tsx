@@ -1,4 +1,5 @@
 import { Suspense, useMemo, useState } from "react";
+import { toast } from "sonner";
 import { useViewportClass, type GroceryListId } from "../data";
 import { cn } from "../ui";
 import { CompactGroceryList } from "./components/CompactGroceryList";
@@ -43,7 +44,10 @@ export const GroceriesPage = () => {
       setRenaming(true);
     },
     onClearPurchased: () => void clearChecked(list.id),
-    onClearAll: () => void clearAll(list.id),
+    onClearAll: () =>
+      void clearAll(list.id).then(({ cleared, undo }) => {
+        if (cleared > 0) toast("All items cleared", { duration: 6000, action: { label: "Undo", onClick: undo } });
+      }),
     onDelete: () => {
       deleteList(list.id);
       setDeletedIds((deleted) => new Set(deleted).add(list.id));

@@ -64,8 +64,21 @@ describe("grocery rows", () => {
       ["Eggs", "2", 1, "Dairy"],
     ]);
     setGroceryItemsChecked(db, merged[0]!.sources.map((source) => source.id as never), true);
-    await clearGroceryItems(db, listId, true);
+    expect((await clearGroceryItems(db, listId, true)).cleared).toBe(2);
     expect((await rows()).map((row) => row["item"])).toEqual(["Eggs"]);
+  });
+
+  it("puts back exactly the cleared items when a clear is undone", async () => {
+    const { db, listId, rows } = await setup();
+    addRecipeIngredientsToList(db, classifyAisle, listId, "A", "A", [{ item: "1 cup flour" }, { item: "2 eggs" }]);
+    const { undo: undoFirst } = await clearGroceryItems(db, listId, false);
+    addRecipeIngredientsToList(db, classifyAisle, listId, "B", "B", [{ item: "1 lemon" }]);
+    const { cleared, undo } = await clearGroceryItems(db, listId, false);
+    expect([cleared, (await rows()).length]).toEqual([1, 0]);
+    undo();
+    expect((await rows()).map((row) => row["item"])).toEqual(["Lemon"]);
+    undoFirst();
+    expect((await rows()).map((row) => row["item"]).sort()).toEqual(["Eggs", "Flour", "Lemon"]);
   });
 });
 

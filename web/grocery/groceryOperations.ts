@@ -117,10 +117,19 @@ export const deleteGroceryItems = (db: GroceryStore, itemIds: ReadonlyArray<Groc
   for (const id of itemIds) db.update("groceryItems", { id, isDeleted: 1 });
 };
 
-/** Clears every item, or only the ticked ones; the ids are read once, then written in one task. */
-export const clearGroceryItems = async (db: GroceryStore, listId: GroceryListId, checkedOnly: boolean): Promise<void> => {
+/**
+ * Clears every item, or only the ticked ones; the ids are read once, then written in one
+ * task. Gives back how many went and a way to put exactly those back.
+ */
+export const clearGroceryItems = async (
+  db: GroceryStore,
+  listId: GroceryListId,
+  checkedOnly: boolean,
+): Promise<{ readonly cleared: number; readonly undo: () => void }> => {
   const rows = await db.loadQuery(groceryItemIdsQuery(db, listId, checkedOnly));
-  deleteGroceryItems(db, rows.map((row) => asGroceryItemId(row["id"] as string)));
+  const ids = rows.map((row) => asGroceryItemId(row["id"] as string));
+  deleteGroceryItems(db, ids);
+  return { cleared: ids.length, undo: () => ids.forEach((id) => db.update("groceryItems", { id, isDeleted: 0 })) };
 };
 
 // Two pages of one device share one store: the lock makes the second page wait until the

@@ -1,6 +1,7 @@
+import { PanelLeftIcon } from "lucide-react";
 import type { ReactNode } from "react";
 import { useIsBelowDesktop } from "../data";
-import { SidebarInset, SidebarProvider } from "../ui";
+import { Button, cn, SidebarInset, SidebarProvider, useSidebar } from "../ui";
 import { AppSidebar } from "./AppSidebar";
 import { BottomTabBar } from "./BottomTabBar";
 
@@ -16,12 +17,35 @@ const NarrowFrame = ({ children }: { readonly children?: ReactNode }) => (
   </div>
 );
 
+// Once the sidebar is hidden (Ctrl+B), this brings it back; the content leaves it a gutter.
+const WideContent = ({ children }: { readonly children?: ReactNode }) => {
+  const { state, setOpen } = useSidebar();
+  const hidden = state === "collapsed";
+  return (
+    <>
+      {hidden && (
+        <Button
+          variant="ghost"
+          size="icon"
+          aria-label="Show sidebar"
+          title="Show sidebar (Ctrl+B)"
+          className="absolute top-[calc(var(--titlebar-height)+0.5rem)] left-2 z-40"
+          onClick={() => setOpen(true)}
+        >
+          <PanelLeftIcon />
+        </Button>
+      )}
+      <div className={cn("min-h-0 flex-1 overflow-x-hidden overflow-y-auto", hidden && "pl-12")}>{children}</div>
+    </>
+  );
+};
+
 const WideFrame = ({ children }: { readonly children?: ReactNode }) => (
   <SidebarProvider data-frame="sidebar" className="h-svh overflow-hidden">
     <AppSidebar />
     <SidebarInset data-slot="page-layout" className="min-h-0 overflow-hidden">
       <div aria-hidden className={`${topFade} absolute inset-x-0 top-0 h-[calc(var(--titlebar-height)+0.5rem)]`} />
-      <div className="min-h-0 flex-1 overflow-x-hidden overflow-y-auto">{children}</div>
+      <WideContent>{children}</WideContent>
     </SidebarInset>
   </SidebarProvider>
 );

@@ -46,7 +46,7 @@ export const MenusPage = () => {
       <div className="flex flex-col gap-3 px-3 pb-4 pt-[calc(var(--safe-top)+0.75rem)]">
         <header className="flex items-center justify-between">
           <h1 className="font-heading text-2xl">Menus</h1>
-          <CreateMenuDialog />
+          <CreateMenuDialog onCreated={setSelected} />
         </header>
         <Suspense fallback={listFallback}>
           <MenuList selected={selected} onSelect={setSelected} />
@@ -66,7 +66,7 @@ export const MenusPage = () => {
       <aside className="flex w-72 shrink-0 flex-col gap-3 border-r px-3 pb-4 pt-[calc(var(--safe-top)+1rem)]">
         <header className="flex items-center justify-between">
           <h1 className="font-heading text-2xl">Menus</h1>
-          <CreateMenuDialog />
+          <CreateMenuDialog onCreated={setSelected} />
         </header>
         <div className="min-h-0 flex-1 overflow-y-auto p-0.5">
           <Suspense fallback={listFallback}>

@@ -1,4 +1,5 @@
 import type { ReactNode } from "react";
+import { toast } from "sonner";
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "../../ui";
 import { groceryLines, type IngredientLine } from "../groceryOperations";
 import { useAddRecipeIngredientsToList } from "../hooks/groceryListHooks";
@@ -25,9 +26,12 @@ export interface AddRecipesToGroceryListDialogProps {
  */
 export const AddRecipesToGroceryListDialog = ({ open, onOpenChange, recipes, description, children }: AddRecipesToGroceryListDialogProps) => {
   const addLines = useAddRecipeIngredientsToList();
-  const addTo = (listId: string) => {
+  const addTo = (listId: string, listName: string) => {
     for (const recipe of recipes) addLines(listId, recipe.id, recipe.title, recipe.ingredients);
     onOpenChange(false);
+    toast.success(`Added to ${listName}`, {
+      description: recipes.length === 1 ? recipes[0]!.title : `${recipes.length} recipes`,
+    });
   };
   return (
     <Dialog open={open} onOpenChange={onOpenChange}>

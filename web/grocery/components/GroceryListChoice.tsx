@@ -4,8 +4,8 @@ import { Button, Input, ScrollArea, Separator } from "../../ui";
 import { useCreateGroceryList, useGroceryLists } from "../hooks/groceryListHooks";
 
 export interface GroceryListChoiceProps {
-  /** Called with the chosen list, or with the new list once it is made. */
-  readonly onChoose: (listId: string) => void;
+  /** Called with the chosen list, or with the new list once it is made, and its name. */
+  readonly onChoose: (listId: string, listName: string) => void;
 }
 
 /** "Select a list" over the lists, then "Or create a new list"; shared by the dialogs that send lines. */
@@ -17,7 +17,7 @@ export const GroceryListChoice = ({ onChoose }: GroceryListChoiceProps) => {
   const createAndChoose = () => {
     const name = newName.trim();
     if (!name) return;
-    onChoose(createList(name));
+    onChoose(createList(name), name);
     setNewName("");
   };
 
@@ -29,7 +29,7 @@ export const GroceryListChoice = ({ onChoose }: GroceryListChoiceProps) => {
           <ScrollArea className="max-h-56">
             <div className="flex flex-col gap-1">
               {lists.map((list) => (
-                <Button key={list.id} variant="ghost" className="justify-start" onClick={() => onChoose(list.id)}>
+                <Button key={list.id} variant="ghost" className="justify-start" onClick={() => onChoose(list.id, list.name)}>
                   <List />
                   <span className="truncate">{list.name}</span>
                 </Button>

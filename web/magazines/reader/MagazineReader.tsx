@@ -1,6 +1,7 @@
+import { X } from "lucide-react";
 import { useEffect, useLayoutEffect, useRef, useState, type TouchEvent } from "react";
 import type { RecipeId, RecipeSummary } from "../../data";
-import { Sheet, SheetContent, SheetTitle } from "../../ui";
+import { Button, Sheet, SheetContent, SheetTitle } from "../../ui";
 import { useMagazineCoverImage } from "../components/magazineCover";
 import { MagazineCoverPage } from "./MagazineCoverPage";
 import { MagazineRecipePage } from "./MagazineRecipePage";
@@ -153,6 +154,15 @@ export const MagazineReader = ({
           ))}
         </div>
         <ReaderPosition page={page} recipeCount={recipeCount} />
+        <Button
+          variant="secondary"
+          size="icon"
+          aria-label="Close magazine"
+          className="absolute top-[calc(var(--safe-top)+0.75rem)] left-3 z-20 rounded-full shadow-sm"
+          onClick={() => close(onClose)}
+        >
+          <X />
+        </Button>
       </SheetContent>
     </Sheet>
   );

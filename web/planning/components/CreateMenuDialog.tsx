@@ -1,9 +1,11 @@
 import { useState } from "react";
 import { Plus } from "lucide-react";
+import type { MenuId } from "../../data";
 import { Button, Dialog, DialogContent, DialogHeader, DialogTitle, DialogTrigger, Input, Label } from "../../ui";
 import { useCreateMenu } from "../hooks/menuHooks";
 
-export const CreateMenuDialog = () => {
+/** Makes a menu; `onCreated` receives it, so the screen can show it at once. */
+export const CreateMenuDialog = ({ onCreated }: { readonly onCreated: (menuId: MenuId) => void }) => {
   const [open, setOpen] = useState(false);
   const [name, setName] = useState("");
   const [occasion, setOccasion] = useState("");
@@ -11,7 +13,7 @@ export const CreateMenuDialog = () => {
   const create = () => {
     const trimmed = name.trim();
     if (!trimmed) return;
-    createMenu(trimmed, occasion.trim() || undefined);
+    onCreated(createMenu(trimmed, occasion.trim() || undefined));
     setName("");
     setOccasion("");
     setOpen(false);

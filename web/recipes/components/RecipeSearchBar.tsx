@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useRef, useState, type FocusEvent, type KeyboardEvent } from "react";
 import { Clock, Search, SlidersHorizontal, Star, X } from "lucide-react";
 import { useViewportClass } from "../../data";
 import { Button, cn, Input } from "../../ui";
@@ -37,6 +37,56 @@ export function RecipeSearchBar({
   useEffect(() => () => clearTimeout(hideTimer.current), []);
 
   const showSuggestions = suggesting && query.trim() !== "" && suggestions.titles.length > 0;
+  const box = useRef<HTMLDivElement>(null);
+  const list = useRef<HTMLUListElement>(null);
+
+  // The user has moved on to the results: a press outside the bar or any scrolling closes the list.
+  useEffect(() => {
+    if (!showSuggestions) return;
+    const close = () => setSuggesting(false);
+    const onPress = (event: PointerEvent) => {
+      if (!box.current?.contains(event.target as Node)) close();
+    };
+    document.addEventListener("pointerdown", onPress, true);
+    window.addEventListener("scroll", close, true);
+    return () => {
+      document.removeEventListener("pointerdown", onPress, true);
+      window.removeEventListener("scroll", close, true);
+    };
+  }, [showSuggestions]);
+
+  // Back in the input after closing the list, focus must not open it again.
+  const quietFocus = useRef(false);
+  const backToInput = () => {
+    quietFocus.current = true;
+    inputRef.current?.focus();
+    quietFocus.current = false;
+  };
+  const options = () => [...(list.current?.querySelectorAll<HTMLButtonElement>("button") ?? [])];
+  // Arrow keys walk from the input through the suggestions; past the last one the list closes.
+  const onKeys = (event: KeyboardEvent) => {
+    if (!showSuggestions) return;
+    const all = options();
+    const at = all.indexOf(document.activeElement as HTMLButtonElement);
+    if (event.key === "Escape") {
+      event.preventDefault();
+      setSuggesting(false);
+      backToInput();
+    } else if (event.key === "ArrowDown") {
+      event.preventDefault();
+      if (at === all.length - 1) {
+        setSuggesting(false);
+        backToInput();
+      } else all[at + 1]?.focus();
+    } else if (event.key === "ArrowUp" && at >= 0) {
+      event.preventDefault();
+      (at === 0 ? inputRef.current : all[at - 1])?.focus();
+    }
+  };
+  const onFocusLeaves = (event: FocusEvent) => {
+    if (box.current?.contains(event.relatedTarget as Node | null)) return;
+    hideTimer.current = setTimeout(() => setSuggesting(false), hideSuggestionsDelayMs);
+  };
   const toggle = (key: QuickFilterKey) =>
     onQuickFiltersChange(quickFilters.includes(key) ? quickFilters.filter((k) => k !== key) : [...quickFilters, key]);
   const clear = () => {
@@ -59,7 +109,7 @@ export function RecipeSearchBar({
   return (
     <div className={cn("space-y-2", className)} data-slot="recipe-search-bar">
       <div className="flex items-center gap-2">
-        <div className="relative min-w-0 flex-1">
+        <div ref={box} className="relative min-w-0 flex-1" onKeyDown={onKeys} onBlur={onFocusLeaves} onFocus={() => clearTimeout(hideTimer.current)}>
           <Search className="pointer-events-none absolute top-1/2 left-3 size-4 -translate-y-1/2 text-muted-foreground" aria-hidden />
           <Input
             ref={inputRef}
@@ -73,13 +123,7 @@ export function RecipeSearchBar({
               onQueryChange(event.target.value);
               setSuggesting(true);
             }}
-            onFocus={() => {
-              clearTimeout(hideTimer.current);
-              setSuggesting(true);
-            }}
-            onBlur={() => {
-              hideTimer.current = setTimeout(() => setSuggesting(false), hideSuggestionsDelayMs);
-            }}
+            onFocus={() => quietFocus.current || setSuggesting(true)}
           />
           {query !== "" || quickFilters.length > 0 ? (
             <button
@@ -93,6 +137,7 @@ export function RecipeSearchBar({
           ) : null}
           {showSuggestions ? (
             <ul
+              ref={list}
               role="listbox"
               aria-label="Suggestions"
               className="absolute inset-x-0 top-full z-40 mt-1 overflow-hidden rounded-md border bg-popover py-1 text-popover-foreground shadow-md"

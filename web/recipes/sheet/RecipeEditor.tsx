@@ -1,7 +1,8 @@
+import { ArrowLeft } from "lucide-react";
 import { useEffect, useId, useState, type ReactNode } from "react";
 import { RequiredText } from "../../store";
 import { useRecipe, useUpdateRecipe, useViewportClass, type RecipeDetail, type RecipeId } from "../../data";
-import { AutosizeTextarea, cn, Label } from "../../ui";
+import { AutosizeTextarea, Button, cn, Label } from "../../ui";
 import { RatingStars } from "../components/RatingStars";
 import { ImageUploadTile } from "../pictures/ImageUploadTile";
 import { RecipeImageTile } from "../pictures/RecipeImageTile";
@@ -134,7 +135,17 @@ export default function RecipeEditor({ recipeId, onClose, onDelete }: RecipeEdit
       <div className="relative h-full">
         {/* Text scrolling under the top edge fades out instead of meeting the status area. */}
         <div aria-hidden className="pointer-events-none absolute inset-x-0 top-0 z-10 h-[calc(var(--safe-top)+1rem)] bg-gradient-to-b from-background to-transparent" />
-        <ScrollArea className="h-full px-4 pt-[calc(1rem+var(--safe-top))] pb-[calc(2rem+env(safe-area-inset-bottom,0px))]">
+        {/* A phone has no overlay to tap beside the sheet: this is its visible way back. */}
+        <Button
+          variant="secondary"
+          size="icon"
+          aria-label="Close recipe"
+          className="absolute top-[calc(var(--safe-top)+0.75rem)] left-3 z-20 rounded-full shadow-sm"
+          onClick={onClose}
+        >
+          <ArrowLeft />
+        </Button>
+        <ScrollArea className="h-full px-4 pt-[calc(3.75rem+var(--safe-top))] pb-[calc(2rem+env(safe-area-inset-bottom,0px))]">
           <div className="space-y-3">
             <PictureTile recipe={recipe} />
             <TitleField recipe={recipe} first={first} />

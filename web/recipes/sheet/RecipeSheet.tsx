@@ -15,6 +15,10 @@ const closeAnimationMs = 300;
 
 export const recipeGoneMessage = "This recipe no longer exists.";
 
+// A deleted recipe can be brought back from the toast for a few seconds.
+const offerUndo = (undo: () => void) =>
+  toast("Recipe deleted", { duration: 6000, action: { label: "Undo", onClick: undo } });
+
 // The editor's parts read these queries; asked together, they arrive in one
 // answer instead of one after another as each part would wait for its own.
 const preloadRecipeQueries = (recipeId: RecipeId) => {
@@ -110,7 +114,8 @@ export function RecipeSheet({ recipeId, allRecipes }: RecipeSheetProps) {
     if (known) return;
     let current = true;
     void appDatabase.loadQuery(recipeDetailQuery(appDatabase, recipeId)).then((rows) => {
-      if (!current || knownNow.current || rows.length > 0) return;
+      // A sheet already closing (its recipe deleted here) has said what happened.
+      if (!current || knownNow.current || rows.length > 0 || closeTimer.current !== undefined) return;
       toast.error(recipeGoneMessage);
       close();
     });
@@ -145,7 +150,7 @@ export function RecipeSheet({ recipeId, allRecipes }: RecipeSheetProps) {
         <SheetTitle className="sr-only">Edit Recipe</SheetTitle>
         {known ? (
           <Suspense fallback={<RecipeEditorSkeleton />}>
-            <RecipeEditor recipeId={recipeId} onClose={close} onDelete={() => void deleteRecipe()} />
+            <RecipeEditor recipeId={recipeId} onClose={close} onDelete={() => void deleteRecipe().then(offerUndo)} />
           </Suspense>
         ) : (
           <RecipeEditorSkeleton />

@@ -1,10 +1,13 @@
 import { Check, Copy } from "lucide-react";
 import { useEffect, useState } from "react";
 import { toast } from "sonner";
-import { Button, Input } from "../../ui";
+import { AutosizeTextarea, Button, Input } from "../../ui";
 
-/** A read-only text with a copy button that shows a check mark for 2 s after copying. */
-export const CopyField = ({ value, label }: { readonly value: string; readonly label: string }) => {
+/**
+ * A read-only text with a copy button that shows a check mark for 2 s after copying;
+ * `wrapped` shows all of a long text over several lines instead of one cut line.
+ */
+export const CopyField = ({ value, label, wrapped = false }: { readonly value: string; readonly label: string; readonly wrapped?: boolean }) => {
   const [copied, setCopied] = useState(false);
   useEffect(() => {
     if (!copied) return;
@@ -22,7 +25,11 @@ export const CopyField = ({ value, label }: { readonly value: string; readonly l
   };
   return (
     <div className="flex gap-2">
-      <Input readOnly aria-label={label} value={value} className="font-mono text-xs" onClick={(event) => event.currentTarget.select()} />
+      {wrapped ? (
+        <AutosizeTextarea readOnly aria-label={label} value={value} className="font-mono text-xs" onClick={(event) => event.currentTarget.select()} />
+      ) : (
+        <Input readOnly aria-label={label} value={value} className="font-mono text-xs" onClick={(event) => event.currentTarget.select()} />
+      )}
       <Button variant="outline" size="icon" aria-label={`Copy ${label.toLowerCase()}`} onClick={() => void copy()}>
         {copied ? <Check /> : <Copy />}
       </Button>

@@ -2,8 +2,8 @@ import { Camera, ChevronDown, CloudAlert, CloudOff, ChevronUp, Eye, EyeOff, Smar
 import { QRCodeSVG } from "qrcode.react";
 import { useState, type ReactNode } from "react";
 import { toast } from "sonner";
-import { parseSyncCode, restoreFromMnemonic, syncIsOff, syncLinkOf, useSyncStatus } from "../../data";
-import { Button, Collapsible, CollapsibleContent, CollapsibleTrigger, Input } from "../../ui";
+import { invalidMnemonicMessage, isValidMnemonic, parseSyncCode, restoreFromMnemonic, syncIsOff, syncLinkOf, useSyncStatus } from "../../data";
+import { AutosizeTextarea, Button, Collapsible, CollapsibleContent, CollapsibleTrigger } from "../../ui";
 import { ConfirmSyncDialog } from "./ConfirmSyncDialog";
 import { CopyField } from "./CopyField";
 import { QrScanDialog } from "./QrScanDialog";
@@ -87,13 +87,17 @@ export const SyncDevicesCard = ({ mnemonic }: { readonly mnemonic: string }) => 
         )}
       </Part>
       <Part title="Show Mnemonic" icon={chevron}>
-        <CopyField value={mnemonic} label="Mnemonic" />
+        <CopyField value={mnemonic} label="Mnemonic" wrapped />
         <p className="text-xs text-muted-foreground">Keep this phrase secret. Anyone with it can access your data.</p>
       </Part>
       <Part title="Enter Mnemonic Manually" icon={chevron}>
-        <Input className="font-mono" placeholder="Enter mnemonic phrase..." aria-label="Mnemonic phrase" value={typed}
+        <AutosizeTextarea className="font-mono" minRows={2} placeholder="Enter mnemonic phrase..." aria-label="Mnemonic phrase" value={typed}
           onChange={(event) => setTyped(event.target.value)} />
-        <Button className="w-full" disabled={!typed.trim()} onClick={() => setConfirmTyped(true)}>Sync with this Mnemonic</Button>
+        {/* Words that are no mnemonic are refused before any warning about replacing data. */}
+        <Button className="w-full" disabled={!typed.trim()}
+          onClick={() => (isValidMnemonic(typed.trim()) ? setConfirmTyped(true) : void toast.error(invalidMnemonicMessage))}>
+          Sync with this Mnemonic
+        </Button>
       </Part>
       <ConfirmSyncDialog open={confirmTyped} onOpenChange={setConfirmTyped}
         onConfirm={() => void restore(typed.trim())} />
