@@ -6,8 +6,15 @@ import { describe, expect, it } from "vitest";
 import type { SerializedQuery } from "../../web/store";
 import { createMemoryAppDatabase } from "../../web/data/memoryAppDatabase.testing";
 import { asCategoryId, asRecipeId } from "../../web/data/schema";
-import { categoriesQuery, recipeIdsInCategoryQuery } from "../../web/categories/categoryQueries";
-import { createCategory, deleteCategory } from "../../web/categories/categoryOperations";
+import { categoriesQuery, recipeCategoryLinksQuery, recipeIdsInCategoryQuery } from "../../web/categories/categoryQueries";
+import {
+  createCategory,
+  deleteCategory,
+  distinctCategoryNames,
+  findOrCreateCategories,
+  linkRecipeToCategory,
+  unlinkRecipeFromCategory,
+} from "../../web/categories/categoryOperations";
 import { buildCategoryTree, toCategory, type CategoryNode, type CategoryRow } from "../../web/categories/categoryTree";
 
 const setup = async () => {
@@ -68,5 +75,44 @@ describe("categories in the store", () => {
     await settle();
     expect(ids().map((row) => row["recipeId"])).toEqual([a]);
     expect(none()).toEqual([]);
+  });
+
+  it("puts a recipe in two categories and takes it out of one", async () => {
+    const { db, settle, live } = await setup();
+    const recipe = asRecipeId((db.insert("recipes", { title: "Minestrone", method: "", rating: 0 }) as { value: { id: string } }).value.id);
+    const soups = createCategory(db, "Soups");
+    const quick = createCategory(db, "Quick");
+    linkRecipeToCategory(db, recipe, soups);
+    linkRecipeToCategory(db, recipe, quick);
+    const inSoups = live(recipeIdsInCategoryQuery(db, soups));
+    const inQuick = live(recipeIdsInCategoryQuery(db, quick));
+    const links = live(recipeCategoryLinksQuery(db, recipe));
+    await settle();
+    expect([inSoups().length, inQuick().length, links().map((row) => row["categoryId"])]).toEqual([1, 1, [soups, quick]]);
+    unlinkRecipeFromCategory(db, links()[0]!["id"] as never);
+    await settle();
+    expect([inSoups().length, inQuick().length]).toEqual([0, 1]);
+  });
+
+  it.each([
+    [["Dinner", "dinner", " DINNER "], ["Dinner"]],
+    [["Soups", "", "  ", "Cakes"], ["Soups", "Cakes"]],
+    [[], []],
+  ])("reads the names %j as %j", (names, distinct) => {
+    expect(distinctCategoryNames(names)).toEqual(distinct);
+  });
+
+  it("finds categories by name ignoring case and makes the missing ones, never a deleted one", async () => {
+    const { db, settle, categories } = await setup();
+    const soups = createCategory(db, "Soups");
+    deleteCategory(db, createCategory(db, "Cakes"));
+    await settle();
+    const ids = await findOrCreateCategories(db, ["soups", "cakes", "Holiday", "HOLIDAY"]);
+    await settle();
+    expect(ids[0]).toBe(soups);
+    expect(ids).toHaveLength(3);
+    expect(categories().map((row) => row["name"]).sort()).toEqual(["Holiday", "Soups", "cakes"]);
+    // A second file naming them again finds them all.
+    expect(await findOrCreateCategories(db, ["HOLIDAY", "Cakes"])).toEqual([ids[2], ids[1]]);
   });
 });

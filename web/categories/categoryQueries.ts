@@ -1,5 +1,5 @@
 import type { DarvoInstance, SerializedQuery } from "../store";
-import type { AppSchema, CategoryId } from "../data";
+import type { AppSchema, CategoryId, RecipeId } from "../data";
 
 type QueryMaker = Pick<DarvoInstance<AppSchema>, "createQuery">;
 
@@ -21,4 +21,15 @@ export const recipeIdsInCategoryQuery = (db: QueryMaker, categoryId: CategoryId)
       .select("recipeId")
       .where("categoryId", "=", categoryId)
       .where("isDeleted", "is not", 1),
+  );
+
+/** A recipe's live category links, oldest first. */
+export const recipeCategoryLinksQuery = (db: QueryMaker, recipeId: RecipeId): SerializedQuery =>
+  db.createQuery((q) =>
+    q
+      .selectFrom("recipeCategories")
+      .select(["id", "categoryId"])
+      .where("recipeId", "=", recipeId)
+      .where("isDeleted", "is not", 1)
+      .orderBy("createdAt"),
   );

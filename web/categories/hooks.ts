@@ -1,8 +1,8 @@
 import { useCallback, useMemo } from "react";
 import { useQueryRows } from "../store";
-import { appDatabase, asRecipeId, type CategoryId, type RecipeId } from "../data";
-import { categoriesQuery, recipeIdsInCategoryQuery } from "./categoryQueries";
-import { createCategory, deleteCategory } from "./categoryOperations";
+import { appDatabase, asCategoryId, asRecipeId, type CategoryId, type RecipeCategoryId, type RecipeId } from "../data";
+import { categoriesQuery, recipeCategoryLinksQuery, recipeIdsInCategoryQuery } from "./categoryQueries";
+import { createCategory, deleteCategory, linkRecipeToCategory, unlinkRecipeFromCategory } from "./categoryOperations";
 import { buildCategoryTree, toCategory, type Category, type CategoryNode, type CategoryRow } from "./categoryTree";
 
 export const useCategories = (): ReadonlyArray<Category> => {
@@ -26,3 +26,28 @@ export const useCreateCategory = () =>
   useCallback((name: string, parentId?: CategoryId) => createCategory(appDatabase, name, parentId), []);
 
 export const useDeleteCategory = () => useCallback((id: CategoryId) => deleteCategory(appDatabase, id), []);
+
+export interface RecipeCategoryLink {
+  readonly id: RecipeCategoryId;
+  readonly categoryId: CategoryId;
+}
+
+/** The recipe's category links, live. */
+export const useRecipeCategoryLinks = (recipeId: RecipeId): ReadonlyArray<RecipeCategoryLink> => {
+  const rows = useQueryRows(useMemo(() => recipeCategoryLinksQuery(appDatabase, recipeId), [recipeId]));
+  return useMemo(
+    () => rows.map((row) => ({ id: row["id"] as RecipeCategoryId, categoryId: asCategoryId(row["categoryId"] as string) })),
+    [rows],
+  );
+};
+
+/** Puts the recipe in the category, or takes it out of every link it has to it. */
+export const useToggleRecipeCategory = (recipeId: RecipeId, links: ReadonlyArray<RecipeCategoryLink>) =>
+  useCallback(
+    (categoryId: CategoryId) => {
+      const held = links.filter((link) => link.categoryId === categoryId);
+      if (held.length === 0) linkRecipeToCategory(appDatabase, recipeId, categoryId);
+      else for (const link of held) unlinkRecipeFromCategory(appDatabase, link.id);
+    },
+    [recipeId, links],
+  );

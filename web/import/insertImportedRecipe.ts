@@ -8,6 +8,7 @@ import {
   type AppDatabase,
   type RecipeId,
 } from "../data";
+import { findOrCreateCategories, linkRecipeToCategory } from "../categories";
 import { resizeImageUrlToJpeg } from "../pictures";
 import type { ImportOptions } from "./importSettings";
 import type { ImportedRecipe } from "./importTypes";
@@ -61,6 +62,8 @@ export const writeImportedRecipe = async (
         console.warn("Failed to compress image for recipe:", title, error);
       }
     }
+    // The file's categories become categories too (besides tags), matched by name ignoring case.
+    const categoryIds = await findOrCreateCategories(db, recipe.categories);
     const inserted = db.insert("recipes", {
       title,
       description: orNull(recipe.description),
@@ -78,6 +81,7 @@ export const writeImportedRecipe = async (
     const id = asRecipeId(inserted.value.id);
     insertIngredientLines(db, id, recipe.ingredients);
     insertRecipeTags(db, id, recipe.categories);
+    for (const categoryId of categoryIds) linkRecipeToCategory(db, id, categoryId);
     if (image !== undefined && StringType.is(image)) db.insert("images", { relation: "recipes", relationId: id, image, sortOrder: 0 });
     return { id, stored: storedRecipeIds(db, [id]).then((stored) => stored.has(id), () => false) };
   } catch (error) {

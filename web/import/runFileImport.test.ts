@@ -81,6 +81,10 @@ describe("runFileImport", () => {
     await store.settle();
     expect(store.sql("select count(*) n from ingredients")[0]).toEqual({ n: 14 });
     expect(store.sql("select distinct tag, rating from recipeTags join recipes on recipes.id = recipeId")).toEqual([{ tag: "Quick", rating: 8 }]);
+    // The file's category becomes one category, holding all seven recipes.
+    expect(store.sql(`select name, count(*) n from categories join recipeCategories on categoryId = categories.id group by name`)).toEqual([
+      { name: "Quick", n: 7 },
+    ]);
   });
 
   it("counts recipes without a title as failed, one error line each", async () => {

@@ -1,5 +1,5 @@
 import { ArrowLeft } from "lucide-react";
-import { useEffect, useId, useState, type ReactNode } from "react";
+import { Suspense, useEffect, useId, useState, type ReactNode } from "react";
 import { RequiredText } from "../../store";
 import { useRecipe, useUpdateRecipe, useViewportClass, type RecipeDetail, type RecipeId } from "../../data";
 import { AutosizeTextarea, Button, cn, Label } from "../../ui";
@@ -10,6 +10,7 @@ import { CollapsibleSection } from "./CollapsibleSection";
 import { IngredientListEditor } from "./IngredientListEditor";
 import { MethodEditor } from "./MethodEditor";
 import { RecipeActions } from "./RecipeActions";
+import { RecipeCategories } from "./RecipeCategories";
 import { RecipeTimesFields } from "./RecipeTimesFields";
 import { SourceUrlField } from "./SourceUrlField";
 import { TagEditor } from "./TagEditor";
@@ -150,6 +151,9 @@ export default function RecipeEditor({ recipeId, onClose, onDelete }: RecipeEdit
             <PictureTile recipe={recipe} />
             <TitleField recipe={recipe} first={first} />
             <Rating recipe={recipe} />
+            <Suspense fallback={null}>
+              <RecipeCategories recipeId={recipe.id} />
+            </Suspense>
             {first.description ? <DescriptionField recipe={recipe} first={first} /> : null}
             <RecipeActions recipe={recipe} onDelete={remove} />
             <Sections recipe={recipe} first={first} />
@@ -170,6 +174,9 @@ export default function RecipeEditor({ recipeId, onClose, onDelete }: RecipeEdit
           <div className="min-w-0 flex-1 space-y-2">
             <TitleField recipe={recipe} first={first} />
             <Rating recipe={recipe} />
+            <Suspense fallback={null}>
+              <RecipeCategories recipeId={recipe.id} />
+            </Suspense>
             <DescriptionField recipe={recipe} first={first} placeholder="Add a description..." />
           </div>
         </div>
