@@ -26,6 +26,8 @@ export interface MemoryLink {
   readonly dropAll: () => void;
   /** Resolves once nothing has moved over the link for a moment of real time. */
   readonly idle: () => Promise<void>;
+  /** A device's pause between slices of received changes, counted as work on the link until it ends. */
+  readonly yieldToPage: () => Promise<void>;
 }
 
 export const createMemoryLink = (relay: RelayHandler): MemoryLink => {
@@ -52,6 +54,7 @@ export const createMemoryLink = (relay: RelayHandler): MemoryLink => {
     dropAll: () => {
       for (const close of [...closers]) close();
     },
+    yieldToPage: () => new Promise<void>((resolve) => later(resolve)),
     idle: async () => {
       while (inFlight > 0 || Date.now() - lastActivity < 40) await new Promise((resolve) => setTimeout(resolve, 10));
     },

@@ -49,6 +49,7 @@ const setUp = async (relay: RelayHandler, owner = newOwner()): Promise<Setup> =>
   const clock = createFakeClock(Date.now());
   const device = await createTestDevice(owner, "memory://relay", {
     createWebSocket: link.createWebSocket,
+    yieldToPage: link.yieldToPage,
     time: { now: clock.now },
     timers: clock.timers,
   });
