@@ -3,7 +3,8 @@
  * of 1,000 recipes with photos dropped on "Import File", the program quit with
  * Ctrl+Q as soon as "Import Complete!" shows, holds exactly 1,000 recipes and
  * photos at the next start; a program killed (SIGKILL) halfway through an
- * import holds no recipe without its lines or photo.
+ * import holds no recipe without its lines or photo. The filled library's
+ * header offers both imports.
  */
 import path from "node:path";
 import { afterEach, beforeAll, describe, expect, test } from "vitest";
@@ -57,17 +58,35 @@ const step = (running: Running) => (event: string, ms: number) =>
     return found ? { payload: found.payload } : false;
   }, ms).then((found) => found.payload);
 
-/** Starts the program again on the same home and reads what its database holds. */
-const storedAfterRestart = async (display: Display, screenshot: string): Promise<StoredCounts> => {
+/**
+ * Starts the program again on the same home and reads what its database
+ * holds; then opens the filled library's import menu and gives its entries.
+ */
+const storedAfterRestart = async (display: Display, screenshot: string) => {
   const running = launch(display, probe, [
     "--script",
-    scriptFile(display, `${helpers} run(async () => { await until(() => window.harness); await emit("import://counts", await harness.storedCounts()); });`),
+    scriptFile(
+      display,
+      `${helpers} run(async () => {
+        await until(() => window.harness);
+        await emit("import://counts", await harness.storedCounts());
+        const menu = await until(() => document.querySelector('button[aria-label="Import recipes"]'));
+        // The menu opens on a press, as a pointer gives it.
+        menu.dispatchEvent(new PointerEvent("pointerdown", { bubbles: true, cancelable: true, button: 0, pointerType: "mouse" }));
+        const items = await until(() => {
+          const found = [...document.querySelectorAll('[role="menuitem"]')].map((item) => item.textContent.trim());
+          return found.length > 0 && found;
+        });
+        await emit("import://menu", items);
+      });`,
+    ),
   ]);
   cleanup.push(() => running.stop());
   const counts = (await step(running)("import://counts", 180_000)) as StoredCounts;
-  await shot(display, await findWindow(display), path.join(SHOTS, screenshot), { before: 2000 });
+  const menu = (await step(running)("import://menu", 180_000)) as string[];
+  await shot(display, await findWindow(display), path.join(SHOTS, screenshot), { before: 2000, pointer: [[1100, 400]] });
   await running.stop();
-  return counts;
+  return { counts, menu };
 };
 
 describe("an import in the desktop window", () => {
@@ -98,7 +117,10 @@ describe("an import in the desktop window", () => {
       expect(await running.exit).toBe(0);
       expect(complete.text).toContain(`Successfully imported ${recipes} recipes`);
 
-      expect(await storedAfterRestart(display, "import-after-quit-desktop.png")).toEqual({ recipes, withoutLines: 0, withoutPhoto: 0, lines: recipes * 8 });
+      const { counts, menu } = await storedAfterRestart(display, "import-after-quit-desktop.png");
+      expect(counts).toEqual({ recipes, withoutLines: 0, withoutPhoto: 0, lines: recipes * 8 });
+      // A filled library still imports, from its header.
+      expect(menu).toEqual(["Import File", "Import from URL"]);
     },
     importLimit + 600_000,
   );
@@ -124,7 +146,7 @@ describe("an import in the desktop window", () => {
       process.kill(-running.child.pid!, "SIGKILL");
       await running.exit;
 
-      const counts = await storedAfterRestart(display, "import-after-kill-desktop.png");
+      const { counts } = await storedAfterRestart(display, "import-after-kill-desktop.png");
       expect(counts.recipes).toBeGreaterThanOrEqual(40);
       expect(counts.recipes).toBeLessThan(recipes);
       expect(counts).toEqual({ recipes: counts.recipes, withoutLines: 0, withoutPhoto: 0, lines: counts.recipes * 8 });
