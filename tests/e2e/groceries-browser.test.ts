@@ -66,7 +66,7 @@ const addItem = async (page: Page, text: string) => {
 describe("groceries", () => {
   it("merges two recipes sent from their sheets into one new list", async () => {
     const page = await openPage("/recipes");
-    const a = await call(page, "createRecipe", { title: "Pancakes", method: "", lines: ["1 cup flour", "2 eggs"] });
+    const a = await call(page, "createRecipe", { title: "Pancakes", method: "", lines: ["1/2 cup flour", "2 eggs"] });
     const b = await call(page, "createRecipe", { title: "Bread", method: "", lines: ["2 cups flour"] });
     for (const [id, listChoice] of [[a, "new"], [b, "Weekend shop"]] as const) {
       await page.goto(`${served.origin}/recipes?recipeId=${id}`);
@@ -82,10 +82,10 @@ describe("groceries", () => {
     await page.getByRole("button", { name: "Weekend shop" }).click();
     await expect.poll(() => page.getByText("0 of 3 items checked").isVisible()).toBe(true);
     const flour = page.locator('[data-aisle="Baking Goods"] [data-slot="grocery-item"]');
-    expect(await flour.textContent()).toContain("Flour(3 cups)");
+    expect(await flour.textContent()).toContain("Flour(2½ cups)");
     await flour.getByText("From 2 recipes").click();
     // Rows of equal name and aisle have no order among them, so the sources may come either way.
-    expect(await flour.locator("li").allTextContents().then((sources) => sources.sort())).toEqual(["Bread (2 cup)", "Pancakes (1 cup)"]);
+    expect(await flour.locator("li").allTextContents().then((sources) => sources.sort())).toEqual(["Bread (2 cup)", "Pancakes (½ cup)"]);
     expect(await page.locator('[data-aisle="Dairy"] [data-slot="grocery-item"]').textContent()).toContain("Eggs(2)");
     // Sent to lists only: this test's later steps start from no list.
     await page.getByRole("button", { name: "List options" }).first().click({ force: true });

@@ -6,6 +6,7 @@ import {
   SelectTrigger, SelectValue, cn,
 } from "../../ui";
 import type { AggregatedGroceryItem } from "../mergedView";
+import { sourceQuantityText } from "../sourceQuantity";
 
 export interface GroceryItemRowProps {
   readonly item: AggregatedGroceryItem;
@@ -108,7 +109,7 @@ export const GroceryItemRow = ({ item, onToggle, onDelete, onChangeAisle, onRena
           <CollapsibleContent>
             <ul className="mt-1 space-y-0.5 text-xs text-muted-foreground">
               {fromRecipes.map((source) => (
-                <li key={source.id}>{source.recipeName}{source.quantity ? ` (${source.quantity})` : ""}</li>
+                <li key={source.id}>{source.recipeName}{source.quantity ? ` (${sourceQuantityText(source.quantity)})` : ""}</li>
               ))}
             </ul>
           </CollapsibleContent>
