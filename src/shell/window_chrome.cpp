@@ -2,6 +2,9 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
+
+#include <gdk/gdkx.h>
 
 #include "embed/resolve.h"
 
@@ -29,8 +32,7 @@ void install_css() {
 }
 
 // The product mark as the page ships it, smallest first: window managers and task bars
-// pick the size they draw. GDK leaves out the sizes that would pass its limit on the
-// window's icon property (the 512 px mark); launchers have that one from the icon theme.
+// pick the size they draw.
 constexpr std::array<std::string_view, 5> kIconFiles = {"/favicon-16x16.png", "/favicon-32x32.png",
                                                         "/apple-touch-icon.png", "/android-chrome-192x192.png",
                                                         "/android-chrome-512x512.png"};
@@ -51,6 +53,34 @@ GList* shipped_icons(const embed::FileTable& files) {
   return icons;
 }
 
+// GDK leaves out of the X window's icon property whatever passes 262,144 values, the
+// 512 px mark among them; the property is written here whole once GTK has written its
+// own. Other display servers take the icon from the installed theme.
+void write_whole_icon_property(GtkWidget* widget, gpointer icons_ptr) {
+  auto* icons = static_cast<GList*>(icons_ptr);
+  GdkWindow* surface = gtk_widget_get_window(widget);
+  if (!surface || !GDK_IS_X11_WINDOW(surface)) return;
+  std::vector<gulong> data;
+  for (GList* at = icons; at; at = at->next) {
+    GdkPixbuf* icon = GDK_PIXBUF(at->data);
+    GdkPixbuf* rgba = gdk_pixbuf_get_has_alpha(icon) ? GDK_PIXBUF(g_object_ref(icon)) : gdk_pixbuf_add_alpha(icon, FALSE, 0, 0, 0);
+    const int width = gdk_pixbuf_get_width(rgba), height = gdk_pixbuf_get_height(rgba);
+    const int stride = gdk_pixbuf_get_rowstride(rgba);
+    const guchar* pixels = gdk_pixbuf_read_pixels(rgba);
+    data.push_back(width);
+    data.push_back(height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const guchar* p = pixels + y * stride + x * 4;
+        data.push_back((gulong{p[3]} << 24) | (gulong{p[0]} << 16) | (gulong{p[1]} << 8) | gulong{p[2]});
+      }
+    g_object_unref(rgba);
+  }
+  gdk_property_change(surface, gdk_atom_intern_static_string("_NET_WM_ICON"), gdk_atom_intern_static_string("CARDINAL"),
+                      32, GDK_PROP_MODE_REPLACE, reinterpret_cast<const guchar*>(data.data()),
+                      static_cast<gint>(data.size()));
+}
+
 }  // namespace
 
 void dress_window(GtkWindow* window, GtkWidget* content, const WindowSettings& settings,
@@ -65,7 +95,9 @@ void dress_window(GtkWindow* window, GtkWidget* content, const WindowSettings& s
 
   if (GList* icons = shipped_icons(context.files)) {
     gtk_window_set_icon_list(window, icons);
-    g_list_free_full(icons, g_object_unref);
+    g_signal_connect_data(window, "realize", G_CALLBACK(write_whole_icon_property), icons,
+                          [](gpointer list, GClosure*) { g_list_free_full(static_cast<GList*>(list), g_object_unref); },
+                          G_CONNECT_AFTER);
   } else {
     // A page without the picture files (a test page) gets the drawn mark.
     GBytes* pixels = g_bytes_new(context.default_icon.data(), context.default_icon.size());

@@ -66,7 +66,7 @@ const rightClickAt = async ([x, y]: [number, number]) => {
 };
 
 describe("the desktop window's own services", () => {
-  test("the window carries the icon in each size the program ships that fits the window's icon property", async () => {
+  test("the window carries the icon in each size the program ships", async () => {
     // The application's own page, which ships the pictures.
     const own = launch(display, PROBE);
     try {
@@ -77,9 +77,7 @@ describe("the desktop window's own services", () => {
       // Only the headings: the pixels of the largest icon alone run to megabytes of text.
       const headings = await run(display.env, "sh", ["-c", `xprop -len 100000000 -id ${id} _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)'`]);
       const sizes = [...headings.matchAll(/Icon \((\d+) x (\d+)\)/g)].map((m) => `${m[1]}x${m[2]}`);
-      // GDK leaves out what would pass 262,144 values in the property: the 512-pixel
-      // mark reaches launchers through the icon theme instead.
-      expect(sizes).toEqual(["16x16", "32x32", "180x180", "192x192"]);
+      expect(sizes).toEqual(["16x16", "32x32", "180x180", "192x192", "512x512"]);
     } finally {
       await own.stop();
     }
@@ -154,17 +152,24 @@ describe("the desktop window's own services", () => {
       d.click(await d.find(() => d.byText("button", "Cook")));
       d.click(await d.find(() => document.querySelector('[aria-label="Go to step 2"]')));`);
     // The cook's own click: the web view lets sound start only from a user action.
-    // Where it is once the steps have slid into place.
-    const chip = await page.run<[number, number]>(`const button = await d.find(() => d.byText('[data-slot="step-page"][aria-hidden="false"] button', "2 seconds"));
-      const box = await d.find(() => {
-        const now = button.getBoundingClientRect();
-        return now.left >= 0 && now.right <= innerWidth && now.width > 0 && now;
-      });
-      return [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)];`);
-    // A click the web view takes before it has drawn the step may go nowhere: click until a timer runs.
+    // Where it is once the steps have slid into place and the screen stopped moving.
+    const chipNow = () =>
+      page.run<[number, number]>(`const button = await d.find(() => d.byText('[data-slot="step-page"][aria-hidden="false"] button', "2 seconds"));
+        const place = () => {
+          const box = button.getBoundingClientRect();
+          return box.left >= 0 && box.right <= innerWidth && box.width > 0 && [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)];
+        };
+        let last = null;
+        return await d.find(() => {
+          const now = place();
+          const still = now && last && now[0] === last[0] && now[1] === last[1];
+          last = now;
+          return still && now;
+        });`);
     await page.run(`window.__presses = [];
-      document.addEventListener("pointerdown", (event) => window.__presses.push(event.target.outerHTML.slice(0, 80)), true);`);
+      document.addEventListener("pointerdown", (event) => window.__presses.push(event.clientX + "," + event.clientY + " " + event.target.outerHTML.slice(0, 80)), true);`);
     await until(async () => {
+      const chip = await chipNow();
       await xdotool(display, "mousemove", "--window", window, String(chip[0] - 40), String(chip[1] + 40));
       await sleep(200);
       await xdotool(display, "mousemove", "--window", window, String(chip[0]), String(chip[1]));
@@ -254,7 +259,7 @@ describe("the desktop window's own services", () => {
       expect(summary).toContain("Successfully imported 1 recipes");
       await page.run(`d.click(d.byText('[role="dialog"] button', "Done"));
         location.hash = "#/recipes";
-        await d.find(() => d.byText('[data-slot="recipe-card"] h3', "Dropped soup"));`);
+        await d.find(() => d.byText('[data-slot="recipe-card"] *', "Dropped soup"));`);
     } finally {
       source.kill();
     }
