@@ -11,6 +11,23 @@ export default defineConfig({
     outDir: "../dist/web",
     emptyOutDir: true,
     target: "es2022",
+    rolldownOptions: {
+      // The bundler's note on how long plugins took depends on the machine's load, not on the
+      // page: a busy machine printed it on every build.
+      checks: { bundlerTimings: false },
+      output: {
+        // The libraries every screen stands on, in chunks of their own beside the entry: the
+        // same bytes load at start, but no one file passes the bundler's 500 kB warning, and
+        // they change less often than the page's own code.
+        codeSplitting: {
+          groups: [
+            { name: "react", test: /node_modules[\\/](react|react-dom|scheduler)[\\/]/ },
+            { name: "ui-kit", test: /node_modules[\\/](radix-ui|@radix-ui)[\\/]/ },
+            { name: "libraries", test: /node_modules[\\/](react-router|react-virtuoso|sonner|flexsearch|kysely|msgpackr|@noble|@scure)[\\/]/ },
+          ],
+        },
+      },
+    },
   },
   worker: { format: "es" },
   optimizeDeps: { exclude: ["@sqlite.org/sqlite-wasm"] },
