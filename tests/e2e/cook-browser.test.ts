@@ -101,7 +101,7 @@ describe("cook mode", () => {
     await panel.getByRole("button", { name: "Increase servings" }).click();
     await panel.getByRole("button", { name: "Increase servings" }).click();
     expect(await panel.textContent()).toContain("2x → 4x");
-    expect(await panel.textContent()).toContain("4 Onions");
+    expect(await panel.textContent()).toContain("4 onions");
 
     await page.reload();
     await expect.poll(() => shownStep(page).textContent()).toContain("Step 2 of 3");

@@ -60,7 +60,7 @@ describe("the cook-mode screen", () => {
     for (let i = 0; i < 4; i++) act(() => button("Decrease servings").click());
     expect(container.querySelector('[data-slot="servings"]')?.textContent).toBe("1");
     expect(text()).toContain("4x → 1x");
-    expect(text()).toContain("½ cup Flour");
+    expect(text()).toContain("½ cup flour");
   });
 
   it("goes on with the arrow key and leaves with Escape", () => {

@@ -8,12 +8,20 @@ describe("servings", () => {
     });
 
   it.each([
-    ["2 cups flour, sifted", 4, 8, "4 cup Flour (sifted)"],
-    ["1/2 tsp salt", 4, 6, "¾ tsp Salt"],
-    ["3 eggs", 4, 2, "1½ Eggs"],
-    ["1 T sugar", 4, 6, "1½ tbsp Sugar"],
-    ["2-3 cups stock", 4, 8, "6 cup Stock"],
-    ["1 (14 oz) can diced tomatoes", 2, 3, "1½ can Diced tomatoes"],
+    // Only the amount changes; the rest stays as written, the unit word agreeing with it.
+    ["2 cups flour, sifted", 4, 8, "4 cups flour, sifted"],
+    ["1/2 tsp salt", 4, 6, "¾ tsp salt"],
+    ["3 eggs", 4, 2, "1½ eggs"],
+    ["1 T sugar", 4, 6, "1½ T sugar"],
+    ["2-3 cups stock", 4, 8, "6 cups stock"],
+    ["1 (14 oz) can diced tomatoes", 2, 3, "1½ (14 oz) cans diced tomatoes"],
+    ["1 (28 oz) can Crushed Tomatoes", 2, 3, "1½ (28 oz) cans Crushed Tomatoes"],
+    ["1 1/2 cups milk", 3, 1, "½ cup milk"],
+    ["1½ cups milk", 3, 4, "2 cups milk"],
+    ["2 pinches salt", 2, 1, "1 pinch salt"],
+    ["1 pinch salt", 1, 3, "3 pinches salt"],
+    ["1 tomato", 1, 2, "2 tomato"],
+    // An amount that does not open the line: rebuilt from the parsed parts.
     ["Flour 200 g, sifted", 4, 6, "300 g Flour"],
     ["Salt to taste", 4, 8, "Salt to taste"],
     ["For the sauce:", 4, 8, "For the sauce:"],
