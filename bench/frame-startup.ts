@@ -16,60 +16,14 @@ import { execFileSync, spawn } from "node:child_process";
 import { createInterface } from "node:readline";
 import { ROOT, launch, scriptFile, sleep, startDisplay, type Display } from "../tests/e2e/host/harness";
 import { buildProbeWithPage } from "../tests/e2e/host/pageProbe";
+import { bareWindowBinary, treeMemory, type TreeMemory } from "./processMemory";
 
 const STARTS = 5;
 const restMs = 8000;
 const load = () => os.loadavg().map((l) => l.toFixed(1)).join(", ");
-const mib = (kib: number) => `${(kib / 1024).toFixed(0)} MiB`;
+const mib = (value: number) => `${value.toFixed(0)} MiB`;
 
-interface Memory {
-  readonly rss: number;
-  readonly pss: number;
-  readonly processes: number;
-}
-
-/** RSS and PSS in KiB summed over a process and all it started (the web views' processes). */
-const memoryOf = (root: number): Memory => {
-  const children = new Map<number, number[]>();
-  for (const entry of fs.readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${entry}/stat`, "utf8");
-      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      children.set(parent, [...(children.get(parent) ?? []), Number(entry)]);
-    } catch {
-      // ended meanwhile
-    }
-  }
-  let rss = 0;
-  let pss = 0;
-  let processes = 0;
-  for (const queue = [root]; queue.length; ) {
-    const pid = queue.pop()!;
-    queue.push(...(children.get(pid) ?? []));
-    try {
-      const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
-      rss += Number(/^Rss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
-      pss += Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
-      processes++;
-    } catch {
-      // ended meanwhile
-    }
-  }
-  return { rss, pss, processes };
-};
-
-/** The bare window, built on first use. */
-const bareWindow = (() => {
-  const binary = path.join(ROOT, "build/bench/bare-window");
-  const source = path.join(ROOT, "bench/bare-window/bare_window.c");
-  if (!fs.existsSync(binary) || fs.statSync(binary).mtimeMs < fs.statSync(source).mtimeMs) {
-    fs.mkdirSync(path.dirname(binary), { recursive: true });
-    const flags = execFileSync("pkg-config", ["--cflags", "--libs", "gtk+-3.0", "webkit2gtk-4.1"]).toString().trim().split(/\s+/);
-    execFileSync("cc", [source, "-o", binary, ...flags]);
-  }
-  return binary;
-})();
+const bareWindow = bareWindowBinary();
 
 /** Starts the bare window, waits for its first script, optionally looks at it, and ends it. */
 const startBare = async <T,>(display: Display, atRest?: (pid: number) => Promise<T>) => {
@@ -166,17 +120,17 @@ try {
 // Memory at rest with an empty library: a fresh home, the window left alone for a while.
 const empty = await startDisplay();
 try {
-  const rows: Array<{ morvel: Memory; bare: Memory }> = [];
+  const rows: Array<{ morvel: TreeMemory; bare: TreeMemory }> = [];
   for (let i = 0; i < 2; i++) {
     const bareRun = await startBare(empty, async (pid) => {
       await sleep(restMs);
-      return memoryOf(pid);
+      return treeMemory(pid);
     });
     const program = launch(empty, probe, [], { dbus: false });
     try {
       await program.waitForEvent("morvel://page-started", 30_000);
       await sleep(restMs);
-      rows.push({ morvel: memoryOf(program.child.pid!), bare: bareRun.atRest! });
+      rows.push({ morvel: treeMemory(program.child.pid!), bare: bareRun.atRest! });
     } finally {
       await program.stop();
     }
@@ -184,9 +138,9 @@ try {
   console.log(`load ${load()}`);
   for (const { morvel, bare: b } of rows)
     console.log(
-      `memory at rest, empty library: Morvel RSS ${mib(morvel.rss)} (PSS ${mib(morvel.pss)}) in ${morvel.processes} processes, ` +
-        `bare window RSS ${mib(b.rss)} (PSS ${mib(b.pss)}) = ${(morvel.rss / b.rss).toFixed(2)}× RSS, ` +
-        `${(morvel.pss / b.pss).toFixed(2)}× PSS (aim: ≤ 1.2×)`,
+      `memory at rest, empty library: Morvel RSS ${mib(morvel.rssMiB)} (PSS ${mib(morvel.pssMiB)}) in ${morvel.processes} processes, ` +
+        `bare window RSS ${mib(b.rssMiB)} (PSS ${mib(b.pssMiB)}) = ${(morvel.rssMiB / b.rssMiB).toFixed(2)}× RSS, ` +
+        `${(morvel.pssMiB / b.pssMiB).toFixed(2)}× PSS (aim: ≤ 1.2×)`,
     );
 } finally {
   await empty.stop();

@@ -4,7 +4,7 @@
  * RSS and PSS summed from /proc.
  */
 import { execFileSync } from "node:child_process";
-import { existsSync, readFileSync, readdirSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, readdirSync, statSync } from "node:fs";
 import path from "node:path";
 import { launch, type Display } from "../tests/e2e/host/harness";
 
@@ -52,16 +52,21 @@ export const treeMemory = (root: number): TreeMemory => {
   return { processes: pids.length, rssMiB: rss / 1024, pssMiB: pss / 1024 };
 };
 
-const bareSource = path.resolve(import.meta.dirname, "bare-window.c");
-const bareBinary = path.resolve(import.meta.dirname, "../build/bench-bare-window");
+/** The bare window (bench/bare-window/bare_window.c), built on first use and after it changes. */
+export const bareWindowBinary = (): string => {
+  const source = path.resolve(import.meta.dirname, "bare-window/bare_window.c");
+  const binary = path.resolve(import.meta.dirname, "../build/bench/bare-window");
+  if (!existsSync(binary) || statSync(binary).mtimeMs < statSync(source).mtimeMs) {
+    mkdirSync(path.dirname(binary), { recursive: true });
+    const flags = execFileSync("pkg-config", ["--cflags", "--libs", "gtk+-3.0", "webkit2gtk-4.1"], { encoding: "utf8" }).trim().split(/\s+/);
+    execFileSync("cc", ["-O2", "-o", binary, source, ...flags]);
+  }
+  return binary;
+};
 
 /** Starts the bare window on the display, waits until its page has run, and measures it. */
 export const bareWindowMemory = async (display: Display, settleMs = 5000): Promise<TreeMemory> => {
-  if (!existsSync(bareBinary)) {
-    const flags = execFileSync("pkg-config", ["--cflags", "--libs", "gtk+-3.0", "webkit2gtk-4.1"], { encoding: "utf8" }).trim().split(/\s+/);
-    execFileSync("cc", ["-O2", "-o", bareBinary, bareSource, ...flags]);
-  }
-  const bare = launch(display, bareBinary);
+  const bare = launch(display, bareWindowBinary());
   try {
     await new Promise((resolve) => setTimeout(resolve, settleMs));
     return treeMemory(bare.child.pid!);
