@@ -24,11 +24,12 @@ export const MagazineRecipePage = ({ recipe, pageNumber, onClick, onAddToGroceri
   const method = useMemo(() => (recipe.method ? sanitizeMethodHtml(recipe.method) : ""), [recipe.method]);
   const images = usePictures(recipe.pictureIds);
   const time = recipe.totalTime || recipe.cookTime || recipe.prepTime;
+  // The page's text ends above the page dots, which sit in the strip left free at the bottom.
   return (
     <article
       data-slot="magazine-recipe-page"
       onClick={onClick}
-      className="flex size-full cursor-pointer flex-col overflow-y-auto lg:flex-row lg:overflow-hidden"
+      className="flex h-[calc(100%-3.5rem-env(safe-area-inset-bottom,0px))] w-full cursor-pointer flex-col overflow-y-auto lg:h-full lg:flex-row lg:overflow-hidden"
     >
       <div className="relative aspect-square w-full shrink-0 lg:aspect-auto lg:h-full lg:w-1/2">
         <ImageCollage images={images} title={recipe.title} className="size-full" />
@@ -43,7 +44,7 @@ export const MagazineRecipePage = ({ recipe, pageNumber, onClick, onAddToGroceri
         </span>
         <div className="pointer-events-none absolute inset-x-0 top-0 h-(--safe-top) bg-gradient-to-b from-background/80 to-transparent lg:hidden" />
       </div>
-      <div className="flex-1 px-6 pt-5 pb-24 sm:px-10 lg:overflow-y-auto lg:pt-[calc(var(--safe-top)+2rem)]">
+      <div className="flex-1 px-6 pt-5 pb-8 sm:px-10 lg:mb-[calc(3.5rem+env(safe-area-inset-bottom,0px))] lg:overflow-y-auto lg:pt-[calc(var(--safe-top)+2rem)]">
         <div className="flex items-center gap-4 text-sm text-muted-foreground">
           {recipe.rating > 0 ? (
             <span className="flex items-center gap-1">
