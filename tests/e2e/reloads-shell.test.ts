@@ -80,7 +80,7 @@ const shownMnemonic = async (page: DrivenPage): Promise<string> => {
   await goTo(page, "/settings", '[data-slot="settings-page"]');
   return page.run(`
     d.click(await d.find(() => d.byText("button", "Show Mnemonic")));
-    const field = await d.find(() => document.querySelector('input[aria-label="Mnemonic"]'));
+    const field = await d.find(() => document.querySelector('[aria-label="Mnemonic"]'));
     return await d.find(() => field.value.split(" ").length === 24 && field.value);`);
 };
 
@@ -114,7 +114,7 @@ describe("reloads in the desktop window", () => {
     expect(before).not.toBe(words);
     await second.page.run(`${watchOverlay}
       d.click(await d.find(() => d.byText("button", "Enter Mnemonic Manually")));
-      d.type(await d.find(() => document.querySelector('input[aria-label="Mnemonic phrase"]')), ${JSON.stringify(`  ${words} `)});
+      d.type(await d.find(() => document.querySelector('[aria-label="Mnemonic phrase"]')), ${JSON.stringify(`  ${words} `)});
       d.click(await d.find(() => { const b = d.byText("button", "Sync with this Mnemonic"); return b && !b.disabled && b; }));
       const sync = await d.find(() => d.byText('[role="alertdialog"] button', "Sync Now"));
       // Answered before the click's reload can cut the answer off.
