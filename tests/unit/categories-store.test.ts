@@ -88,8 +88,9 @@ describe("categories in the store", () => {
     const inQuick = live(recipeIdsInCategoryQuery(db, quick));
     const links = live(recipeCategoryLinksQuery(db, recipe));
     await settle();
-    expect([inSoups().length, inQuick().length, links().map((row) => row["categoryId"])]).toEqual([1, 1, [soups, quick]]);
-    unlinkRecipeFromCategory(db, links()[0]!["id"] as never);
+    // Both links are made in one task, so they may share their creation time: compared as a set.
+    expect([inSoups().length, inQuick().length, links().map((row) => row["categoryId"]).sort()]).toEqual([1, 1, [soups, quick].sort()]);
+    unlinkRecipeFromCategory(db, links().find((row) => row["categoryId"] === soups)!["id"] as never);
     await settle();
     expect([inSoups().length, inQuick().length]).toEqual([0, 1]);
   });
