@@ -113,7 +113,9 @@ export async function startDisplay(options: { windowManager?: boolean } = {}): P
           await ended(wm);
         }
         await stopHolder();
-        rmSync(home, { recursive: true, force: true });
+        // A web process of the program may still be writing its shader cache for a moment after
+        // the program ended: try the removal again rather than fail the suite on it.
+        rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
       },
     };
   }
