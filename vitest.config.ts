@@ -13,6 +13,7 @@ export default defineConfig({
           testTimeout: 60_000,
           hookTimeout: 60_000,
           setupFiles: ["tests/unit/slowMachine.setup.ts"],
+          expect: { poll: { timeout: 20_000 } },
         },
       },
       {
@@ -25,6 +26,9 @@ export default defineConfig({
           fileParallelism: false,
           testTimeout: 120_000,
           hookTimeout: 120_000,
+          // expect.poll gives up after 1 s unless told otherwise; a page on a busy 2-core machine
+          // can take longer to show what a test waits for.
+          expect: { poll: { timeout: 20_000 } },
         },
       },
     ],

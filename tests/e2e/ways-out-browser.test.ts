@@ -186,7 +186,8 @@ describe("at the phone width", () => {
     await shoot(page, "sheet-close-390");
     await sheet(page).getByRole("button", { name: "Close recipe" }).click();
     await expect.poll(() => sheet(page).count()).toBe(0);
-    expect(new URL(page.url()).searchParams.has("recipeId")).toBe(false);
+    // The sheet takes the recipe out of the address as it closes, which may come a moment later.
+    await expect.poll(() => new URL(page.url()).searchParams.has("recipeId")).toBe(false);
 
     await page.goto(`${served.origin}/magazines`);
     const magazine = page.locator('[data-slot="magazine-card"]', { has: page.getByRole("heading", { name: "Recently Added", exact: true }) });
