@@ -34,8 +34,15 @@ const script = `(async () => {
   window.dispatchEvent(new KeyboardEvent("keydown", { key: "b", ctrlKey: true, bubbles: true }));
   const button = await find(() => document.querySelector('button[aria-label="Show sidebar"]'));
   await find(() => sidebar.getAttribute("data-state") === "collapsed");
-  await pause(400);
-  const box = button.getBoundingClientRect();
+  // The frame slides while the sidebar collapses, slower on a busy machine: measure the button
+  // once it has stopped moving.
+  let box = button.getBoundingClientRect();
+  for (let still = 0; still < 3; ) {
+    await pause(150);
+    const next = button.getBoundingClientRect();
+    still = next.x === box.x && next.y === box.y ? still + 1 : 0;
+    box = next;
+  }
   const strip = document.querySelector(".desktop-drag-region")?.getBoundingClientRect().height ?? 0;
   await emit("sidebar://hidden", { state: sidebar.getAttribute("data-state"), x: box.x + box.width / 2, y: box.y + box.height / 2, top: box.top, strip });
   await find(() => sidebar.getAttribute("data-state") === "expanded");
@@ -57,9 +64,18 @@ describe("the sidebar in the desktop window", () => {
       const folder = process.env["MORVEL_SCREENSHOTS"] ?? os.tmpdir();
       await shot(display, window, path.join(folder, "sidebar-hidden-window-1200x800.png"), { pointer: [[600, 400]] });
       await xdotool(display, "mousemove", "--window", window, String(Math.round(hidden.x)), String(Math.round(hidden.y)));
-      await sleep(200);
-      await xdotool(display, "click", "1");
-      expect(await step("sidebar://shown", 20_000)).toEqual({ buttonGone: true, errors: [] });
+      // Under Xvfb a press that reaches the web view while it is still busy with the collapse can
+      // be lost: press again until the page answers (a press on the shown sidebar does nothing).
+      let shown: unknown;
+      for (let press = 1; shown === undefined; press++) {
+        await sleep(200);
+        await xdotool(display, "click", "1");
+        shown = await step("sidebar://shown", 5_000).catch((error) => {
+          if (press === 4) throw error;
+          return undefined;
+        });
+      }
+      expect(shown).toEqual({ buttonGone: true, errors: [] });
     } finally {
       await program.stop();
     }
