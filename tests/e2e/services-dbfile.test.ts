@@ -52,7 +52,9 @@ describe("database file store in the desktop shell", () => {
     const file = findFile(display.home, "darvo1.db");
     expect(file).toBeDefined();
     expect(path.basename(path.dirname(file!))).toBe("Darvo");
-    const cli = execFileSync("sqlite3", [file!, "select count(*) from recipe; pragma integrity_check;"]).toString();
+    // The program holds the file's locks until its last process has ended, which can be a
+    // moment after it was stopped: the command line waits for them like any SQLite program.
+    const cli = execFileSync("sqlite3", ["-cmd", ".timeout 30000", file!, "select count(*) from recipe; pragma integrity_check;"]).toString();
     expect(cli.trim().split("\n")).toEqual(["1000", "ok"]);
   });
 });
