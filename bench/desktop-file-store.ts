@@ -5,8 +5,8 @@
 // write-ahead log, full sync.
 //   npx tsx bench/desktop-file-store.ts [oneRowRuns] [thousandRowRuns]
 import path from "node:path";
-import { PROBE, launch, scriptFile, startDisplay } from "../tests/e2e/host/harness";
-import { dbFilePageScript } from "../tests/e2e/services-dbfile/pageScript";
+import { launch, scriptFile, startDisplay } from "../tests/e2e/host/harness";
+import { buildDbFileProbe, dbFilePageScript } from "../tests/e2e/services-dbfile/pageScript";
 import type { Task } from "../tests/e2e/services-dbfile/worker";
 import { withChromiumPage } from "./fixturePageRuns";
 
@@ -14,9 +14,10 @@ const task: Task = { op: "bench", small: Number(process.argv[2] ?? 50), large: N
 type Figures = { ok: boolean; oneRowMs?: number; thousandRowsMs?: number; error?: string };
 
 const inShell = async (): Promise<Figures> => {
+  const probe = await buildDbFileProbe();
   const display = await startDisplay();
   try {
-    const program = launch(display, PROBE, ["--script", scriptFile(display, await dbFilePageScript(task))]);
+    const program = launch(display, probe, ["--script", scriptFile(display, await dbFilePageScript(task))]);
     try {
       return (await program.waitForEvent("probe://dbfile", 600_000)) as Figures;
     } finally {

@@ -5,13 +5,15 @@ import { execFileSync } from "node:child_process";
 import { readdirSync, statSync } from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { PROBE, launch, scriptFile, startDisplay, type Display } from "./host/harness";
-import { dbFilePageScript } from "./services-dbfile/pageScript";
+import { launch, scriptFile, startDisplay, type Display } from "./host/harness";
+import { buildDbFileProbe, dbFilePageScript } from "./services-dbfile/pageScript";
 
 let display: Display;
+let probe = "";
 beforeAll(async () => {
+  probe = await buildDbFileProbe();
   display = await startDisplay();
-});
+}, 900_000);
 afterAll(async () => {
   await display?.stop();
 });
@@ -29,7 +31,7 @@ const findFile = (dir: string, name: string): string | undefined => {
 };
 
 const runTask = async (script: string) => {
-  const program = launch(display, PROBE, ["--script", scriptFile(display, script)]);
+  const program = launch(display, probe, ["--script", scriptFile(display, script)]);
   try {
     const answer = await program.waitForEvent("probe://dbfile", 60_000);
     const refusals = await program.waitForEvent("probe://refusals", 20_000);

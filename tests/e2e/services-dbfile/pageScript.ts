@@ -2,10 +2,18 @@
 // a bundle (the page's own files hold no test code) and reports what the
 // worker answers, and what the endpoint says to requests it must refuse.
 import path from "node:path";
+import { buildProbeWithPage } from "../host/pageProbe";
 import { sqliteWasmBase64, workerBundle } from "../host/workerBundle";
 import type { Task } from "./worker";
 
 const worker = () => workerBundle(path.join(import.meta.dirname, "worker.ts"));
+
+/**
+ * A probe serving a page without the application, so the script's worker is
+ * the only one on the store's file.
+ */
+export const buildDbFileProbe = (): Promise<string> =>
+  buildProbeWithPage(path.join(import.meta.dirname, "page"), "services-dbfile");
 
 /** The script emits "probe://dbfile" with the worker's answer, and "probe://refusals". */
 export const dbFilePageScript = async (task: Task): Promise<string> => `
