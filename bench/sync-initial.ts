@@ -11,49 +11,22 @@
 import { execSync, spawn } from "node:child_process";
 import { createInterface } from "node:readline";
 import { monitorEventLoopDelay } from "node:perf_hooks";
-import type { DbChange } from "../web/store/types/DbChange";
-import { createId, idToIdBytes } from "../web/store/types/Id";
+import { idToIdBytes } from "../web/store/types/Id";
 import { createRandomBytes } from "../web/store/types/Random";
-import { timestampToBytes, type Counter, type Millis, type NodeId, type Timestamp } from "../web/store/timestamps/Timestamp";
-import { encryptChange } from "../web/store/sync/ChangeEncryption";
 import { createAppOwner, createOwnerSecret } from "../web/store/sync/OwnerKeys";
-import { createSymmetricCrypto } from "../web/store/sync/SymmetricCrypto";
 import { getOrThrow } from "../web/store/types/Result";
 import { sqlStatement } from "../web/store/sql/Sql";
 import { createTestDevice, waitFor } from "../tests/relay/TestDevice";
 import { startTestRelay } from "../tests/relay/TestRelay";
+import { encryptedRecipeChanges } from "./encryptedRecipeChanges";
 
 const randomBytes = createRandomBytes();
-const crypto = createSymmetricCrypto(randomBytes);
-
-/** One recipe row of five columns per change, as an import would write them. */
-const recipeChanges = (owner: ReturnType<typeof createAppOwner>, count: number) => {
-  const nodeId = "00000000000000bb" as NodeId;
-  const start = Date.now() - 3_600_000;
-  return Array.from({ length: count }, (_, i) => {
-    const timestamp: Timestamp = { millis: (start + Math.floor(i / 4)) as Millis, counter: (i % 4) as Counter, nodeId };
-    const change = {
-      table: "recipes",
-      id: createId(randomBytes),
-      values: {
-        title: `Recipe number ${i}`,
-        rating: i % 11,
-        description: "A simple dish for a weeknight, ready in half an hour.",
-        servings: "4",
-        sourceUrl: `https://example.org/recipes/${i}`,
-      },
-      isInsert: true,
-      isDelete: null,
-    } as unknown as DbChange;
-    return { timestamp: timestampToBytes(timestamp), change: encryptChange(crypto, { timestamp, change }, owner.encryptionKey) };
-  });
-};
 
 /** In the relay's process: holds `count` changes for the owner of `secret` and prints its address. */
 const serveRelay = async (count: number, secret: Uint8Array) => {
   const owner = createAppOwner(secret as Parameters<typeof createAppOwner>[0]);
   const relay = await startTestRelay();
-  relay.core.storage.insert(idToIdBytes(owner.id), recipeChanges(owner, count));
+  relay.core.storage.insert(idToIdBytes(owner.id), encryptedRecipeChanges(randomBytes, owner, count, 4));
   console.log(relay.url);
   process.stdin.resume();
   process.stdin.on("end", () => void relay.stop().then(() => process.exit(0)));

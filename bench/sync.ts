@@ -4,13 +4,9 @@
  * from the test relay into an empty device over loopback.
  * Run: npx tsx bench/sync.ts
  */
-import type { DbChange } from "../web/store/types/DbChange";
-import { createId, idToIdBytes } from "../web/store/types/Id";
+import { idToIdBytes } from "../web/store/types/Id";
 import { createRandomBytes } from "../web/store/types/Random";
-import { timestampToBytes, type Counter, type Millis, type NodeId, type Timestamp } from "../web/store/timestamps/Timestamp";
-import { encryptChange } from "../web/store/sync/ChangeEncryption";
 import { createAppOwner, createOwnerSecret } from "../web/store/sync/OwnerKeys";
-import { createSymmetricCrypto } from "../web/store/sync/SymmetricCrypto";
 import {
   createMemoryClient,
   fakeChange,
@@ -22,6 +18,7 @@ import {
 import { createRelayCore } from "../tests/relay/RelayCore";
 import { createTestDevice, waitFor } from "../tests/relay/TestDevice";
 import { startTestRelay } from "../tests/relay/TestRelay";
+import { encryptedRecipeChanges } from "./encryptedRecipeChanges";
 
 const randomBytes = createRandomBytes();
 const owner = createAppOwner(createOwnerSecret(randomBytes));
@@ -57,29 +54,7 @@ const row = (label: string, figures: ExchangeFigures) =>
 
 const initialSync = async (count: number): Promise<number> => {
   const relay = await startTestRelay();
-  const crypto = createSymmetricCrypto(randomBytes);
-  const nodeId = "00000000000000bb" as NodeId;
-  const start = Date.now() - 3_600_000;
-  relay.core.storage.insert(
-    ownerBytes,
-    Array.from({ length: count }, (_, i) => {
-      const timestamp: Timestamp = { millis: (start + i) as Millis, counter: 0 as Counter, nodeId };
-      const change = {
-        table: "recipes",
-        id: createId(randomBytes),
-        values: {
-          title: `Recipe number ${i}`,
-          rating: i % 11,
-          description: "A simple dish for a weeknight, ready in half an hour.",
-          servings: "4",
-          sourceUrl: `https://example.org/recipes/${i}`,
-        },
-        isInsert: true,
-        isDelete: null,
-      } as unknown as DbChange;
-      return { timestamp: timestampToBytes(timestamp), change: encryptChange(crypto, { timestamp, change }, owner.encryptionKey) };
-    }),
-  );
+  relay.core.storage.insert(ownerBytes, encryptedRecipeChanges(randomBytes, owner, count));
   const started = performance.now();
   const device = await createTestDevice(owner, relay.url);
   await waitFor(() => device.historySize() >= count * 6, 120_000, "the initial sync");
