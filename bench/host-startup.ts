@@ -8,8 +8,7 @@
 import { execFileSync, spawn } from "node:child_process";
 import path from "node:path";
 import { performance } from "node:perf_hooks";
-import { createInterface } from "node:readline";
-import { PROBE, PROGRAM, ROOT, launch, scriptFile, startDisplay, type Display } from "../tests/e2e/host/harness";
+import { PROBE, PROGRAM, ROOT, launch, scriptFile, startDisplay, startSessionBus, type Display } from "../tests/e2e/host/harness";
 
 const STARTS = 5;
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
@@ -37,10 +36,9 @@ const listening = `__MORVEL__.listen("deep-link://new-url", () => {})
 
 /** Starts the program once on a private session bus, then times second starts handing it a link. */
 const secondStarts = async (display: Display): Promise<number[]> => {
-  const bus = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], { stdio: ["ignore", "pipe", "ignore"] });
+  const bus = await startSessionBus(display);
   try {
-    const address = await new Promise<string>((resolve) => createInterface({ input: bus.stdout! }).once("line", resolve));
-    const onBus = { ...display, env: { ...display.env, DBUS_SESSION_BUS_ADDRESS: address.trim() } };
+    const onBus = bus.display;
     const running = launch(onBus, PROBE, ["--script", scriptFile(display, listening)], { dbus: false });
     try {
       await running.waitForEvent("bench://listening", 30_000);
@@ -57,7 +55,7 @@ const secondStarts = async (display: Display): Promise<number[]> => {
       await running.stop();
     }
   } finally {
-    bus.kill();
+    bus.stop();
   }
 };
 

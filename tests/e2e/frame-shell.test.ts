@@ -4,27 +4,25 @@
  * `morvel:` import link given to a second start reaching the running page.
  * Screenshots of the window go to MORVEL_SCREENSHOTS when that is set.
  */
-import { spawn, type ChildProcess } from "node:child_process";
+import { spawn } from "node:child_process";
 import path from "node:path";
-import { createInterface } from "node:readline";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import {
-  PROBE, PROGRAM, findWindow, geometry, launch, run, scriptFile, sleep, startDisplay, until, xdotool,
-  type Display,
+  PROBE, PROGRAM, findWindow, geometry, launch, run, scriptFile, sleep, startDisplay, startSessionBus, until, xdotool,
+  type Display, type SessionBus,
 } from "./host/harness";
 
 let display: Display;
-let bus: ChildProcess;
+let bus: SessionBus;
 let onBus: Display;
 
 beforeAll(async () => {
   display = await startDisplay({ windowManager: true });
-  bus = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], { stdio: ["ignore", "pipe", "ignore"] });
-  const address = await new Promise<string>((resolve) => createInterface({ input: bus.stdout! }).once("line", resolve));
-  onBus = { ...display, env: { ...display.env, DBUS_SESSION_BUS_ADDRESS: address.trim() } };
+  bus = await startSessionBus(display);
+  onBus = bus.display;
 });
 afterAll(async () => {
-  bus?.kill();
+  bus?.stop();
   await display?.stop();
 });
 

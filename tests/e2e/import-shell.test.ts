@@ -9,10 +9,9 @@ import http from "node:http";
 import { execFile, spawn, type ChildProcess } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { createInterface } from "node:readline";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { PROGRAM, findWindow, geometry, launch, scriptFile, sleep, startDisplay, until, xdotool, type Display } from "./host/harness";
+import { PROGRAM, findWindow, geometry, launch, scriptFile, sleep, startDisplay, startSessionBus, until, xdotool, type Display } from "./host/harness";
 import { buildProbeWithPage } from "./host/pageProbe";
 import { paprikaRecipe, zipFiles } from "./importArchive";
 import type { StoredRecipe } from "./import-app/page";
@@ -80,12 +79,6 @@ const helpers = `
   const run = (body) => body().catch((error) => emit("import://failed", String(error) + " " + String(error && error.stack)));
 `;
 
-const onBus = async (display: Display) => {
-  const bus = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], { stdio: ["ignore", "pipe", "ignore"] });
-  const address = await new Promise<string>((resolve) => createInterface({ input: bus.stdout! }).once("line", resolve));
-  return { bus, display: { ...display, env: { ...display.env, DBUS_SESSION_BUS_ADDRESS: address.trim() } } as Display };
-};
-
 // The web view draws through the compositor, so the window is cut from the screen.
 const shoot = async (display: Display, name: string, title = "^Morvel$") => {
   const id = await findWindow(display, title);
@@ -110,7 +103,8 @@ const waitFor = async (running: ReturnType<typeof launch>, event: string, ms = 9
 describe("import in the desktop window", () => {
   test("Import from URL fetches the page and its picture through the shell; a morvel://import link does the same", async () => {
     const plain = await startDisplay({ windowManager: true });
-    const { bus, display } = await onBus(plain);
+    const bus = await startSessionBus(plain);
+    const { display } = bus;
     let second: ChildProcess | undefined;
     const script = scriptFile(
       display,
@@ -187,14 +181,15 @@ describe("import in the desktop window", () => {
     } finally {
       second?.kill();
       await running.stop();
-      bus.kill();
+      bus.stop();
       await plain.stop();
     }
   });
 
   test("Import File through the real file panel", async () => {
     const plain = await startDisplay({ windowManager: true });
-    const { bus, display } = await onBus(plain);
+    const bus = await startSessionBus(plain);
+    const { display } = bus;
     const archive = path.join(display.home, "Family Recipes.paprikarecipes");
     const photo = PHOTO.toString("base64");
     fs.writeFileSync(
@@ -245,7 +240,7 @@ describe("import in the desktop window", () => {
       ]);
     } finally {
       await running.stop();
-      bus.kill();
+      bus.stop();
       await plain.stop();
     }
   });

@@ -8,14 +8,13 @@
  * window at 800x600 with a filled library still offers a way to add a
  * recipe (screenshot in the temporary folder).
  */
-import { spawn, type ChildProcess } from "node:child_process";
+import { spawn } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import path from "node:path";
-import { createInterface } from "node:readline";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { startTestRelay, type TestRelay } from "../relay/TestRelay";
 import os from "node:os";
-import { PROGRAM, findWindow, launch, shot, startDisplay, until, xdotool, type Display, type Running } from "./host/harness";
+import { PROGRAM, findWindow, launch, shot, startDisplay, startSessionBus, until, xdotool, type Display, type Running, type SessionBus } from "./host/harness";
 import { startPageDriver, type DrivenPage, type PageDriver } from "./host/pageDriver";
 import { buildProbeWithPage } from "./host/pageProbe";
 
@@ -24,7 +23,7 @@ let driver: PageDriver;
 let probe = "";
 const displays: Display[] = [];
 const programs: Running[] = [];
-const buses: ChildProcess[] = [];
+const buses: SessionBus[] = [];
 
 beforeAll(async () => {
   [relay, driver] = await Promise.all([startTestRelay(), startPageDriver()]);
@@ -39,7 +38,7 @@ beforeAll(async () => {
 
 afterAll(async () => {
   for (const program of programs) await program.stop();
-  for (const bus of buses) bus.kill();
+  for (const bus of buses) bus.stop();
   for (const display of displays) await display.stop();
   await driver?.stop();
   await relay?.stop();
@@ -52,10 +51,9 @@ afterAll(async () => {
 const openWindow = async (name: string) => {
   const display = await startDisplay();
   displays.push(display);
-  const bus = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], { stdio: ["ignore", "pipe", "ignore"] });
+  const bus = await startSessionBus(display);
   buses.push(bus);
-  const address = await new Promise<string>((resolve) => createInterface({ input: bus.stdout! }).once("line", resolve));
-  const onBus: Display = { ...display, env: { ...display.env, DBUS_SESSION_BUS_ADDRESS: address.trim() } };
+  const onBus = bus.display;
   const scriptPath = path.join(display.home, `${name}.js`);
   writeFileSync(scriptPath, driver.script(name));
   const program = launch(onBus, probe, ["--script", scriptPath], { dbus: false });

@@ -5,22 +5,20 @@ import { execFileSync, spawn, type ChildProcess } from "node:child_process";
 import { mkdtempSync, readFileSync, readdirSync, readlinkSync, rmSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { createInterface } from "node:readline";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { PROBE, PROGRAM, ROOT, launch, scriptFile, sleep, startDisplay, until, type Display } from "./host/harness";
+import { PROBE, PROGRAM, ROOT, launch, scriptFile, sleep, startDisplay, startSessionBus, until, type Display, type SessionBus } from "./host/harness";
 
 let display: Display;
-let bus: ChildProcess;
+let bus: SessionBus;
 let onBus: Display;
 
 beforeAll(async () => {
   display = await startDisplay();
-  bus = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], { stdio: ["ignore", "pipe", "ignore"] });
-  const address = await new Promise<string>((resolve) => createInterface({ input: bus.stdout! }).once("line", resolve));
-  onBus = { ...display, env: { ...display.env, DBUS_SESSION_BUS_ADDRESS: address.trim() } };
+  bus = await startSessionBus(display);
+  onBus = bus.display;
 });
 afterAll(async () => {
-  bus?.kill();
+  bus?.stop();
   await display?.stop();
 });
 

@@ -2,26 +2,24 @@
 // start reaches the running window and asks there whether to sync, the same
 // question a sync link in the page address asks. The page's confirmation box is
 // answered "no" by the test, so nothing is replaced.
-import { spawn, type ChildProcess } from "node:child_process";
-import { createInterface } from "node:readline";
+import { spawn } from "node:child_process";
 import { generateMnemonic } from "@scure/bip39";
 import { wordlist } from "@scure/bip39/wordlists/english.js";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import { syncLinkQuestion } from "../../web/app/DeepLinkHandler";
-import { PROBE, PROGRAM, launch, pagePrelude, scriptFile, sleep, startDisplay, until, type Display } from "./host/harness";
+import { PROBE, PROGRAM, launch, pagePrelude, scriptFile, sleep, startDisplay, startSessionBus, until, type Display, type SessionBus } from "./host/harness";
 
 let display: Display;
-let bus: ChildProcess;
+let bus: SessionBus;
 let onBus: Display;
 
 beforeAll(async () => {
   display = await startDisplay();
-  bus = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], { stdio: ["ignore", "pipe", "ignore"] });
-  const address = await new Promise<string>((resolve) => createInterface({ input: bus.stdout! }).once("line", resolve));
-  onBus = { ...display, env: { ...display.env, DBUS_SESSION_BUS_ADDRESS: address.trim() } };
+  bus = await startSessionBus(display);
+  onBus = bus.display;
 });
 afterAll(async () => {
-  bus?.kill();
+  bus?.stop();
   await display?.stop();
 });
 

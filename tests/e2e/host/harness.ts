@@ -121,6 +121,22 @@ export async function startDisplay(options: { windowManager?: boolean } = {}): P
   }
 }
 
+export interface SessionBus {
+  /** The display with this bus as its session bus. */
+  display: Display;
+  stop(): void;
+}
+
+// A private session bus, on which a second start of the program finds the first.
+export async function startSessionBus(display: Display): Promise<SessionBus> {
+  const bus = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], { stdio: ["ignore", "pipe", "ignore"] });
+  const address = await new Promise<string>((resolve) => createInterface({ input: bus.stdout! }).once("line", resolve));
+  return {
+    display: { ...display, env: { ...display.env, DBUS_SESSION_BUS_ADDRESS: address.trim() } },
+    stop: () => bus.kill(),
+  };
+}
+
 export function run(env: NodeJS.ProcessEnv, command: string, args: string[]): Promise<string> {
   return new Promise((resolve) => {
     execFile(command, args, { env, timeout: 15_000 }, (_error, stdout) => resolve(String(stdout)));
