@@ -12,23 +12,15 @@ import { encryptChange } from "../../web/store/sync/ChangeEncryption";
 import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/OwnerKeys";
 import { decodeProtocolMessage } from "../../web/store/sync/ProtocolMessage";
 import { createProtocolMessageBuilder } from "../../web/store/sync/ProtocolMessageBuilder";
-import {
-  InfiniteUpperBound,
-  MessageType,
-  ProtocolErrorCode,
-  RangeType,
-  SubscriptionFlag,
-  type Fingerprint,
-} from "../../web/store/sync/ProtocolTypes";
+import { MessageType, SubscriptionFlag } from "../../web/store/sync/ProtocolTypes";
 import { maxReceivedMessageSize, oversizedMessage } from "../../web/store/sync/SyncEngine";
 import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
 import { stallWait, syncLinkLimits } from "../../web/store/sync/SyncLink";
 import { timestampToBytes, type Counter, type Millis, type NodeId } from "../../web/store/timestamps/Timestamp";
-import { countedSockets, settled } from "../relay/CountedSockets";
-import { createFakeClock, type FakeClock, type RelayHandler } from "../relay/MemoryLink";
+import { startClockedDevice, type ClockedDevice } from "../relay/ClockedDevice";
+import type { RelayHandler } from "../relay/MemoryLink";
+import { neverConvergingAnswer } from "../relay/NeverConverging";
 import { createRelayCore, type RelayCore, type RelayPeer } from "../relay/RelayCore";
-import { createTestDevice, waitFor, type TestDevice } from "../relay/TestDevice";
-import { startTestRelay, type TestRelay } from "../relay/TestRelay";
 
 const randomBytes = createRandomBytes();
 const crypto = createSymmetricCrypto(randomBytes);
@@ -58,18 +50,8 @@ const scriptedRelay = (mood: Mood): ScriptedRelay => {
         if (message.messages.length === 0) core.handle(bytes, from);
         return;
       }
-      // Never converging: changes go nowhere, and every range is answered with one that matches nothing.
-      if (message.ranges.length === 0) return;
-      const builder = createProtocolMessageBuilder(message.ownerId, {
-        messageType: MessageType.Response,
-        errorCode: ProtocolErrorCode.NoError,
-      });
-      builder.addRange({
-        type: RangeType.Fingerprint,
-        upperBound: InfiniteUpperBound,
-        fingerprint: randomBytes.create(12) as Fingerprint,
-      });
-      from.send(builder.unwrap());
+      const answer = neverConvergingAnswer(bytes);
+      if (answer) from.send(answer);
     },
     disconnect: (peer) => core.disconnect(peer),
   };
@@ -82,37 +64,16 @@ afterEach(async () => {
   cleanup = [];
 });
 
-interface Setup {
-  readonly owner: AppOwner;
-  readonly relay: TestRelay<ScriptedRelay>;
-  readonly clock: FakeClock;
-  readonly device: TestDevice;
-  readonly advance: (millis: number) => Promise<void>;
+interface Setup extends ClockedDevice<ScriptedRelay> {
   /** Moves the clock on a second at a time until `condition` holds or `limit` ms passed; returns the time taken. */
   readonly until: (condition: () => boolean, limit: number) => Promise<number>;
 }
 
 const setUp = async (scripted: ScriptedRelay, owner = createAppOwner(createOwnerSecret(randomBytes))): Promise<Setup> => {
-  const relay = await startTestRelay(scripted);
-  cleanup.push(() => relay.stop());
-  const sockets = countedSockets();
-  const clock = createFakeClock(Date.now());
-  const device = await createTestDevice(owner, relay.url, {
-    createWebSocket: sockets.createWebSocket,
-    yieldToPage: sockets.yieldToPage,
-    time: { now: clock.now },
-    timers: clock.timers,
-  });
-  cleanup.push(() => device.stop());
-  await waitFor(() => relay.connectionCount() === 1, 10_000, "the connection");
-  await settled(relay, sockets);
-  const advance = (millis: number) => clock.advance(millis, () => settled(relay, sockets));
+  const joined = await startClockedDevice(scripted, owner, { cleanup });
+  const { clock, advance } = joined;
   return {
-    owner,
-    relay,
-    clock,
-    device,
-    advance,
+    ...joined,
     until: async (condition, limit) => {
       const start = clock.now();
       while (!condition() && clock.now() - start < limit) await advance(second);

@@ -12,12 +12,11 @@ import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/stor
 import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
 import { rejectionRetry } from "../../web/store/sync/SyncStorage";
 import { compareBytes, timestampToBytes, type Counter, type Millis, type NodeId, type Timestamp } from "../../web/store/timestamps/Timestamp";
-import { countedSockets, forgetLost, settled, type CountedSockets } from "../relay/CountedSockets";
-import { createFakeClock, type FakeClock } from "../relay/MemoryLink";
+import { startClockedDevice, type ClockedDevice } from "../relay/ClockedDevice";
+import { forgetLost } from "../relay/CountedSockets";
 import { createRelayCore, type RelayCore } from "../relay/RelayCore";
 import { createMemoryTimestampStorage, type StoredChange } from "../relay/MemoryTimestampStorage";
-import { createTestDevice, waitFor, type TestDevice } from "../relay/TestDevice";
-import { startTestRelay, type TestRelay } from "../relay/TestRelay";
+import { waitFor } from "../relay/TestDevice";
 
 const randomBytes = createRandomBytes();
 const crypto = createSymmetricCrypto(randomBytes);
@@ -49,41 +48,15 @@ afterEach(async () => {
   cleanup = [];
 });
 
-interface Setup {
-  readonly owner: AppOwner;
-  readonly relay: TestRelay<RelayCore>;
-  readonly sockets: CountedSockets;
-  readonly clock: FakeClock;
-  readonly device: TestDevice;
-  readonly advance: (millis: number) => Promise<void>;
+interface Setup extends ClockedDevice<RelayCore> {
   readonly messages: () => number;
 }
 
 /** A relay holding `changes` for a new owner, and a device joining it. */
 const setUp = async (owner: AppOwner, core: RelayCore, changes: ReadonlyArray<StoredChange>, start: number): Promise<Setup> => {
   core.storage.insert(idToIdBytes(owner.id), changes);
-  const relay = await startTestRelay(core);
-  cleanup.push(() => relay.stop());
-  const sockets = countedSockets();
-  const clock = createFakeClock(start);
-  const device = await createTestDevice(owner, relay.url, {
-    createWebSocket: sockets.createWebSocket,
-    yieldToPage: sockets.yieldToPage,
-    time: { now: clock.now },
-    timers: clock.timers,
-  });
-  cleanup.push(() => device.stop());
-  await waitFor(() => core.subscriberCount(owner.id) === 1, 10_000, "the subscription");
-  await settled(relay, sockets);
-  return {
-    owner,
-    relay,
-    sockets,
-    clock,
-    device,
-    advance: (millis) => clock.advance(millis, () => settled(relay, sockets)),
-    messages: () => relay.traffic.received + relay.traffic.sent,
-  };
+  const joined = await startClockedDevice(core, owner, { cleanup, start, joined: () => core.subscriberCount(owner.id) === 1 });
+  return { ...joined, messages: () => joined.relay.traffic.received + joined.relay.traffic.sent };
 };
 
 describe("a change the relay served damaged once", () => {

@@ -10,14 +10,13 @@ import { createId, idToIdBytes } from "../../web/store/types/Id";
 import { createRandomBytes } from "../../web/store/types/Random";
 import { encryptChange } from "../../web/store/sync/ChangeEncryption";
 import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/OwnerKeys";
-import { decodeProtocolMessage } from "../../web/store/sync/ProtocolMessage";
-import { createProtocolMessageBuilder } from "../../web/store/sync/ProtocolMessageBuilder";
-import { InfiniteUpperBound, MessageType, ProtocolErrorCode, RangeType, type Fingerprint } from "../../web/store/sync/ProtocolTypes";
+import { ProtocolErrorCode } from "../../web/store/sync/ProtocolTypes";
 import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
 import { probeQuietRounds, syncLinkLimits } from "../../web/store/sync/SyncLink";
 import { maxReportsOfOneType } from "../../web/store/sync/SyncEngine";
 import { timestampToBytes, type Counter, type Millis, type NodeId } from "../../web/store/timestamps/Timestamp";
 import { createFakeClock, createMemoryLink, type FakeClock, type MemoryLink, type RelayHandler } from "../relay/MemoryLink";
+import { neverConvergingAnswer } from "../relay/NeverConverging";
 import { createRelayCore, type RelayCore } from "../relay/RelayCore";
 import { createTestDevice, type TestDevice } from "../relay/TestDevice";
 
@@ -127,19 +126,10 @@ const neverConverging = (): RelayHandler & { answered: number } => {
   const relay = {
     answered: 0,
     handle: (bytes: Uint8Array, from: { send: (bytes: Uint8Array) => void }) => {
-      const message = decodeProtocolMessage(bytes);
-      if (message.ranges.length === 0) return;
-      const builder = createProtocolMessageBuilder(message.ownerId, {
-        messageType: MessageType.Response,
-        errorCode: ProtocolErrorCode.NoError,
-      });
-      builder.addRange({
-        type: RangeType.Fingerprint,
-        upperBound: InfiniteUpperBound,
-        fingerprint: randomBytes.create(12) as Fingerprint,
-      });
+      const answer = neverConvergingAnswer(bytes);
+      if (!answer) return;
       relay.answered++;
-      from.send(builder.unwrap());
+      from.send(answer);
     },
   };
   return relay;
