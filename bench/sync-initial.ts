@@ -6,7 +6,10 @@
  * which is what a page request waits behind sync at worst.
  * The relay runs in a process of its own, so that only the device's work
  * counts in its thread's blocks.
- * Run: npx tsx bench/sync-initial.ts [sizes...]
+ * Run: npx tsx bench/sync-initial.ts [--trace] [sizes...]
+ * With --trace, the five longest blocks of each run are broken down: time in
+ * SQL by statement, in transactions of received changes, and in the handling
+ * of relay messages outside them.
  */
 import { execSync, spawn } from "node:child_process";
 import { createInterface } from "node:readline";
@@ -19,6 +22,9 @@ import { sqlStatement } from "../web/store/sql/Sql";
 import { createTestDevice, waitFor } from "../tests/relay/TestDevice";
 import { startTestRelay } from "../tests/relay/TestRelay";
 import { encryptedRecipeChanges } from "./encryptedRecipeChanges";
+import WebSocket from "ws";
+import { createWebSocketTransport, type CreateWebSocketTransport, type SocketConstructor } from "../web/store/sync/RelayConnection";
+import type { SqlDatabase } from "../web/store/sql/SqlDatabase";
 
 const randomBytes = createRandomBytes();
 
@@ -54,13 +60,71 @@ const idleBlock = async (millis: number) => {
   return blocks.max / 1e6;
 };
 
-const initialSync = async (count: number) => {
+/**
+ * What the thread did between two ticks of a 1 ms timer: every block longer
+ * than `over` ms is kept with its time per kind of work.
+ */
+const createTracer = (over: number) => {
+  let work = new Map<string, number>();
+  let last = performance.now();
+  const blocks: Array<{ readonly millis: number; readonly work: Map<string, number> }> = [];
+  const add = (kind: string, millis: number) => work.set(kind, (work.get(kind) ?? 0) + millis);
+  const timed = <T>(kind: string, run: () => T): T => {
+    const began = performance.now();
+    try {
+      return run();
+    } finally {
+      add(kind, performance.now() - began);
+    }
+  };
+  const tick = setInterval(() => {
+    const now = performance.now();
+    if (now - last > over) blocks.push({ millis: now - last, work });
+    work = new Map();
+    last = now;
+  }, 1);
+  let depth = 0;
+  /** Times SQL outside transactions by statement, and whole transactions as one. */
+  const watchSqlite = (sqlite: SqlDatabase) => {
+    const { exec, transaction } = sqlite;
+    Object.assign(sqlite, {
+      exec: (query: Parameters<SqlDatabase["exec"]>[0]) =>
+        depth > 0 ? exec(query) : timed(`sql ${query.sql.replace(/\s+/g, " ").trim().slice(0, 60)}`, () => exec(query)),
+      transaction: (callback: () => never) => {
+        depth++;
+        try {
+          return timed("transaction of received changes", () => transaction(callback));
+        } finally {
+          depth--;
+        }
+      },
+    });
+  };
+  const createWebSocket: CreateWebSocketTransport = (address, handlers) =>
+    createWebSocketTransport(
+      address,
+      { ...handlers, onMessage: (data) => timed("relay message, until its first wait", () => handlers.onMessage?.(data)) },
+      { WebSocket: WebSocket as unknown as SocketConstructor, random: Math.random },
+    );
+  const report = () => {
+    clearInterval(tick);
+    for (const block of [...blocks].sort((a, b) => b.millis - a.millis).slice(0, 5)) {
+      const parts = [...block.work].sort((a, b) => b[1] - a[1]).slice(0, 4);
+      console.log(`  block ${block.millis.toFixed(0)} ms: ${parts.map(([kind, ms]) => `${kind} ${ms.toFixed(0)} ms`).join("; ")}`);
+    }
+  };
+  return { watchSqlite, createWebSocket, report };
+};
+
+const initialSync = async (count: number, trace: boolean) => {
   const secret = createOwnerSecret(randomBytes);
   const owner = createAppOwner(secret);
   const relay = await startRelayProcess(count, secret);
   const blocks = monitorEventLoopDelay({ resolution: 5 });
   const started = performance.now();
-  const device = await createTestDevice(owner, relay.url);
+  const tracer = trace ? createTracer(40) : null;
+  const device = await createTestDevice(owner, relay.url, tracer ? { createWebSocket: tracer.createWebSocket } : {});
+  tracer?.watchSqlite(device.sqlite);
   // From the moment the device asks the relay: opening its database is no sync work.
   blocks.enable();
   // A cheap look at the history's last row: counting it would itself block for long.
@@ -69,6 +133,7 @@ const initialSync = async (count: number) => {
   await waitFor(() => stored() >= count * 6, 30 * 60_000, "the initial sync");
   const elapsed = performance.now() - started;
   blocks.disable();
+  tracer?.report();
   if (device.rows().length !== count || device.errors.length > 0) throw new Error("initial sync incomplete");
   await device.stop();
   relay.stop();
@@ -78,10 +143,11 @@ const initialSync = async (count: number) => {
 if (process.argv[2] === "--relay") {
   await serveRelay(Number(process.argv[3]), Uint8Array.from(Buffer.from(process.argv[4]!, "hex")));
 } else {
+const trace = process.argv.includes("--trace");
 const sizes = process.argv.slice(2).map(Number).filter((n) => n > 0);
 console.log(`load: ${execSync("uptime").toString().trim()}`);
 for (const count of sizes.length > 0 ? sizes : [10_000, 50_000, 100_000]) {
-  const { elapsed, longestBlock } = await initialSync(count);
+  const { elapsed, longestBlock } = await initialSync(count, trace);
   const idle = await idleBlock(10_000);
   console.log(
     `${count.toLocaleString("en").padStart(7)} changes: ${(elapsed / 1000).toFixed(1).padStart(6)} s, ` +

@@ -159,6 +159,31 @@ describe("processing received ranges", () => {
     }
   });
 
+  test.each([
+    { name: "exactly the local ones", listed: local.slice(0, 40), changes: 0, ranges: [] as RangeType[], reads: 0 },
+    {
+      name: "as many, one not held locally",
+      listed: [...local.slice(0, 39), makeTimestamp(1395)],
+      changes: 1,
+      ranges: [RangeType.Timestamps, RangeType.Skip],
+      reads: 1,
+    },
+    // A repeated timestamp cancels out of a fingerprint; it must not pass for the local one it replaces.
+    { name: "as many, one of them twice", listed: [...local.slice(0, 39), local[38]!].sort(byTime), changes: 1, ranges: [], reads: 1 },
+  ])("a long listed range holding $name", ({ listed, changes, ranges, reads }) => {
+    let iterated = 0;
+    const counting = { ...client, iterate: (...args: Parameters<MemoryClient["iterate"]>) => (iterated++, client.iterate(...args)) };
+    const { result, message } = answerTo(counting, [
+      { type: RangeType.Timestamps, upperBound: local[40]!, timestamps: listed },
+      { type: RangeType.Fingerprint, upperBound: InfiniteUpperBound, fingerprint: fingerprintOf(local.slice(40)) },
+    ]);
+    expect(result).toEqual({ ok: true, value: changes > 0 || ranges.length > 0 });
+    expect(message.messages.map((m) => m.timestamp)).toEqual(changes > 0 ? [local[39]] : []);
+    expect(message.ranges.map((r) => r.type)).toEqual(ranges);
+    // A stretch held exactly is settled by its fingerprint, without reading the local timestamps back.
+    expect(iterated).toBe(reads);
+  });
+
   test("a differing range that cannot be split closes with one fingerprint over exactly what the other side reads", () => {
     const builder = createProtocolMessageBuilder(owner.id, { messageType: MessageType.Response, rangesMaxSize: 700 });
     const result = reconcileRanges(

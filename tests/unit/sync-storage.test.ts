@@ -231,11 +231,15 @@ describe("sync storage", () => {
     });
     expect(await storage.writeMessages(ownerBytes, messages)).toEqual(ok());
     expect(storage.getSize(ownerBytes)).toBe(count);
-    expect(pageWrites.length).toBeGreaterThan(0);
-    // The page wrote while the message was being stored, each time after a whole slice.
-    expect(pageWrites[0]).toBe(receiveSlices.first);
-    expect(pageWrites.at(-1)).toBeLessThan(count);
+    // The page wrote before the first slice (the message's decoding ends its task), after
+    // every whole slice, and after the last one (answering the message is a task of its own).
+    expect(pageWrites[0]).toBe(0);
+    expect(pageWrites[1]).toBe(receiveSlices.first);
+    expect(pageWrites.at(-1)).toBe(count);
     expect(pageWrites).toEqual([...pageWrites].sort((a, b) => a - b));
+    // Slices grow at most twofold, however fast the one before went.
+    const slices = pageWrites.slice(1).map((stored, i) => stored - pageWrites[i]!);
+    for (let i = 1; i < slices.length; i++) expect(slices[i]).toBeLessThanOrEqual(2 * slices[i - 1]!);
   });
 
   test("a timestamp without stored rows is a broken invariant", async () => {

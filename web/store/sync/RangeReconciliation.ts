@@ -4,7 +4,14 @@
  * its own message builder; nothing here knows which side it is on.
  */
 import { err, ok, type Result } from "../types/Result";
-import { compareBytes, timestampFromBytes, type Timestamp, type TimestampBytes } from "../timestamps/Timestamp";
+import {
+  compareBytes,
+  timestampFromBytes,
+  timestampToBytes,
+  type Timestamp,
+  type TimestampBytes,
+} from "../timestamps/Timestamp";
+import { emptyFingerprint, timestampFingerprint, xorFingerprints } from "../timestamps/TimestampFingerprint";
 import type { TimestampIndex } from "../timestamps/TimestampIndex";
 import { messageReserves, type ProtocolMessageBuilder } from "./ProtocolMessageBuilder";
 import {
@@ -115,6 +122,35 @@ const anyTimestamp: Timestamp = timestampFromBytes(new Uint8Array(16));
 const canSplit = (builder: ProtocolMessageBuilder): boolean =>
   builder.canSplitRange() && builder.canAddMessage({ timestamp: anyTimestamp, change: splitProbe });
 
+/**
+ * Whether this side holds exactly the other side's list for the local
+ * positions [begin, end): as many timestamps, strictly ascending, with the
+ * same fingerprint. A long sync answers a full list of what it was just
+ * sent after every message; its fingerprint settles that without reading
+ * every local timestamp back. Null when the storage failed.
+ */
+const holdsListed = (
+  storage: ReconciliationStorage,
+  owner: Uint8Array,
+  begin: number,
+  end: number,
+  listed: ReadonlyArray<Timestamp>,
+): boolean | null => {
+  if (listed.length !== end - begin) return false;
+  let theirs = emptyFingerprint();
+  let previous: TimestampBytes | null = null;
+  for (const timestamp of listed) {
+    const bytes = timestampToBytes(timestamp);
+    // Repeated timestamps would cancel out of the fingerprint.
+    if (previous && compareBytes(previous, bytes) >= 0) return false;
+    previous = bytes;
+    theirs = xorFingerprints(theirs, timestampFingerprint(bytes));
+  }
+  const local = storage.fingerprint(owner, begin, end);
+  if (!local) return null;
+  return compareBytes(local, theirs) === 0;
+};
+
 const timestampKey = (timestamp: Timestamp): string =>
   `${timestamp.millis}.${timestamp.counter}.${timestamp.nodeId}`;
 
@@ -194,6 +230,14 @@ export const reconcileRanges = (
       }
 
       case RangeType.Timestamps: {
+        if (range.timestamps.length >= minSplitSize) {
+          const same = holdsListed(storage, owner, begin, end, range.timestamps);
+          if (same === null) return syncError;
+          if (same) {
+            writeSkip(upperBound);
+            break;
+          }
+        }
         const theirs = new Map(range.timestamps.map((timestamp) => [timestampKey(timestamp), timestamp]));
         const listed = createTimestampsBlock();
         let visited = 0;

@@ -128,7 +128,9 @@ const rowsToChange = (rows: ReadonlyArray<Readonly<Record<string, unknown>>>): D
 
 /**
  * Received changes are stored in slices, each its own transaction, with the
- * page's messages handled between them: a slice takes about `budget` ms.
+ * page's messages handled between them: a slice takes about `budget` ms. A
+ * slice is at most twice the one before, so that one cheap slice (warm
+ * caches, changes already stored) cannot make the next one long.
  */
 export const receiveSlices = { first: 8, fewest: 4, most: 4096, budget: 15 } as const;
 
@@ -139,10 +141,14 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
   const yieldToPage = deps.yieldToPage ?? nextTask;
   /** Milliseconds per received change in the last slice; the next message starts at that pace. */
   let pace: number | null = null;
+  let lastSize: number = receiveSlices.first;
   const sliceSize = () =>
     pace === null
       ? receiveSlices.first
-      : Math.max(receiveSlices.fewest, Math.min(receiveSlices.most, Math.floor(receiveSlices.budget / pace)));
+      : Math.max(
+          receiveSlices.fewest,
+          Math.min(receiveSlices.most, 2 * lastSize, Math.floor(receiveSlices.budget / pace)),
+        );
   const receive = receiveTimestamp({ time: deps.time, maxDrift: deps.maxDrift });
   /** Per owner: changes refused for the clock, by timestamp, with the time from which they fit. */
   const deferred = new Map<Id, Map<string, number>>();
@@ -313,12 +319,14 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
       let committed = false;
       const written = await deps.mutex.withLock(async (): Promise<Result<Stored | null, unknown>> => {
         const all = { deferred: [] as Deferral[], rejected: [] as DecryptChangeError[], retryAt: null as number | null };
-        let size: number = sliceSize();
         for (let at = 0; at < messages.length; ) {
+          // The page has its turn before every slice: the first one does not
+          // add to the time spent decoding the message.
+          await yieldToPage();
           // The owner may have left while the page had its turn.
           const owner = deps.getOwner(ownerId);
           if (!owner) return committed ? ok(all) : ok(null);
-          const slice = messages.slice(at, at + size);
+          const slice = messages.slice(at, at + sliceSize());
           const began = performance.now();
           const stored = store(owner, slice);
           if (!stored.ok) return stored;
@@ -327,11 +335,9 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
           all.rejected.push(...stored.value.rejected);
           if (stored.value.retryAt !== null) all.retryAt = Math.min(all.retryAt ?? Infinity, stored.value.retryAt);
           at += slice.length;
-          if (at >= messages.length) break;
           // The next slice takes about as long as the budget allows at this one's pace.
           pace = Math.max(performance.now() - began, 0.01) / slice.length;
-          size = sliceSize();
-          await yieldToPage();
+          lastSize = slice.length;
         }
         return ok(all);
       });
@@ -342,6 +348,8 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
           if (written.value.retryAt !== null) deps.onDeferred?.(ownerId, written.value.retryAt);
         }
         deps.onReceive();
+        // Nor does the last one add to the time spent answering the message.
+        await yieldToPage();
         return ok();
       }
       if (committed) deps.onReceive();
