@@ -10,7 +10,7 @@ import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
 import { accessibilityFindings, type AccessibilityFinding } from "./accessibility";
-import { keepRelayLocal, launchAppProfile, recordOutside, recordPageErrors } from "./appBrowser";
+import { openAppProfile } from "./appBrowser";
 import { serveAppPage } from "./appPageServer";
 import { harnessCaller } from "./pageHarness";
 import type { ServedPage } from "./pageServer";
@@ -62,11 +62,7 @@ describe.each(widths)("accessibility at the $name width", ({ viewport, hasTouch 
 
   beforeAll(async () => {
     profile = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-a11y-"));
-    context = await launchAppProfile(profile, { viewport, hasTouch });
-    await keepRelayLocal(context);
-    recordOutside(context, [served.origin], outside);
-    page = context.pages()[0] ?? (await context.newPage());
-    recordPageErrors(page, pageErrors);
+    ({ context, page } = await openAppProfile(profile, [served.origin], { outside, pageErrors }, { viewport, hasTouch }));
   }, 120_000);
 
   afterAll(async () => {

@@ -12,7 +12,7 @@ import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
 import { accessibilityFindings, animationsEnded } from "./accessibility";
-import { keepRelayLocal, launchAppProfile, recordOutside, recordPageErrors } from "./appBrowser";
+import { openAppProfile } from "./appBrowser";
 import { serveAppPage } from "./appPageServer";
 import { paprikaRecipe, zipFiles } from "./importArchive";
 import { harnessCaller } from "./pageHarness";
@@ -37,11 +37,7 @@ const shoot = async (name: string) => {
 beforeAll(async () => {
   served = await serveAppPage(path.join(import.meta.dirname, "frame-app"));
   profile = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-categories-"));
-  context = await launchAppProfile(profile, { viewport: { width: 1280, height: 800 } });
-  await keepRelayLocal(context);
-  recordOutside(context, [served.origin], outside);
-  page = context.pages()[0] ?? (await context.newPage());
-  recordPageErrors(page, pageErrors);
+  ({ context, page } = await openAppProfile(profile, [served.origin], { outside, pageErrors }, { viewport: { width: 1280, height: 800 } }));
 }, 120_000);
 
 afterAll(async () => {

@@ -9,7 +9,7 @@ import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
-import { keepRelayLocal, launchAppProfile, recordOutside, recordPageErrors } from "./appBrowser";
+import { openAppProfile } from "./appBrowser";
 import { serveAppPage } from "./appPageServer";
 import { harnessCaller } from "./pageHarness";
 import type { ServedPage } from "./pageServer";
@@ -32,14 +32,8 @@ afterAll(async () => {
 });
 
 /** One start of the browser on the shared profile; the relay points at a closed local port. */
-const start = async (width: number, height = 800): Promise<{ context: BrowserContext; page: Page }> => {
-  const context = await launchAppProfile(profile, { viewport: { width, height } });
-  await keepRelayLocal(context);
-  recordOutside(context, [served.origin, withHarness.origin], outside);
-  const page = context.pages()[0] ?? (await context.newPage());
-  recordPageErrors(page, pageErrors);
-  return { context, page };
-};
+const start = (width: number, height = 800): Promise<{ context: BrowserContext; page: Page }> =>
+  openAppProfile(profile, [served.origin, withHarness.origin], { outside, pageErrors }, { viewport: { width, height } });
 
 const savedRoute = (page: Page) =>
   page.evaluate(() => JSON.parse(localStorage.getItem("morvel-nav-state") ?? "null") as { path: string; timestamp: number } | null);

@@ -11,9 +11,9 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { BrowserContext, Page } from "playwright-core";
+import type { Page } from "playwright-core";
 import { animationsEnded } from "./accessibility";
-import { keepRelayLocal, launchAppProfile, recordOutside, recordPageErrors } from "./appBrowser";
+import { openAppProfile } from "./appBrowser";
 import { serveAppPage } from "./appPageServer";
 import { harnessCaller } from "./pageHarness";
 import type { ServedPage } from "./pageServer";
@@ -54,11 +54,7 @@ afterAll(async () => {
 /** A fresh profile at the given size with the recipes stored, on the recipes screen. */
 const library = async (viewport: { width: number; height: number }, hasTouch: boolean) => {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-ways-"));
-  const context = await launchAppProfile(profile, { viewport, hasTouch });
-  await keepRelayLocal(context);
-  recordOutside(context, [served.origin], outside);
-  const page = context.pages()[0] ?? (await context.newPage());
-  recordPageErrors(page, pageErrors);
+  const { context, page } = await openAppProfile(profile, [served.origin], { outside, pageErrors }, { viewport, hasTouch });
   await page.goto(`${served.origin}/recipes`);
   await page.getByText("No recipes yet").waitFor({ timeout: 20_000 });
   await call(page, "addRecipes", recipes);
