@@ -3,7 +3,6 @@
  * over an in-memory database: order, what deleting leaves, recipe links.
  */
 import { describe, expect, it } from "vitest";
-import type { SerializedQuery } from "../../web/store";
 import { createMemoryAppDatabase } from "../../web/data/memoryAppDatabase.testing";
 import { asCategoryId, asRecipeId } from "../../web/data/schema";
 import { categoriesQuery, recipeCategoryLinksQuery, recipeIdsInCategoryQuery } from "../../web/categories/categoryQueries";
@@ -20,15 +19,10 @@ import { buildCategoryTree, toCategory, type CategoryNode, type CategoryRow } fr
 const setup = async () => {
   const store = createMemoryAppDatabase();
   await store.settle();
-  const { db } = store;
-  const live = (query: SerializedQuery) => {
-    db.subscribeQuery(query)(() => {});
-    void db.loadQuery(query);
-    return () => db.getQueryRows(query);
-  };
+  const { db, live } = store;
   const categories = live(categoriesQuery(db));
   const tree = () => buildCategoryTree(categories().map((row) => toCategory(row as unknown as CategoryRow)));
-  return { ...store, live, categories, tree };
+  return { ...store, categories, tree };
 };
 
 const names = (nodes: ReadonlyArray<CategoryNode>): unknown[] =>

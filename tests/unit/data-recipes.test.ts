@@ -4,7 +4,6 @@
  * id list, creating, and what a delete reaches.
  */
 import { describe, expect, it } from "vitest";
-import type { SerializedQuery } from "../../web/store";
 import { createMemoryAppDatabase } from "../../web/data/memoryAppDatabase.testing";
 import { toRecipeDetail } from "../../web/data/recipeDetail";
 import { createRecipe, deleteRecipe, updateRecipe } from "../../web/data/recipeOperations";
@@ -14,20 +13,14 @@ import { asRecipeId, type RecipeId } from "../../web/data/schema";
 const setup = async () => {
   const store = createMemoryAppDatabase();
   await store.settle();
-  const { db } = store;
-  /** Subscribes like a mounted screen and gives the current rows. */
-  const live = (query: SerializedQuery) => {
-    db.subscribeQuery(query)(() => {});
-    void db.loadQuery(query);
-    return () => db.getQueryRows(query);
-  };
+  const { db, live } = store;
   const idOf = (result: { ok: boolean; value?: { id: string } }) => asRecipeId(result.value!.id);
   const addRecipe = (title: string) => idOf(db.insert("recipes", { title, method: "", rating: 0 }));
   const detail = (id: RecipeId) => {
     const rows = live(recipeDetailQuery(db, id));
     return () => toRecipeDetail(rows()[0]);
   };
-  return { ...store, live, addRecipe, detail };
+  return { ...store, addRecipe, detail };
 };
 
 describe("recipe detail", () => {

@@ -3,7 +3,7 @@
  * the real database worker code over an in-memory SQLite database, with
  * messages passed as a worker would (copied, one event each).
  */
-import { createDarvoInstance, createRandomBytes, getOrThrow, type DarvoConfig } from "../store";
+import { createDarvoInstance, createRandomBytes, getOrThrow, type DarvoConfig, type QueryRows, type SerializedQuery } from "../store";
 import { createDbWorkerPump } from "../store/worker/DbWorkerPump";
 import { handleDbWorkerMessage } from "../store/worker/DbWorkerHandlers";
 import { initializeWorker } from "../store/worker/DbWorkerStart";
@@ -29,6 +29,8 @@ export interface MemoryAppDatabase {
   readonly sql: (text: string) => ReadonlyArray<Record<string, unknown>>;
   /** Waits until both sides have handled every message in flight. */
   readonly settle: () => Promise<void>;
+  /** Subscribes to `query` like a mounted screen; gives a reader of its current rows. */
+  readonly live: (query: SerializedQuery) => () => QueryRows;
   readonly sent: DbWorkerInput[];
   readonly reloads: string[];
 }
@@ -127,6 +129,11 @@ export const createMemoryAppDatabase = (
       return getOrThrow(getOrThrow(sqlite).exec({ sql: text, parameters: [] })).rows;
     },
     settle,
+    live: (query) => {
+      db.subscribeQuery(query)(() => {});
+      void db.loadQuery(query);
+      return () => db.getQueryRows(query);
+    },
     sent,
     reloads,
   };
