@@ -22,7 +22,8 @@ const recipeImages = (q: InRecipe) =>
     .orderBy("images.sortOrder")
     .orderBy("images.createdAt");
 
-const recipeIngredients = (q: InRecipe) =>
+/** The recipe's live lines that have text, in the order written; for a sub-select of a recipe row. */
+export const recipeIngredients = (q: InRecipe) =>
   q
     .selectFrom("ingredients")
     .select(["ingredients.item", "ingredients.id"])

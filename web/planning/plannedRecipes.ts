@@ -1,6 +1,6 @@
 import type { ExpressionBuilder } from "kysely";
 import { jsonArrayFrom, type QueryTables } from "../store";
-import type { AppSchema, RecipeId } from "../data";
+import { recipeIngredients, type AppSchema, type RecipeId } from "../data";
 import { isGroceryLine } from "../ingredients";
 import { rowList } from "./planningStore";
 
@@ -19,19 +19,7 @@ export interface PlannedRecipe {
 }
 
 /** The recipe's live lines that have text, as a sub-list of the row joined with `recipes`. */
-export const liveIngredientLines = (eb: ExpressionBuilder<QueryTables<AppSchema>, "recipes">) =>
-  jsonArrayFrom(
-    eb
-      .selectFrom("ingredients")
-      .select(["ingredients.item", "ingredients.id"])
-      .whereRef("ingredients.recipeId", "=", "recipes.id")
-      .where("ingredients.item", "is not", null)
-      .where("ingredients.isDeleted", "is not", 1)
-      // In the order written (data/recipeLines.ts).
-      .orderBy("ingredients.createdAt")
-      .orderBy("ingredients.position")
-      .orderBy("ingredients.id"),
-  );
+export const liveIngredientLines = (eb: ExpressionBuilder<QueryTables<AppSchema>, "recipes">) => jsonArrayFrom(recipeIngredients(eb));
 
 export const toPlannedRecipe = (row: Record<string, unknown>): PlannedRecipe => ({
   id: row["id"] as RecipeId,
