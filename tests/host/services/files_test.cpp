@@ -50,6 +50,20 @@ struct ScriptedPanel {
   }
 };
 
+// The panel and file reading on one shell, sharing what has been picked.
+class FileServices : public ::testing::Test {
+ protected:
+  FileServices() {
+    dialog->setup(shell);
+    files->setup(shell);
+  }
+  FakeShell shell;
+  ReadablePaths readable;
+  ScriptedPanel panel;
+  std::unique_ptr<morvel::shell::Service> dialog = morvel::dialog::make_dialog_service(panel.panel(), readable);
+  std::unique_ptr<morvel::shell::Service> files = morvel::files::make_fs_service(readable);
+};
+
 }  // namespace
 
 TEST(FileScope, PickedVersusUnpickedPaths) {
@@ -136,18 +150,10 @@ TEST(FileScope, PipesAndHugePathsFailAtOnce) {
 
 // A file the user drops on the main window's page is chosen like a pick; the page
 // hears which (the web view hides the addresses); a drop on any other window grants nothing.
-TEST(FileServices, ADroppedFileIsReadableLikeAPick) {
+TEST_F(FileServices, ADroppedFileIsReadableLikeAPick) {
   TempDir dir;
   std::string path = dir.write("Dropped.paprikarecipes", "export bytes");
   std::string other = dir.write("Other.paprikarecipes", "other bytes");
-
-  FakeShell shell;
-  ReadablePaths readable;
-  ScriptedPanel panel;
-  auto dialog = morvel::dialog::make_dialog_service(panel.panel(), readable);
-  auto files = morvel::files::make_fs_service(readable);
-  dialog->setup(shell);
-  files->setup(shell);
 
   shell.drop("print", {other});
   EXPECT_EQ(shell.call(*files, "read_file", {{"path", other}}).message, "forbidden path: " + other);
@@ -163,19 +169,11 @@ TEST(FileServices, ADroppedFileIsReadableLikeAPick) {
   EXPECT_EQ(shell.events[0].second, json::array({path}));
 }
 
-TEST(FileServices, ReadingNeedsAPick) {
+TEST_F(FileServices, ReadingNeedsAPick) {
   TempDir dir;
   std::string content;
   for (int i = 0; i < 256 * 40; ++i) content += static_cast<char>(i % 256);
   std::string path = dir.write("Recipes.PAPRIKARECIPES", content);
-
-  FakeShell shell;
-  ReadablePaths readable;
-  ScriptedPanel panel;
-  auto dialog = morvel::dialog::make_dialog_service(panel.panel(), readable);
-  auto files = morvel::files::make_fs_service(readable);
-  dialog->setup(shell);
-  files->setup(shell);
 
   auto refused = shell.call(*files, "read_file", {{"path", "/etc/hostname"}});
   EXPECT_FALSE(refused.ok);
@@ -207,7 +205,7 @@ TEST(FileServices, ReadingNeedsAPick) {
             "invalid request: malformed dialog options");
 }
 
-TEST(FileServices, FilterPatternsMatchEitherLetterCase) {
+TEST_F(FileServices, FilterPatternsMatchEitherLetterCase) {
   struct Case {
     const char* extension;
     const char* name;
