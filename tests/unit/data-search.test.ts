@@ -8,7 +8,7 @@ import { createMemoryAppDatabase } from "../../web/data/memoryAppDatabase.testin
 import { createRecipeSearch } from "../../web/data/recipeSearchIndex";
 import { asRecipeId, type RecipeId } from "../../web/data/schema";
 import { feedRanges, syncSearchIndex } from "../../web/data/searchIndexSync";
-import { recipeTextSearchQuery } from "../../web/data/recipeQueries";
+import { lastChangeQuery, recipeFeedQuery, recipeTextSearchQuery } from "../../web/data/recipeQueries";
 
 const setup = async () => {
   const store = createMemoryAppDatabase();
@@ -92,6 +92,71 @@ describe("search index fed from the store", () => {
   });
 });
 
+describe("after the first build", () => {
+  it("a write reads again only the recipes it touched, and the library ends as a fresh build makes it", async () => {
+    const store = createMemoryAppDatabase();
+    const { db, settle } = store;
+    const add = (title: string) => {
+      const created = db.insert("recipes", { title, method: `${title} method`, rating: 0 });
+      const id = asRecipeId(created.ok ? created.value.id : "");
+      db.insert("ingredients", { recipeId: id, item: `${title} line` });
+      db.insert("recipeTags", { recipeId: id, tag: `${title} tag` });
+      return id;
+    };
+    const ids = Array.from({ length: 40 }, (_, i) => add(`Recipe ${i}`));
+    await settle();
+    // Which recipes each feed answer held, once the first build is done.
+    let built = false;
+    const read: string[][] = [];
+    const recorded = {
+      ...db,
+      loadQuery: async (query: Parameters<typeof db.loadQuery>[0]) => {
+        const rows = await db.loadQuery(query);
+        if (built && rows.some((row) => "method" in row)) read.push(rows.map((row) => String(row["id"])));
+        return rows;
+      },
+    };
+    const search = createRecipeSearch();
+    syncSearchIndex(recorded, search);
+    await vi.waitFor(() => expect(search.searchIndexProgress().complete).toBe(true));
+    await settle();
+    built = true;
+
+    const line = await db.loadQuery(db.createQuery((q) => q.selectFrom("ingredients").select("id").where("recipeId", "=", ids[2]!)));
+    const writes: Array<[what: string, write: () => void, touched: string[]]> = [
+      ["a title", () => db.update("recipes", { id: ids[1]!, title: "Renamed" }), [ids[1]!]],
+      ["a line", () => db.update("ingredients", { id: line[0]!["id"] as never, item: "changed line" }), [ids[2]!]],
+      ["a new tag", () => db.insert("recipeTags", { recipeId: ids[3]!, tag: "new tag" }), [ids[3]!]],
+      ["a picture", () => db.insert("images", { relation: "recipes", relationId: ids[4]!, image: "data:x", sortOrder: 0 }), [ids[4]!]],
+      ["a deletion", () => db.update("recipes", { id: ids[5]!, isDeleted: 1 }), []],
+      ["a new recipe", () => void add("Fresh"), []],
+    ];
+    for (const [what, write, touched] of writes) {
+      read.length = 0;
+      write();
+      await settle();
+      await vi.waitFor(() => expect(read.flat().length, what).toBeGreaterThanOrEqual(touched.length));
+      await settle();
+      if (what === "a new recipe") expect(read.flat(), what).toHaveLength(1);
+      else expect(read.flat(), what).toEqual(touched);
+    }
+    // Nor does the worker run any part of the whole feed again along with a write.
+    const parts = new Set(feedRanges(16).map((range) => recipeFeedQuery(db, range)));
+    const rerun = store.sent.flatMap((message) => (message.type === "mutate" ? message.subscribedQueries : []));
+    expect(rerun.length).toBeGreaterThan(0);
+    expect(rerun.filter((query) => parts.has(query))).toEqual([]);
+
+    const fresh = createRecipeSearch();
+    syncSearchIndex(db, fresh);
+    await vi.waitFor(() => expect(fresh.searchIndexProgress().complete).toBe(true));
+    const byId = (summaries: ReadonlyArray<{ id: string }>) => [...summaries].sort((a, b) => a.id.localeCompare(b.id));
+    await vi.waitFor(() => expect(byId(search.allRecipeSummaries())).toEqual(byId(fresh.allRecipeSummaries())));
+    expect(search.allRecipeSummaries()).toHaveLength(40);
+    for (const query of ["renamed", "changed", "new tag", "fresh"])
+      expect(search.searchRecipes({ query }).map((summary) => summary.id), query).toEqual(fresh.searchRecipes({ query }).map((summary) => summary.id));
+  });
+});
+
 describe("the store's answer while the index is built", () => {
   it("finds recipes holding every word in any field, line or tag, narrowed by tags, by title", async () => {
     const { db, addRecipe, settle } = await setup();
@@ -149,7 +214,7 @@ describe("feed parts", () => {
 });
 
 describe("the first build", () => {
-  it("asks for the first part, then for every other at once, each in a message of its own", async () => {
+  it("asks for the first part with where the history stands, then for every other part at once, each in a message of its own", async () => {
     // A store whose answers wait until released; it records what each flush sent.
     const asked: string[][] = [];
     let batch: string[] = [];
@@ -157,6 +222,7 @@ describe("the first build", () => {
     const db = {
       createQuery: createMemoryAppDatabase().db.createQuery,
       subscribeQuery: () => () => () => {},
+      getQueryRows: () => [],
       loadQuery: (query: string) => {
         if (batch.length === 0)
           queueMicrotask(() => {
@@ -169,15 +235,16 @@ describe("the first build", () => {
     };
     const search = createRecipeSearch();
     syncSearchIndex(db as never, search, 16);
-    // The first part alone: the first screen's queries get in before the rest.
+    // The first part alone (beside the newest change, so that later writes
+    // are caught up with): the first screen's queries get in before the rest.
     await vi.waitFor(() => expect(asked).toHaveLength(1));
     await new Promise((resolve) => setTimeout(resolve, 0));
-    expect(asked.flat()).toHaveLength(1);
-    pending.shift()!();
+    expect(asked).toEqual([[lastChangeQuery(db), recipeFeedQuery(db, feedRanges(16)[0])]]);
+    for (const release of pending.splice(0)) release();
     // Then the other 15 before any of them is answered, none sharing a message.
-    await vi.waitFor(() => expect(asked.flat()).toHaveLength(16));
-    expect(asked.map((sent) => sent.length)).toEqual(Array(16).fill(1));
-    expect(new Set(asked.flat()).size).toBe(16);
+    await vi.waitFor(() => expect(asked.flat()).toHaveLength(17));
+    expect(asked.map((sent) => sent.length)).toEqual([2, ...Array(15).fill(1)]);
+    expect(new Set(asked.flat()).size).toBe(17);
     for (const release of pending.splice(0)) release();
     await vi.waitFor(() => expect(search.searchIndexProgress().complete).toBe(true));
   });

@@ -2,7 +2,7 @@
  * The recipe queries of the data hooks and the search feed. Every listing
  * skips soft-deleted rows; a recipe without a title is not listed either.
  */
-import type { ExpressionBuilder } from "kysely";
+import { sql, type ExpressionBuilder } from "kysely";
 import { jsonArrayFrom, type DarvoInstance, type QueryBuilder, type QueryTables, type SerializedQuery } from "../store";
 import type { AppSchema, ImageId, RecipeId } from "./schema";
 
@@ -79,7 +79,7 @@ export interface IdRange {
  * instead of moving every row between its old and new place; the index
  * orders new recipes by title itself.
  */
-export const recipeFeedQuery = (db: QueryMaker, range: IdRange = {}): SerializedQuery =>
+export const recipeFeedQuery = (db: QueryMaker, range: IdRange | { readonly touched: TouchedRows } = {}): SerializedQuery =>
   db.createQuery((q) => {
     // Only the columns the summaries and the index take: a long description
     // or any other column would be read again for every recipe after each write.
@@ -91,10 +91,44 @@ export const recipeFeedQuery = (db: QueryMaker, range: IdRange = {}): Serialized
         // Only the pictures' ids: their data is fetched by the few cards drawn.
         jsonArrayFrom(recipeImages(eb).where("images.image", "!=", "").select(["images.id"])).as("pictures"),
       ]);
-    if (range.from !== undefined) query = query.where("recipes.id", ">=", range.from as RecipeId);
-    if (range.to !== undefined) query = query.where("recipes.id", "<", range.to as RecipeId);
+    if ("touched" in range) query = query.where((eb) => isTouched(eb, range.touched));
+    else {
+      if (range.from !== undefined) query = query.where("recipes.id", ">=", range.from as RecipeId);
+      if (range.to !== undefined) query = query.where("recipes.id", "<", range.to as RecipeId);
+    }
     return query.orderBy("recipes.id");
   });
+
+/** The recipes one batch of writes touched: by their own rows, or by a line, tag or picture of theirs. */
+export interface TouchedRows {
+  readonly recipes: ReadonlyArray<string>;
+  readonly ingredients: ReadonlyArray<string>;
+  readonly recipeTags: ReadonlyArray<string>;
+  readonly images: ReadonlyArray<string>;
+}
+
+/** Whether the recipe is among those `touched` names. */
+const isTouched = (eb: InRecipe, touched: TouchedRows) => {
+  const { recipes, ingredients, recipeTags, images } = touched;
+  return eb.or([
+    ...(recipes.length > 0 ? [eb("recipes.id", "in", recipes as RecipeId[])] : []),
+    ...(ingredients.length > 0
+      ? [eb("recipes.id", "in", eb.selectFrom("ingredients").select("ingredients.recipeId").where("ingredients.id", "in", ingredients as never[]))]
+      : []),
+    ...(recipeTags.length > 0
+      ? [eb("recipes.id", "in", eb.selectFrom("recipeTags").select("recipeTags.recipeId").where("recipeTags.id", "in", recipeTags as never[]))]
+      : []),
+    ...(images.length > 0
+      ? [
+          eb(
+            "recipes.id",
+            "in",
+            eb.selectFrom("images").select("images.relationId").where("images.relation", "=", "recipes").where("images.id", "in", images as never[]),
+          ),
+        ]
+      : []),
+  ]);
+};
 
 /** The data of the live pictures among `ids`. */
 export const picturesQuery = (db: QueryMaker, ids: ReadonlyArray<ImageId>): SerializedQuery =>
@@ -163,6 +197,22 @@ export const recipeTextSearchQuery = (
       );
     return query.orderBy("recipes.title").limit(limit);
   });
+
+/**
+ * The store's newest change of any row. Its history only grows, one row per
+ * changed cell, so a larger number means something was written since.
+ */
+export const lastChangeQuery = (db: QueryMaker): SerializedQuery =>
+  db.createQuery((q) => q.selectNoFrom(sql<number | null>`(select max(rowid) from darvo_history)`.as("last")));
+
+/** The rows of recipes and of what hangs off them changed after `after` up to `upto`, once each. */
+export const changedRowsQuery = (db: QueryMaker, after: number, upto: number): SerializedQuery =>
+  db.createQuery((q) =>
+    q.selectNoFrom(
+      sql<string>`(select json_group_array(json_array("table", hex("id"))) from (select distinct "table", "id" from darvo_history
+        where rowid > ${after} and rowid <= ${upto} and "table" in ('recipes', 'ingredients', 'recipeTags', 'images')))`.as("rows"),
+    ),
+  );
 
 export const deletedRecipesQuery = (db: QueryMaker): SerializedQuery =>
   db.createQuery((q) => q.selectFrom("recipes").select("recipes.id").where("recipes.isDeleted", "=", 1));

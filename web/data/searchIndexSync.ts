@@ -1,20 +1,18 @@
 /**
  * Keeps the in-memory recipe search in step with the database for the life
- * of the page: live queries feed it every recipe, one more removes
- * soft-deleted ones.
+ * of the page: the whole feed once, then the recipes each write touched.
  *
- * The feed is split by id range into parts. One answer holding a whole large
- * library would hold up the page while it arrives (10,000 recipes: about
- * 150 ms in Chromium, 200 ms in WebKit), and so would every answer after a
- * recipe is added or deleted, since those come whole; a part is a sixteenth.
+ * The first feed is split by id range into parts. One answer holding a whole
+ * large library would hold up the page while it arrives (10,000 recipes:
+ * about 150 ms in Chromium, 200 ms in WebKit); a part is a sixteenth.
  */
-import type { DarvoInstance } from "../store";
+import { idBytesToId, type DarvoInstance } from "../store";
 import type { RecipeSearch } from "./recipeSearchIndex";
 import type { RecipeFeedRow } from "./recipeSummary";
-import { deletedRecipesQuery, recipeFeedQuery, type IdRange } from "./recipeQueries";
+import { changedRowsQuery, lastChangeQuery, recipeFeedQuery, type IdRange, type TouchedRows } from "./recipeQueries";
 import type { AppSchema } from "./schema";
 
-type FeedSource = Pick<DarvoInstance<AppSchema>, "createQuery" | "loadQuery" | "subscribeQuery">;
+type FeedSource = Pick<DarvoInstance<AppSchema>, "createQuery" | "loadQuery" | "subscribeQuery" | "getQueryRows">;
 type SearchTarget = Pick<RecipeSearch, "indexFeedRows" | "indexLibrary" | "removeRecipes">;
 
 /** The characters of ids in SQLite's text order. */
@@ -32,39 +30,75 @@ export const feedRanges = (parts: number): IdRange[] => {
   }));
 };
 
+/** At most this many changed rows are looked up in one query. */
+const touchedPerQuery = 400;
+
+const hexToBytes = (hex: string) => Uint8Array.from(hex.match(/../g) ?? [], (pair) => parseInt(pair, 16));
+
+/** The changed rows of each table, a batch of at most `size` ids at a time. */
+export const touchedBatches = (changed: ReadonlyArray<readonly [table: string, id: string]>, size = touchedPerQuery): TouchedRows[] => {
+  const batches: TouchedRows[] = [];
+  for (let start = 0; start < changed.length; start += size) {
+    const batch: Record<keyof TouchedRows, string[]> = { recipes: [], ingredients: [], recipeTags: [], images: [] };
+    for (const [table, id] of changed.slice(start, start + size)) batch[table as keyof TouchedRows]?.push(id);
+    batches.push(batch);
+  }
+  return batches;
+};
+
+const lastChange = (rows: ReadonlyArray<Record<string, unknown>>) => Number(rows[0]?.["last"] ?? 0);
+
 export const syncSearchIndex = (db: FeedSource, search: SearchTarget, parts = 16): void => {
   const feeds = feedRanges(parts).map((range) => recipeFeedQuery(db, range));
-  const deleted = deletedRecipesQuery(db);
   const feedRows = (rows: unknown) => rows as ReadonlyArray<RecipeFeedRow>;
 
-  // A part's refresh indexes in slices; when newer rows of that part arrive
-  // meanwhile, the older refresh stops, so stale rows never overwrite what a
-  // newer one indexed.
-  const generations = feeds.map(() => 0);
-  const refresh = async (part: number) => {
-    const current = ++generations[part]!;
-    const rows = await db.loadQuery(feeds[part]!);
-    if (current !== generations[part]) return;
-    await search.indexFeedRows(feedRows(rows), () => current !== generations[part]);
+  // After the first build, a write makes the index read again only the
+  // recipes it touched, found in the store's history of changed rows: reading
+  // the whole feed again after each write took over a minute at 10,000
+  // recipes in the desktop window, where every read of the database file is a
+  // round trip to the host.
+  const lastChangeRows = lastChangeQuery(db);
+  let indexedUpTo: number | undefined;
+  let catchingUp = false;
+
+  const indexTouched = async (after: number, upto: number) => {
+    const answer = await db.loadQuery(changedRowsQuery(db, after, upto));
+    const changed = (JSON.parse(String(answer[0]?.["rows"] ?? "[]")) as Array<[string, string]>).map(
+      ([table, hex]) => [table, idBytesToId(hexToBytes(hex))] as const,
+    );
+    for (const touched of touchedBatches(changed)) {
+      const rows = feedRows(await db.loadQuery(recipeFeedQuery(db, { touched })));
+      await search.indexFeedRows(rows);
+      // A touched recipe the feed no longer holds was deleted or lost its title.
+      const live = new Set(rows.map((row) => row.id));
+      search.removeRecipes(touched.recipes.filter((id) => !live.has(id)));
+    }
   };
 
-  const removeDeleted = async () => {
-    const rows = await db.loadQuery(deleted);
-    search.removeRecipes(rows.map((row) => String(row["id"])));
+  // One batch at a time, in the order written, so older rows never overwrite newer ones.
+  const catchUp = async () => {
+    if (catchingUp || indexedUpTo === undefined) return;
+    catchingUp = true;
+    try {
+      for (;;) {
+        const upto = lastChange(db.getQueryRows(lastChangeRows));
+        // A history started afresh (the owner was reset): everything in it is new.
+        if (upto < indexedUpTo) indexedUpTo = 0;
+        if (upto === indexedUpTo) break;
+        await indexTouched(indexedUpTo, upto);
+        indexedUpTo = upto;
+      }
+    } finally {
+      catchingUp = false;
+    }
   };
-
-  // Until the first answers are indexed, changes only mark their part.
-  let started = false;
-  const changed = new Set<number>();
-  feeds.forEach((feed, part) =>
-    db.subscribeQuery(feed)(() => {
-      if (started) void refresh(part);
-      else changed.add(part);
-    }),
-  );
-  db.subscribeQuery(deleted)(() => void removeDeleted());
+  db.subscribeQuery(lastChangeRows)(() => void catchUp());
 
   const start = async () => {
+    // Where the history stood when the feed was read: what is written later
+    // is caught up with once the first build is done. Asked in the same
+    // message as the first part, so it adds no round trip.
+    const last = db.loadQuery(lastChangeRows);
     // The first part alone, so that the first screen's own queries, asked as
     // it renders, are answered before the rest of the feed; then every other
     // part at once, each in a message of its own so that each comes back as its
@@ -73,6 +107,7 @@ export const syncSearchIndex = (db: FeedSource, search: SearchTarget, parts = 16
     // back by seconds in the desktop window). Indexed together, so the
     // summaries start in title order.
     const answers: Array<Promise<ReadonlyArray<unknown>>> = [db.loadQuery(feeds[0]!)];
+    const startedAt = lastChange(await last);
     await answers[0];
     for (const feed of feeds.slice(1)) {
       answers.push(db.loadQuery(feed));
@@ -81,11 +116,8 @@ export const syncSearchIndex = (db: FeedSource, search: SearchTarget, parts = 16
     }
     const rows = (await Promise.all(answers)).flatMap((answer) => feedRows(answer));
     await search.indexLibrary(rows);
-    started = true;
-    for (const part of changed) void refresh(part);
-    changed.clear();
-    // A recipe deleted while the first answers were indexed may be among them.
-    await removeDeleted();
+    indexedUpTo = startedAt;
+    await catchUp();
   };
   void start();
 };
