@@ -214,9 +214,6 @@ export const changedRowsQuery = (db: QueryMaker, after: number, upto: number): S
     ),
   );
 
-export const deletedRecipesQuery = (db: QueryMaker): SerializedQuery =>
-  db.createQuery((q) => q.selectFrom("recipes").select("recipes.id").where("recipes.isDeleted", "=", 1));
-
 /** Live rows of a recipe's entries in one of the tables that point at it. */
 export const recipeEntriesQuery = (
   db: QueryMaker,
