@@ -2,10 +2,13 @@
  * Importing an export archive of generated recipes, each with a photo, through the
  * application page's own engine and worker while its recipes screen is shown: in
  * headless Chromium and in the desktop shell's web view under Xvfb. Prints the
- * total import time, the time until every recipe and picture is in the library,
- * the longest the page was blocked, and the longest stretch without progress.
+ * time until every recipe and picture is in the database (counted there through
+ * the store's own query, not taken from the import's promise), until the library
+ * shows them all, the longest the page was blocked, and the longest stretch
+ * without progress.
  * Run: npx tsx bench/import.ts [count] [photo bytes, 0 for none] [chromium|shell|both]
  */
+import os from "node:os";
 import path from "node:path";
 import { chromium } from "playwright-core";
 import { launch, scriptFile, startDisplay } from "../tests/e2e/host/harness";
@@ -20,6 +23,8 @@ interface Figures {
   readonly failed: number;
   readonly importMs: number;
   readonly storedMs: number | null;
+  readonly stored: number;
+  readonly shownMs: number | null;
   readonly shownWithPicture: number;
   readonly blockMs: number;
   readonly reports: number;
@@ -29,14 +34,22 @@ interface Figures {
 const count = Number(process.argv[2] ?? 1000);
 const photoBytes = Number(process.argv[3] ?? 150 * 1024);
 const fixture = path.resolve(import.meta.dirname, "import-browser");
+const load = () => `load ${os.loadavg().map((value) => value.toFixed(1)).join(" ")} on ${os.cpus().length} cores`;
 
+const seconds = (ms: number) => `${(ms / 1000).toFixed(1)} s`;
 const report = (where: string, f: Figures) => {
-  console.log(`${where}: ${f.imported} of ${f.count} recipes imported (${f.failed} failed), ${f.photoKB} KB photo each, archive ${f.archiveMB} MB`);
-  const shown =
+  console.log(`${where}, ${load()}: ${f.imported} of ${f.count} recipes imported (${f.failed} failed), ${f.photoKB} KB photo each, archive ${f.archiveMB} MB`);
+  const picture = f.photoKB > 0 ? " with its picture" : "";
+  const stored =
     f.storedMs === null
-      ? `${f.shownWithPicture} recipes with their picture in the library 2 minutes later`
-      : `every recipe with its picture in the library after ${(f.storedMs / 1000).toFixed(1)} s`;
-  console.log(`  import finished: ${(f.importMs / 1000).toFixed(1)} s (aim: 60 s); ${shown}`);
+      ? `${f.stored} recipes${picture} in the database 2 minutes after the import's promise`
+      : `every recipe${picture} in the database after ${seconds(f.storedMs)}`;
+  const shown =
+    f.shownMs === null
+      ? `${f.shownWithPicture} in the library 2 minutes after the import's promise`
+      : `every recipe${picture} in the library after ${seconds(f.shownMs)}`;
+  console.log(`  counted in the database: ${stored} (aim: 60 s in the window, 45 s in Chromium)`);
+  console.log(`  ${shown}; the import's promise after ${seconds(f.importMs)}`);
   console.log(`  page blocked at most ${f.blockMs.toFixed(0)} ms (aim: 100 ms); ${f.reports} progress reports, at most ${f.longestReportGap.toFixed(0)} ms apart`);
 };
 

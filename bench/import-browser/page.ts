@@ -3,7 +3,8 @@
 // the page's event loop is watched for the longest stretch it could not run.
 import "../../web/main";
 import { gzipSync, strToU8, zipSync, type Zippable } from "fflate";
-import { allRecipeSummaries } from "../../web/data";
+import { sql } from "kysely";
+import { allRecipeSummaries, appDatabase } from "../../web/data";
 import { runFileImport } from "../../web/import";
 import { watchBlocking } from "../pageTiming";
 
@@ -44,6 +45,38 @@ const makePhoto = (bytes: number): string => {
   return best;
 };
 
+/**
+ * How many imported recipes the database holds, with a live picture when
+ * photos were imported, asked through the store as any screen asks. Each
+ * round's number is a parameter of its own, so the store never answers from
+ * the page's copy of an earlier round.
+ */
+let round = 0;
+const storedRecipes = async (withPicture: boolean): Promise<number> => {
+  const query = appDatabase.createQuery((q) => {
+    let recipes = q
+      .selectFrom("recipes")
+      .select(sql<number>`count(*)`.as("stored"))
+      .where("recipes.title", "like", "Imported recipe %")
+      .where("recipes.isDeleted", "is not", 1)
+      .where(sql<boolean>`${++round} > 0`);
+    if (withPicture)
+      recipes = recipes.where((eb) =>
+        eb.exists(
+          eb
+            .selectFrom("images")
+            .select("images.id")
+            .where("images.relation", "=", "recipes")
+            .whereRef("images.relationId", "=", "recipes.id")
+            .where("images.isDeleted", "is not", 1),
+        ),
+      );
+    return recipes;
+  });
+  const rows = await appDatabase.loadQuery(query);
+  return Number(rows[0]?.["stored"] ?? 0);
+};
+
 const benchImport = async (count: number, photoBytes: number) => {
   const photo = photoBytes > 0 ? makePhoto(photoBytes) : "";
   const files: Zippable = {};
@@ -70,6 +103,21 @@ const benchImport = async (count: number, photoBytes: number) => {
   let lastReport = performance.now();
   let longestReportGap = 0;
   const started = performance.now();
+  // The database counted about twice a second until it holds every recipe,
+  // beside the import and independent of its promise.
+  let storedMs: number | null = null;
+  let storedCount = 0;
+  let counting = true;
+  const counted = (async () => {
+    while (counting) {
+      storedCount = await storedRecipes(photoBytes > 0);
+      if (storedCount >= count) {
+        storedMs = performance.now() - started;
+        return;
+      }
+      await new Promise((resolve) => setTimeout(resolve, 500));
+    }
+  })();
   const result = await runFileImport(
     { name: "bench.paprikarecipes", arrayBuffer: archive.buffer as ArrayBuffer, size: archive.byteLength, type: "" },
     {
@@ -82,15 +130,22 @@ const benchImport = async (count: number, photoBytes: number) => {
     },
   );
   const importMs = performance.now() - started;
-  // The library follows the store; how long it takes to show every recipe with its picture, up to two minutes more.
+  // The library and the database follow the import; how long until they hold every recipe with its picture, up to two minutes more.
   const shown = () => allRecipeSummaries().filter((summary) => photoBytes === 0 || summary.pictureIds.length > 0).length;
-  let storedMs: number | null = null;
+  let shownMs: number | null = null;
   try {
-    await until(() => shown() >= result.imported, 120_000);
-    storedMs = performance.now() - started;
+    await until(() => shown() >= count, 120_000);
+    shownMs = performance.now() - started;
   } catch {
     // Reported as the number shown by then.
   }
+  try {
+    await until(() => storedMs !== null, Math.max(0, 120_000 - (performance.now() - started - importMs)));
+  } catch {
+    // Reported as the number stored by then.
+  }
+  counting = false;
+  await counted;
   return {
     count,
     photoKB: Math.round((photo.length * 3) / 4 / 1024),
@@ -99,6 +154,8 @@ const benchImport = async (count: number, photoBytes: number) => {
     failed: result.failed,
     importMs,
     storedMs,
+    stored: storedCount,
+    shownMs,
     shownWithPicture: shown(),
     blockMs: stop(),
     reports,
