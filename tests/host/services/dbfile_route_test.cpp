@@ -17,23 +17,16 @@
 #include <cstdlib>
 
 #include "db_route.hpp"
+#include "temp_dir.hpp"
 
 using morvel::dbfile::DbFiles;
 using morvel::dbfile::kMaxBatchBytes;
 using morvel::dbfile::kMaxFileBytes;
 using morvel::dbfile::handleDbRequest;
 using morvel::shell::SchemeRequest;
+using morvel::testing::TempDir;
 
 namespace {
-
-struct Root {
-  std::filesystem::path path;
-  Root() {
-    char name[] = "/tmp/morvel-db-XXXXXX";
-    path = mkdtemp(name);
-  }
-  ~Root() { std::filesystem::remove_all(path); }
-};
 
 DbFiles& files_for(const std::filesystem::path& data) {
   static std::optional<DbFiles> files;
@@ -71,7 +64,7 @@ std::string truncateRecord(std::uint64_t size) {
 }  // namespace
 
 TEST(DbFileRoute, RefusesOtherCallersAndNames) {
-  Root root;
+  TempDir root("morvel-db");
   DbFiles files(root.path.string(), "Darvo");
   struct Case {
     std::string why;
@@ -122,7 +115,7 @@ TEST(DbFileRoute, RefusesOtherCallersAndNames) {
 }
 
 TEST(DbFileRoute, WriteBatchesLandInOrderAndReadBack) {
-  Root root;
+  TempDir root("morvel-db");
   DbFiles files(root.path.string(), "Darvo");
   EXPECT_EQ(handleDbRequest(files, request("/db/Darvo/darvo1.db", "op=exists")).body, "0");
   EXPECT_EQ(handleDbRequest(files, request("/db/Darvo/darvo1.db", "op=size")).body, "0");
@@ -165,7 +158,7 @@ TEST(DbFileRoute, WriteBatchesLandInOrderAndReadBack) {
 // What a hostile page or a link planted in the data folder could try: each is
 // refused, and nothing outside the store's folder is read, written or created.
 TEST(DbFileRoute, RefusesEverythingBeyondTheStoresOwnFolder) {
-  Root root;
+  TempDir root("morvel-db");
   const auto data = root.path / "data";
   std::filesystem::create_directories(data / "webview");
   std::ofstream(root.path / "outside") << "secret";
@@ -363,7 +356,7 @@ TEST(DbFileLocks, FollowSqlitesOwnLockingAgainstAnotherProcess) {
       {"a writer", {{F_WRLCK, {kPending, 2}}, {F_WRLCK, {kShared, kSharedSize}}}, true, LockLevel::None},
   };
   for (const auto& c : cases) {
-    Root root;
+    TempDir root("morvel-db");
     DbFiles files(root.path.string(), "Darvo");
     ASSERT_TRUE(files.apply("darvo1.db", {morvel::dbfile::WriteOp{0, "x"}}).ok);
     OtherProcessLock other(root.path / "Darvo" / "darvo1.db", c.holds);
@@ -391,7 +384,7 @@ TEST(DbFileLocks, FollowSqlitesOwnLockingAgainstAnotherProcess) {
 TEST(DbFileLocks, TheSqliteProgramSeesTheDatabaseLocked) {
   if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sqlite3 program";
   using morvel::dbfile::LockLevel;
-  Root root;
+  TempDir root("morvel-db");
   std::filesystem::create_directories(root.path / "Darvo");
   const auto db = root.path / "Darvo" / "darvo1.db";
   ASSERT_EQ(sqliteCli(db, "", "create table t (x); insert into t values (1);"), "");

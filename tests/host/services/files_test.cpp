@@ -16,27 +16,16 @@
 #include "fs_service.hpp"
 #include "lib/base64.h"
 #include "read_file.hpp"
+#include "temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using morvel::files::ReadablePaths;
 using morvel::files::readPickedFile;
 using morvel::testing::FakeShell;
 using morvel::testing::json;
+using morvel::testing::TempDir;
 
 namespace {
-
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    char name[] = "/tmp/morvel-files-XXXXXX";
-    path = mkdtemp(name);
-  }
-  ~TempDir() { fs::remove_all(path); }
-  std::string write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path / name, std::ios::binary) << bytes;
-    return (path / name).string();
-  }
-};
 
 // A panel that "picks" whatever the test says, recording what it was asked.
 struct ScriptedPanel {
@@ -67,7 +56,7 @@ class FileServices : public ::testing::Test {
 }  // namespace
 
 TEST(FileScope, PickedVersusUnpickedPaths) {
-  TempDir dir;
+  TempDir dir("morvel-files");
   std::string picked = dir.write("picked.paprikarecipes", "picked");
   std::string other = dir.write("other.txt", "other");
   fs::create_symlink(other, dir.path / "link-to-other");
@@ -101,7 +90,7 @@ TEST(FileScope, PickedVersusUnpickedPaths) {
 }
 
 TEST(FileScope, SizeCapAndVanishedFiles) {
-  TempDir dir;
+  TempDir dir("morvel-files");
   ReadablePaths readable;
   std::string big = dir.write("big.bin", std::string(2000, 'x'));
   readable.add(big);
@@ -114,7 +103,7 @@ TEST(FileScope, SizeCapAndVanishedFiles) {
 // A pipe would block an open for reading until a writer comes: an unpicked one is
 // never opened, and one swapped in for a picked file is refused without waiting.
 TEST(FileScope, PipesAndHugePathsFailAtOnce) {
-  TempDir dir;
+  TempDir dir("morvel-files");
   ReadablePaths readable;
   const auto pipe = (dir.path / "pipe").string();
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
@@ -151,7 +140,7 @@ TEST(FileScope, PipesAndHugePathsFailAtOnce) {
 // A file the user drops on the main window's page is chosen like a pick; the page
 // hears which (the web view hides the addresses); a drop on any other window grants nothing.
 TEST_F(FileServices, ADroppedFileIsReadableLikeAPick) {
-  TempDir dir;
+  TempDir dir("morvel-files");
   std::string path = dir.write("Dropped.paprikarecipes", "export bytes");
   std::string other = dir.write("Other.paprikarecipes", "other bytes");
 
@@ -170,7 +159,7 @@ TEST_F(FileServices, ADroppedFileIsReadableLikeAPick) {
 }
 
 TEST_F(FileServices, ReadingNeedsAPick) {
-  TempDir dir;
+  TempDir dir("morvel-files");
   std::string content;
   for (int i = 0; i < 256 * 40; ++i) content += static_cast<char>(i % 256);
   std::string path = dir.write("Recipes.PAPRIKARECIPES", content);
