@@ -10,9 +10,9 @@
  */
 import os from "node:os";
 import path from "node:path";
-import { chromium } from "playwright-core";
 import { launch, scriptFile, startDisplay } from "../tests/e2e/host/harness";
 import { buildProbeWithPage } from "../tests/e2e/host/pageProbe";
+import { keepRelayLocal, launchAppBrowser } from "../tests/e2e/appBrowser";
 import { serveAppPage } from "../tests/e2e/appPageServer";
 
 interface Figures {
@@ -55,10 +55,10 @@ const report = (where: string, f: Figures) => {
 
 const inChromium = async (): Promise<Figures> => {
   const served = await serveAppPage(fixture);
-  const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox"] });
+  const browser = await launchAppBrowser();
   try {
     const context = await browser.newContext({ viewport: { width: 1200, height: 800 } });
-    await context.addInitScript(() => localStorage.setItem("morvel-relay-url", "ws://127.0.0.1:9/"));
+    await keepRelayLocal(context);
     const page = await context.newPage();
     await page.goto(`${served.origin}/recipes`);
     await page.waitForFunction(() => "benchImport" in window);

@@ -5,7 +5,7 @@
 // task during each.
 // Run: npx tsx bench/planning.ts [recipes]
 import path from "node:path";
-import { chromium } from "playwright-core";
+import { keepRelayLocal, launchAppBrowser } from "../tests/e2e/appBrowser";
 import { serveAppPage } from "../tests/e2e/appPageServer";
 
 const recipes = Number(process.argv[2] ?? 10_000);
@@ -35,10 +35,10 @@ const quantile = (values: number[], q: number) => {
 const ms = (value: number) => `${value.toFixed(1)} ms`;
 
 const served = await serveAppPage(path.resolve(import.meta.dirname, "../tests/e2e/planning-app"));
-const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox"] });
+const browser = await launchAppBrowser();
 try {
   const context = await browser.newContext({ viewport: { width: 1200, height: 800 } });
-  await context.addInitScript(() => localStorage.setItem("morvel-relay-url", "ws://127.0.0.1:9/"));
+  await keepRelayLocal(context);
   const page = await context.newPage();
   await page.goto(`${served.origin}/mealplans`);
   await page.waitForFunction(() => "harness" in window && document.querySelector('[data-slot="month-view"]'));
