@@ -6,14 +6,19 @@
  * which is what a page request waits behind sync at worst.
  * The relay runs in a process of its own, so that only the device's work
  * counts in its thread's blocks.
+ * Two baselines follow each run, on the same thread under the same load: its
+ * longest hold-up idling for 10 s, and doing plain work for 10 s in pieces as
+ * long as a slice of received changes is meant to take, with a turn for
+ * timers between them (what the slices alone cost on this machine now).
  * Run: npx tsx bench/sync-initial.ts [--trace] [sizes...]
  * With --trace, the five longest blocks of each run are broken down: time in
- * SQL by statement, in transactions of received changes, and in the handling
- * of relay messages outside them.
+ * SQL by statement, in transactions of received changes (with their
+ * statements and processor time), in the handling of relay messages outside
+ * them, and in garbage collection.
  */
 import { execSync, spawn } from "node:child_process";
 import { createInterface } from "node:readline";
-import { monitorEventLoopDelay } from "node:perf_hooks";
+import { constants, monitorEventLoopDelay, PerformanceObserver } from "node:perf_hooks";
 import { idToIdBytes } from "../web/store/types/Id";
 import { createRandomBytes } from "../web/store/types/Random";
 import { createAppOwner, createOwnerSecret } from "../web/store/sync/OwnerKeys";
@@ -21,6 +26,7 @@ import { getOrThrow } from "../web/store/types/Result";
 import { sqlStatement } from "../web/store/sql/Sql";
 import { createTestDevice, waitFor } from "../tests/relay/TestDevice";
 import { startTestRelay } from "../tests/relay/TestRelay";
+import { receiveSlices } from "../web/store/sync/SyncStorage";
 import { encryptedRecipeChanges } from "./encryptedRecipeChanges";
 import WebSocket from "ws";
 import { createWebSocketTransport, type CreateWebSocketTransport, type SocketConstructor } from "../web/store/sync/RelayConnection";
@@ -60,6 +66,21 @@ const idleBlock = async (millis: number) => {
   return blocks.max / 1e6;
 };
 
+/** The second baseline: the longest hold-up of the thread doing `piece` ms of plain work at a time. */
+const busyBlock = async (millis: number, piece: number) => {
+  const blocks = monitorEventLoopDelay({ resolution: 5 });
+  blocks.enable();
+  const until = performance.now() + millis;
+  let sum = 0;
+  while (performance.now() < until) {
+    const end = performance.now() + piece;
+    while (performance.now() < end) for (let i = 0; i < 1000; i++) sum += Math.sqrt(i + sum);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+  }
+  blocks.disable();
+  return sum > 0 ? blocks.max / 1e6 : 0;
+};
+
 /**
  * What the thread did between two ticks of a 1 ms timer: every block longer
  * than `over` ms is kept with its time per kind of work.
@@ -67,7 +88,7 @@ const idleBlock = async (millis: number) => {
 const createTracer = (over: number) => {
   let work = new Map<string, number>();
   let last = performance.now();
-  const blocks: Array<{ readonly millis: number; readonly work: Map<string, number> }> = [];
+  const blocks: Array<{ readonly start: number; readonly millis: number; readonly work: Map<string, number> }> = [];
   const add = (kind: string, millis: number) => work.set(kind, (work.get(kind) ?? 0) + millis);
   const timed = <T>(kind: string, run: () => T): T => {
     const began = performance.now();
@@ -77,9 +98,17 @@ const createTracer = (over: number) => {
       add(kind, performance.now() - began);
     }
   };
+  // Collections are reported after the fact: they are matched to blocks by time.
+  const collections: Array<{ readonly start: number; readonly end: number; readonly major: boolean }> = [];
+  const observer = new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) {
+      collections.push({ start: entry.startTime, end: entry.startTime + entry.duration, major: (entry as PerformanceEntry & { detail?: { kind?: number } }).detail?.kind === constants.NODE_PERFORMANCE_GC_MAJOR });
+    }
+  });
+  observer.observe({ entryTypes: ["gc"] });
   const tick = setInterval(() => {
     const now = performance.now();
-    if (now - last > over) blocks.push({ millis: now - last, work });
+    if (now - last > over) blocks.push({ start: last, millis: now - last, work });
     work = new Map();
     last = now;
   }, 1);
@@ -89,12 +118,15 @@ const createTracer = (over: number) => {
     const { exec, transaction } = sqlite;
     Object.assign(sqlite, {
       exec: (query: Parameters<SqlDatabase["exec"]>[0]) =>
-        depth > 0 ? exec(query) : timed(`sql ${query.sql.replace(/\s+/g, " ").trim().slice(0, 60)}`, () => exec(query)),
+        depth > 0 ? (add("statements in transactions (count)", 1), exec(query)) : timed(`sql ${query.sql.replace(/\s+/g, " ").trim().slice(0, 60)}`, () => exec(query)),
       transaction: (callback: () => never) => {
         depth++;
+        const cpu = process.cpuUsage();
         try {
           return timed("transaction of received changes", () => transaction(callback));
         } finally {
+          const used = process.cpuUsage(cpu);
+          add("processor time in those transactions", (used.user + used.system) / 1000);
           depth--;
         }
       },
@@ -108,9 +140,22 @@ const createTracer = (over: number) => {
     );
   const report = () => {
     clearInterval(tick);
+    const full = collections.filter((gc) => gc.major);
+    console.log(
+      `  ${collections.length} garbage collections, ${full.length} full (longest ${Math.max(0, ...full.map((gc) => gc.end - gc.start)).toFixed(0)} ms); ` +
+        `heap now ${(process.memoryUsage().heapUsed / 2 ** 20).toFixed(0)} MiB`,
+    );
+    observer.disconnect();
     for (const block of [...blocks].sort((a, b) => b.millis - a.millis).slice(0, 5)) {
-      const parts = [...block.work].sort((a, b) => b[1] - a[1]).slice(0, 4);
-      console.log(`  block ${block.millis.toFixed(0)} ms: ${parts.map(([kind, ms]) => `${kind} ${ms.toFixed(0)} ms`).join("; ")}`);
+      const end = block.start + block.millis;
+      for (const major of [true, false]) {
+        const collecting = collections
+          .filter((gc) => gc.major === major)
+          .reduce((sum, gc) => sum + Math.max(0, Math.min(end, gc.end) - Math.max(block.start, gc.start)), 0);
+        if (collecting > 0) block.work.set(major ? "full garbage collection" : "other garbage collection", collecting);
+      }
+      const parts = [...block.work].sort((a, b) => b[1] - a[1]).slice(0, 6);
+      console.log(`  block ${block.millis.toFixed(0)} ms: ${parts.map(([kind, ms]) => (kind.endsWith("(count)") ? `${kind.replace(" (count)", "")} ${ms}` : `${kind} ${ms.toFixed(0)} ms`)).join("; ")}`);
     }
   };
   return { watchSqlite, createWebSocket, report };
@@ -149,10 +194,11 @@ console.log(`load: ${execSync("uptime").toString().trim()}`);
 for (const count of sizes.length > 0 ? sizes : [10_000, 50_000, 100_000]) {
   const { elapsed, longestBlock } = await initialSync(count, trace);
   const idle = await idleBlock(10_000);
+  const busy = await busyBlock(10_000, receiveSlices.budget);
   console.log(
     `${count.toLocaleString("en").padStart(7)} changes: ${(elapsed / 1000).toFixed(1).padStart(6)} s, ` +
       `${((elapsed / count) * 1000).toFixed(0).padStart(4)} ms per 1,000, longest block ${longestBlock.toFixed(0).padStart(5)} ms ` +
-      `(idle thread over 10 s just after: ${idle.toFixed(0)} ms)`,
+      `(just after, over 10 s: idle thread ${idle.toFixed(0)} ms, ${receiveSlices.budget} ms pieces of plain work ${busy.toFixed(0)} ms)`,
   );
 }
 console.log(`load: ${execSync("uptime").toString().trim()}`);
