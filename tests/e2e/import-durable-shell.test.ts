@@ -50,6 +50,18 @@ const startImport = (count: number) => `
   await emit("import://started", true);
 `;
 
+/** Starts the program on a display of its own with an import under way, then runs `andThen` in the page. */
+const launchImport = async (andThen: string) => {
+  const display = await startDisplay({ windowManager: true });
+  cleanup.push(() => display.stop());
+  const running = launch(display, probe, [
+    "--script",
+    scriptFile(display, `${helpers} run(async () => { ${startImport(recipes)} ${andThen} });`),
+  ]);
+  cleanup.push(() => running.stop());
+  return { display, running };
+};
+
 const step = (running: Running) => (event: string, ms: number) =>
   until(async () => {
     const failed = running.events.find((e) => e.name === "import://failed");
@@ -93,20 +105,9 @@ describe("an import in the desktop window", () => {
   test(
     "quit with Ctrl+Q within a second of Import Complete keeps all 1,000 recipes and photos",
     async () => {
-      const display = await startDisplay({ windowManager: true });
-      cleanup.push(() => display.stop());
-      const running = launch(display, probe, [
-        "--script",
-        scriptFile(
-          display,
-          `${helpers} run(async () => {
-            ${startImport(recipes)}
-            await until(() => hasText("Import Complete!"), ${importLimit});
-            await emit("import://complete", { text: document.querySelector('[role="dialog"]').innerText });
-          });`,
-        ),
-      ]);
-      cleanup.push(() => running.stop());
+      const { display, running } = await launchImport(`
+        await until(() => hasText("Import Complete!"), ${importLimit});
+        await emit("import://complete", { text: document.querySelector('[role="dialog"]').innerText });`);
       const window = await findWindow(display);
       await step(running)("import://started", 180_000);
       // GTK takes keys only in the focused window, so the window is in front before the end.
@@ -128,20 +129,9 @@ describe("an import in the desktop window", () => {
   test(
     "a program killed during an import leaves no recipe without its lines or photo",
     async () => {
-      const display = await startDisplay({ windowManager: true });
-      cleanup.push(() => display.stop());
-      const running = launch(display, probe, [
-        "--script",
-        scriptFile(
-          display,
-          `${helpers} run(async () => {
-            ${startImport(recipes)}
-            await until(async () => (await harness.storedCounts()).recipes >= 40, ${importLimit});
-            await emit("import://some-stored", true);
-          });`,
-        ),
-      ]);
-      cleanup.push(() => running.stop());
+      const { display, running } = await launchImport(`
+        await until(async () => (await harness.storedCounts()).recipes >= 40, ${importLimit});
+        await emit("import://some-stored", true);`);
       await step(running)("import://some-stored", importLimit);
       process.kill(-running.child.pid!, "SIGKILL");
       await running.exit;
