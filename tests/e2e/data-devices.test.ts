@@ -6,7 +6,8 @@
  */
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
+import type { Browser, BrowserContext, Page } from "playwright-core";
+import { launchAppBrowser } from "./appBrowser";
 import { startTestRelay, type TestRelay } from "../relay/TestRelay";
 import { harnessCaller } from "./pageHarness";
 import { serveFixturePage, type ServedPage } from "./pageServer";
@@ -20,7 +21,7 @@ beforeAll(async () => {
     serveFixturePage(path.resolve(import.meta.dirname, "data-devices")),
     startTestRelay(),
   ]);
-  browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox"] });
+  browser = await launchAppBrowser();
 });
 
 afterAll(async () => {

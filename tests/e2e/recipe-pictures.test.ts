@@ -6,7 +6,8 @@
  */
 import path from "node:path";
 import { afterAll, beforeAll, expect, it } from "vitest";
-import { chromium, type Browser } from "playwright-core";
+import type { Browser } from "playwright-core";
+import { launchAppBrowser } from "./appBrowser";
 import { harnessCaller } from "./pageHarness";
 import { serveFixturePage, type ServedPage } from "./pageServer";
 
@@ -15,7 +16,7 @@ let browser: Browser;
 
 beforeAll(async () => {
   served = await serveFixturePage(path.resolve(import.meta.dirname, "recipe-pictures"));
-  browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox"] });
+  browser = await launchAppBrowser();
 });
 
 afterAll(async () => {

@@ -9,6 +9,7 @@ import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
+import { launchAppBrowser } from "./appBrowser";
 import { startTestRelay, type TestRelay } from "../relay/TestRelay";
 import { serveAppPage } from "./appPageServer";
 import type { KitchenRecipe } from "./kitchen-app/page";
@@ -24,7 +25,7 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-pairing-"));
 
 beforeAll(async () => {
   [served, relay] = await Promise.all([serveAppPage(path.join(import.meta.dirname, "kitchen-app")), startTestRelay()]);
-  browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox"] });
+  browser = await launchAppBrowser();
 }, 300_000);
 
 afterAll(async () => {

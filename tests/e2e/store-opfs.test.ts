@@ -1,6 +1,7 @@
 import path from "node:path";
 import { afterAll, beforeAll, expect, it } from "vitest";
-import { chromium, type Browser } from "playwright-core";
+import type { Browser } from "playwright-core";
+import { launchAppBrowser } from "./appBrowser";
 import { serveFixturePage, type ServedPage } from "./pageServer";
 
 const fixture = path.resolve(import.meta.dirname, "store-opfs");
@@ -11,7 +12,7 @@ let browser: Browser;
 beforeAll(async () => {
   served = await serveFixturePage(fixture);
   origin = served.origin;
-  browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox"] });
+  browser = await launchAppBrowser();
 });
 
 afterAll(async () => {

@@ -9,7 +9,8 @@ import os from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { chromium, type Browser, type Page } from "playwright-core";
+import type { Browser, Page } from "playwright-core";
+import { launchAppBrowser } from "./appBrowser";
 import { harnessCaller } from "./pageHarness";
 import { serveFixturePage, type ServedPage } from "./pageServer";
 
@@ -21,7 +22,7 @@ let browser: Browser;
 beforeAll(async () => {
   served = await serveFixturePage(path.resolve(import.meta.dirname, "store-pages"));
   origin = served.origin;
-  browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox"] });
+  browser = await launchAppBrowser();
 });
 
 afterAll(async () => {
