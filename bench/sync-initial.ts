@@ -6,10 +6,11 @@
  * which is what a page request waits behind sync at worst.
  * The relay runs in a process of its own, so that only the device's work
  * counts in its thread's blocks.
- * Two baselines follow each run, on the same thread under the same load: its
- * longest hold-up idling for 10 s, and doing plain work for 10 s in pieces as
- * long as a slice of received changes is meant to take, with a turn for
- * timers between them (what the slices alone cost on this machine now).
+ * Two baselines: the longest hold-up of the same thread idling for 10 s just
+ * after, and, during the sync itself, that of a second thread doing plain
+ * work in pieces as long as a slice of received changes is meant to take,
+ * one every two such spans (what pieces of that length are held up by on
+ * this machine under its load at that time).
  * Run: npx tsx bench/sync-initial.ts [--trace] [sizes...]
  * With --trace, the five longest blocks of each run are broken down: time in
  * SQL by statement, in transactions of received changes (with their
@@ -17,6 +18,7 @@
  * them, and in garbage collection.
  */
 import { execSync, spawn } from "node:child_process";
+import { Worker } from "node:worker_threads";
 import { createInterface } from "node:readline";
 import { constants, monitorEventLoopDelay, PerformanceObserver } from "node:perf_hooks";
 import { idToIdBytes } from "../web/store/types/Id";
@@ -66,19 +68,35 @@ const idleBlock = async (millis: number) => {
   return blocks.max / 1e6;
 };
 
-/** The second baseline: the longest hold-up of the thread doing `piece` ms of plain work at a time. */
-const busyBlock = async (millis: number, piece: number) => {
-  const blocks = monitorEventLoopDelay({ resolution: 5 });
-  blocks.enable();
-  const until = performance.now() + millis;
-  let sum = 0;
-  while (performance.now() < until) {
-    const end = performance.now() + piece;
-    while (performance.now() < end) for (let i = 0; i < 1000; i++) sum += Math.sqrt(i + sum);
-    await new Promise((resolve) => setTimeout(resolve, 0));
-  }
-  blocks.disable();
-  return sum > 0 ? blocks.max / 1e6 : 0;
+/**
+ * The second baseline, in a thread of its own beside the sync: pieces of
+ * `piece` ms of plain work, each followed by as long a rest; `stop` gives
+ * its longest hold-up.
+ */
+const startBusyThread = (piece: number) => {
+  const thread = new Worker(
+    `const { parentPort } = require("node:worker_threads");
+    const { monitorEventLoopDelay } = require("node:perf_hooks");
+    const blocks = monitorEventLoopDelay({ resolution: 5 });
+    blocks.enable();
+    let sum = 0, running = true;
+    const work = () => {
+      if (!running) return;
+      const end = performance.now() + ${piece};
+      while (performance.now() < end) for (let i = 0; i < 1000; i++) sum += Math.sqrt(i + sum);
+      setTimeout(work, ${piece});
+    };
+    work();
+    parentPort.once("message", () => { running = false; blocks.disable(); parentPort.postMessage(blocks.max / 1e6); });`,
+    { eval: true },
+  );
+  return {
+    stop: () =>
+      new Promise<number>((resolve) => {
+        thread.once("message", (longest: number) => void thread.terminate().then(() => resolve(longest)));
+        thread.postMessage("stop");
+      }),
+  };
 };
 
 /**
@@ -172,17 +190,19 @@ const initialSync = async (count: number, trace: boolean) => {
   tracer?.watchSqlite(device.sqlite);
   // From the moment the device asks the relay: opening its database is no sync work.
   blocks.enable();
+  const beside = startBusyThread(receiveSlices.budget);
   // A cheap look at the history's last row: counting it would itself block for long.
   const stored = () =>
     (getOrThrow(device.sqlite.exec(sqlStatement`select max(rowid) as "n" from darvo_history;`)).rows[0]!["n"] as number | null) ?? 0;
   await waitFor(() => stored() >= count * 6, 30 * 60_000, "the initial sync");
   const elapsed = performance.now() - started;
   blocks.disable();
+  const busy = await beside.stop();
   tracer?.report();
   if (device.rows().length !== count || device.errors.length > 0) throw new Error("initial sync incomplete");
   await device.stop();
   relay.stop();
-  return { elapsed, longestBlock: blocks.max / 1e6 };
+  return { elapsed, longestBlock: blocks.max / 1e6, busy };
 };
 
 if (process.argv[2] === "--relay") {
@@ -192,13 +212,12 @@ const trace = process.argv.includes("--trace");
 const sizes = process.argv.slice(2).map(Number).filter((n) => n > 0);
 console.log(`load: ${execSync("uptime").toString().trim()}`);
 for (const count of sizes.length > 0 ? sizes : [10_000, 50_000, 100_000]) {
-  const { elapsed, longestBlock } = await initialSync(count, trace);
+  const { elapsed, longestBlock, busy } = await initialSync(count, trace);
   const idle = await idleBlock(10_000);
-  const busy = await busyBlock(10_000, receiveSlices.budget);
   console.log(
     `${count.toLocaleString("en").padStart(7)} changes: ${(elapsed / 1000).toFixed(1).padStart(6)} s, ` +
       `${((elapsed / count) * 1000).toFixed(0).padStart(4)} ms per 1,000, longest block ${longestBlock.toFixed(0).padStart(5)} ms ` +
-      `(just after, over 10 s: idle thread ${idle.toFixed(0)} ms, ${receiveSlices.budget} ms pieces of plain work ${busy.toFixed(0)} ms)`,
+      `(a thread beside it doing ${receiveSlices.budget} ms pieces of plain work: ${busy.toFixed(0)} ms; this thread idle for 10 s just after: ${idle.toFixed(0)} ms)`,
   );
 }
 console.log(`load: ${execSync("uptime").toString().trim()}`);
