@@ -7,8 +7,13 @@ import type { DesktopFileTransport } from "./DesktopFileTransport";
 import { applyOps, encodeWriteBatch, type FileOp } from "./WriteBatch";
 
 const blockSize = 64 * 1024;
-/** Enough for the whole file of a large library, so a repeated scan stays in memory. */
-const maxCachedBlocks = 2048; // 128 MiB
+/**
+ * Enough for the whole file of a large library, so a repeated scan stays in
+ * memory: 10,000 recipes with long methods make a file of about 190 MiB (19
+ * per 1,000), and with 128 MiB cached the first read of them all took 52 s
+ * instead of 2 s in the window. The cache never holds more than the file.
+ */
+const maxCachedBlocks = 4096; // 256 MiB
 /** Largest run of blocks fetched in one request (4 MiB), well under the shell's read limit. */
 const maxRunBlocks = 64;
 
