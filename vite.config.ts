@@ -16,14 +16,16 @@ export default defineConfig({
       // page: a busy machine printed it on every build.
       checks: { bundlerTimings: false },
       output: {
-        // The libraries every screen stands on, in chunks of their own beside the entry: the
-        // same bytes load at start, but no one file passes the bundler's 500 kB warning, and
-        // they change less often than the page's own code.
+        // The libraries every screen stands on, in chunks of their own beside the entry: no
+        // one file passes the bundler's 500 kB warning, and they change less often than the
+        // page's own code.
         codeSplitting: {
           groups: [
             { name: "react", test: /node_modules[\\/](react|react-dom|scheduler)[\\/]/ },
             { name: "ui-kit", test: /node_modules[\\/](radix-ui|@radix-ui)[\\/]/ },
-            { name: "libraries", test: /node_modules[\\/](react-router|react-virtuoso|sonner|flexsearch|kysely|msgpackr|@noble|@scure)[\\/]/ },
+            { name: "libraries", test: /node_modules[\\/](react-router|react-virtuoso|sonner)[\\/]/ },
+            // Apart from React's: the page's entry starts the store with these alone.
+            { name: "store-libraries", test: /node_modules[\\/](flexsearch|kysely|msgpackr|@noble|@scure)[\\/]/ },
           ],
         },
       },

@@ -6,7 +6,7 @@
 import { act, Suspense, useEffect, type ReactNode } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { DarvoProvider } from "../../web/store";
+import { DarvoProvider } from "../../web/store/react";
 import type { MemoryAppDatabase } from "../../web/data/memoryAppDatabase.testing";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;

@@ -8,7 +8,7 @@ import { createMemoryAppDatabase } from "../../web/data/memoryAppDatabase.testin
 import { createRecipeSearch } from "../../web/data/recipeSearchIndex";
 import { asRecipeId, type RecipeId } from "../../web/data/schema";
 import { feedRanges, syncSearchIndex } from "../../web/data/searchIndexSync";
-import { lastChangeQuery, recipeFeedQuery, recipeTextSearchQuery } from "../../web/data/recipeQueries";
+import { lastChangeQuery, recipeFeedQuery, recipeFeedRowsQuery, recipeIdsQuery, recipeTextSearchQuery } from "../../web/data/recipeQueries";
 
 const setup = async () => {
   const store = createMemoryAppDatabase();
@@ -214,6 +214,41 @@ describe("feed parts", () => {
 });
 
 describe("the first build", () => {
+  it("reads the given recipes' feed rows with their lines and tags, skipping deleted recipes", async () => {
+    const { db, addRecipe, settle } = await setup();
+    const bread = addRecipe("Bread", { lines: ["500 g flour"], tags: ["Baking"] });
+    const cake = addRecipe("Cake");
+    const gone = addRecipe("Gone");
+    addRecipe("Dal");
+    db.update("recipes", { id: gone, isDeleted: 1 });
+    await settle();
+    const rows = (await db.loadQuery(recipeFeedRowsQuery(db, [cake, gone, bread]))) as ReadonlyArray<Record<string, unknown>>;
+    expect(rows.map((row) => row["title"]).sort()).toEqual(["Bread", "Cake"]);
+    expect(rows.find((row) => row["id"] === bread)).toMatchObject({ ingredients: [{ item: "500 g flour" }], tags: [{ tag: "Baking" }] });
+  });
+
+  it("shows the first cards' summaries, in title order, before the rest of the feed is answered", async () => {
+    const maker = createMemoryAppDatabase().db;
+    const row = (id: string, title: string) => ({ id, title, method: "", rating: 0, ingredients: [], tags: [], pictures: [] });
+    const answers = new Map<string, ReadonlyArray<unknown>>([
+      [lastChangeQuery(maker), [{ last: 0 }]],
+      [recipeIdsQuery(maker), [{ id: "r2" }, { id: "r1" }]],
+      [recipeFeedQuery(maker, feedRanges(16)[0]!), []],
+      [recipeFeedRowsQuery(maker, ["r2", "r1"] as RecipeId[]), [row("r1", "Bread"), row("r2", "Apple pie")]],
+    ]);
+    const db = {
+      createQuery: maker.createQuery,
+      subscribeQuery: () => () => () => {},
+      getQueryRows: () => [],
+      // The other 15 parts of the feed are never answered.
+      loadQuery: (query: string) => (answers.has(query) ? Promise.resolve(answers.get(query)) : new Promise(() => {})),
+    };
+    const search = createRecipeSearch();
+    void syncSearchIndex(db as never, search, 16);
+    await vi.waitFor(() => expect(search.allRecipeSummaries().map((summary) => summary.title)).toEqual(["Apple pie", "Bread"]));
+    expect(search.searchIndexProgress().complete).toBe(false);
+  });
+
   it("asks for the first part with where the history stands, then for every other part at once, each in a message of its own", async () => {
     // A store whose answers wait until released; it records what each flush sent.
     const asked: string[][] = [];
@@ -236,15 +271,16 @@ describe("the first build", () => {
     const search = createRecipeSearch();
     syncSearchIndex(db as never, search, 16);
     // The first part alone (beside the newest change, so that later writes
-    // are caught up with): the first screen's queries get in before the rest.
+    // are caught up with, and the library's ids): the first screen's queries
+    // get in before the rest.
     await vi.waitFor(() => expect(asked).toHaveLength(1));
     await new Promise((resolve) => setTimeout(resolve, 0));
-    expect(asked).toEqual([[lastChangeQuery(db), recipeFeedQuery(db, feedRanges(16)[0])]]);
+    expect(asked).toEqual([[lastChangeQuery(db), recipeIdsQuery(db), recipeFeedQuery(db, feedRanges(16)[0])]]);
     for (const release of pending.splice(0)) release();
     // Then the other 15 before any of them is answered, none sharing a message.
-    await vi.waitFor(() => expect(asked.flat()).toHaveLength(17));
-    expect(asked.map((sent) => sent.length)).toEqual([2, ...Array(15).fill(1)]);
-    expect(new Set(asked.flat()).size).toBe(17);
+    await vi.waitFor(() => expect(asked.flat()).toHaveLength(18));
+    expect(asked.map((sent) => sent.length)).toEqual([3, ...Array(15).fill(1)]);
+    expect(new Set(asked.flat()).size).toBe(18);
     for (const release of pending.splice(0)) release();
     await vi.waitFor(() => expect(search.searchIndexProgress().complete).toBe(true));
   });

@@ -1,7 +1,7 @@
 import { Suspense } from "react";
 import { appDatabase } from "../data";
 import { ErrorBoundary } from "../errors";
-import { DarvoProvider } from "../store";
+import { DarvoProvider } from "../store/react";
 import { UpdateBanner } from "../settings";
 import { TooltipProvider } from "../ui";
 import type { AppRouter } from "./AppRouter";

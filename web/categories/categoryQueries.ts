@@ -14,6 +14,9 @@ export const categoriesQuery = (db: QueryMaker): SerializedQuery =>
       .orderBy("name"),
   );
 
+/** Asked for when no category is chosen: no link holds it, so the hooks' calls stay the same. */
+export const noCategoryId = "" as CategoryId;
+
 export const recipeIdsInCategoryQuery = (db: QueryMaker, categoryId: CategoryId): SerializedQuery =>
   db.createQuery((q) =>
     q

@@ -1,7 +1,7 @@
 import { useCallback, useMemo } from "react";
-import { useQueryRows } from "../store";
+import { useQueryRows } from "../store/react";
 import { appDatabase, asCategoryId, asRecipeId, type CategoryId, type RecipeCategoryId, type RecipeId } from "../data";
-import { categoriesQuery, recipeCategoryLinksQuery, recipeIdsInCategoryQuery } from "./categoryQueries";
+import { categoriesQuery, noCategoryId, recipeCategoryLinksQuery, recipeIdsInCategoryQuery } from "./categoryQueries";
 import { createCategory, deleteCategory, linkRecipeToCategory, unlinkRecipeFromCategory } from "./categoryOperations";
 import { buildCategoryTree, toCategory, type Category, type CategoryNode, type CategoryRow } from "./categoryTree";
 
@@ -15,9 +15,8 @@ export const useCategoryTree = (): ReadonlyArray<CategoryNode> => {
   return useMemo(() => buildCategoryTree(categories), [categories]);
 };
 
-/** Nothing given asks for an id no link holds, so the hook's calls stay the same. */
 export const useRecipeIdsInCategory = (categoryId: CategoryId | null | undefined): ReadonlyArray<RecipeId> => {
-  const id = categoryId ?? ("" as CategoryId);
+  const id = categoryId ?? noCategoryId;
   const rows = useQueryRows(useMemo(() => recipeIdsInCategoryQuery(appDatabase, id), [id]));
   return useMemo(() => rows.map((row) => asRecipeId(row["recipeId"] as string)), [rows]);
 };

@@ -1,6 +1,6 @@
 /** The recipe data hooks the screens use; they all work on `appDatabase`. */
 import { useCallback, useEffect, useMemo, useSyncExternalStore } from "react";
-import { useQueryRows } from "../store";
+import { useQueryRows } from "../store/react";
 import { appDatabase } from "./appDatabase";
 import { toRecipeDetail, type RecipeDetail } from "./recipeDetail";
 import { createRecipe, deleteRecipe, updateRecipe, type RecipeChanges } from "./recipeOperations";

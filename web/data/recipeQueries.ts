@@ -79,18 +79,21 @@ export interface IdRange {
  * instead of moving every row between its old and new place; the index
  * orders new recipes by title itself.
  */
+const feedRows = (q: Builder) =>
+  // Only the columns the summaries and the index take: a long description
+  // or any other column would be read again for every recipe after each write.
+  liveRecipes(q)
+    .select(["recipes.id", "recipes.title", "recipes.method", "recipes.url", "recipes.rating", "recipes.prepTime", "recipes.cookTime", "recipes.totalTime", "recipes.createdAt"])
+    .select((eb) => [
+      jsonArrayFrom(recipeIngredients(eb)).as("ingredients"),
+      jsonArrayFrom(recipeTags(eb)).as("tags"),
+      // Only the pictures' ids: their data is fetched by the few cards drawn.
+      jsonArrayFrom(recipeImages(eb).where("images.image", "!=", "").select(["images.id"])).as("pictures"),
+    ]);
+
 export const recipeFeedQuery = (db: QueryMaker, range: IdRange | { readonly touched: TouchedRows } = {}): SerializedQuery =>
   db.createQuery((q) => {
-    // Only the columns the summaries and the index take: a long description
-    // or any other column would be read again for every recipe after each write.
-    let query = liveRecipes(q)
-      .select(["recipes.id", "recipes.title", "recipes.method", "recipes.url", "recipes.rating", "recipes.prepTime", "recipes.cookTime", "recipes.totalTime", "recipes.createdAt"])
-      .select((eb) => [
-        jsonArrayFrom(recipeIngredients(eb)).as("ingredients"),
-        jsonArrayFrom(recipeTags(eb)).as("tags"),
-        // Only the pictures' ids: their data is fetched by the few cards drawn.
-        jsonArrayFrom(recipeImages(eb).where("images.image", "!=", "").select(["images.id"])).as("pictures"),
-      ]);
+    let query = feedRows(q);
     if ("touched" in range) query = query.where((eb) => isTouched(eb, range.touched));
     else {
       if (range.from !== undefined) query = query.where("recipes.id", ">=", range.from as RecipeId);
@@ -98,6 +101,10 @@ export const recipeFeedQuery = (db: QueryMaker, range: IdRange | { readonly touc
     }
     return query.orderBy("recipes.id");
   });
+
+/** The feed's rows of the given live recipes: the first cards' summaries, read before the whole feed. */
+export const recipeFeedRowsQuery = (db: QueryMaker, ids: ReadonlyArray<RecipeId>): SerializedQuery =>
+  db.createQuery((q) => feedRows(q).where("recipes.id", "in", [...ids]).orderBy("recipes.id"));
 
 /** The recipes one batch of writes touched: by their own rows, or by a line, tag or picture of theirs. */
 export interface TouchedRows {

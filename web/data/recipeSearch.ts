@@ -21,14 +21,13 @@ export const {
   subscribeSearchIndexProgress,
 } = recipeSearch;
 
-let started = false;
+let libraryLoaded: Promise<void> | undefined;
 
-/** Starts the feed; called once at page start, later calls do nothing. */
-export const startSearchIndexSync = (): void => {
-  if (started) return;
-  started = true;
-  syncSearchIndex(appDatabase, recipeSearch);
-};
+/**
+ * Starts the feed; called once at page start, later calls only give the same
+ * promise, which settles once the whole library's first rows are in the page.
+ */
+export const startSearchIndexSync = (): Promise<void> => (libraryLoaded ??= syncSearchIndex(appDatabase, recipeSearch));
 
 /**
  * The store's answer to a search, recipe ids by title: for screens while the

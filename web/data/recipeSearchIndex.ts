@@ -195,6 +195,16 @@ export const createRecipeSearch = () => {
     }
   };
 
+  /**
+   * Summaries of recipes the library does not hold yet, without their words:
+   * the first cards can show before the whole library has been read.
+   */
+  const addSummaries = (rows: ReadonlyArray<RecipeFeedRow>): void => {
+    const fresh = rows.filter((row) => !recipeSummaries.has(row.id as RecipeId));
+    for (const row of fresh) recipeSummaries.set(row.id as RecipeId, toRecipeSummary(row));
+    if (fresh.length > 0) changed();
+  };
+
   /** The first build over the whole library; until it ends, the index is not complete. */
   const indexLibrary = async (rows: ReadonlyArray<RecipeFeedRow>): Promise<void> => {
     const total = rows.length;
@@ -279,6 +289,7 @@ export const createRecipeSearch = () => {
     recipeSearchIndex,
     recipeSummaries,
     indexFeedRows,
+    addSummaries,
     indexLibrary,
     removeRecipes,
     searchIndexProgress: (): SearchIndexProgress => progress,

@@ -9,11 +9,14 @@
 import { idBytesToId, type DarvoInstance } from "../store";
 import type { RecipeSearch } from "./recipeSearchIndex";
 import type { RecipeFeedRow } from "./recipeSummary";
-import { changedRowsQuery, lastChangeQuery, recipeFeedQuery, type IdRange, type TouchedRows } from "./recipeQueries";
-import type { AppSchema } from "./schema";
+import { changedRowsQuery, lastChangeQuery, recipeFeedQuery, recipeFeedRowsQuery, recipeIdsQuery, type IdRange, type TouchedRows } from "./recipeQueries";
+import type { AppSchema, RecipeId } from "./schema";
 
 type FeedSource = Pick<DarvoInstance<AppSchema>, "createQuery" | "loadQuery" | "subscribeQuery" | "getQueryRows">;
-type SearchTarget = Pick<RecipeSearch, "indexFeedRows" | "indexLibrary" | "removeRecipes">;
+type SearchTarget = Pick<RecipeSearch, "indexFeedRows" | "addSummaries" | "indexLibrary" | "removeRecipes">;
+
+/** More than a large window's first screen of cards, with the grid's overscan. */
+const firstCards = 60;
 
 /** The characters of ids in SQLite's text order. */
 const idCharacters = "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
@@ -48,7 +51,8 @@ export const touchedBatches = (changed: ReadonlyArray<readonly [table: string, i
 
 const lastChange = (rows: ReadonlyArray<Record<string, unknown>>) => Number(rows[0]?.["last"] ?? 0);
 
-export const syncSearchIndex = (db: FeedSource, search: SearchTarget, parts = 16): void => {
+/** Starts the feed; the promise settles once the whole library's first rows are in the page. */
+export const syncSearchIndex = (db: FeedSource, search: SearchTarget, parts = 16): Promise<void> => {
   const feeds = feedRanges(parts).map((range) => recipeFeedQuery(db, range));
   const feedRows = (rows: unknown) => rows as ReadonlyArray<RecipeFeedRow>;
 
@@ -94,30 +98,47 @@ export const syncSearchIndex = (db: FeedSource, search: SearchTarget, parts = 16
   };
   db.subscribeQuery(lastChangeRows)(() => void catchUp());
 
-  const start = async () => {
+  const loadLibrary = async () => {
     // Where the history stood when the feed was read: what is written later
     // is caught up with once the first build is done. Asked in the same
-    // message as the first part, so it adds no round trip.
+    // message as the first part, so it adds no round trip; so are the
+    // library's ids in title order (the recipes screen's own query).
     const last = db.loadQuery(lastChangeRows);
-    // The first part alone, so that the first screen's own queries, asked as
-    // it renders, are answered before the rest of the feed; then every other
-    // part at once, each in a message of its own so that each comes back as its
-    // own answer: the worker answers them one after another instead of waiting
-    // for the page between them (one round trip per part held the first cards
-    // back by seconds in the desktop window). Indexed together, so the
-    // summaries start in title order.
+    const ids = db.loadQuery(recipeIdsQuery(db));
+    // The first part alone, so that the first screen's own queries, asked with
+    // it, are answered before the rest of the feed; then every other part at
+    // once, each in a message of its own so that each comes back as its own
+    // answer: the worker answers them one after another instead of waiting for
+    // the page between them (one round trip per part held the first cards back
+    // by seconds in the desktop window). Indexed together, so the summaries
+    // start in title order.
     const answers: Array<Promise<ReadonlyArray<unknown>>> = [db.loadQuery(feeds[0]!)];
     const startedAt = lastChange(await last);
     await answers[0];
+    // Ahead of the rest, the rows of the first cards in title order: the whole
+    // feed takes most of a second to read at 1,000 recipes in the window.
+    const firstIds = (await ids).slice(0, firstCards).map((row) => row["id"] as RecipeId);
+    if (firstIds.length > 0)
+      void db.loadQuery(recipeFeedRowsQuery(db, firstIds)).then((rows) => {
+        const order = new Map(firstIds.map((id, index) => [id, index]));
+        const byTitle = [...feedRows(rows)].sort((a, b) => order.get(a.id as RecipeId)! - order.get(b.id as RecipeId)!);
+        if (indexedUpTo === undefined) search.addSummaries(byTitle);
+      });
+    await Promise.resolve();
     for (const feed of feeds.slice(1)) {
       answers.push(db.loadQuery(feed));
       // The store sends what was asked so far before the next is asked.
       await Promise.resolve();
     }
-    const rows = (await Promise.all(answers)).flatMap((answer) => feedRows(answer));
+    return { startedAt, rows: (await Promise.all(answers)).flatMap((answer) => feedRows(answer)) };
+  };
+
+  const start = async ({ startedAt, rows }: { startedAt: number; rows: ReadonlyArray<RecipeFeedRow> }) => {
     await search.indexLibrary(rows);
     indexedUpTo = startedAt;
     await catchUp();
   };
-  void start();
+  const library = loadLibrary();
+  void library.then(start);
+  return library.then(() => {});
 };

@@ -42,6 +42,5 @@ export * from "./sql/QueryRowsPatching";
 export * from "./worker/WorkerMessages";
 export * from "./page/StoreInstanceTypes";
 export * from "./page/StoreInstance";
-export * from "./page/ReactBindings";
 export * from "./page/BrowserStore";
 export * from "./types/SystemTime";

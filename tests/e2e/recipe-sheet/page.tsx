@@ -7,7 +7,7 @@ import { Suspense, useEffect } from "react";
 import { BrowserRouter, useNavigate, useSearchParams } from "react-router";
 import { Toaster } from "sonner";
 import { appDatabase, asRecipeId, createRecipe, recipeDetailQuery, startSearchIndexSync, toRecipeDetail, updateRecipe, useRecipeIds } from "../../../web/data";
-import { DarvoProvider } from "../../../web/store";
+import { DarvoProvider } from "../../../web/store/react";
 import { RecipeSheet } from "../../../web/recipes";
 import { TooltipProvider } from "../../../web/ui";
 

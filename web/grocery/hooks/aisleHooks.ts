@@ -1,5 +1,5 @@
 import { useCallback, useMemo } from "react";
-import { useQueryRows } from "../../store";
+import { useQueryRows } from "../../store/react";
 import { appDatabase } from "../../data";
 import { aisleFromMappings, type AisleResolver, type IngredientMappings } from "../aisles";
 import { ingredientMappingsQuery } from "../groceryQueries";

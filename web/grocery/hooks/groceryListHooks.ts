@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useMemo } from "react";
-import { useQueryRows, type UpdateValues } from "../../store";
+import { type UpdateValues } from "../../store";
+import { useQueryRows } from "../../store/react";
 import { appDatabase, asGroceryListId, type AppSchema, type GroceryListId } from "../../data";
 import {
   addRecipeIngredientsToList, clearGroceryItems, createGroceryList, deleteGroceryList, ensureDefaultGroceryList,

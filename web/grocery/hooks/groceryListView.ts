@@ -1,5 +1,5 @@
 import { useCallback, useMemo, useState } from "react";
-import { useQueryRows } from "../../store";
+import { useQueryRows } from "../../store/react";
 import { appDatabase, type GroceryItemId, type GroceryListId } from "../../data";
 import { groceryItemRowsQuery } from "../groceryQueries";
 import { aggregateGroceryItems, groupByAisle, type AggregatedGroceryItem, type GroceryItemRow } from "../mergedView";

@@ -1,6 +1,6 @@
 /** The saved magazines, live from the store. */
 import { useCallback, useMemo } from "react";
-import { useQueryRows } from "../../store";
+import { useQueryRows } from "../../store/react";
 import { appDatabase, type CollectionId, type RecipeId } from "../../data";
 import { collectionItemsQuery, collectionQuery, collectionsQuery } from "../collectionQueries";
 import {

@@ -1,6 +1,6 @@
 /** The meal-plan data hooks; they all work on `appDatabase`. */
 import { useCallback, useMemo } from "react";
-import { useQueryRows } from "../../store";
+import { useQueryRows } from "../../store/react";
 import { appDatabase, asMealPlanId, type MealPlanId, type MealPlanItemId, type RecipeId } from "../../data";
 import { monthKeyRange, type DateKey } from "../calendar/dates";
 import { addMealPlanItem, createMealPlanForMonth, deleteMealPlanItem } from "../mealPlanOperations";

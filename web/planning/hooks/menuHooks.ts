@@ -1,6 +1,6 @@
 /** The menu data hooks; they all work on `appDatabase`. */
 import { useCallback, useMemo } from "react";
-import { useQueryRows } from "../../store";
+import { useQueryRows } from "../../store/react";
 import { appDatabase, type MenuId, type MenuItemId, type RecipeId } from "../../data";
 import { toMenuItemsByCourse, toMenuSummary, type MenuItemsByCourse, type MenuSummary } from "../menuEntries";
 import { addMenuItem, createMenu, deleteMenu, deleteMenuItem } from "../menuOperations";

@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useState } from "react";
-import { useSubscribedRows } from "../../store";
+import { useSubscribedRows } from "../../store/react";
 import { appDatabase, recipeDetailQuery, toRecipeDetail, type RecipeDetail, type RecipeId } from "../../data";
 
 /**

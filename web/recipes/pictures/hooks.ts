@@ -1,6 +1,6 @@
 import { useCallback, useMemo } from "react";
 import { appDatabase, type ImageId, type RecipeId } from "../../data";
-import { useQueryRows } from "../../store";
+import { useQueryRows } from "../../store/react";
 import { recipeImagesQuery } from "../../pictures";
 import { createImage, deleteImage, updateImage, type ImageChanges } from "./imageOperations";
 

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef } from "react";
 import { appDatabase, type RecipeId } from "../../data";
-import { useQueryRows } from "../../store";
+import { useQueryRows } from "../../store/react";
 import type { StoredLine } from "./ingredientLines";
 import { createRecipeTag, deleteRecipeTag, recipeIngredientRowsQuery, saveIngredientLinesTo } from "./recipeRows";
 
