@@ -1,8 +1,12 @@
 // Start-up of the application in the desktop window under Xvfb, with 1,000
 // recipes in the store, beside a bare GTK3 + WebKitGTK window (bench/bare-window)
 // started on the same display, alternating:
-//   npx tsx bench/frame-startup.ts [recipes]
+//   npx tsx bench/frame-startup.ts [recipes] [starts] [--against CHECKOUT]
+// With --against, the same page of another checkout of the project (say, main
+// before a change) is started too, alternating with this one on the same store.
 // - process start to the first recipe cards drawn (real cards, not placeholders), median of 5;
+// - the same page in headless Chromium on a profile with the same library, started in
+//   the same rounds: browser launch and navigation to the first recipe cards drawn;
 // - process start to the page's first script, beside the bare window's first script;
 // - memory at rest with an empty library (RSS and PSS summed over the program and its
 //   web processes), beside the bare window's;
@@ -16,9 +20,15 @@ import { execFileSync, spawn } from "node:child_process";
 import { createInterface } from "node:readline";
 import { ROOT, launch, scriptFile, sleep, startDisplay, type Display } from "../tests/e2e/host/harness";
 import { buildProbeWithPage } from "../tests/e2e/host/pageProbe";
+import { keepRelayLocal, launchAppProfile } from "../tests/e2e/appBrowser";
+import { serveAppPage } from "../tests/e2e/appPageServer";
 import { bareWindowBinary, treeMemory, type TreeMemory } from "./processMemory";
 
-const STARTS = 5;
+const args = process.argv.slice(2);
+const againstAt = args.indexOf("--against");
+const against = againstAt >= 0 ? path.resolve(args.splice(againstAt, 2)[1] ?? "") : undefined;
+const recipes = Number(args[0] ?? 1000);
+const STARTS = Number(args[1] ?? 5);
 const restMs = 8000;
 const load = () => os.loadavg().map((l) => l.toFixed(1)).join(", ");
 const mib = (value: number) => `${value.toFixed(0)} MiB`;
@@ -40,7 +50,6 @@ const startBare = async <T,>(display: Display, atRest?: (pid: number) => Promise
     child.kill();
   }
 };
-const recipes = Number(process.argv[2] ?? 1000);
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
 
 /** The entry script of the page as the program embeds it. */
@@ -60,7 +69,17 @@ const entryScriptSize = async () => {
 
 // No relay here: a closed local port keeps the page's sync off the network.
 process.env.VITE_MORVEL_RELAY_URL = "ws://127.0.0.1:9/";
-const probe = await buildProbeWithPage(path.join(import.meta.dirname, "frame-startup"), "frame-startup", true);
+/** The probe serving a checkout's start-up page, copied out of the shared build folder. */
+const probeOf = async (checkout: string, name: string) => {
+  const built = await buildProbeWithPage(path.join(checkout, "bench/frame-startup"), "frame-startup", true);
+  const copy = path.join(os.tmpdir(), `morvel-frame-startup-${name}-${process.pid}`);
+  fs.copyFileSync(built, copy);
+  fs.chmodSync(copy, 0o755);
+  return copy;
+};
+const baseline = against ? await probeOf(against, "against") : undefined;
+const probe = await probeOf(ROOT, "this");
+process.on("exit", () => [probe, baseline].forEach((file) => file && fs.rmSync(file, { force: true })));
 const display = await startDisplay();
 try {
   const seed = scriptFile(
@@ -79,26 +98,73 @@ try {
     await seeding.stop();
   }
 
-  const drawn: number[] = [];
-  const firstScript: number[] = [];
-  const stepTimes: Record<string, number[]> = {};
-  const bare: number[] = [];
-  for (let i = 0; i < STARTS; i++) {
-    bare.push((await startBare(display)).firstScriptMs);
+  // Chromium: the same page served on 127.0.0.1, its store in the profile's origin-private files.
+  const served = await serveAppPage(path.join(import.meta.dirname, "frame-startup"));
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-startup-chromium-"));
+  const openChromium = async () => {
+    const context = await launchAppProfile(profile);
+    await keepRelayLocal(context);
+    return { context, page: context.pages()[0] ?? (await context.newPage()) };
+  };
+  {
+    const { context, page } = await openChromium();
+    await page.goto(`${served.origin}/recipes`);
+    await page.waitForFunction(() => "seedRecipes" in window);
+    const count = await page.evaluate((n) => (window as unknown as { seedRecipes(n: number): Promise<number> }).seedRecipes(n), recipes);
+    console.log(`Chromium's store filled with ${count} recipes`);
+    await context.close();
+  }
+  const chromiumRuns = { launched: [] as number[], navigated: [] as number[], stepTimes: {} as Record<string, number[]> };
+  const startChromium = async () => {
     const startedAt = Date.now();
-    const program = launch(display, probe, [], { dbus: false });
+    const { context, page } = await openChromium();
     try {
-      const started = (await program.waitForEvent("morvel://page-started", 30_000)) as { firstScriptAt: number };
-      const recipesDrawn = (await program.waitForEvent("bench://recipes-drawn", 60_000)) as Record<string, number> & {
+      await page.goto(`${served.origin}/recipes`);
+      const steps = (await (await page.waitForFunction(() => (window as unknown as { startupSteps?: unknown }).startupSteps, undefined, { timeout: 60_000 })).jsonValue()) as Record<string, number> & { drawnAt: number };
+      const navigatedAt = await page.evaluate(() => performance.timeOrigin);
+      chromiumRuns.launched.push(Math.round(steps.drawnAt - startedAt));
+      chromiumRuns.navigated.push(Math.round(steps.drawnAt - navigatedAt));
+      for (const [step, at] of Object.entries(steps)) (chromiumRuns.stepTimes[step] ??= []).push(Math.round(at - navigatedAt));
+    } finally {
+      await context.close();
+    }
+  };
+
+  interface Runs {
+    drawn: number[];
+    firstScript: number[];
+    stepTimes: Record<string, number[]>;
+  }
+  const runsOf = (): Runs => ({ drawn: [], firstScript: [], stepTimes: {} });
+  const runs = runsOf();
+  const baselineRuns = runsOf();
+  const startOnce = async (program: string, into: Runs) => {
+    const startedAt = Date.now();
+    const running = launch(display, program, [], { dbus: false });
+    try {
+      const started = (await running.waitForEvent("morvel://page-started", 30_000)) as { firstScriptAt: number };
+      const recipesDrawn = (await running.waitForEvent("bench://recipes-drawn", 60_000)) as Record<string, number> & {
         drawnAt: number;
       };
-      for (const [step, at] of Object.entries(recipesDrawn)) (stepTimes[step] ??= []).push(Math.round(at - startedAt));
-      firstScript.push(started.firstScriptAt - startedAt);
-      drawn.push(Math.round(recipesDrawn.drawnAt - startedAt));
+      for (const [step, at] of Object.entries(recipesDrawn)) (into.stepTimes[step] ??= []).push(Math.round(at - startedAt));
+      into.firstScript.push(started.firstScriptAt - startedAt);
+      into.drawn.push(Math.round(recipesDrawn.drawnAt - startedAt));
     } finally {
-      await program.stop();
+      await running.stop();
     }
+  };
+  const bare: number[] = [];
+  const loads: string[] = [];
+  for (let i = 0; i < STARTS; i++) {
+    bare.push((await startBare(display)).firstScriptMs);
+    // Which goes first changes every round.
+    const order: Array<[string, Runs]> = [[probe, runs]];
+    if (baseline) order[i % 2 === 0 ? "push" : "unshift"]([baseline, baselineRuns]);
+    for (const [program, into] of order) await startOnce(program, into);
+    await startChromium();
+    loads.push(os.loadavg()[0]!.toFixed(1));
   }
+  const { drawn, firstScript, stepTimes } = runs;
   console.log(`load ${load()}`);
   console.log(`process start to the first recipe cards drawn: median ${median(drawn)} ms over ${STARTS} starts (${drawn.join(", ")} ms; aim: ≤ 1500 ms)`);
   const ratio = median(firstScript) / median(bare);
@@ -106,13 +172,35 @@ try {
     `process start to the page's first script: median ${median(firstScript)} ms (${firstScript.join(", ")} ms), ` +
       `bare window ${median(bare)} ms (${bare.join(", ")} ms) = ${ratio.toFixed(2)}× (aim: ≤ 1.1×)`,
   );
-  const order = ["workerMade", "workerFirstAnswer", "firstQueryRows", "layoutShown", "drawnAt"];
+  const order = ["workerMade", "workerFirstAnswer", "firstQueryRows", "summariesIn", "layoutShown", "cardsInDocument", "drawnAt"];
   console.log(
     `steps from process start (medians): first script ${median(firstScript)} ms, ` +
       order.filter((step) => stepTimes[step]).map((step) => `${step} ${median(stepTimes[step]!)} ms`).join(", "),
   );
   const pageWork = drawn.map((ms, i) => ms - firstScript[i]!);
   console.log(`first script to the first recipe cards drawn: median ${median(pageWork)} ms (${pageWork.join(", ")} ms)`);
+  console.log(
+    `Chromium, browser launch to the first recipe cards drawn: median ${median(chromiumRuns.launched)} ms (${chromiumRuns.launched.join(", ")} ms); ` +
+      `navigation to them: median ${median(chromiumRuns.navigated)} ms (${chromiumRuns.navigated.join(", ")} ms) (aim for the window: ≤ 1500 ms from process start)`,
+  );
+  console.log(
+    `  Chromium's steps from navigation (medians): ` +
+      order.filter((step) => chromiumRuns.stepTimes[step]).map((step) => `${step} ${median(chromiumRuns.stepTimes[step]!)} ms`).join(", "),
+  );
+  await served.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+  if (baseline) {
+    const b = baselineRuns;
+    console.log(
+      `against ${against}, started alternately (1-minute load after each round: ${loads.join(", ")}): ` +
+        `cards drawn median ${median(b.drawn)} ms (${b.drawn.join(", ")} ms) against this checkout's ${median(drawn)} ms; ` +
+        `first script ${median(b.firstScript)} ms against ${median(firstScript)} ms`,
+    );
+    console.log(
+      `  its steps (medians): ` +
+        order.filter((step) => b.stepTimes[step]).map((step) => `${step} ${median(b.stepTimes[step]!)} ms`).join(", "),
+    );
+  }
 } finally {
   await display.stop();
 }

@@ -2,9 +2,9 @@
 // a watch that reports when the recipes route is first drawn, and a way to
 // fill the store with a generated library.
 import "../../web/shellStart";
-import "./watchFirstFrame";
+import { mark } from "./watchFirstFrame";
 import "../../web/main";
-import { appDatabase } from "../../web/data";
+import { appDatabase, recipeSummaries, subscribeRecipeSummaries } from "../../web/data";
 import { createLibrary } from "../searchLibrary";
 
 const countRecipes = async () => {
@@ -29,5 +29,11 @@ const seedRecipes = async (count: number): Promise<number> => {
   while ((await countRecipes()) < count) await new Promise((resolve) => setTimeout(resolve, 50));
   return countRecipes();
 };
+
+const stopWatchingSummaries = subscribeRecipeSummaries(() => {
+  if (recipeSummaries.size === 0) return;
+  mark("summariesIn");
+  stopWatchingSummaries();
+});
 
 Object.assign(window, { seedRecipes, countRecipes });

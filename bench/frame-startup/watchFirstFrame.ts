@@ -3,15 +3,17 @@
 // benchmark as a wall-clock time, comparable with the process start.
 type Bridge = { invoke(command: string, args?: unknown): Promise<unknown> };
 
+// The window routes by the address's fragment, a browser by its path.
 const shown = () =>
-  location.hash.startsWith("#/recipes") &&
+  (location.hash.startsWith("#/recipes") || location.pathname.startsWith("/recipes")) &&
   document.querySelector('[data-slot="loading-screen"]') === null &&
   document.querySelector('[data-slot="recipe-card"]') !== null;
 
 // The steps on the way, as wall-clock times: the database worker made, its
-// first answer (its start-up done), its first query rows, the layout shown.
+// first answer (its start-up done), its first query rows, the layout shown,
+// the library's summaries in (marked by the page).
 const steps: Record<string, number> = {};
-const mark = (name: string) => (steps[name] ??= performance.timeOrigin + performance.now());
+export const mark = (name: string) => (steps[name] ??= performance.timeOrigin + performance.now());
 const PageWorker = window.Worker;
 window.Worker = class extends PageWorker {
   constructor(url: string | URL, options?: WorkerOptions) {
@@ -26,6 +28,8 @@ window.Worker = class extends PageWorker {
 };
 
 const report = (drawnAt: number) => {
+  // Read from here in a browser, which has no bridge.
+  Object.assign(window, { startupSteps: { drawnAt, ...steps } });
   const bridge = (window as { __MORVEL__?: Bridge }).__MORVEL__;
   void bridge
     ?.invoke("plugin:event|emit", { event: "bench://recipes-drawn", payload: { drawnAt, ...steps } })
@@ -36,6 +40,7 @@ const observer = new MutationObserver(() => {
   if (document.querySelector('[data-slot="page-layout"]')) mark("layoutShown");
   if (!shown()) return;
   observer.disconnect();
+  mark("cardsInDocument");
   // Two animation frames on, the first frame holding these changes has been drawn.
   requestAnimationFrame(() => requestAnimationFrame(() => report(performance.timeOrigin + performance.now())));
 });
