@@ -88,7 +88,9 @@ const feedRows = (q: Builder) =>
       jsonArrayFrom(recipeIngredients(eb)).as("ingredients"),
       jsonArrayFrom(recipeTags(eb)).as("tags"),
       // Only the pictures' ids: their data is fetched by the few cards drawn.
-      jsonArrayFrom(recipeImages(eb).where("images.image", "!=", "").select(["images.id"])).as("pictures"),
+      // An empty picture is told by its size, which SQLite knows without
+      // reading the picture (comparing it with '' reads every byte).
+      jsonArrayFrom(recipeImages(eb).where(sql<number>`octet_length(${sql.ref("images.image")})`, ">", 0).select(["images.id"])).as("pictures"),
     ]);
 
 export const recipeFeedQuery = (db: QueryMaker, range: IdRange | { readonly touched: TouchedRows } = {}): SerializedQuery =>
