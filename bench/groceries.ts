@@ -1,10 +1,14 @@
 // The grocery list's two hot paths: filing names under aisles, and the merged view of a list.
-// Prints the classifier's first use, its rate over 10,000 names (the first pass and the median
-// of later passes) and over the same names with letters beyond ASCII, and the median time to merge 500 rows from 40 recipes.
+// Prints the classifier's first use (a plain name, then the first name with letters beyond
+// ASCII), its rate over 10,000 names (the first pass and the median of later passes), over the
+// same names with letters beyond ASCII, and over a list mixing both as a shopper's list does
+// (its first pass and later passes, beside the plain names' warm rate), with the machine's
+// load, and the median time to merge 500 rows from 40 recipes.
 // Run: npx tsx bench/groceries.ts
 import { readFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { performance } from "node:perf_hooks";
+import os from "node:os";
 import { fileURLToPath } from "node:url";
 import { aggregateGroceryItems, classifyAisle, type GroceryItemRow } from "../web/grocery";
 import { parseIngredientLine } from "../web/ingredients";
@@ -26,20 +30,31 @@ const time = (run: () => void) => {
   return performance.now() - started;
 };
 
-// The first name to reach the rules pays for what they need first.
+console.log(`load ${os.loadavg().map((value) => value.toFixed(1)).join(", ")} on ${os.cpus().length} cores`);
+// The first name to reach the rules pays for what they need first; so does the first with
+// letters beyond ASCII, which takes its own way into them.
 const firstUse = time(() => void classifyAisle("smoked quux"));
+const firstBeyondAscii = time(() => void classifyAisle("purée de quuxé"));
 // The same names written with letters beyond ASCII, as a French, Spanish or German list has them.
 const accented = names.map((name, i) =>
   i % 2 ? name.replace(/e/g, "é").replace(/n/g, "ñ") : `${["crème", "purée de", "würzige", "jalapeño"][i % 4]} ${name}`);
-const classifyAll = () => names.forEach((name) => classifyAisle(name));
-const firstPass = time(classifyAll);
-const passes = Array.from({ length: 9 }, () => time(classifyAll));
+// A list of both, one plain and one beyond ASCII in turn, each name new to the classifier.
+const mixed = names.map((name, i) => (i % 2 ? accented[i]! : `${name} ${i}`));
+const classifyEach = (list: ReadonlyArray<string>) => () => list.forEach((name) => classifyAisle(name));
+const mixedFirstPass = time(classifyEach(mixed));
+const firstPass = time(classifyEach(names));
+const passes = Array.from({ length: 9 }, () => time(classifyEach(names)));
 const rate = (ms: number) => Math.round((names.length / ms) * 1000).toLocaleString("en-US");
-const accentedPasses = Array.from({ length: 5 }, () => time(() => accented.forEach((name) => classifyAisle(name))));
-console.log(`classifyAisle: first use ${firstUse.toFixed(1)} ms (aim 50 ms); 10,000 names with letters beyond ASCII: ` +
-  `median ${median(accentedPasses).toFixed(0)} ms (${rate(median(accentedPasses))} names/s, aim 30,000)`);
+const accentedPasses = Array.from({ length: 5 }, () => time(classifyEach(accented)));
+const mixedPasses = Array.from({ length: 5 }, () => time(classifyEach(mixed)));
+console.log(`classifyAisle: first use ${firstUse.toFixed(1)} ms, first name with letters beyond ASCII ${firstBeyondAscii.toFixed(1)} ms (aim 50 ms each)`);
 console.log(`classifyAisle, 10,000 names: first pass ${firstPass.toFixed(0)} ms (${rate(firstPass)} names/s), ` +
   `later passes median ${median(passes).toFixed(0)} ms (${rate(median(passes))} names/s)`);
+console.log(`classifyAisle, the same 10,000 with letters beyond ASCII: median ${median(accentedPasses).toFixed(0)} ms ` +
+  `(${rate(median(accentedPasses))} names/s, aim 30,000)`);
+console.log(`classifyAisle, 10,000 names, plain and beyond ASCII in turn: first pass ${mixedFirstPass.toFixed(0)} ms ` +
+  `(${rate(mixedFirstPass)} names/s), later passes median ${median(mixedPasses).toFixed(0)} ms (${rate(median(mixedPasses))} names/s, ` +
+  `aim 30,000), beside the plain names' ${rate(median(passes))} names/s`);
 
 // 40 recipes of 12 or 13 lines drawn from the corpus: 500 rows, many of them the same ingredient.
 const rows: GroceryItemRow[] = Array.from({ length: 500 }, (_, i) => {
