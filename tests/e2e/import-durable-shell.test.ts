@@ -8,7 +8,7 @@
  */
 import path from "node:path";
 import { afterEach, beforeAll, describe, expect, test } from "vitest";
-import { findWindow, launch, scriptFile, shot, startDisplay, until, xdotool, type Display, type Running } from "./host/harness";
+import { findWindow, launch, pageSteps, scriptFile, shot, startDisplay, xdotool, type Display, type Running } from "./host/harness";
 import { buildProbeWithPage } from "./host/pageProbe";
 import type { StoredCounts } from "./import-app/page";
 
@@ -62,13 +62,7 @@ const launchImport = async (andThen: string) => {
   return { display, running };
 };
 
-const step = (running: Running) => (event: string, ms: number) =>
-  until(async () => {
-    const failed = running.events.find((e) => e.name === "import://failed");
-    if (failed) throw new Error(`page failed: ${String(failed.payload)}`);
-    const found = running.events.find((e) => e.name === event);
-    return found ? { payload: found.payload } : false;
-  }, ms).then((found) => found.payload);
+const step = (running: Running) => pageSteps(running, "import://failed");
 
 /**
  * Starts the program again on the same home and reads what its database

@@ -11,7 +11,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { PROGRAM, findWindow, geometry, launch, scriptFile, sleep, startDisplay, startSessionBus, until, xdotool, type Display } from "./host/harness";
+import { PROGRAM, findWindow, geometry, launch, pageSteps, scriptFile, sleep, startDisplay, startSessionBus, xdotool, type Display, type Running } from "./host/harness";
 import { buildProbeWithPage } from "./host/pageProbe";
 import { paprikaRecipe, zipFiles } from "./importArchive";
 import type { StoredRecipe } from "./import-app/page";
@@ -91,14 +91,7 @@ const shoot = async (display: Display, name: string, title = "^Morvel$") => {
   });
 };
 
-const waitFor = async (running: ReturnType<typeof launch>, event: string, ms = 90_000) => {
-  const payload = await until(async () => {
-    const failed = running.events.find((e) => e.name === "import://failed");
-    if (failed) throw new Error(`page failed: ${String(failed.payload)}`);
-    return running.events.find((e) => e.name === event) ?? false;
-  }, ms);
-  return payload.payload;
-};
+const waitFor = (running: Running, event: string, ms = 90_000) => pageSteps(running, "import://failed")(event, ms);
 
 describe("import in the desktop window", () => {
   test("Import from URL fetches the page and its picture through the shell; a morvel://import link does the same", async () => {

@@ -9,7 +9,7 @@ import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import {
-  findWindow, launch, pagePrelude, run, shot as shootWindow, scriptFile, startDisplay, until, xdotool, type Display,
+  findWindow, launch, pagePrelude, pageSteps, run, shot as shootWindow, scriptFile, startDisplay, until, xdotool, type Display,
 } from "./host/harness";
 import { buildProbeWithPage } from "./host/pageProbe";
 import { measureMonthSource, type MonthLayout } from "./monthLayout";
@@ -56,12 +56,7 @@ describe("the meal plans in the desktop window", () => {
       })().catch((error) => __MORVEL__.invoke("plugin:event|emit", { event: "planning://failed", payload: String(error) }));`,
     );
     const program = launch(display, probe, ["--script", script]);
-    const step = (name: string, ms: number) =>
-      until(async () => {
-        const failed = program.events.find((event) => event.name === "planning://failed");
-        if (failed) throw new Error(String(failed.payload));
-        return program.events.find((event) => event.name === name)?.payload;
-      }, ms);
+    const step = pageSteps(program, "planning://failed");
     try {
       const window = await findWindow(display);
       const drawn = (await step("planning://drawn", 240_000)) as { stored: number; chips: number; more: string[]; title: string; hash: string };

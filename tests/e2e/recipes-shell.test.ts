@@ -6,7 +6,7 @@
 import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { findWindow, launch, run, scriptFile, startDisplay, until, type Display } from "./host/harness";
+import { findWindow, launch, pageSteps, run, scriptFile, startDisplay, type Display } from "./host/harness";
 import { buildProbeWithPage } from "./host/pageProbe";
 import { sunDriedTitle } from "./recipes-app/recipeLibrary";
 
@@ -64,12 +64,7 @@ describe("the recipes screen in the desktop window", () => {
     );
     const program = launch(display, probe, ["--script", script]);
     // A step that fails reports it at once instead of leaving the test to time out.
-    const step = (name: string, ms: number) =>
-      until(async () => {
-        const failed = program.events.find((event) => event.name === "recipes://failed");
-        if (failed) throw new Error(String(failed.payload));
-        return program.events.find((event) => event.name === name)?.payload;
-      }, ms);
+    const step = pageSteps(program, "recipes://failed");
     try {
       const window = await findWindow(display);
       const drawn = (await step("recipes://drawn", 240_000)) as { count: string; cards: number; hash: string };

@@ -269,10 +269,13 @@ export const pagePrelude = `const emit = (event, payload) => __MORVEL__.invoke("
   };
   const byText = (selector, text) => [...document.querySelectorAll(selector)].find((el) => el.textContent.trim() === text);`;
 
-/** Waits up to `ms` for the page's event `name` and gives its payload; throws as soon as the page reports `failed`. */
+/**
+ * Waits up to `ms` for the page's event `name` and gives its payload (which may
+ * be null); throws as soon as the page reports `failed`.
+ */
 export const pageSteps = (program: Running, failed: string) => (name: string, ms: number) =>
   until(async () => {
     const failure = program.events.find((event) => event.name === failed);
     if (failure) throw new Error(String(failure.payload));
-    return program.events.find((event) => event.name === name)?.payload;
-  }, ms);
+    return program.events.find((event) => event.name === name);
+  }, ms).then((event) => event.payload);
