@@ -68,12 +68,18 @@ const checkScript = (id: string) => `(async () => {
     await emit("sheet://shown", titleField().value);
     // Printing needs the user's own click: the test clicks where these say.
     const centre = (element) => { const r = element.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; };
-    // Measured once the sheet and the menu have slid into place.
-    await sleep(2000);
-    await emit("sheet://more", centre(await wait(() => document.querySelector('button[aria-label="More options"]'))));
-    const item = await wait(() => byText('[role="menuitem"]', "Print Recipe"));
-    await sleep(1000);
-    await emit("sheet://item", centre(item));
+    // Measured once the sheet and the menu have slid into place: still for half a second.
+    const settled = async (find) => {
+      let last = "", since = Date.now();
+      for (;;) {
+        const at = centre(await wait(find, 120000));
+        if (at.x + "," + at.y !== last) (last = at.x + "," + at.y), (since = Date.now());
+        else if (Date.now() - since >= 500) return at;
+        await sleep(50);
+      }
+    };
+    await emit("sheet://more", await settled(() => document.querySelector('button[aria-label="More options"]')));
+    await emit("sheet://item", await settled(() => byText('[role="menuitem"]', "Print Recipe")));
     // A page timer: its ticks stop arriving if the page is held while the dialog is up.
     let ticks = 0;
     setInterval(() => void emit("sheet://tick", ++ticks), 200);
@@ -110,9 +116,13 @@ test("an edit survives closing the sheet and restarting; printing opens its wind
       await sleep(200);
       await xdotool(display, "click", "1");
     };
-    const more = (await second.waitForEvent("sheet://more", 30_000)) as { x: number; y: number };
+    const more = (await second.waitForEvent("sheet://more", 60_000)) as { x: number; y: number };
     await click(more);
-    const item = (await second.waitForEvent("sheet://item", 30_000)) as { x: number; y: number };
+    // A press can be lost on a busy display; the menu not opening is pressed for again.
+    const item = (await second.waitForEvent("sheet://item", 20_000).catch(async () => {
+      await click(more);
+      return second.waitForEvent("sheet://item", 60_000);
+    })) as { x: number; y: number };
     await click(item);
     const printTitle = `^${title.replace(/[&<>]/g, ".")}$`;
     expect(await findWindow(display, printTitle)).toBeTruthy();

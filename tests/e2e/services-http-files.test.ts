@@ -1,5 +1,6 @@
 // The HTTP, dialog and file commands as the page calls them in the real program:
 // through the bridge, its grants and scopes, with bytes as base64.
+import { execFile } from "node:child_process";
 import http from "node:http";
 import { writeFileSync } from "node:fs";
 import path from "node:path";
@@ -96,18 +97,31 @@ describe("files through the bridge", () => {
       result = { before, chosen, read: Array.from(read), after };
     `,
       async () => {
-        // The panel: type the path into its location field and open it.
-        const panel = await until(async () => {
-          const ids = (await run(display.env, "xdotool", ["search", "--onlyvisible", "--name", "^Import Recipes$"])).trim();
-          return ids.split("\n").filter(Boolean).at(-1);
-        }, 20_000);
-        await xdotool(display, "windowactivate", "--sync", panel);
-        await sleep(300);
-        await xdotool(display, "key", "--clearmodifiers", "ctrl+l");
-        await sleep(200);
-        await xdotool(display, "type", "--delay", "5", picked);
-        await sleep(200);
-        await xdotool(display, "key", "Return");
+        // The panel's window, or null once none is shown; undefined when the search ran out of time.
+        const panel = () =>
+          new Promise<string | null | undefined>((resolve) =>
+            execFile("xdotool", ["search", "--onlyvisible", "--name", "^Import Recipes$"], { env: display.env, timeout: 15_000 },
+              (error, stdout) => {
+                const id = String(stdout).trim().split("\n").filter(Boolean).at(-1);
+                resolve(id ?? ((error as { killed?: boolean } | null)?.killed ? undefined : null));
+              }),
+          );
+        const shown = await until(panel, 60_000);
+        // The panel: type the path into its location field and open it. On a busy
+        // display keys can reach the panel before its field takes them, so the
+        // path is typed again, over what is there, while the panel stays open.
+        for (let attempt = 1; ; attempt++) {
+          await xdotool(display, "windowactivate", "--sync", shown);
+          await sleep(300);
+          await xdotool(display, "key", "--clearmodifiers", "ctrl+l");
+          await sleep(200);
+          await xdotool(display, "key", "--clearmodifiers", "ctrl+a");
+          await xdotool(display, "type", "--delay", "5", picked);
+          await sleep(200);
+          await xdotool(display, "key", "Return");
+          const closed = await until(async () => (await panel()) === null && "closed", 20_000).catch(() => false);
+          if (closed || attempt === 4) break;
+        }
       },
     );
     expect(result).toMatchObject({

@@ -50,9 +50,16 @@ afterAll(async () => {
   await driver?.stop();
 });
 
-/** The windows shown on the display; a popup menu is one of its own. */
-const shownWindows = async () =>
-  (await run(display.env, "xdotool", ["search", "--onlyvisible", "--name", ""])).trim().split("\n").filter(Boolean);
+/**
+ * The windows shown on the display; a popup menu is one of its own. The
+ * program's window is always among them, so an empty answer is a search that
+ * ran out of time on a busy machine, and is asked again.
+ */
+const shownWindows = () =>
+  until(async () => {
+    const ids = (await run(display.env, "xdotool", ["search", "--onlyvisible", "--name", ""])).trim().split("\n").filter(Boolean);
+    return ids.length > 0 && ids;
+  }, 60_000);
 
 /** The middle of the first element `selector` picks, in the window's coordinates. */
 const middleOf = (selector: string) =>
