@@ -27,7 +27,7 @@ const setup = async () => {
     search.searchRecipes({ query, ...options }).map((summary) => summary.title);
   /** Waits until a search gives the expected titles. */
   const expectTitles = (query: string, expected: string[]) =>
-    vi.waitFor(() => expect(titles(query)).toEqual(expected), { timeout: 5000 });
+    vi.waitFor(() => expect(titles(query)).toEqual(expected));
   return { ...store, search, addRecipe, titles, expectTitles };
 };
 
@@ -40,9 +40,12 @@ describe("search index fed from the store", () => {
     addRecipe("Bread", { lines: ["500 g flour"], tags: ["Baking"] });
     await expectTitles("", ["Bread", "Crème brûlée", "Pasta", "Tomato soup"]);
 
-    for (const query of ["tomat", "TOMÁT", "omato"]) expect(titles(query)).toEqual(["Pasta", "Tomato soup"]);
-    expect(titles("CREME")).toEqual(["Crème brûlée"]);
-    expect(titles("flour")).toEqual(["Bread"]);
+    // A recipe's summary shows before its words are indexed, in slices of their own.
+    await vi.waitFor(() => {
+      for (const query of ["tomat", "TOMÁT", "omato"]) expect(titles(query)).toEqual(["Pasta", "Tomato soup"]);
+      expect(titles("CREME")).toEqual(["Crème brûlée"]);
+      expect(titles("flour")).toEqual(["Bread"]);
+    });
     expect(titles("", { tags: ["VEGAN", "quick"] })).toEqual(["Pasta", "Tomato soup"]);
     expect(titles("tomat", { minRating: 8 })).toEqual(["Pasta"]);
     expect(titles("", { minRating: 8 })).toEqual(["Crème brûlée", "Pasta"]);
@@ -152,8 +155,11 @@ describe("after the first build", () => {
     const byId = (summaries: ReadonlyArray<{ id: string }>) => [...summaries].sort((a, b) => a.id.localeCompare(b.id));
     await vi.waitFor(() => expect(byId(search.allRecipeSummaries())).toEqual(byId(fresh.allRecipeSummaries())));
     expect(search.allRecipeSummaries()).toHaveLength(40);
-    for (const query of ["renamed", "changed", "new tag", "fresh"])
-      expect(search.searchRecipes({ query }).map((summary) => summary.id), query).toEqual(fresh.searchRecipes({ query }).map((summary) => summary.id));
+    // Summaries show before their words are indexed.
+    await vi.waitFor(() => {
+      for (const query of ["renamed", "changed", "new tag", "fresh"])
+        expect(search.searchRecipes({ query }).map((summary) => summary.id), query).toEqual(fresh.searchRecipes({ query }).map((summary) => summary.id));
+    });
   });
 });
 
