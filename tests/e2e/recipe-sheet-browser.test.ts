@@ -298,8 +298,12 @@ describe("the recipe sheet in a browser", () => {
 
   it("closes a restored sheet of a recipe that is gone and says so; a new recipe's sheet stays", async () => {
     const { page } = await start();
+    const opened = Date.now();
     await page.goto(`${served.origin}/recipes`);
     const gone = "GoneGoneGoneGoneGone00";
+    // The page records the route it shows once it has drawn; set ours after that, or it is overwritten.
+    const recorded = () => page.evaluate(() => JSON.parse(localStorage.getItem("morvel-nav-state") ?? "null") as { path: string; timestamp: number } | null);
+    await expect.poll(async () => { const state = await recorded(); return state !== null && state.path === "/recipes" && state.timestamp >= opened; }, { timeout: 30_000 }).toBe(true);
     await page.evaluate((path) => localStorage.setItem("morvel-nav-state", JSON.stringify({ path, timestamp: Date.now() })), `/recipes?recipeId=${gone}`);
     await page.goto(`${served.origin}/`);
     await expect.poll(() => page.getByText("This recipe no longer exists.").isVisible(), { timeout: 20_000 }).toBe(true);
