@@ -107,8 +107,10 @@ describe("the frame in a browser", () => {
       // "Add Recipe" on another screen opens the new recipe on the recipes screen.
       await sidebar(page).getByRole("button", { name: "Add Recipe" }).click();
       await page.waitForURL(/\/recipes\?recipeId=[\w-]{22}$/);
+      const shown = new URL(page.url());
+      await eventually(async () => (await savedRoute(page))?.path).toBe(shown.pathname + shown.search);
 
-      // An entry saved 5 hours ago has expired.
+      // An entry saved 5 hours ago has expired (set after the page recorded its own route, which would replace it).
       await page.evaluate(() =>
         localStorage.setItem("morvel-nav-state", JSON.stringify({ path: "/menus", timestamp: Date.now() - 5 * 3_600_000 })),
       );
@@ -123,6 +125,7 @@ describe("the frame in a browser", () => {
 
       await page.goto(`${served.origin}/sync`);
       await page.waitForURL(`${served.origin}/settings`);
+      await eventually(async () => (await savedRoute(page))?.path).toBe("/settings");
 
       // A saved path that is no screen's is not restored (it would lead back here).
       await page.evaluate(() => localStorage.setItem("morvel-nav-state", JSON.stringify({ path: "/nowhere", timestamp: Date.now() })));
