@@ -6,14 +6,21 @@
  * the store's own query, not taken from the import's promise), until the library
  * shows them all, the longest the page was blocked, and the longest stretch
  * without progress.
- * Run: npx tsx bench/import.ts [count] [photo bytes, 0 for none] [chromium|shell|both]
+ * Run: npx tsx bench/import.ts [count] [photo bytes, 0 for none] [chromium|shell|both] [--in-memory] [--trace=file]
+ * Chromium runs on a profile folder on disk, as a user's browser does;
+ * --in-memory runs it in a fresh context instead, whose origin-private files
+ * are kept in memory (every write a round trip to the browser's process). --trace records a Chromium performance trace of the import with
+ * the script sampler on every thread, written to the file and summed up.
  */
+import { mkdtemp, readFile, rm } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
+import type { Page } from "playwright-core";
 import { launch, scriptFile, startDisplay } from "../tests/e2e/host/harness";
 import { buildProbeWithPage } from "../tests/e2e/host/pageProbe";
-import { keepRelayLocal, launchAppBrowser } from "../tests/e2e/appBrowser";
+import { keepRelayLocal, launchAppBrowser, launchAppProfile } from "../tests/e2e/appBrowser";
 import { serveAppPage } from "../tests/e2e/appPageServer";
+import { printTraceSummary, summarizeTrace } from "./traceSummary";
 
 interface Figures {
   readonly count: number;
@@ -31,8 +38,12 @@ interface Figures {
   readonly longestReportGap: number;
 }
 
-const count = Number(process.argv[2] ?? 1000);
-const photoBytes = Number(process.argv[3] ?? 150 * 1024);
+const flags = process.argv.slice(2).filter((arg) => arg.startsWith("--"));
+const positional = process.argv.slice(2).filter((arg) => !arg.startsWith("--"));
+const count = Number(positional[0] ?? 1000);
+const photoBytes = Number(positional[1] ?? 150 * 1024);
+const onDisk = !flags.includes("--in-memory");
+const traceFile = flags.find((flag) => flag.startsWith("--trace="))?.slice("--trace=".length);
 const fixture = path.resolve(import.meta.dirname, "import-browser");
 const load = () => `load ${os.loadavg().map((value) => value.toFixed(1)).join(" ")} on ${os.cpus().length} cores`;
 
@@ -53,23 +64,77 @@ const report = (where: string, f: Figures) => {
   console.log(`  page blocked at most ${f.blockMs.toFixed(0)} ms (aim: 100 ms); ${f.reports} progress reports, at most ${f.longestReportGap.toFixed(0)} ms apart`);
 };
 
+const traceCategories = [
+  "toplevel",
+  "devtools.timeline",
+  "disabled-by-default-devtools.timeline",
+  "v8.execute",
+  "disabled-by-default-v8.cpu_profiler",
+];
+
+const runImport = async (page: Page, origin: string) => {
+  await page.goto(`${origin}/recipes`);
+  await page.waitForFunction(() => "benchImport" in window);
+  return (await page.evaluate(
+    ([n, bytes]) => (window as unknown as { benchImport: (n: number, b: number) => Promise<Figures> }).benchImport(n, bytes),
+    [count, photoBytes] as const,
+  )) as Figures;
+};
+
 const inChromium = async (): Promise<Figures> => {
   const served = await serveAppPage(fixture);
-  const browser = await launchAppBrowser();
   try {
-    const context = await browser.newContext({ viewport: { width: 1200, height: 800 } });
-    await keepRelayLocal(context);
-    const page = await context.newPage();
-    await page.goto(`${served.origin}/recipes`);
-    await page.waitForFunction(() => "benchImport" in window);
-    return (await page.evaluate(
-      ([n, bytes]) => (window as unknown as { benchImport: (n: number, b: number) => Promise<Figures> }).benchImport(n, bytes),
-      [count, photoBytes] as const,
-    )) as Figures;
+    if (onDisk) {
+      const profile = await mkdtemp(path.join(os.tmpdir(), "morvel-bench-import-"));
+      const context = await launchAppProfile(profile, { viewport: { width: 1200, height: 800 } });
+      try {
+        await keepRelayLocal(context);
+        const page = context.pages()[0] ?? (await context.newPage());
+        if (!traceFile) return await runImport(page, served.origin);
+        const cdp = await context.newCDPSession(page);
+        return await tracedWith(cdp, () => runImport(page, served.origin));
+      } finally {
+        await context.close();
+        await rm(profile, { recursive: true, force: true });
+      }
+    }
+    const browser = await launchAppBrowser();
+    try {
+      const context = await browser.newContext({ viewport: { width: 1200, height: 800 } });
+      await keepRelayLocal(context);
+      const page = await context.newPage();
+      if (!traceFile) return await runImport(page, served.origin);
+      await browser.startTracing(page, { path: traceFile, categories: traceCategories });
+      const figures = await runImport(page, served.origin);
+      await browser.stopTracing();
+      await summarize();
+      return figures;
+    } finally {
+      await browser.close();
+    }
   } finally {
-    await browser.close();
     await served.close();
   }
+};
+
+const summarize = async () => {
+  const parsed = JSON.parse(await readFile(traceFile!, "utf8")) as { traceEvents: Parameters<typeof summarizeTrace>[0] };
+  printTraceSummary(summarizeTrace(parsed.traceEvents, 25), 6);
+};
+
+/** A persistent context has no browser object to trace with; its page's session records the same trace. */
+const tracedWith = async <T>(cdp: import("playwright-core").CDPSession, run: () => Promise<T>): Promise<T> => {
+  const events: unknown[] = [];
+  cdp.on("Tracing.dataCollected", ({ value }) => events.push(...value));
+  await cdp.send("Tracing.start", { traceConfig: { includedCategories: traceCategories }, transferMode: "ReportEvents" });
+  const figures = await run();
+  const done = new Promise<void>((resolve) => cdp.once("Tracing.tracingComplete", () => resolve()));
+  await cdp.send("Tracing.end");
+  await done;
+  const { writeFile } = await import("node:fs/promises");
+  await writeFile(traceFile!, JSON.stringify({ traceEvents: events }));
+  await summarize();
+  return figures;
 };
 
 const inDesktopShell = async (): Promise<Figures> => {
@@ -95,6 +160,6 @@ const inDesktopShell = async (): Promise<Figures> => {
   }
 };
 
-const where = process.argv[4] ?? "both";
-if (where !== "shell") report("Chromium", await inChromium());
+const where = positional[2] ?? "both";
+if (where !== "shell") report(`Chromium${onDisk ? "" : ", files in memory"}`, await inChromium());
 if (where !== "chromium") report("Desktop shell (WebKitGTK)", await inDesktopShell());
