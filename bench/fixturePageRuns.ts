@@ -2,7 +2,7 @@
  * Runs a benchmark a fixture page exposes as a global function, once in
  * headless Chromium and once in the desktop shell's web view under Xvfb.
  */
-import { mkdtemp, rm } from "node:fs/promises";
+import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import { chromium, type Page } from "playwright-core";
@@ -11,6 +11,37 @@ import { buildProbeWithPage } from "../tests/e2e/host/pageProbe";
 import { serveAppPage } from "../tests/e2e/appPageServer";
 import { serveFixturePage } from "../tests/e2e/pageServer";
 import { bareWindowMemory, treeMemory, type TreeMemory } from "./processMemory";
+import { longestTasks, printLongestTasks, printTraceSummary, summarizeTrace } from "./traceSummary";
+
+const traceCategories = [
+  "toplevel",
+  "devtools.timeline",
+  "disabled-by-default-devtools.timeline",
+  "v8.execute",
+  "v8",
+  "disabled-by-default-v8.cpu_profiler",
+];
+
+/** Lets the page start and stop a trace around the part it wants seen (`window.benchTrace`). */
+const exposeTracing = async (page: Page, traceFile: string) => {
+  const cdp = await page.context().newCDPSession(page);
+  let events: unknown[] = [];
+  cdp.on("Tracing.dataCollected", ({ value }) => events.push(...value));
+  await page.exposeFunction("benchTrace", async (step: "start" | "stop") => {
+    if (step === "start") {
+      events = [];
+      await cdp.send("Tracing.start", { traceConfig: { includedCategories: traceCategories }, transferMode: "ReportEvents" });
+      return;
+    }
+    const complete = new Promise<void>((resolve) => cdp.once("Tracing.tracingComplete", () => resolve()));
+    await cdp.send("Tracing.end");
+    await complete;
+    await writeFile(traceFile, JSON.stringify({ traceEvents: events }));
+    const traced = events as Parameters<typeof summarizeTrace>[0];
+    printTraceSummary(summarizeTrace(traced, 25), 4);
+    printLongestTasks(longestTasks(traced, /CrRendererMain/, 5));
+  });
+};
 
 export interface FixtureBench {
   /** The fixture folder under bench/ and the name of its page's global function. */
@@ -22,6 +53,12 @@ export interface FixtureBench {
   readonly withAppConfig?: boolean;
   /** In the window: its processes' memory once the result came, and a bare window's after it. */
   readonly measureMemory?: boolean;
+  /**
+   * In Chromium: a performance trace with the script sampler on every thread,
+   * written to this file, of what the page runs between its calls
+   * `benchTrace("start")` and `benchTrace("stop")`; summed up once written.
+   */
+  readonly traceFile?: string;
 }
 
 export interface WindowMemory {
@@ -39,7 +76,7 @@ const fixtureName = (fixture: string) => path.basename(fixture);
 export async function withChromiumPage<T>(
   fixtureDir: string,
   use: (page: Page) => Promise<T>,
-  { withAppConfig = false }: { readonly withAppConfig?: boolean } = {},
+  { withAppConfig = false, traceFile }: { readonly withAppConfig?: boolean; readonly traceFile?: string | undefined } = {},
 ): Promise<T> {
   const served = await (withAppConfig ? serveAppPage : serveFixturePage)(fixtureDir);
   const profile = await mkdtemp(path.join(os.tmpdir(), "morvel-bench-chromium-"));
@@ -50,6 +87,7 @@ export async function withChromiumPage<T>(
   });
   try {
     const page = context.pages()[0] ?? (await context.newPage());
+    if (traceFile) await exposeTracing(page, traceFile);
     await page.goto(`${served.origin}/index.html`);
     return await use(page);
   } finally {
@@ -59,7 +97,7 @@ export async function withChromiumPage<T>(
   }
 }
 
-export function runInChromium<T>({ fixture, run, args, withAppConfig }: FixtureBench): Promise<T> {
+export function runInChromium<T>({ fixture, run, args, withAppConfig, traceFile }: FixtureBench): Promise<T> {
   return withChromiumPage(
     path.resolve(import.meta.dirname, fixture),
     async (page) =>
@@ -67,7 +105,7 @@ export function runInChromium<T>({ fixture, run, args, withAppConfig }: FixtureB
         ([name, values]) => (window as unknown as Record<string, (...a: number[]) => Promise<unknown>>)[name]!(...values),
         [run, [...args]] as const,
       )) as T,
-    { withAppConfig },
+    { withAppConfig, traceFile },
   );
 }
 

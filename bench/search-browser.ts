@@ -6,7 +6,9 @@
  * the page was blocked meanwhile; the median and 95th percentile of a search;
  * the time from a title change to the index finding it and the longest block
  * meanwhile. The baseline is the longest gap of the same watch on the idle page.
- * Run: npx tsx bench/search-browser.ts [count] [chromium|shell|both]
+ * With --trace=file, Chromium records a performance trace of the title changes
+ * (the script sampler on every thread) and prints where their longest tasks went.
+ * Run: npx tsx bench/search-browser.ts [count] [chromium|shell|both] [--trace=file]
  */
 import os from "node:os";
 import { runInChromium, runInDesktopShell, type FixtureBench, type WindowMemory } from "./fixturePageRuns";
@@ -28,8 +30,10 @@ interface Figures {
   readonly heapShown: number | undefined;
   readonly heapBuilt: number | undefined;
 }
-const count = Number(process.argv[2] ?? 10_000);
-const where = process.argv[3] ?? "both";
+const positional = process.argv.slice(2).filter((arg) => !arg.startsWith("--"));
+const traceFile = process.argv.find((arg) => arg.startsWith("--trace="))?.slice("--trace=".length);
+const count = Number(positional[0] ?? 10_000);
+const where = positional[1] ?? "both";
 const load = () => `load ${os.loadavg()[0]!.toFixed(1)} on ${os.cpus().length} cores`;
 const longTask = (ms: number | undefined) => (ms === undefined ? "" : `; longest task by the browser's record ${ms.toFixed(0)} ms`);
 const report = (name: string, f: Figures & WindowMemory) => {
@@ -48,6 +52,13 @@ const report = (name: string, f: Figures & WindowMemory) => {
   console.log(`  title change to new title found: median ${f.changeMedian.toFixed(0)} ms (aim 500 ms), page blocked at most ${f.changeBlockMs.toFixed(1)} ms (aim 50 ms)${longTask(f.changeLongTaskMs)}`);
 };
 
-const bench: FixtureBench = { fixture: "search-browser", run: "benchSearch", args: [count], shellTimeoutMs: 3_600_000, measureMemory: true };
+const bench: FixtureBench = {
+  fixture: "search-browser",
+  run: "benchSearch",
+  args: [count],
+  shellTimeoutMs: 3_600_000,
+  measureMemory: true,
+  ...(traceFile ? { traceFile } : {}),
+};
 if (where !== "shell") report("Chromium", await runInChromium<Figures>(bench));
 if (where !== "chromium") report("Desktop shell (WebKitGTK)", await runInDesktopShell<Figures>(bench));

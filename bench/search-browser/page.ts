@@ -82,6 +82,8 @@ const run = async (count: number) => {
   const changes: number[] = [];
   // The searches above ran as one task: let it end before the watches start.
   await new Promise((resolve) => setTimeout(resolve, 100));
+  const trace = (window as { benchTrace?: (step: "start" | "stop") => Promise<void> }).benchTrace;
+  await trace?.("start");
   stop = watchBlocking();
   const stopChangeLongTasks = watchLongTasks();
   for (let round = 0; round < 5; round++) {
@@ -94,6 +96,7 @@ const run = async (count: number) => {
   }
   const changeBlockMs = stop();
   const changeLongTaskMs = stopChangeLongTasks();
+  await trace?.("stop");
   return {
     count,
     writeMs,

@@ -2,6 +2,7 @@
 // Scales and re-encodes pictures as JPEG off the page's thread, where the
 // engine can draw in a worker. A request the worker cannot serve is answered
 // `unsupported`, and the page then does it itself.
+import { base64ToBytes } from "./base64Bytes";
 import { scaledPictureSize } from "./pictureSize";
 
 export interface EncodeRequest {
@@ -32,7 +33,8 @@ const pictureOf = async (address: string): Promise<Blob> => {
   const inline = /^data:([^;,]*)(;base64)?,/.exec(address);
   if (!inline) return (await fetch(address)).blob();
   const body = address.slice(inline[0].length);
-  const bytes = inline[2] ? Uint8Array.from(atob(body), (character) => character.charCodeAt(0)) : new TextEncoder().encode(decodeURIComponent(body));
+  // Copied in a plain loop: mapping the string through Uint8Array.from took 35-50 ms for a 150 KB photo.
+  const bytes = inline[2] ? base64ToBytes(body) : new TextEncoder().encode(decodeURIComponent(body));
   return new Blob([bytes], { type: inline[1] || "application/octet-stream" });
 };
 
