@@ -165,6 +165,8 @@ describe("a changed recipe", () => {
       ["tags", "b", { tags: tagged("Dessert", "Baking") }],
       ["lines", "c", { ingredients: [{ item: "chickpeas" }, { item: "cumin" }] }],
       ["title and lines", "a", { title: "Leek and potato soup", ingredients: [{ item: "leeks" }, { item: "potatoes" }] }],
+      ["title sharing words with another", "c", { title: "Plum and bean soup" }],
+      ["method sharing words, then a title with a word twice", "b", { method: "Simmer the plums slowly", title: "Tart tart" }],
     ];
     const queries = ["leek", "potato", "soup", "plum", "bake", "tart", "example", "slowly", "stew", "40", "10", "chickpea", "bean", "cumin", "dessert", "winter"];
     // Hits of equal rank come in the order they were indexed, which differs: each field's hits by id.
@@ -175,12 +177,26 @@ describe("a changed recipe", () => {
       tagged: ["Winter", "Dessert", "Baking", "chickpeas", "beans"].map((tag) =>
         byId(search.recipeSearchIndex.search({ tag: [{ field: "tags", tag }, { field: "ingredients", tag }] }))),
     });
+    // What each field's index holds: every word part with its ids by rank, so
+    // words only a changed recipe had are gone, not left empty.
+    type FieldMaps = Map<string, { map: Map<string, Array<string[] | undefined>> }>;
+    const words = (search: Awaited<ReturnType<typeof library>>) =>
+      Object.fromEntries(
+        [...(search.recipeSearchIndex as unknown as { index: FieldMaps }).index].map(([field, { map }]) => [
+          field,
+          Object.fromEntries(
+            [...map].sort(([a], [b]) => (a < b ? -1 : 1)).map(([word, slots]) => [word, slots.flatMap((ids, rank) => (ids?.length ? [[rank, [...ids].sort()]] : []))]),
+          ),
+        ]),
+      );
     const search = await library(start);
     let rows = start;
     for (const [what, id, change] of changes) {
       rows = rows.map((each) => (each.id === id ? { ...each, ...change } : each));
       await search.indexFeedRows(rows);
-      expect(answers(search), what).toEqual(answers(await library(rows)));
+      const afresh = await library(rows);
+      expect(answers(search), what).toEqual(answers(afresh));
+      expect(words(search), what).toEqual(words(afresh));
     }
   });
 });

@@ -64,14 +64,49 @@ const toIndexedDocument = (row: RecipeFeedRow) => {
 };
 type IndexedDocument = ReturnType<typeof toIndexedDocument>;
 
-/** The index's per-field word indexes and its stored fields, to change one field of a recipe. */
+/**
+ * The index's per-field word indexes and its stored fields, to change one
+ * field of a recipe. A field's `map` holds, for each part of a word, the ids
+ * in slots by rank.
+ */
 interface IndexParts {
   readonly index: Map<string, {
-    remove(id: string, keepRegistered: boolean): void;
+    readonly map: Map<string, Array<string[] | undefined>>;
     add(id: string, text: string, append: boolean, skipUpdate: boolean): void;
   }>;
   readonly store: Map<string, unknown>;
 }
+
+/**
+ * Takes `id` out of a field's index under the words `text` was indexed with,
+ * as the index's own removal does but without visiting every word of the
+ * library (at 50,000 recipes a title's removal looked at every part of every
+ * title and held the page for most of a title change).
+ */
+const removeIndexedText = (scratch: IndexParts, field: IndexParts["index"], name: string, id: string, text: string) => {
+  // A scratch index with the same settings tells which words the text was indexed under.
+  const scratchField = scratch.index.get(name)!;
+  scratchField.add(id, text, false, true);
+  const words = [...scratchField.map.keys()];
+  scratchField.map.clear();
+  const map = field.get(name)!.map;
+  for (const word of words) {
+    const slots = map.get(word);
+    if (!slots) continue;
+    let others = false;
+    for (let slot = 0; slot < slots.length; slot++) {
+      const ids = slots[slot];
+      if (!ids || ids.length === 0) continue;
+      const at = ids.indexOf(id);
+      if (at < 0) others = true;
+      else if (ids.length > 1) {
+        ids.splice(at, 1);
+        others = true;
+      } else delete slots[slot];
+    }
+    if (!others) map.delete(word);
+  }
+};
 
 const sameTexts = (a: ReadonlyArray<string>, b: ReadonlyArray<string>) =>
   a.length === b.length && a.every((text, i) => text === b[i]);
@@ -105,6 +140,7 @@ export const createRecipeSearch = () => {
   const indexedRows = new Map<string, RecipeFeedRow>();
   const indexedDocuments = new Map<string, IndexedDocument>();
   const indexParts = recipeSearchIndex as unknown as IndexParts;
+  let scratchIndex: IndexParts | undefined;
 
   // Screens follow the summaries through a version that moves whenever one
   // of them was added, replaced or removed.
@@ -132,7 +168,8 @@ export const createRecipeSearch = () => {
       for (const field of textFields) {
         if (previous[field] === next[field]) continue;
         const fieldIndex = indexParts.index.get(field)!;
-        fieldIndex.remove(row.id, true);
+        const was = previous[field];
+        if (was) removeIndexedText((scratchIndex ??= createRecipeSearchIndex() as unknown as IndexParts), indexParts.index, field, row.id, was);
         const text = next[field];
         if (text) fieldIndex.add(row.id, text, false, true);
       }
