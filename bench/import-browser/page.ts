@@ -108,9 +108,17 @@ const benchImport = async (count: number, photoBytes: number) => {
   let storedMs: number | null = null;
   let storedCount = 0;
   let counting = true;
+  // How long the count's own answers took: the count lags the import by at least that.
+  let countRounds = 0;
+  let longestCountMs = 0;
+  let lastCountMs = 0;
   const counted = (async () => {
     while (counting) {
+      const asked = performance.now();
       storedCount = await storedRecipes(photoBytes > 0);
+      lastCountMs = performance.now() - asked;
+      longestCountMs = Math.max(longestCountMs, lastCountMs);
+      countRounds++;
       if (storedCount >= count) {
         storedMs = performance.now() - started;
         return;
@@ -160,6 +168,9 @@ const benchImport = async (count: number, photoBytes: number) => {
     blockMs: stop(),
     reports,
     longestReportGap,
+    countRounds,
+    longestCountMs,
+    lastCountMs,
   };
 };
 
