@@ -38,6 +38,10 @@ int run() { return run_with({}); }
 
 int run_with(RunOptions options) {
   // Services in registration order, then the setup hook: it does nothing.
+  const auto step = [&options](std::string_view name) {
+    if (options.probe.on_start_step) options.probe.on_start_step(name);
+  };
+  step("main");
   shell::ServiceList services = options.make_services();
   auto setup_hook = [](shell::Shell&) { return true; };
 
@@ -60,6 +64,7 @@ int run_with(RunOptions options) {
     return 101;
   }
 
+  step("context built");
   shell::ShellOptions shell_options;
   shell_options.setup_hook = setup_hook;
   shell_options.probe = std::move(options.probe);

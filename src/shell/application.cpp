@@ -76,6 +76,10 @@ class ShellApp final : public Shell {
 
   int run();
 
+  void start_step(std::string_view name) const {
+    if (options_.probe.on_start_step) options_.probe.on_start_step(name);
+  }
+
   // Shell
   void emit(std::string event, json payload) override {
     post([this, event = std::move(event), payload = std::move(payload)] {
@@ -204,6 +208,7 @@ class ShellApp final : public Shell {
   WebKitWebContext* web_context_ = nullptr;
   NetworkProcessWatch network_watch_{[this] { on_network_process_ended(); }};
   bool started_ = false;
+  bool first_file_served_ = false;
   int exit_status_ = 0;
 };
 
@@ -371,6 +376,7 @@ WebKitWebContext* ShellApp::web_context() {
   WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache, nullptr);
   g_free(cache);
+  start_step("website data manager made");
   // The page process measures its memory by reading /proc/self/smaps on the main
   // thread. With a large library its heap spans some 10,000 mappings and each reading
   // stalls the page for up to about 100 ms: every 30 s by default, a hitch while scrolling.
@@ -382,7 +388,7 @@ WebKitWebContext* ShellApp::web_context() {
   webkit_memory_pressure_settings_free(pressure);
   g_object_unref(manager);
   webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-  enable_spell_checking(web_context_);
+  start_step("web context made");
 
   WebKitWebContext* web_context = web_context_;
   const std::string scheme(kPageScheme);
@@ -427,6 +433,10 @@ void ShellApp::serve(WebKitURISchemeRequest* request) {
 
   auto file = embed::resolve(context_.files, path);
   if (!file) return fail_request(request, "not found");
+  if (!first_file_served_) {
+    first_file_served_ = true;
+    start_step("first file served");
+  }
   SchemeResponse response;
   response.headers.emplace_back("Content-Type", std::string(embed::content_type(file->path)));
   response.body = std::move(file->bytes);
@@ -440,7 +450,9 @@ WebKitWebView* ShellApp::create_web_view(View& view) {
   webkit_user_content_manager_register_script_message_handler_in_world(content, handler.c_str(),
                                                                         std::string(kBridgeWorld).c_str());
 
+  start_step("content manager made");
   WebKitSettings* settings = make_settings(options_.probe.console_to_stdout);
+  start_step("settings made");
   auto* web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context(),
                                                 "user-content-manager", content, "settings", settings, nullptr));
   g_object_unref(settings);
@@ -485,6 +497,7 @@ WebKitWebView* ShellApp::create_web_view(View& view) {
                    &view);
   g_signal_connect(web_view, "load-changed",
                    G_CALLBACK(+[](WebKitWebView* wv, WebKitLoadEvent event, gpointer) {
+                     if (event == WEBKIT_LOAD_COMMITTED) g_self->start_step("page committed");
                      if (event == WEBKIT_LOAD_FINISHED) {
                        g_self->network_watch_.arm();
                        const auto& script = g_self->options_.probe.after_load_script;
@@ -502,6 +515,7 @@ std::optional<std::string> ShellApp::create_window(const WindowSettings& setting
   view->label = settings.label;
   GtkWidget* window = gtk_application_window_new(app_);
   if (!window) return "the window could not be created";
+  start_step("window made");
   view->window = GTK_WINDOW(window);
   view->web_view = create_web_view(*view);
   if (!view->web_view) return "the web view could not be created";
@@ -517,13 +531,16 @@ std::optional<std::string> ShellApp::create_window(const WindowSettings& setting
                         }),
                         new std::string(label), [](gpointer p, GClosure*) { delete static_cast<std::string*>(p); },
                         GConnectFlags(0));
+  start_step("web view made");
   WebKitWebView* web_view = view->web_view;
   view->start_address = std::string(kPageOrigin) + "/" + settings.url;
   const std::string address = view->start_address;
   views_[label] = std::move(view);
   webkit_web_view_load_uri(web_view, address.c_str());
+  start_step("page asked for");
   gtk_widget_show_all(window);
   gtk_widget_grab_focus(GTK_WIDGET(web_view));
+  start_step("window shown");
   return std::nullopt;
 }
 
@@ -534,6 +551,7 @@ void ShellApp::on_activate(GtkApplication*, gpointer self_ptr) {
     return;
   }
   self->started_ = true;
+  self->start_step("activated");
   auto fail = [self](const std::string& error) {
     report_fatal("Failed to setup app: " + error);
     self->exit_status_ = 101;
@@ -542,6 +560,17 @@ void ShellApp::on_activate(GtkApplication*, gpointer self_ptr) {
   for (const auto& settings : self->context_.config.windows) {
     if (auto error = self->create_window(settings)) return fail(*error);
   }
+  // Loading the dictionaries holds the main thread for tens of milliseconds (hundreds on a
+  // busy machine), which held up the page's first request; here it waits until the loop is
+  // idle, which it is while the page's processes start.
+  g_idle_add(
+      [](gpointer self_ptr) {
+        auto* shell = static_cast<ShellApp*>(self_ptr);
+        enable_spell_checking(shell->web_context());
+        shell->start_step("spell checking on");
+        return G_SOURCE_REMOVE;
+      },
+      self);
   if (self->options_.setup_hook && !self->options_.setup_hook(*self)) return fail("the setup hook failed");
 }
 
@@ -550,6 +579,7 @@ int ShellApp::run() {
     report_fatal("error while running the application: cannot open the display");
     return 101;
   }
+  start_step("display opened");
   g_set_prgname("morvel");
   g_set_application_name(context_.config.product_name.c_str());
   // One program per user is the deep-link service's business (its own name on the
@@ -568,9 +598,11 @@ int ShellApp::run() {
   const gchar* quit_keys[] = {"<Primary>q", nullptr};
   gtk_application_set_accels_for_action(app_, "app.quit", quit_keys);
 
+  start_step("application made");
   for (auto& service : services_) {
     try {
       service->setup(*this);
+      start_step(std::string(service->name()) + " service set up");
     } catch (const std::exception& e) {
       report_fatal("error while running the application: the " + std::string(service->name()) +
                    " service failed to start: " + e.what());

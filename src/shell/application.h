@@ -19,6 +19,8 @@ struct Probe {
   bool console_to_stdout = false;
   // Runs after the services' setup, with what they get.
   std::function<void(Shell&)> on_setup;
+  // Each step of the start as it is done (for timing the start, step by step).
+  std::function<void(std::string_view step)> on_start_step;
 };
 
 struct ShellOptions {

@@ -4,6 +4,7 @@
 // --script runs the file in the page's own world after every page load; --fail-context
 // makes the context constructor fail, --fail-service-setup a service's setup;
 // --listen-echo adds a service that answers subscriptions to "probe://heard-listen".
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -91,6 +92,12 @@ int main(int argc, char** argv) {
   };
   options.probe.on_page_event = [](const std::string& event, const morvel::shell::json& payload) {
     std::printf("event %s %s\n", event.c_str(), payload.dump().c_str());
+    std::fflush(stdout);
+  };
+  // Each step of the start, as "start <epoch ms> <step>", for the start-up benchmarks.
+  options.probe.on_start_step = [](std::string_view step) {
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
+    std::printf("start %lld %.*s\n", static_cast<long long>(now.count()), static_cast<int>(step.size()), step.data());
     std::fflush(stdout);
   };
   return morvel::app_lib::run_with(std::move(options));
