@@ -1,7 +1,9 @@
 /**
  * Time from opening the sheet of a recipe with 60 ingredient lines, 4
  * pictures and a 5,000-word method to its fields being shown, in headless
- * Chromium and in the desktop shell's web view under Xvfb.
+ * Chromium and in the desktop shell's web view under Xvfb, with each step of
+ * a reopen; the reopens alternate as the application shows the sheet in each
+ * engine (in the window without the slide) and the other way.
  *
  *   npx tsx bench/recipe-sheet.ts [runs]
  */
@@ -17,21 +19,43 @@ const bench: FixtureBench = {
   withAppConfig: true,
 };
 
-const median = (values: ReadonlyArray<number>) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)] ?? NaN;
+interface OpenSteps {
+  readonly asTheApp: boolean;
+  readonly motion: boolean;
+  readonly rows: number;
+  readonly committed: number;
+  readonly firstFrame: number;
+  readonly shown: number;
+  readonly settled: number;
+  readonly frames: number;
+  readonly longestFrameGap: number;
+}
+interface Result {
+  readonly opens: ReadonlyArray<OpenSteps>;
+  readonly editorBuild: number;
+}
 
-/** Each open gives [editor first rendered, every field shown, the recipe's rows arrived] in milliseconds. */
-const report = (where: string, times: ReadonlyArray<readonly [number, number, number]>) => {
-  const [first, ...rest] = times;
-  const shown = rest.map(([, all]) => all);
-  const p95 = [...shown].sort((a, b) => a - b)[Math.min(shown.length - 1, Math.floor(shown.length * 0.95))] ?? NaN;
-  console.log(
-    `${where} (load ${os.loadavg()[0]!.toFixed(1)}): first open (loads the editor) ${first?.[1].toFixed(0)} ms; then ` +
-      `median ${median(shown).toFixed(0)} ms, p95 ${p95.toFixed(0)} ms, worst ${Math.max(...shown).toFixed(0)} ms over ` +
-      `${rest.length} opens (aim: p95 ≤ 150 ms in the window); steps at the median: the recipe's rows from the store ` +
-      `${median(rest.map(([, , loaded]) => loaded)).toFixed(0)} ms, the editor's first render ` +
-      `${median(rest.map(([rendered]) => rendered)).toFixed(0)} ms`,
-  );
+const median = (values: ReadonlyArray<number>) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)] ?? NaN;
+const p95 = (values: ReadonlyArray<number>) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * 0.95))] ?? NaN;
+const ms = (value: number) => `${value.toFixed(0)} ms`;
+
+const report = (where: string, { opens, editorBuild }: Result) => {
+  const [first, ...rest] = opens;
+  console.log(`${where} (load ${os.loadavg().map((l) => l.toFixed(1)).join(" ")}): first open (loads the editor) ${ms(first!.shown)}; ` +
+    `the method's editor built on its own in ${ms(editorBuild)} (median of 9)`);
+  for (const asTheApp of [true, false]) {
+    const these = rest.filter((open) => open.asTheApp === asTheApp);
+    const motion = these[0]?.motion;
+    const shown = these.map((open) => open.shown);
+    const step = (key: keyof Omit<OpenSteps, "motion" | "asTheApp">) => median(these.map((open) => open[key]));
+    console.log(
+      `  ${asTheApp ? "as the app shows it" : "the other way     "} (${motion ? "with the slide" : "without the slide"}): fields shown median ${ms(median(shown))}, p95 ${ms(p95(shown))}, worst ${ms(Math.max(...shown))} ` +
+        `over ${these.length} reopens (aim: p95 ≤ 150 ms in the window); medians of the steps: rows from the store ${ms(step("rows"))}, ` +
+        `React's commit (render, editor build) ${ms(step("committed"))}, first frame ${ms(step("firstFrame"))}, shown ${ms(step("shown"))}, ` +
+        `slide ended ${ms(step("settled"))}; ${step("frames")} frames, longest gap ${ms(step("longestFrameGap"))}`,
+    );
+  }
 };
 
-report("Chromium", await runInChromium<Array<[number, number, number]>>(bench));
-report("desktop window", await runInDesktopShell<Array<[number, number, number]>>(bench));
+report("Chromium", await runInChromium<Result>(bench));
+report("desktop window", await runInDesktopShell<Result>(bench));

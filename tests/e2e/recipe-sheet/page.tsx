@@ -10,6 +10,8 @@ import { appDatabase, asRecipeId, createRecipe, recipeDetailQuery, startSearchIn
 import { DarvoProvider } from "../../../web/store/react";
 import { RecipeSheet } from "../../../web/recipes";
 import { TooltipProvider } from "../../../web/ui";
+import { sanitizeMethodHtml } from "../../../web/method";
+import { isDesktopShell } from "../../../web/shell";
 
 startSearchIndexSync();
 
@@ -104,25 +106,77 @@ const routerReady = async () => {
   while (!navigate) await sleep(20);
 };
 
-/**
- * Milliseconds to the editor's first render, to the frame showing every field,
- * and to the recipe's rows arriving from the store (the sheet asks for them as
- * it opens; asking here as well joins that request).
- */
-const openAndWait = async (id: string): Promise<[number, number, number]> => {
+/** One open's steps, in milliseconds from the navigation that opens the sheet. */
+interface OpenSteps {
+  /** As the application shows it in this engine (the window's sheets appear without sliding in), or the other way. */
+  readonly asTheApp: boolean;
+  /** The sheet slid in and the overlay faded in. */
+  readonly motion: boolean;
+  /** The recipe's rows arrived from the store (the sheet asks for them as it opens; asking here as well joins that request). */
+  readonly rows: number;
+  /** React's commit put the title in the document: the render, the editor's build in it, the commit. */
+  readonly committed: number;
+  /** The first frame's callbacks after the commit: style, layout and paint of it follow. */
+  readonly firstFrame: number;
+  /** The task after that frame: every field shown. */
+  readonly shown: number;
+  /** The slide's end (its animation finished), or `shown` without it. */
+  readonly settled: number;
+  /** Frames between the navigation and `settled`, and the longest gap between two of them. */
+  readonly frames: number;
+  readonly longestFrameGap: number;
+}
+
+const motionOff = Object.assign(document.createElement("style"), {
+  textContent: '[data-slot="sheet-content"], [data-slot="sheet-overlay"] { animation: none !important; }',
+});
+const inWindow = isDesktopShell();
+
+const openAndWait = async (id: string, asTheApp: boolean): Promise<OpenSteps> => {
   await routerReady();
+  // In the window the application's body carries its class, which keeps sheets from sliding in.
+  const motion = inWindow ? !asTheApp : asTheApp;
+  document.body.classList.toggle("desktop-shell", inWindow && asTheApp);
+  if (motion || inWindow) motionOff.remove();
+  else document.head.append(motionOff);
+  let committed = 0;
   const started = performance.now();
+  // Runs as a microtask right after the task that changed the document, so after React's commit.
+  const observer = new MutationObserver(() => {
+    if (!committed && fieldsReady()) committed = performance.now() - started;
+  });
+  observer.observe(document.body, { childList: true, subtree: true });
   navigate!(`?recipeId=${id}`);
-  let loaded = 0;
-  void appDatabase.loadQuery(recipeDetailQuery(appDatabase, asRecipeId(id))).then(() => (loaded = performance.now() - started));
-  let rendered = 0;
-  while (!fieldsReady()) {
-    if (!rendered && document.querySelector('textarea[aria-label="Recipe Title"]')) rendered = performance.now() - started;
-    await new Promise((resolve) => requestAnimationFrame(resolve));
-  }
+  let rows = 0;
+  void appDatabase.loadQuery(recipeDetailQuery(appDatabase, asRecipeId(id))).then(() => (rows = performance.now() - started));
+  const frameTimes: number[] = [];
+  while (!fieldsReady()) frameTimes.push(await new Promise<number>((resolve) => requestAnimationFrame(() => resolve(performance.now()))));
+  observer.disconnect();
+  const firstFrame = (frameTimes.at(-1) ?? performance.now()) - started;
   // Up to the frame that shows them.
   await frame();
-  return [rendered || performance.now() - started, performance.now() - started, loaded];
+  const shown = performance.now() - started;
+  const content = document.querySelector('[data-slot="sheet-content"]')!;
+  while (content.getAnimations().some((animation) => animation.playState === "running"))
+    frameTimes.push(await new Promise<number>((resolve) => requestAnimationFrame(() => resolve(performance.now()))));
+  const settled = motion ? performance.now() - started : shown;
+  const gaps = frameTimes.map((time, i) => time - (frameTimes[i - 1] ?? started));
+  return { asTheApp, motion, rows, committed: committed || firstFrame, firstFrame, shown, settled, frames: frameTimes.length, longestFrameGap: Math.max(...gaps) };
+};
+
+/** Median milliseconds to build the method's editor on its own (outside React), as the sheet does. */
+const editorBuildMs = async (html: string, times: number): Promise<number> => {
+  // Loaded here, after the opens, so the first open still loads the editor's code itself.
+  const [{ Editor }, { default: StarterKit }] = await Promise.all([import("@tiptap/react"), import("@tiptap/starter-kit")]);
+  const content = sanitizeMethodHtml(html);
+  const spent: number[] = [];
+  for (let i = 0; i < times; i++) {
+    const started = performance.now();
+    const editor = new Editor({ extensions: [StarterKit.configure({ link: false, underline: false })], content });
+    spent.push(performance.now() - started);
+    editor.destroy();
+  }
+  return spent.sort((a, b) => a - b)[Math.floor(times / 2)]!;
 };
 
 const closeSheet = async () => {
@@ -143,15 +197,19 @@ Object.assign(window, {
     },
     detail,
   },
-  /** Opens the sheet of a big recipe `runs` times; the first open also loads the editor's code. */
+  /**
+   * Opens the sheet of a big recipe 1 + 2 × `runs` times: the first also loads
+   * the editor's code; then alternately as the application shows the sheet in
+   * this engine and the other way (with or without the slide).
+   */
   benchRecipeSheet: async (runs: number) => {
     const id = await seedBigRecipe();
-    const times: Array<[number, number, number]> = [];
-    for (let i = 0; i < runs; i++) {
-      times.push(await openAndWait(id));
+    const opens: OpenSteps[] = [];
+    for (let i = 0; i < 1 + 2 * runs; i++) {
+      opens.push(await openAndWait(id, i % 2 === 0));
       await closeSheet();
       await sleep(100);
     }
-    return times;
+    return { opens, editorBuild: await editorBuildMs((await detail(id))!.method, 9) };
   },
 });
