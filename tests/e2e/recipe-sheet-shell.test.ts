@@ -7,7 +7,7 @@
  * A screenshot of the open sheet is written to the temporary folder.
  */
 import { execFileSync } from "node:child_process";
-import { statSync } from "node:fs";
+import { readFileSync, readdirSync, statSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, expect, test } from "vitest";
@@ -39,6 +39,13 @@ const helpers = `
 `;
 
 const title = "Window soup & <bread>";
+
+/** Whether a file of the store (the database or its journal) holds the text, written by the host. */
+const storeHolds = (display: Display, text: string) => {
+  const folder = path.join(display.home, ".local/share/app.morvel.desktop/Darvo");
+  const bytes = Buffer.from(text);
+  return readdirSync(folder).some((file) => readFileSync(path.join(folder, file)).includes(bytes));
+};
 
 const visible = async (display: Display, name: string) =>
   (await run(display.env, "xdotool", ["search", "--onlyvisible", "--name", name])).trim() !== "";
@@ -95,8 +102,8 @@ test("an edit survives closing the sheet and restarting; printing opens its wind
   try {
     id = (await first.waitForEvent("sheet://edited", 90_000)) as string;
     expect(id).toMatch(/^[\w-]{22}$/);
-    // The write is already on its way; the next start reads it back.
-    await sleep(1000);
+    // The write is on its way: once the store's files hold it, the next start reads it back.
+    await until(async () => storeHolds(display, title), 60_000);
   } finally {
     await first.stop();
   }
