@@ -26,6 +26,11 @@ export interface QueryLoads {
   readonly answer: (query: SerializedQuery, rows: QueryRows) => void;
   /** Forgets answered loads nobody subscribes to; pending ones go once answered. */
   readonly release: (isSubscribed: (query: SerializedQuery) => boolean) => void;
+  /**
+   * Keeps the load of a query that has just been subscribed, with `known` rows
+   * when it was already forgotten; true when its rows must be asked for again.
+   */
+  readonly keep: (query: SerializedQuery, known: QueryRows | undefined) => boolean;
   readonly queries: () => SerializedQuery[];
 }
 
@@ -60,6 +65,17 @@ export const createQueryLoads = (): QueryLoads => {
         if (entry.resolve) entry.releaseOnAnswer = true;
         else entries.delete(query);
       }
+    },
+    keep: (query, known) => {
+      const entry = entries.get(query);
+      if (entry) {
+        const stale = entry.releaseOnAnswer;
+        entry.releaseOnAnswer = false;
+        return stale;
+      }
+      if (known === undefined) return false;
+      entries.set(query, { promise: fulfilled(known), resolve: null, releaseOnAnswer: false });
+      return true;
     },
     queries: () => [...entries.keys()],
   };

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { act, Suspense, type ReactNode } from "react";
+import { act, Suspense, useLayoutEffect, useState, type ReactNode } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, describe, expect, test } from "vitest";
 import { DarvoProvider, useQueryRows } from "./ReactBindings";
@@ -93,6 +93,37 @@ describe("store bindings for screens", () => {
     await render(app);
     expect(container.textContent).toBe("Soup");
     stop();
+  });
+
+  // A new worker (another page closed) arrives after the list rendered but before it subscribed.
+  test("a shown list caught by a takeover before it subscribed stays shown and takes the next keystroke", async () => {
+    const { answer, query, db, takeover } = setup();
+    void db.loadQuery(query);
+    await flush();
+    answer(query, [{ op: "replaceAll", value: [{ id: "1", title: "Soup" }] }]);
+    let type!: (text: string) => void;
+    const Field = () => {
+      const [text, setText] = useState("");
+      type = setText;
+      const rows = useQueryRows(query);
+      return <p>{rows.map((row) => String(row["title"])).join()}:{text}</p>;
+    };
+    // Layout effects run after the list is on screen and before its subscription.
+    const Takeover = () => {
+      useLayoutEffect(() => takeover(), []);
+      return null;
+    };
+    await render(
+      <DarvoProvider value={db}>
+        <Suspense fallback={<p>loading</p>}>
+          <Field />
+          <Takeover />
+        </Suspense>
+      </DarvoProvider>,
+    );
+    expect(container.textContent).toBe("Soup:");
+    await act(async () => type("1 cup flour"));
+    expect(container.textContent).toBe("Soup:1 cup flour");
   });
 
   test("a component outside the provider fails with the provider message", () => {

@@ -199,6 +199,67 @@ describe("store instance: queries", () => {
     stop();
   });
 
+  // A screen reads a query when it renders and subscribes once shown; in between, a write,
+  // a new worker or another tab's write forgets the load. The shown screen must not wait for
+  // rows it already shows (its next render, a keystroke, would be hidden and lost), and the
+  // rows are asked for again, since a write may have changed them meanwhile.
+  const forgetters: ReadonlyArray<[string, (store: ReturnType<typeof setup>) => Promise<void> | void]> = [
+    ["a write of this page", async ({ db }) => {
+      db.insert("todo", { title: "meanwhile" });
+      await nextTask();
+    }],
+    ["a takeover", ({ takeover }) => takeover()],
+    ["another tab's write", ({ receive }) => receive({ type: "refreshQueries" })],
+  ];
+  test.each(forgetters)("rows a screen showed stay answered after %s before it subscribed", async (_, forget) => {
+    const store = setup();
+    const { db, sentOfType, answer } = store;
+    const query = todosQuery(db);
+    const rows = [{ id: "1", title: "a" }];
+    void db.loadQuery(query);
+    await nextTask();
+    answer(query, [{ op: "replaceAll", value: rows }]);
+    await forget(store);
+    const asked = sentOfType("query").length;
+    const stop = db.subscribeQuery(query)(() => {});
+    expect(db.loadQuery(query)).toMatchObject({ status: "fulfilled", value: rows });
+    await nextTask();
+    expect(sentOfType("query").slice(asked).flatMap((m) => m.queries)).toEqual([query]);
+    // The new answer reaches the kept load.
+    const after = [{ id: "1", title: "a" }, { id: "2", title: "meanwhile" }];
+    answer(query, [{ op: "replaceAll", value: after }]);
+    expect(db.loadQuery(query)).toMatchObject({ status: "fulfilled", value: after });
+    stop();
+  });
+
+  test("an answer asked for before a write is not the last word for a query subscribed meanwhile", async () => {
+    const { db, sentOfType, answer } = setup();
+    const query = todosQuery(db);
+    void db.loadQuery(query);
+    await nextTask();
+    db.insert("todo", { title: "meanwhile" });
+    await nextTask();
+    const stop = db.subscribeQuery(query)(() => {});
+    const asked = sentOfType("query").length;
+    answer(query, [{ op: "replaceAll", value: [] }]);
+    expect(db.loadQuery(query)).toMatchObject({ status: "fulfilled", value: [] });
+    await nextTask();
+    expect(sentOfType("query").slice(asked).flatMap((m) => m.queries)).toEqual([query]);
+    stop();
+  });
+
+  test("subscribing to a query loaded without a write between sends nothing more", async () => {
+    const { db, sentOfType, answer } = setup();
+    const query = todosQuery(db);
+    void db.loadQuery(query);
+    await nextTask();
+    answer(query, [{ op: "replaceAll", value: [] }]);
+    const stop = db.subscribeQuery(query)(() => {});
+    await nextTask();
+    expect(sentOfType("query")).toHaveLength(1);
+    stop();
+  });
+
   test("after a takeover the page asks the new worker again for what it waits for", async () => {
     const { db, sentOfType, takeover, sent } = setup();
     const query = todosQuery(db);

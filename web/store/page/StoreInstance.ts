@@ -202,6 +202,11 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
       return result.ok ? ok({ id: result.value.id }) : err(result.error as never);
     };
 
+  const queueLoad = (query: SerializedQuery) => {
+    loadQueue.push(query);
+    if (loadQueue.length === 1) queueMicrotask(flushLoads);
+  };
+
   const flushLoads = () => {
     const queries = unique(loadQueue);
     loadQueue = [];
@@ -211,10 +216,7 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
 
   const loadQuery = (query: SerializedQuery): Promise<QueryRows> => {
     const { promise, isNew } = loads.load(query);
-    if (isNew) {
-      loadQueue.push(query);
-      if (loadQueue.length === 1) queueMicrotask(flushLoads);
-    }
+    if (isNew) queueLoad(query);
     return promise;
   };
 
@@ -263,7 +265,13 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
     loadQuery,
     loadQueries: (queries) => queries.map(loadQuery),
     subscribeQuery: (query) => (listener) => {
-      subscriptionCounts.set(query, (subscriptionCounts.get(query) ?? 0) + 1);
+      const count = subscriptionCounts.get(query) ?? 0;
+      subscriptionCounts.set(query, count + 1);
+      // A screen reads its rows when it renders but subscribes only once it is shown. A write
+      // or a new worker in between forgets that load, and the screen's next render (a
+      // keystroke) would wait for the rows again behind its loading fallback, dropping what
+      // was typed. Kept with the rows on screen, and asked for again so they catch up.
+      if (count === 0 && loads.keep(query, rows.get(query))) queueLoad(query);
       let seen: QueryRows | undefined;
       const onRows = () => {
         const current = rows.get(query) ?? emptyRows;
