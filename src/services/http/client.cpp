@@ -21,7 +21,9 @@ namespace {
 
 // Each transfer's thread allocates from an arena of its own, which the C library
 // keeps when the thread ends; after a burst (a page that reloaded with many
-// downloads open, say) hand the freed buffers back to the system.
+// downloads open, say) hand the freed buffers back to the system. Done when the
+// last transfer itself is gone: its thread ends holding it, so a trim at the
+// thread's end came before the buffers were freed.
 void releaseFreedMemory() {
 #ifdef __GLIBC__
   malloc_trim(0);
@@ -34,7 +36,15 @@ std::string unknownId(ResourceId id) { return "unknown resource id: " + std::to_
 Client::Client(Limits limits, Post post)
     : limits_(limits), post_(std::move(post)), running_(std::make_shared<Running>()) {
   static std::once_flag curlReady;
-  std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(curlReady, [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+#ifdef __GLIBC__
+    // A body's buffer (about 1 MiB) is then mapped on its own and handed back when
+    // freed; the library's own moving threshold would put it in a thread's arena,
+    // whose free top no trim gives back.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+  });
 }
 
 Client::~Client() {
@@ -71,18 +81,17 @@ Outcome<ResourceId> Client::fetch(RequestSpec spec, UrlPatterns scope) {
   }
   // The slot is free again once the page let go of the transfer and its thread has ended.
   std::shared_ptr<void> slot(nullptr, [running = running_](void*) {
-    std::lock_guard lock(running->mutex);
-    --running->open;
+    bool none = false;
+    {
+      std::lock_guard lock(running->mutex);
+      none = --running->open == 0;
+    }
+    if (none) releaseFreedMemory();
   });
   auto running = running_;
   auto transfer = Transfer::start(std::move(spec), std::move(scope), limits_, post_, std::move(slot), [running] {
-    bool last = false;
-    {
-      std::lock_guard lock(running->mutex);
-      last = --running->count == 0;
-      if (last) running->idle.notify_all();
-    }
-    if (last) releaseFreedMemory();
+    std::lock_guard lock(running->mutex);
+    if (--running->count == 0) running->idle.notify_all();
   });
   std::lock_guard lock(mutex_);
   ResourceId id = nextId_++;
