@@ -117,7 +117,12 @@ export async function runInDesktopShell<T>({ fixture, run, args, shellTimeoutMs,
       display,
       `(async () => {
         while (!window.${run}) await new Promise((resolve) => setTimeout(resolve, 20));
-        const result = await window.${run}(${args.join(", ")});
+        let result;
+        try {
+          result = await window.${run}(${args.join(", ")});
+        } catch (error) {
+          result = { benchFailed: String(error && error.stack || error) };
+        }
         __MORVEL__.invoke("plugin:event|emit", { event: "bench://result", payload: result });
       })();`,
     );
@@ -133,6 +138,8 @@ export async function runInDesktopShell<T>({ fixture, run, args, shellTimeoutMs,
       // It may also end as the run is stopped, after the result came.
       pageDied.catch(() => undefined);
       const result = (await Promise.race([program.waitForEvent("bench://result", shellTimeoutMs), pageDied])) as T;
+      const failure = (result as { benchFailed?: string } | null)?.benchFailed;
+      if (failure !== undefined) throw new Error(`the benchmark failed in the window: ${failure}`);
       if (!measureMemory) return result as T & WindowMemory;
       const windowMemory = treeMemory(program.child.pid!);
       await program.stop();

@@ -1,19 +1,33 @@
 /**
- * The recipes screen with 10,000 generated recipes, in headless Chromium and
- * in the desktop shell's web view under Xvfb: the time from a keystroke in
- * the search box to the grid showing the new result, and the longest the
- * page was blocked while the grid scrolls from top to bottom.
- * The window draws in software under Xvfb: 10,000 recipes take it a few minutes.
- * Run: npx tsx bench/recipes-screen.ts [count] [chromium|shell]
+ * The recipes screen over a realistic generated library (full ingredient
+ * lines, methods of 100 to 500 words, tags, times, a photo each), in headless
+ * Chromium and in the desktop shell's web view under Xvfb: the time from a
+ * keystroke in the search box to the grid showing the new result, and the
+ * longest the page was blocked while the grid scrolls from top to bottom.
+ * Every search result is judged by brute force over the generated texts; a
+ * wrong one ends the run with a failure.
+ * The window draws in software under Xvfb: 10,000 recipes take it many minutes.
+ * In Chromium the page's thread is sampled (1 ms) while typing and while
+ * scrolling, and the longest busy stretch of each is printed with what it ran.
+ * Run: npx tsx bench/recipes-screen.ts [count] [chromium|shell|both] [photo bytes] [--no-profile]
  */
-import { runInChromium, runInDesktopShell, type FixtureBench } from "./fixturePageRuns";
+import os from "node:os";
+import path from "node:path";
+import { profilePhases, type BusiestStretch } from "./chromiumProfile";
+import { runInDesktopShell, withChromiumPage, type FixtureBench } from "./fixturePageRuns";
+import type { LongestFrame } from "./pageTiming";
 
 interface Figures {
   readonly count: number;
-  readonly loadMs: number;
+  readonly photoBytes: number;
+  readonly storedMs: number;
+  readonly shownMs: number;
+  readonly indexedMs: number;
   readonly keystrokeMedian: number;
   readonly keystrokeP95: number;
   readonly keystrokes: number;
+  readonly exact: number;
+  readonly problems: ReadonlyArray<string>;
   readonly typingBlockMs: number;
   /** From the browser's record of tasks and frames of 50 ms or more; undefined where it keeps none. */
   readonly typingLongestTaskMs?: number;
@@ -21,22 +35,79 @@ interface Figures {
   readonly scrollStep: number;
   readonly scrollBlockMs: number;
   readonly scrollLongestTaskMs?: number;
+  readonly scrollLongestFrame?: LongestFrame;
+  readonly longestFrameGap: number;
   readonly mostCards: number;
+  readonly picturesShown: number;
+  readonly photosAfterScrollMs: number;
+  readonly queries: ReadonlyArray<string>;
 }
 const count = Number(process.argv[2] ?? 10_000);
-const only = process.argv[3];
+const where = process.argv[3] ?? "both";
+const photoBytes = Number(process.argv[4] ?? 12_000);
+const profiled = !process.argv.includes("--no-profile");
+const load = () => `load ${os.loadavg().map((l) => l.toFixed(1)).join(" / ")} (1 / 5 / 15 min) on ${os.cpus().length} cores`;
 const longTasks = (ms: number | undefined) =>
   ms === undefined ? "" : ms === 0 ? "; no task or frame of 50 ms or more" : `; longest task or frame ${ms.toFixed(0)} ms`;
-const report = (where: string, f: Figures) => {
-  console.log(`${where}, ${f.count} recipes (stored and shown in ${(f.loadMs / 1000).toFixed(1)} s):`);
+
+let failed = false;
+const report = (where: string, f: Figures, loadBefore: string) => {
+  console.log(`${where}, ${f.count} recipes with ${f.photoBytes ? `a ${Math.round(f.photoBytes / 1000)} KB photo each` : "no photos"}; ${loadBefore} at the start, ${load()} at the end:`);
+  console.log(`  stored ${(f.storedMs / 1000).toFixed(1)} s, all shown ${(f.shownMs / 1000).toFixed(1)} s, search index complete ${(f.indexedMs / 1000).toFixed(1)} s`);
   console.log(
-    `  keystroke to new result in the grid: median ${f.keystrokeMedian.toFixed(0)} ms, p95 ${f.keystrokeP95.toFixed(0)} ms over ${f.keystrokes} keystrokes (aim: p95 within 100 ms); longest gap between timer turns while typing ${f.typingBlockMs.toFixed(1)} ms${longTasks(f.typingLongestTaskMs)}`,
+    `  keystroke to new result in the grid: median ${f.keystrokeMedian.toFixed(0)} ms, p95 ${f.keystrokeP95.toFixed(0)} ms (aim: p95 ≤ 100 ms) over ${f.keystrokes} keystrokes ` +
+      `(${f.exact} with every field's matches within the limit of 100, checked exactly; the rest checked for matching and count); ` +
+      `typed: ${f.queries.join(", ")}; longest gap between timer turns while typing ${f.typingBlockMs.toFixed(1)} ms${longTasks(f.typingLongestTaskMs)}`,
   );
   console.log(
-    `  scrolling top to bottom (${f.scrollStep} px a frame): ${(f.scrollMs / 1000).toFixed(1)} s, longest gap between timer turns ${f.scrollBlockMs.toFixed(1)} ms${longTasks(f.scrollLongestTaskMs)} (aim: no block over 50 ms), at most ${f.mostCards} cards in the page`,
+    `  scrolling top to bottom (${f.scrollStep} px a frame): ${(f.scrollMs / 1000).toFixed(1)} s, longest gap between timer turns ${f.scrollBlockMs.toFixed(1)} ms, ` +
+      `between frames ${f.longestFrameGap.toFixed(1)} ms${longTasks(f.scrollLongestTaskMs)} (aim: no block over 50 ms); at most ${f.mostCards} cards in the page, ${f.picturesShown} photos at the bottom, all drawn ${f.photosAfterScrollMs.toFixed(0)} ms after the last step`,
   );
+  const frame = f.scrollLongestFrame;
+  if (frame) {
+    console.log(`  longest frame while scrolling, ${(frame.atMs / 1000).toFixed(1)} s in: ${frame.durationMs.toFixed(0)} ms = ${frame.beforeRenderMs.toFixed(0)} ms before rendering + ${frame.renderMs.toFixed(0)} ms rendering (style and layout ${frame.styleAndLayoutMs.toFixed(0)} ms)`);
+    for (const script of frame.scripts) console.log(`    ${script.ms.toFixed(0)} ms (forced layout ${script.forcedLayoutMs.toFixed(0)} ms): ${script.what}`);
+    const task = frame.longestTask;
+    if (task) console.log(`  longest task while scrolling, ${(task.atMs / 1000).toFixed(1)} s in: ${task.durationMs.toFixed(0)} ms, ${task.what}`);
+  }
+  if (f.problems.length > 0) {
+    failed = true;
+    console.log(`  WRONG RESULTS (${f.problems.length}):`);
+    for (const problem of f.problems) console.log(`    ${problem}`);
+  }
 };
 
-const bench: FixtureBench = { fixture: "recipes-screen", run: "benchRecipesScreen", args: [count], shellTimeoutMs: 3_600_000, withAppConfig: true };
-if (only !== "shell") report("Chromium", await runInChromium<Figures>(bench));
-if (only !== "chromium") report("Desktop shell (WebKitGTK)", await runInDesktopShell<Figures>(bench));
+const bench: FixtureBench = { fixture: "recipes-screen", run: "benchRecipesScreen", args: [count, photoBytes], shellTimeoutMs: 5_400_000, withAppConfig: true };
+const printStretches = (stretches: ReadonlyArray<BusiestStretch>) => {
+  for (const stretch of stretches) {
+    console.log(`  profile, ${stretch.phase}: longest busy stretch ${stretch.stretchMs.toFixed(0)} ms, by function:`);
+    for (const { what, ms } of stretch.selfTimes) console.log(`    ${ms.toFixed(0)} ms ${what}`);
+    console.log(`    the busiest, called from: ${stretch.busiestStack.join(" ← ")}`);
+  }
+};
+
+if (where !== "shell") {
+  const before = load();
+  let phases: BusiestStretch[] = [];
+  const figures = await withChromiumPage(
+    path.resolve(import.meta.dirname, bench.fixture),
+    async (page) => {
+      if (profiled) phases = await profilePhases(page, 1000);
+      return (await page.evaluate(
+        ([c, b]) => (window as unknown as { benchRecipesScreen: (c: number, b: number) => Promise<Figures> }).benchRecipesScreen(c, b),
+        [count, photoBytes] as const,
+      )) as Figures;
+    },
+    { withAppConfig: true },
+  );
+  report(`Chromium${profiled ? " (its thread sampled every 1 ms)" : ""}`, figures, before);
+  printStretches(phases);
+}
+if (where !== "chromium") {
+  const before = load();
+  report("Desktop window (WebKitGTK, software drawing under Xvfb)", await runInDesktopShell<Figures>(bench), before);
+}
+if (failed) {
+  console.error("The screen showed wrong search results.");
+  process.exit(1);
+}

@@ -16,6 +16,9 @@ const withPlurals = (nouns: ReadonlyArray<string>) => [...new Set(nouns.flatMap(
 const units = ["cup", "cups", "tbsp", "tsp", "tablespoons", "teaspoons", "g", "kg", "ml", "l", "oz", "lb",
   "pinch", "handful", "can", "jar", "packet", "bunch", "clove", "cloves", "slices", "sprigs", ""];
 const quantities = ["1", "2", "3", "4", "6", "8", "½", "¼", "¾", "1 ½", "2 ½", "100", "200", "250", "400", "500"];
+const prepTimes = ["10 mins", "PT15M", "20 minutes", null, "5 min", "PT30M", "1 hour"];
+const cookTimes = ["PT45M", "25 mins", null, "1 hour 20 mins", "PT2H", "40 minutes", "15 min", "3 hrs", "PT1H10M", "about an hour", "12 minutes"];
+const totalTimes = ["PT1H", "35 mins", "1 hour 30 minutes", null, "PT25M", "2 hrs", "50 min", "4 hours", "PT1H20M"];
 const pastForms = verbs.filter((verb) => /(ed|en)$/.test(verb));
 // "it thickens", "the sauce reduces": the third-person form of each plain verb.
 const verbForms = [...new Set(verbs.flatMap((verb) => (/(ed|en|ing)$/.test(verb) ? [verb] : [verb, plural(verb)])))];
@@ -107,11 +110,17 @@ export const createLibrary = (seed: number) => {
 
   /**
    * Recipe number i: a title, a method of 4 to 14 paragraphs (about 100 to 500 words, as
-   * recipes saved from the web have), 5 to 14 ingredient lines and one or two tags.
+   * recipes saved from the web have), 5 to 14 ingredient lines, one or two tags, and times
+   * written the ways imported recipes write them (some missing).
    */
   const recipe = (i: number) => {
     const tag = someTag();
     return {
+      // The times come from the number, not the random draws, so the rest of the library is
+      // the same whether or not they are used.
+      prepTime: prepTimes[i % prepTimes.length]!,
+      cookTime: cookTimes[i % cookTimes.length]!,
+      totalTime: totalTimes[i % totalTimes.length]!,
       title: title(),
       method: Array.from({ length: 4 + Math.floor(random() * 11) }, () => `<p>${paragraph()}</p>`).join(""),
       rating: i % 11,

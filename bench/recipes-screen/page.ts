@@ -1,56 +1,126 @@
-// The recipes screen of the real application over a generated library:
-// from a keystroke in the search box to the grid showing the new result, and
-// the longest the page was blocked while the grid scrolls from top to bottom.
+// The recipes screen of the real application over a realistic generated
+// library (full ingredient lines, methods of 100 to 500 words, tags, times, a
+// photo each): from a keystroke in the search box to the grid showing the
+// new result, and the longest the page was blocked while the grid scrolls
+// from top to bottom. Every result is judged by brute force over the
+// generated texts, not by the index under test.
 import "../../tests/e2e/recipes-app/page";
-import { getRecipeSummary, recipeSearchIndex, type RecipeId } from "../../web/data";
-import { searchLibrary } from "../../web/recipes/library/searchLibrary";
+import { allRecipeSummaries, recipeSearchIndex, searchIndexProgress } from "../../web/data";
 import { cardsInPage, cardTitles, nextFrame, scrollContainer, shownCount, typeSearch, untilShown } from "../../tests/e2e/recipes-app/drive";
-import { percentile, watchBlocking, watchLongTasks } from "../pageTiming";
-
-interface Harness {
-  seed(from: number, to: number, batchSize?: number, lean?: boolean): Promise<string[]>;
-  waitForLibrary(count: number): Promise<void>;
-}
-const harness = (window as unknown as { harness: Harness }).harness;
+import { seedRealisticLibrary } from "../appLibrary";
+import { percentile, watchBlocking, watchLongestFrame, watchLongTasks, type LongestFrame } from "../pageTiming";
+import { createSearchTruth, foldedWords, judgeAnswer, type TruthDocument } from "../searchTruth";
 
 const countLabel = (n: number) => `${n} ${n === 1 ? "recipe" : "recipes"}`;
-
-/** What the grid must show for a search text: its count and, in title order, its first title. */
-const expectedFor = (text: string) => {
-  const titles = searchLibrary(recipeSearchIndex, text, [])
-    .map((id) => getRecipeSummary(id as RecipeId)?.title)
-    .filter((title): title is string => title !== undefined)
-    .sort((a, b) => a.localeCompare(b));
-  return { count: countLabel(titles.length), first: titles[0] };
-};
 
 /** Pixels per frame: a brisk fling, some 24,000 px a second. */
 const scrollStep = 400;
 
-const queries = ["lemon", "ginger", "salmon", "curry", "crispy", "tofu", "pilaf", "squash", "honey", "prawn"];
+// What people type: common words, one of two words, and rarer words of the
+// library's titles picked below, whose last letters narrow every field to at
+// most 100 recipes, so that those results are known exactly.
+const commonQueries = ["lemon", "chicken", "chocolate", "garlic prawn"];
 
-const run = async (count: number) => {
+/** Title words found, as whole words, in 5 to 40 recipes in each field that has them; `wanted` of them. */
+const rareTitleWords = (documents: ReadonlyArray<TruthDocument>, truth: ReturnType<typeof createSearchTruth>, wanted: number): string[] => {
+  const fields = ["title", "method", "tags", "ingredients"] as const;
+  const counts = fields.map(() => new Map<string, number>());
+  for (const document of documents)
+    fields.forEach((field, f) => {
+      const value = document[field];
+      const texts = value == null ? [] : typeof value === "string" ? [value] : value;
+      for (const word of new Set(texts.flatMap(foldedWords))) counts[f]!.set(word, (counts[f]!.get(word) ?? 0) + 1);
+    });
+  const candidates = [...new Set(documents.flatMap((document) => (document.title as string).toLowerCase().split(/[^a-z]+/)))]
+    .filter((word) => word.length >= 6)
+    .filter((word) => {
+      const folded = foldedWords(word)[0]!;
+      const found = counts.map((count) => count.get(folded) ?? 0);
+      return found[0]! >= 5 && found.every((n) => n <= 40);
+    })
+    .sort();
+  const picked: string[] = [];
+  const step = Math.max(1, Math.floor(candidates.length / (wanted * 2)));
+  for (let i = 0; i < candidates.length && picked.length < wanted; i += step) {
+    const word = candidates[i]!;
+    if (truth.matchesByField(word).every((ids) => ids.length <= 100)) picked.push(word);
+  }
+  return picked;
+};
+
+const until = async (done: () => boolean, ms: number, what: string) => {
+  const started = performance.now();
+  while (!done()) {
+    if (performance.now() - started > ms) throw new Error(`${what}: not within ${ms} ms`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+};
+
+/** The index's answers as the screen asks for them, by query text, to know when the screen has one to show. */
+const watchAnswers = () => {
+  const answers = new Map<string, string[]>();
+  const index = recipeSearchIndex as unknown as { search: (...args: unknown[]) => Array<{ result: unknown[] }> };
+  const search = index.search.bind(index);
+  index.search = (...args: unknown[]) => {
+    const result = search(...args);
+    if (typeof args[0] === "string") answers.set(args[0], [...new Set(result.flatMap((entry) => entry.result.map(String)))]);
+    return result;
+  };
+  return answers;
+};
+
+/** Tells a profiler watching the page (Chromium's, from the benchmark) which phase begins; null ends the last. */
+const phase = async (name: string | null) => {
+  await (window as unknown as { benchPhase?: (name: string | null) => Promise<void> }).benchPhase?.(name);
+};
+
+const run = async (count: number, photoBytes: number) => {
   let started = performance.now();
-  await harness.seed(0, count, 1000, true);
-  await harness.waitForLibrary(count);
+  const documents = await seedRealisticLibrary(count, { photoBytes });
+  const storedMs = performance.now() - started;
+  await until(() => allRecipeSummaries().length === count, 600_000, "every recipe in the library");
   await untilShown(() => shownCount() === countLabel(count) && cardTitles().length > 0, 120_000);
-  const loadMs = performance.now() - started;
-  // Let the feed's last refreshes finish before measuring.
+  const shownMs = performance.now() - started;
+  // Measured once search answers from the index, which it does once it covers the library.
+  await until(() => searchIndexProgress().complete, 1_800_000, "search index complete");
+  const indexedMs = performance.now() - started;
   await new Promise((resolve) => setTimeout(resolve, 3000));
 
   // Worked out beforehand, so the benchmark's own searching is not counted as the screen's.
-  const expectations = new Map(queries.flatMap((query) => [...query].map((_, i) => query.slice(0, i + 1))).map((text) => [text, expectedFor(text)]));
+  const truth = createSearchTruth(documents);
+  const queries = [...rareTitleWords(documents, truth, 6), ...commonQueries];
+  const titles = new Map(documents.map((document) => [document.id, document.title as string]));
+  const texts = [...new Set(queries.flatMap((query) => [...query].map((_, i) => query.slice(0, i + 1))))];
+  const expected = new Map(texts.map((text) => [text, truth.matchesByField(text)]));
+  const firstTitle = (ids: ReadonlyArray<string>) =>
+    ids.map((id) => titles.get(id)!).reduce<string | undefined>((first, title) => (first === undefined || title.localeCompare(first) < 0 ? title : first), undefined);
+
+  const answers = watchAnswers();
+  await phase("typing");
   const keystrokes: number[] = [];
+  const problems: string[] = [];
+  let exact = 0;
   let stop = watchBlocking();
   let stopLong = watchLongTasks();
   for (const query of queries) {
     for (let length = 1; length <= query.length; length++) {
       const text = query.slice(0, length);
-      const expected = expectations.get(text)!;
+      answers.delete(text);
+      const firstShown = new WeakMap<string[], string | undefined>();
       started = performance.now();
       typeSearch(text);
-      await untilShown(() => shownCount() === expected.count && (expected.first === undefined || cardTitles()[0] === expected.first));
+      // Shown: the screen's count and its first card are those of the index's answer for this text.
+      await untilShown(() => {
+        const answer = answers.get(text);
+        if (!answer) return false;
+        if (!firstShown.has(answer)) firstShown.set(answer, firstTitle(answer));
+        const first = firstShown.get(answer);
+        return shownCount() === countLabel(answer.length) && (first === undefined || cardTitles()[0] === first);
+      });
       keystrokes.push(performance.now() - started);
+      const judged = judgeAnswer(expected.get(text)!, answers.get(text)!);
+      if (judged.exact) exact++;
+      for (const problem of judged.problems) problems.push(`"${text}": ${problem} (${judged.matching} match)`);
     }
     typeSearch("");
     await untilShown(() => shownCount() === countLabel(count));
@@ -61,33 +131,53 @@ const run = async (count: number) => {
   const scroller = scrollContainer();
   scroller.scrollTop = 0;
   await nextFrame();
+  await phase("scrolling");
   let mostCards = 0;
+  let longestFrameGap = 0;
   stop = watchBlocking();
   stopLong = watchLongTasks();
+  const stopFrame = watchLongestFrame();
   started = performance.now();
+  let frameAt = started;
   for (let before = -1; scroller.scrollTop !== before; ) {
     before = scroller.scrollTop;
     scroller.scrollTop += scrollStep;
-    await nextFrame();
+    const at = await nextFrame();
+    longestFrameGap = Math.max(longestFrameGap, at - frameAt);
+    frameAt = at;
     mostCards = Math.max(mostCards, cardsInPage());
   }
   const scrollMs = performance.now() - started;
   const scrollBlockMs = stop();
   const scrollLongestTaskMs = stopLong();
+  const scrollLongestFrame: LongestFrame | undefined = stopFrame();
+  await phase(null);
+  // After the fling: until every card left in the page shows its photo, drawn.
+  started = performance.now();
+  const cardPhotos = () => [...document.querySelectorAll('[data-slot="recipe-card"]')].map((card) => card.querySelector("img"));
+  if (photoBytes > 0) await untilShown(() => cardPhotos().every((img) => img !== null && img.complete && img.naturalWidth > 0), 60_000);
+  const photosAfterScrollMs = performance.now() - started;
+  const picturesShown = cardPhotos().filter((img) => img !== null).length;
 
   return {
-    count,
-    loadMs,
+    count, photoBytes, storedMs, shownMs, indexedMs,
     keystrokeMedian: percentile(keystrokes, 0.5),
     keystrokeP95: percentile(keystrokes, 0.95),
     keystrokes: keystrokes.length,
+    exact,
+    problems,
     typingBlockMs,
     typingLongestTaskMs,
     scrollMs,
     scrollStep,
     scrollBlockMs,
     scrollLongestTaskMs,
+    scrollLongestFrame,
+    longestFrameGap,
     mostCards,
+    picturesShown,
+    photosAfterScrollMs,
+    queries,
   };
 };
 
