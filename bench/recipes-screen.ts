@@ -23,6 +23,7 @@ interface Figures {
   readonly storedMs: number;
   readonly shownMs: number;
   readonly indexedMs: number;
+  readonly idleBlockMs: number;
   readonly keystrokeMedian: number;
   readonly keystrokeP95: number;
   readonly keystrokes: number;
@@ -53,7 +54,7 @@ const longTasks = (ms: number | undefined) =>
 let failed = false;
 const report = (where: string, f: Figures, loadBefore: string) => {
   console.log(`${where}, ${f.count} recipes with ${f.photoBytes ? `a ${Math.round(f.photoBytes / 1000)} KB photo each` : "no photos"}; ${loadBefore} at the start, ${load()} at the end:`);
-  console.log(`  stored ${(f.storedMs / 1000).toFixed(1)} s, all shown ${(f.shownMs / 1000).toFixed(1)} s, search index complete ${(f.indexedMs / 1000).toFixed(1)} s`);
+  console.log(`  stored ${(f.storedMs / 1000).toFixed(1)} s, all shown ${(f.shownMs / 1000).toFixed(1)} s, search index complete ${(f.indexedMs / 1000).toFixed(1)} s; idle page with the library shown, longest gap between timer turns (baseline): ${f.idleBlockMs.toFixed(1)} ms`);
   console.log(
     `  keystroke to new result in the grid: median ${f.keystrokeMedian.toFixed(0)} ms, p95 ${f.keystrokeP95.toFixed(0)} ms (aim: p95 ≤ 100 ms) over ${f.keystrokes} keystrokes ` +
       `(${f.exact} with every field's matches within the limit of 100, checked exactly; the rest checked for matching and count); ` +

@@ -84,7 +84,6 @@ const run = async (count: number, photoBytes: number) => {
   // Measured once search answers from the index, which it does once it covers the library.
   await until(() => searchIndexProgress().complete, 1_800_000, "search index complete");
   const indexedMs = performance.now() - started;
-  await new Promise((resolve) => setTimeout(resolve, 3000));
 
   // Worked out beforehand, so the benchmark's own searching is not counted as the screen's.
   const truth = createSearchTruth(documents);
@@ -95,12 +94,17 @@ const run = async (count: number, photoBytes: number) => {
   const firstTitle = (ids: ReadonlyArray<string>) =>
     ids.map((id) => titles.get(id)!).reduce<string | undefined>((first, title) => (first === undefined || title.localeCompare(first) < 0 ? title : first), undefined);
 
+  // The baseline: the longest gap of the same watch on the page left idle, with the library shown.
+  let stop = watchBlocking();
+  await new Promise((resolve) => setTimeout(resolve, 3000));
+  const idleBlockMs = stop();
+
   const answers = watchAnswers();
   await phase("typing");
   const keystrokes: number[] = [];
   const problems: string[] = [];
   let exact = 0;
-  let stop = watchBlocking();
+  stop = watchBlocking();
   let stopLong = watchLongTasks();
   for (const query of queries) {
     for (let length = 1; length <= query.length; length++) {
@@ -160,7 +164,7 @@ const run = async (count: number, photoBytes: number) => {
   const picturesShown = cardPhotos().filter((img) => img !== null).length;
 
   return {
-    count, photoBytes, storedMs, shownMs, indexedMs,
+    count, photoBytes, storedMs, shownMs, indexedMs, idleBlockMs,
     keystrokeMedian: percentile(keystrokes, 0.5),
     keystrokeP95: percentile(keystrokes, 0.95),
     keystrokes: keystrokes.length,

@@ -39,7 +39,8 @@ export async function serveAppPage(pageDir = path.join(ROOT, "web")): Promise<Se
     logLevel: "error",
     // The application's document names its icons; a test page serves the same ones.
     ...(document ? { plugins: [document], publicDir: path.join(ROOT, "web/public") } : {}),
-    build: { outDir, emptyOutDir: true, rollupOptions: { input: path.join(pageDir, "index.html") } },
+    // Names kept, for a profile that says which function a page's time went to.
+    build: { outDir, emptyOutDir: true, rollupOptions: { input: path.join(pageDir, "index.html") }, ...(process.env["MORVEL_PAGE_UNMINIFIED"] ? { minify: false } : {}) },
   });
   return serveBuiltFolder(outDir, true);
 }
