@@ -121,7 +121,7 @@ export async function runInDesktopShell<T>({ fixture, run, args, shellTimeoutMs,
         try {
           result = await window.${run}(${args.join(", ")});
         } catch (error) {
-          result = { benchFailed: String(error && error.stack || error) };
+          result = { benchFailed: String(error) + " " + String(error && error.stack) };
         }
         __MORVEL__.invoke("plugin:event|emit", { event: "bench://result", payload: result });
       })();`,

@@ -1,34 +1,87 @@
 /**
- * Every generated magazine ("Discover") over 10,000 generated recipes in a
- * real page: in headless Chromium and in the desktop shell's web view under
- * Xvfb. Prints the time to work them all out in slices, as the magazines
- * screen does for a large library, with the longest the page was blocked
- * meanwhile; and, for comparison, the time to do it in one go on summaries
- * never seen and on summaries read before.
- * Run: npx tsx bench/magazines.ts [count] [--chromium-only]
+ * The magazines screen over a realistic generated library (full ingredient
+ * lines, methods of 100 to 500 words, tags, times, a photo each), in headless
+ * Chromium and in the desktop shell's web view under Xvfb: from a press on
+ * "Magazines" to every "Discover" cover listed with its name and count, and
+ * to every cover drawn with its photo, with the longest the page was blocked
+ * meanwhile, three times. The covers are checked against the magazines the
+ * rules give, worked out in the benchmark; a wrong list fails the run.
+ * In Chromium the page's thread is sampled (1 ms) while the screen opens.
+ * Run: npx tsx bench/magazines.ts [count] [chromium|shell|both] [photo bytes] [--no-profile]
  */
-import { runInChromium, runInDesktopShell, type FixtureBench } from "./fixturePageRuns";
+import os from "node:os";
+import path from "node:path";
+import { profilePhases, type BusiestStretch } from "./chromiumProfile";
+import { runInDesktopShell, withChromiumPage, type FixtureBench } from "./fixturePageRuns";
+import type { LongestFrame } from "./pageTiming";
 
 interface Figures {
   readonly count: number;
-  readonly magazines: number;
-  readonly firstSlicedMs: number;
-  readonly firstBlockMs: number;
-  readonly slicedMedianMs: number;
-  readonly medianBlockMs: number;
-  readonly worstBlockMs: number;
-  readonly atOnceMedianMs: number;
-  readonly rereadMedianMs: number;
+  readonly photoBytes: number;
+  readonly storedMs: number;
+  readonly shownMs: number;
+  readonly idleBlockMs: number;
+  readonly magazines: ReadonlyArray<{ readonly name: string; readonly count: number }>;
+  readonly rounds: ReadonlyArray<{ readonly listedMs: number; readonly drawnMs: number; readonly blockMs: number; readonly longTaskMs?: number }>;
+  readonly longestFrame?: LongestFrame;
+  readonly problems: ReadonlyArray<string>;
 }
 const count = Number(process.argv[2] ?? 10_000);
-const report = (where: string, f: Figures) => {
-  console.log(`${where}, ${f.count} recipes, ${f.magazines} magazines:`);
-  console.log(`  in slices: first run ${f.firstSlicedMs.toFixed(0)} ms (page blocked at most ${f.firstBlockMs.toFixed(1)} ms), ` +
-    `median of 7 ${f.slicedMedianMs.toFixed(0)} ms with a longest block of ${f.medianBlockMs.toFixed(1)} ms (median), ` +
-    `${f.worstBlockMs.toFixed(1)} ms at worst (aim: 100 ms, 50 ms)`);
-  console.log(`  in one go: median ${f.atOnceMedianMs.toFixed(0)} ms on new summaries, ${f.rereadMedianMs.toFixed(0)} ms on summaries read before`);
+const where = process.argv[3] ?? "both";
+const photoBytes = Number(process.argv[4] ?? 12_000);
+const profiled = !process.argv.includes("--no-profile");
+const load = () => `load ${os.loadavg().map((l) => l.toFixed(1)).join(" / ")} (1 / 5 / 15 min) on ${os.cpus().length} cores`;
+
+let failed = false;
+const report = (where: string, f: Figures, loadBefore: string) => {
+  console.log(`${where}, ${f.count} recipes with ${f.photoBytes ? `a ${Math.round(f.photoBytes / 1000)} KB photo each` : "no photos"}; ${loadBefore} at the start, ${load()} at the end:`);
+  console.log(`  stored ${(f.storedMs / 1000).toFixed(1)} s, all in the library ${(f.shownMs / 1000).toFixed(1)} s; idle page, longest gap between timer turns (baseline): ${f.idleBlockMs.toFixed(1)} ms`);
+  console.log(`  ${f.magazines.length} magazines due: ${f.magazines.map((m) => `${m.name} (${m.count})`).join(", ")}`);
+  for (const [i, r] of f.rounds.entries())
+    console.log(`  press on "Magazines" ${i + 1}: every cover listed ${r.listedMs.toFixed(0)} ms, every cover's photo drawn ${Number.isNaN(r.drawnMs) ? "NOT within 60 s" : `${r.drawnMs.toFixed(0)} ms`} (aim 100 ms to the list); ` +
+      `page blocked at most ${r.blockMs.toFixed(1)} ms (aim 50 ms)${r.longTaskMs === undefined ? "" : `, longest task or frame ${r.longTaskMs.toFixed(0)} ms`}`);
+  const frame = f.longestFrame;
+  if (frame) {
+    console.log(`  longest frame: ${frame.durationMs.toFixed(0)} ms = ${frame.beforeRenderMs.toFixed(0)} ms before rendering + ${frame.renderMs.toFixed(0)} ms rendering (style and layout ${frame.styleAndLayoutMs.toFixed(0)} ms)`);
+    for (const script of frame.scripts) console.log(`    ${script.ms.toFixed(0)} ms (forced layout ${script.forcedLayoutMs.toFixed(0)} ms): ${script.what}`);
+  }
+  if (f.problems.length > 0) {
+    failed = true;
+    console.log(`  WRONG (${f.problems.length}):`);
+    for (const problem of f.problems) console.log(`    ${problem}`);
+  }
+};
+const printStretches = (stretches: ReadonlyArray<BusiestStretch>) => {
+  for (const stretch of stretches) {
+    console.log(`  profile, ${stretch.phase}: longest busy stretch ${stretch.stretchMs.toFixed(0)} ms, by function:`);
+    for (const { what, ms } of stretch.selfTimes) console.log(`    ${ms.toFixed(0)} ms ${what}`);
+    console.log(`    the busiest, called from: ${stretch.busiestStack.join(" ← ")}`);
+  }
 };
 
-const bench: FixtureBench = { fixture: "magazines", run: "benchMagazines", args: [count], shellTimeoutMs: 600_000 };
-report("Chromium", await runInChromium<Figures>(bench));
-if (!process.argv.includes("--chromium-only")) report("Desktop shell (WebKitGTK)", await runInDesktopShell<Figures>(bench));
+const bench: FixtureBench = { fixture: "magazines", run: "benchMagazines", args: [count, photoBytes], shellTimeoutMs: 5_400_000, withAppConfig: true };
+if (where !== "shell") {
+  const before = load();
+  let phases: BusiestStretch[] = [];
+  const figures = await withChromiumPage(
+    path.resolve(import.meta.dirname, bench.fixture),
+    async (page) => {
+      if (profiled) phases = await profilePhases(page, 1000);
+      return (await page.evaluate(
+        ([c, b]) => (window as unknown as { benchMagazines: (c: number, b: number) => Promise<Figures> }).benchMagazines(c, b),
+        [count, photoBytes] as const,
+      )) as Figures;
+    },
+    { withAppConfig: true },
+  );
+  report(`Chromium${profiled ? " (its thread sampled every 1 ms)" : ""}`, figures, before);
+  printStretches(phases);
+}
+if (where !== "chromium") {
+  const before = load();
+  report("Desktop window (WebKitGTK, software drawing under Xvfb)", await runInDesktopShell<Figures>(bench), before);
+}
+if (failed) {
+  console.error("The magazines screen showed wrong magazines.");
+  process.exit(1);
+}

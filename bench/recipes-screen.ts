@@ -62,7 +62,7 @@ const report = (where: string, f: Figures, loadBefore: string) => {
   );
   console.log(
     `  scrolling top to bottom (${f.scrollStep} px a frame): ${(f.scrollMs / 1000).toFixed(1)} s, longest gap between timer turns ${f.scrollBlockMs.toFixed(1)} ms, ` +
-      `between frames ${f.longestFrameGap.toFixed(1)} ms${longTasks(f.scrollLongestTaskMs)} (aim: no block over 50 ms); at most ${f.mostCards} cards in the page, ${f.picturesShown} photos at the bottom, all drawn ${f.photosAfterScrollMs.toFixed(0)} ms after the last step`,
+      `between frames ${f.longestFrameGap.toFixed(1)} ms${longTasks(f.scrollLongestTaskMs)} (aim: no block over 50 ms); at most ${f.mostCards} cards in the page, ${f.picturesShown} photos at the bottom, ${Number.isNaN(f.photosAfterScrollMs) ? "NOT all drawn within 120 s" : `all drawn ${f.photosAfterScrollMs.toFixed(0)} ms`} after the last step`,
   );
   const frame = f.scrollLongestFrame;
   if (frame) {

@@ -1,73 +1,144 @@
-// Every generated magazine over a generated library, in a real page, with the
-// page's event loop watched for the longest stretch it could not run.
-import { toRecipeSummary, type RecipeSummary } from "../../web/data/recipeSummary";
-import { autoMagazines, autoMagazinesInSlices } from "../../web/magazines/collections";
-import { recipeLibrary } from "../../tests/e2e/recipes-app/recipeLibrary";
+// The magazines screen of the real application over a realistic generated
+// library (full ingredient lines, methods of 100 to 500 words, tags, times, a
+// photo each): from a press on "Magazines" to every "Discover" cover shown
+// with its name and count, and then drawn with its photo, with the longest
+// the page was blocked meanwhile. The magazines the screen must show are
+// worked out here from the rules, over the library as generated.
+import "../../tests/e2e/recipes-app/page";
+import { allRecipeSummaries, type RecipeSummary } from "../../web/data";
+import { parseDurationMinutes } from "../../web/recipes/library/parseDurationMinutes";
+import { nextFrame, untilShown } from "../../tests/e2e/recipes-app/drive";
+import { seedRealisticLibrary } from "../appLibrary";
+import { watchBlocking, watchLongestFrame, watchLongTasks } from "../pageTiming";
+import type { TruthDocument } from "../searchTruth";
 
-/** Fresh summaries, as the library holds them after a start: nothing about them worked out yet. */
-const library = (count: number): RecipeSummary[] =>
-  Array.from({ length: count }, (_, i) => {
-    const { title, method, rating, totalTime, lines, tags } = recipeLibrary(i);
-    return toRecipeSummary({
-      id: `recipe-${i}`, title, method, rating, totalTime, createdAt: new Date(Date.UTC(2025, 0, 1) + i * 60_000).toISOString(),
-      ingredients: lines.map((item) => ({ item })), tags: tags.map((tag) => ({ tag })), pictures: [],
-    });
-  });
-
-/** The longest gap between turns of a message loop while the page works. */
-const watchBlocking = () => {
-  let last = performance.now();
-  let longest = 0;
-  let running = true;
-  const channel = new MessageChannel();
-  channel.port1.onmessage = () => {
-    const now = performance.now();
-    longest = Math.max(longest, now - last);
-    last = now;
-    if (running) channel.port2.postMessage(null);
-  };
-  channel.port2.postMessage(null);
-  return () => {
-    running = false;
-    channel.port1.close();
-    return longest;
-  };
+const until = async (done: () => boolean, ms: number, what: string) => {
+  const started = performance.now();
+  while (!done()) {
+    if (performance.now() - started > ms) throw new Error(`${what}: not within ${ms} ms`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
 };
 
-const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
+const phase = async (name: string | null) => {
+  await (window as unknown as { benchPhase?: (name: string | null) => Promise<void> }).benchPhase?.(name);
+};
 
-const run = async (count: number) => {
-  const rounds = 7;
-  const sliced: number[] = [];
-  const slicedBlocks: number[] = [];
-  const atOnce: number[] = [];
-  const rereads: number[] = [];
-  let magazines = 0;
-  for (let round = 0; round < rounds; round++) {
-    const recipes = library(count);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-    const stop = watchBlocking();
-    const started = performance.now();
-    magazines = (await autoMagazinesInSlices(recipes))!.length;
-    sliced.push(performance.now() - started);
-    slicedBlocks.push(stop());
+const seasons = [
+  ["Spring Favorites", ["spring", "fresh", "light", "salad", "asparagus", "pea", "lamb", "easter"]],
+  ["Summer Grilling", ["summer", "grill", "bbq", "barbecue", "burger", "corn", "tomato", "watermelon", "picnic"]],
+  ["Fall Comfort", ["fall", "autumn", "pumpkin", "apple", "cinnamon", "squash", "thanksgiving", "harvest", "maple"]],
+  ["Winter Warmers", ["winter", "holiday", "christmas", "soup", "stew", "roast", "hot", "cocoa", "comfort"]],
+] as const;
+const seasonWords = new Set<string>(seasons.flatMap(([, words]) => words));
 
-    // At once, as a library of up to 2,000 recipes is done, on summaries never seen ...
-    const fresh = library(count);
-    let at = performance.now();
-    autoMagazines(fresh);
-    atOnce.push(performance.now() - at);
-    // ... and again on the same summaries, as every 2 s reading after a change does.
-    at = performance.now();
-    autoMagazines(fresh);
-    rereads.push(performance.now() - at);
+// Times are read as the library reads them (the program's settled rule, tested with the reader).
+const minutesOf = (text: string | undefined): number | null => parseDurationMinutes(text) ?? null;
+
+/** The "Discover" magazines the rules give for the library, in order: name and number of recipes. */
+const expectedMagazines = (recipes: ReadonlyArray<RecipeSummary>): Array<{ name: string; count: number }> => {
+  if (recipes.length < 3) return [];
+  const offered: Array<{ name: string; count: number }> = [];
+  const offer = (name: string, count: number) => count >= 3 && offered.push({ name, count });
+  offer("Top Rated", recipes.filter((r) => r.rating >= 7).length);
+  for (const [name, words] of seasons) {
+    offer(name, recipes.filter((r) => {
+      const text = [r.title, ...r.tags, ...r.ingredients].join(" ").toLowerCase();
+      return words.some((word) => text.includes(word));
+    }).length);
   }
-  return {
-    count, magazines,
-    firstSlicedMs: sliced[0]!, firstBlockMs: slicedBlocks[0]!,
-    slicedMedianMs: median(sliced), medianBlockMs: median(slicedBlocks), worstBlockMs: Math.max(...slicedBlocks),
-    atOnceMedianMs: median(atOnce), rereadMedianMs: median(rereads),
-  };
+  offer("Quick & Easy", recipes.filter((r) => {
+    const minutes = minutesOf(r.totalTime) || minutesOf(r.cookTime) || minutesOf(r.prepTime);
+    return minutes !== null && minutes <= 30;
+  }).length);
+  offer("Weekend Projects", recipes.filter((r) => {
+    const minutes = minutesOf(r.totalTime) || minutesOf(r.cookTime);
+    return minutes !== null && minutes >= 90;
+  }).length);
+  const byTag = new Map<string, number>();
+  for (const recipe of recipes)
+    for (const tag of recipe.tags) if (!seasonWords.has(tag.toLowerCase())) byTag.set(tag, (byTag.get(tag) ?? 0) + 1);
+  // A stable sort: equal counts stay in the order the tags were first met.
+  for (const [tag, count] of [...byTag].filter(([, n]) => n >= 3).sort((a, b) => b[1] - a[1]).slice(0, 6)) offer(tag, count);
+  offer("Hidden Gems", Math.min(12, recipes.filter((r) => r.rating >= 5 && r.rating < 7).length));
+  offer("Recently Added", Math.min(12, recipes.length));
+  return offered;
+};
+
+/** The library's summaries hold what was written: the magazines are worked out from them. */
+const summariesAsWritten = (documents: ReadonlyArray<TruthDocument>): string[] => {
+  const written = new Map(documents.map((document) => [document.id, document]));
+  const problems: string[] = [];
+  for (const summary of allRecipeSummaries()) {
+    const document = written.get(summary.id);
+    if (!document) {
+      problems.push(`the library holds ${summary.id}, never written`);
+      continue;
+    }
+    const fields = (["title", "tags", "ingredients", "prepTime", "cookTime", "totalTime"] as const).filter(
+      (field) => JSON.stringify(document[field] ?? undefined) !== JSON.stringify(summary[field]),
+    );
+    for (const field of fields)
+      problems.push(`the library's ${field} of ${summary.id} is ${JSON.stringify(summary[field])} where ${JSON.stringify(document[field])} was written`);
+  }
+  return problems.slice(0, 5);
+};
+
+const discoverCards = () => {
+  const section = [...document.querySelectorAll("section")].find((s) => s.querySelector("h2")?.textContent === "Discover");
+  return [...(section?.querySelectorAll<HTMLElement>('[data-slot="magazine-card"]') ?? [])];
+};
+const shownMagazines = () =>
+  discoverCards().map((card) => ({ name: card.querySelector("h3")?.textContent ?? "", count: Number.parseInt(card.querySelector("p")?.textContent ?? "", 10) }));
+
+const run = async (count: number, photoBytes: number) => {
+  let started = performance.now();
+  const documents = await seedRealisticLibrary(count, { photoBytes });
+  const storedMs = performance.now() - started;
+  await until(() => allRecipeSummaries().length === count, 600_000, "every recipe in the library");
+  const shownMs = performance.now() - started;
+  const problems = summariesAsWritten(documents);
+  const expected = expectedMagazines(allRecipeSummaries());
+  const expectedText = JSON.stringify(expected);
+
+  // The baseline: the longest gap of the same watch on the idle page.
+  let stop = watchBlocking();
+  await new Promise((resolve) => setTimeout(resolve, 3000));
+  const idleBlockMs = stop();
+
+  const rounds: Array<{ listedMs: number; drawnMs: number; blockMs: number; longTaskMs: number | undefined }> = [];
+  let longestFrame;
+  for (let round = 0; round < 3; round++) {
+    // From the recipes screen, as a user comes to the magazines: the first time from the
+    // screen the program starts on, then back to it as the browser's back does.
+    if (round > 0) history.back();
+    await untilShown(() => document.querySelector('[data-slot="recipes-page"]') !== null && discoverCards().length === 0)
+      .catch(() => { throw new Error(`the recipes screen not shown again, at ${location.pathname}`); });
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    await phase(`opening the magazines, round ${round + 1}`);
+    stop = watchBlocking();
+    const stopLong = watchLongTasks();
+    const stopFrame = watchLongestFrame();
+    started = performance.now();
+    document.querySelector<HTMLAnchorElement>('a[href="/magazines"]')!.click();
+    await untilShown(() => JSON.stringify(shownMagazines()) === expectedText, 120_000).catch(() => {
+      problems.push(`the screen listed ${JSON.stringify(shownMagazines())} where ${expectedText} was due`);
+    });
+    const listedMs = performance.now() - started;
+    const drawn = (card: HTMLElement) => {
+      const img = card.querySelector("img");
+      return img !== null && img.complete && img.naturalWidth > 0;
+    };
+    const allDrawn = await untilShown(() => discoverCards().every(drawn), 60_000).then(() => true, () => false);
+    if (!allDrawn) problems.push(`press ${round + 1}: covers without their photo after 60 s: ${discoverCards().filter((card) => !drawn(card)).map((card) => card.querySelector("h3")?.textContent).join(", ")}`);
+    const drawnMs = allDrawn ? performance.now() - started : Number.NaN;
+    await nextFrame();
+    rounds.push({ listedMs, drawnMs, blockMs: stop(), longTaskMs: stopLong() });
+    const frame = stopFrame();
+    if (frame && (!longestFrame || frame.durationMs > longestFrame.durationMs)) longestFrame = frame;
+    await phase(null);
+  }
+  return { count, photoBytes, storedMs, shownMs, idleBlockMs, magazines: expected, rounds, longestFrame, problems };
 };
 
 Object.assign(window, { benchMagazines: run });

@@ -114,20 +114,24 @@ const run = async (count: number, photoBytes: number) => {
       started = performance.now();
       typeSearch(text);
       // Shown: the screen's count and its first card are those of the index's answer for this text.
-      await untilShown(() => {
+      const shown = await untilShown(() => {
         const answer = answers.get(text);
         if (!answer) return false;
         if (!firstShown.has(answer)) firstShown.set(answer, firstTitle(answer));
         const first = firstShown.get(answer);
         return shownCount() === countLabel(answer.length) && (first === undefined || cardTitles()[0] === first);
-      });
+      }, 120_000).then(() => true, () => false);
+      if (!shown) {
+        problems.push(`"${text}": the screen did not show the index's answer within 120 s (it showed ${shownCount()}, first "${cardTitles()[0]}")`);
+        continue;
+      }
       keystrokes.push(performance.now() - started);
       const judged = judgeAnswer(expected.get(text)!, answers.get(text)!);
       if (judged.exact) exact++;
       for (const problem of judged.problems) problems.push(`"${text}": ${problem} (${judged.matching} match)`);
     }
     typeSearch("");
-    await untilShown(() => shownCount() === countLabel(count));
+    await untilShown(() => shownCount() === countLabel(count), 120_000);
   }
   const typingBlockMs = stop();
   const typingLongestTaskMs = stopLong();
@@ -159,8 +163,8 @@ const run = async (count: number, photoBytes: number) => {
   // After the fling: until every card left in the page shows its photo, drawn.
   started = performance.now();
   const cardPhotos = () => [...document.querySelectorAll('[data-slot="recipe-card"]')].map((card) => card.querySelector("img"));
-  if (photoBytes > 0) await untilShown(() => cardPhotos().every((img) => img !== null && img.complete && img.naturalWidth > 0), 60_000);
-  const photosAfterScrollMs = performance.now() - started;
+  const allDrawn = photoBytes === 0 || (await untilShown(() => cardPhotos().every((img) => img !== null && img.complete && img.naturalWidth > 0), 120_000).then(() => true, () => false));
+  const photosAfterScrollMs = allDrawn ? performance.now() - started : Number.NaN;
   const picturesShown = cardPhotos().filter((img) => img !== null).length;
 
   return {
