@@ -65,8 +65,9 @@ export const seedRealisticLibrary = async (count: number, { photoBytes = 12_000,
         if (!created.ok) return reject(new Error(`recipe ${i} was refused`));
         const id = created.value.id as RecipeId;
         documents.push({ id, title, method, url: null, prepTime, cookTime, totalTime, tags, ingredients: lines });
-        for (const item of lines) writes.push((o) => appDatabase.insert("ingredients", { recipeId: id, item }, o));
-        for (const tag of tags) writes.push((o) => appDatabase.insert("recipeTags", { recipeId: id, tag }, o));
+        // Their places, as the program's own writers give them: rows of one batch share a creation time.
+        lines.forEach((item, position) => writes.push((o) => appDatabase.insert("ingredients", { recipeId: id, item, position }, o)));
+        tags.forEach((tag, position) => writes.push((o) => appDatabase.insert("recipeTags", { recipeId: id, tag, position }, o)));
         if (photos.length > 0)
           writes.push((o) => appDatabase.insert("images", { relation: "recipes", relationId: id, image: photos[i % photos.length]!, sortOrder: 0 }, o));
       }

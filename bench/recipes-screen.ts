@@ -43,9 +43,10 @@ interface Figures {
   readonly photosAfterScrollMs: number;
   readonly queries: ReadonlyArray<string>;
 }
-const count = Number(process.argv[2] ?? 10_000);
-const where = process.argv[3] ?? "both";
-const photoBytes = Number(process.argv[4] ?? 12_000);
+const positional = process.argv.slice(2).filter((arg) => !arg.startsWith("--"));
+const count = Number(positional[0] ?? 10_000);
+const where = positional[1] ?? "both";
+const photoBytes = Number(positional[2] ?? 12_000);
 const profiled = !process.argv.includes("--no-profile");
 const load = () => `load ${os.loadavg().map((l) => l.toFixed(1)).join(" / ")} (1 / 5 / 15 min) on ${os.cpus().length} cores`;
 const longTasks = (ms: number | undefined) =>
