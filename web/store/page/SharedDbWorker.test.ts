@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, test } from "vitest";
+import { afterEach, describe, expect, test, vi } from "vitest";
 import {
   createSharedDbWorker,
   sharedWorkerName,
@@ -122,7 +122,7 @@ describe("one database worker for all pages", () => {
     page.handle.postMessage({ type: "init" });
     page.handle.postMessage({ type: "getAppOwner" });
     page.handle.postMessage({ type: "query" });
-    await settle();
+    await vi.waitFor(() => expect(page.workers[0]?.received).toHaveLength(3));
     expect(page.workers).toHaveLength(1);
     expect(page.workers[0]!.received.map((m) => m.type)).toEqual(["init", "getAppOwner", "query"]);
     expect(page.channelPosts.filter((m) => (m as Input).type === "to-worker")).toEqual([]);
@@ -136,7 +136,7 @@ describe("one database worker for all pages", () => {
     // Queued until the owner announces itself.
     second.handle.postMessage({ type: "init", from: "second" });
     second.handle.postMessage({ type: "query", from: "second" });
-    await settle();
+    await vi.waitFor(() => expect(first.workers[0]?.received).toHaveLength(3));
     expect(second.workers).toEqual([]);
     const worker = first.workers[0]!;
     expect(worker.received).toEqual([
@@ -146,7 +146,7 @@ describe("one database worker for all pages", () => {
     ]);
     worker.emit({ type: "onQueryPatches", n: 1 });
     worker.emit({ type: "refreshQueries", n: 2 });
-    await settle();
+    await vi.waitFor(() => expect(second.got).toHaveLength(2));
     expect(first.got).toEqual([{ type: "onQueryPatches", n: 1 }, { type: "refreshQueries", n: 2 }]);
     expect(second.got).toEqual(first.got);
   });
@@ -155,6 +155,7 @@ describe("one database worker for all pages", () => {
     const locks = createLockManager();
     const a = openPage(locks, "A");
     const b = openPage(locks, "B");
+    await vi.waitFor(() => expect(a.workers.length + b.workers.length).toBe(2));
     await settle();
     expect(a.workers).toHaveLength(1);
     expect(b.workers).toHaveLength(1);
@@ -169,12 +170,15 @@ describe("one database worker for all pages", () => {
     second.handle.postMessage({ type: "getAppOwner", from: "second" });
     const third = openPage(locks);
     third.handle.postMessage({ type: "init", from: "third" });
-    await settle();
+    // Every page has found the first owner (a busy machine delivers the channel late).
+    await vi.waitFor(() => expect(first.workers[0]?.received).toHaveLength(4));
     expect(second.takeovers).toEqual([]);
 
     first.leave();
     // Sent in the gap between the old owner leaving and the new one announcing itself.
     third.handle.postMessage({ type: "query", from: "third" });
+    await vi.waitFor(() => expect(third.takeovers).toHaveLength(1));
+    await vi.waitFor(() => expect(second.workers[0]?.received).toHaveLength(2));
     await settle();
 
     expect(second.workers).toHaveLength(1);
@@ -184,10 +188,9 @@ describe("one database worker for all pages", () => {
       { type: "query", from: "third" },
     ]);
     expect(second.takeovers).toHaveLength(1);
-    expect(third.takeovers).toHaveLength(1);
 
     second.workers[0]!.emit({ type: "onGetAppOwner" });
-    await settle();
+    await vi.waitFor(() => expect(third.got).toHaveLength(1));
     expect(third.got).toEqual([{ type: "onGetAppOwner" }]);
     expect(second.got).toEqual([{ type: "onGetAppOwner" }]);
   });
