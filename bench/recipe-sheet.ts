@@ -2,8 +2,8 @@
  * Time from opening the sheet of a recipe with 60 ingredient lines, 4
  * pictures and a 5,000-word method to its fields being shown, in headless
  * Chromium and in the desktop shell's web view under Xvfb, with each step of
- * a reopen; the reopens alternate as the application shows the sheet in each
- * engine (in the window without the slide) and the other way.
+ * a reopen; the reopens alternate as the application shows the sheet (sliding
+ * in) and the other way (in place).
  *
  *   npx tsx bench/recipe-sheet.ts [runs]
  */

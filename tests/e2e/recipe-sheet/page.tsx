@@ -108,7 +108,7 @@ const routerReady = async () => {
 
 /** One open's steps, in milliseconds from the navigation that opens the sheet. */
 interface OpenSteps {
-  /** As the application shows it in this engine (the window's sheets appear without sliding in), or the other way. */
+  /** As the application shows it (sliding in), or the other way (in place). */
   readonly asTheApp: boolean;
   /** The sheet slid in and the overlay faded in. */
   readonly motion: boolean;
@@ -134,10 +134,9 @@ const inWindow = isDesktopShell();
 
 const openAndWait = async (id: string, asTheApp: boolean): Promise<OpenSteps> => {
   await routerReady();
-  // In the window the application's body carries its class, which keeps sheets from sliding in.
-  const motion = inWindow ? !asTheApp : asTheApp;
-  document.body.classList.toggle("desktop-shell", inWindow && asTheApp);
-  if (motion || inWindow) motionOff.remove();
+  const motion = asTheApp;
+  document.body.classList.toggle("desktop-shell", inWindow);
+  if (motion) motionOff.remove();
   else document.head.append(motionOff);
   let committed = 0;
   const started = performance.now();
