@@ -63,7 +63,8 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
   const errorListeners = new Set<() => void>();
   let syncStatus: SyncStatus = { unconfirmedChanges: false };
   const syncStatusListeners = new Set<() => void>();
-  let rows: ReadonlyMap<SerializedQuery, QueryRows> = new Map();
+  // Changed in place: subscribers compare each query's rows, not the map.
+  const rows = new Map<SerializedQuery, QueryRows>();
   const rowsListeners = new Set<() => void>();
   const subscriptionCounts = new Map<SerializedQuery, number>();
   const loads = createQueryLoads();
@@ -115,11 +116,10 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
         return;
       case "onQueryPatches": {
         if (message.tabId !== tabId) return;
-        const next = new Map(rows);
-        for (const { query, patches } of message.queryPatches)
-          next.set(query, applyQueryPatches(rows.get(query) ?? emptyRows, patches));
-        for (const { query } of message.queryPatches) loads.answer(query, next.get(query) ?? emptyRows);
-        rows = next;
+        // Every patch applies to the rows as they were before this message.
+        const patched = message.queryPatches.map(({ query, patches }) => [query, applyQueryPatches(rows.get(query) ?? emptyRows, patches)] as const);
+        for (const [query, next] of patched) rows.set(query, next);
+        for (const { query } of message.queryPatches) loads.answer(query, rows.get(query) ?? emptyRows);
         for (const listener of [...rowsListeners]) listener();
         for (const id of message.onCompleteIds) callbacks.execute(id);
         return;

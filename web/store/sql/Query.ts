@@ -56,7 +56,7 @@ export interface QueryRowsCache {
 }
 
 export const createQueryRowsCache = (sqlite: SqlDatabase): QueryRowsCache => {
-  const byTab = new Map<string, ReadonlyMap<SerializedQuery, ReadonlyArray<QueryRow>>>();
+  const byTab = new Map<string, Map<SerializedQuery, ReadonlyArray<QueryRow>>>();
 
   return {
     runQueries: (tabId, queries) => {
@@ -69,9 +69,13 @@ export const createQueryRowsCache = (sqlite: SqlDatabase): QueryRowsCache => {
         if (statement.options?.logExplainQueryPlan) explainQueryPlan(sqlite, statement);
         produced.push([query, result.value.rows]);
       }
-      const previous = byTab.get(tabId) ?? new Map<SerializedQuery, ReadonlyArray<QueryRow>>();
-      byTab.set(tabId, new Map([...previous, ...produced]));
-      return ok(produced.map(([query, rows]) => ({ query, patches: computePatches(previous.get(query), rows) })));
+      // Kept in place: a page that scrolls through a large library asks one query per card, and
+      // copying the map of all of them for every answer grew with each card seen.
+      let sent = byTab.get(tabId);
+      if (!sent) byTab.set(tabId, (sent = new Map()));
+      const answers = produced.map(([query, rows]) => ({ query, patches: computePatches(sent.get(query), rows) }));
+      for (const [query, rows] of produced) sent.set(query, rows);
+      return ok(answers);
     },
   };
 };
