@@ -39,6 +39,7 @@ interface Figures {
   readonly countRounds: number;
   readonly longestCountMs: number;
   readonly lastCountMs: number;
+  readonly idleCountMs: number;
 }
 
 const flags = process.argv.slice(2).filter((arg) => arg.startsWith("--"));
@@ -65,7 +66,8 @@ const report = (where: string, f: Figures) => {
   console.log(`  counted in the database: ${stored} (aim: 60 s in the window, 45 s in Chromium)`);
   console.log(`  ${shown}; the import's promise after ${seconds(f.importMs)}`);
   console.log(`  page blocked at most ${f.blockMs.toFixed(0)} ms (aim: 100 ms); ${f.reports} progress reports, at most ${f.longestReportGap.toFixed(0)} ms apart`);
-  console.log(`  the database counted ${f.countRounds} times; a count answered in at most ${f.longestCountMs.toFixed(0)} ms, the last in ${f.lastCountMs.toFixed(0)} ms`);
+  console.log(`  the database counted ${f.countRounds} times; a count answered in at most ${f.longestCountMs.toFixed(0)} ms, the last in ${f.lastCountMs.toFixed(0)} ms; ` +
+    `afterwards, with nothing else asked of the store, in ${f.idleCountMs.toFixed(0)} ms (median of 3)`);
 };
 
 const traceCategories = [

@@ -154,6 +154,14 @@ const benchImport = async (count: number, photoBytes: number) => {
   }
   counting = false;
   await counted;
+  // The same count asked of the store once nothing else waits in it: what the count itself costs.
+  const idleCounts: number[] = [];
+  for (let i = 0; i < 3; i++) {
+    const asked = performance.now();
+    await storedRecipes(photoBytes > 0);
+    idleCounts.push(performance.now() - asked);
+  }
+  const idleCountMs = idleCounts.sort((a, b) => a - b)[1]!;
   return {
     count,
     photoKB: Math.round((photo.length * 3) / 4 / 1024),
@@ -171,6 +179,7 @@ const benchImport = async (count: number, photoBytes: number) => {
     countRounds,
     longestCountMs,
     lastCountMs,
+    idleCountMs,
   };
 };
 
