@@ -39,7 +39,7 @@ const report = (where: string, f: Figures, loadBefore: string) => {
   console.log(`  stored ${(f.storedMs / 1000).toFixed(1)} s, all in the library ${(f.shownMs / 1000).toFixed(1)} s; idle page, longest gap between timer turns (baseline): ${f.idleBlockMs.toFixed(1)} ms`);
   console.log(`  ${f.magazines.length} magazines due: ${f.magazines.map((m) => `${m.name} (${m.count})`).join(", ")}`);
   for (const [i, r] of f.rounds.entries())
-    console.log(`  press on "Magazines" ${i + 1}: every cover listed ${r.listedMs.toFixed(0)} ms, every cover's photo drawn ${Number.isNaN(r.drawnMs) ? "NOT within 60 s" : `${r.drawnMs.toFixed(0)} ms`} (aim 100 ms to the list); ` +
+    console.log(`  press on "Magazines" ${i + 1}: every cover listed ${r.listedMs.toFixed(0)} ms, every cover's photo drawn ${Number.isNaN(r.drawnMs) ? "NOT within 60 s" : `${r.drawnMs.toFixed(0)} ms`}; ` +
       `page blocked at most ${r.blockMs.toFixed(1)} ms (aim 50 ms)${r.longTaskMs === undefined ? "" : `, longest task or frame ${r.longTaskMs.toFixed(0)} ms`}`);
   const frame = f.longestFrame;
   if (frame) {
