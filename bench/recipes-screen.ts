@@ -27,6 +27,7 @@ interface Figures {
   readonly keystrokeMedian: number;
   readonly keystrokeP95: number;
   readonly keystrokes: number;
+  readonly keystrokeSteps: ReadonlyArray<{ readonly step: string; readonly median: number; readonly p95: number }>;
   readonly exact: number;
   readonly problems: ReadonlyArray<string>;
   readonly typingBlockMs: number;
@@ -61,6 +62,7 @@ const report = (where: string, f: Figures, loadBefore: string) => {
       `(${f.exact} with every field's matches within the limit of 100, checked exactly; the rest checked for matching and count); ` +
       `typed: ${f.queries.join(", ")}; longest gap between timer turns while typing ${f.typingBlockMs.toFixed(1)} ms${longTasks(f.typingLongestTaskMs)}`,
   );
+  console.log(`  each keystroke's steps, median / p95: ${f.keystrokeSteps.map(({ step, median, p95 }) => `${step} ${median.toFixed(0)} / ${p95.toFixed(0)} ms`).join(", ")}`);
   console.log(
     `  scrolling top to bottom (${f.scrollStep} px a frame): ${(f.scrollMs / 1000).toFixed(1)} s, longest gap between timer turns ${f.scrollBlockMs.toFixed(1)} ms, ` +
       `between frames ${f.longestFrameGap.toFixed(1)} ms${longTasks(f.scrollLongestTaskMs)} (aim: no block over 50 ms); at most ${f.mostCards} cards in the page, ${f.picturesShown} photos at the bottom, ${Number.isNaN(f.photosAfterScrollMs) ? "NOT all drawn within 120 s" : `all drawn ${f.photosAfterScrollMs.toFixed(0)} ms`} after the last step`,

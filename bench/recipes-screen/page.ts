@@ -59,14 +59,21 @@ const until = async (done: () => boolean, ms: number, what: string) => {
 /** The index's answers as the screen asks for them, by query text, to know when the screen has one to show. */
 const watchAnswers = () => {
   const answers = new Map<string, string[]>();
+  /** When each text was last searched: the search's start and end. */
+  const searched = new Map<string, { readonly from: number; readonly to: number }>();
   const index = recipeSearchIndex as unknown as { search: (...args: unknown[]) => Array<{ result: unknown[] }> };
   const search = index.search.bind(index);
   index.search = (...args: unknown[]) => {
+    const from = performance.now();
     const result = search(...args);
-    if (typeof args[0] === "string") answers.set(args[0], [...new Set(result.flatMap((entry) => entry.result.map(String)))]);
+    const to = performance.now();
+    if (typeof args[0] === "string") {
+      answers.set(args[0], [...new Set(result.flatMap((entry) => entry.result.map(String)))]);
+      searched.set(args[0], { from, to });
+    }
     return result;
   };
-  return answers;
+  return { answers, searched };
 };
 
 /** Tells a profiler watching the page (Chromium's, from the benchmark) which phase begins; null ends the last. */
@@ -99,7 +106,12 @@ const run = async (count: number, photoBytes: number) => {
   await new Promise((resolve) => setTimeout(resolve, 3000));
   const idleBlockMs = stop();
 
-  const answers = watchAnswers();
+  const { answers, searched } = watchAnswers();
+  // Each keystroke's steps: to the search asked (the screen's 50 ms delay and its timer), the
+  // search itself, and from its answer to the grid showing it (rendering and painting).
+  const toSearch: number[] = [];
+  const searching: number[] = [];
+  const toShown: number[] = [];
   await phase("typing");
   const keystrokes: number[] = [];
   const problems: string[] = [];
@@ -110,6 +122,7 @@ const run = async (count: number, photoBytes: number) => {
     for (let length = 1; length <= query.length; length++) {
       const text = query.slice(0, length);
       answers.delete(text);
+      searched.delete(text);
       const firstShown = new WeakMap<string[], string | undefined>();
       started = performance.now();
       typeSearch(text);
@@ -125,7 +138,12 @@ const run = async (count: number, photoBytes: number) => {
         problems.push(`"${text}": the screen did not show the index's answer within 120 s (it showed ${shownCount()}, first "${cardTitles()[0]}")`);
         continue;
       }
-      keystrokes.push(performance.now() - started);
+      const shownAt = performance.now();
+      keystrokes.push(shownAt - started);
+      const steps = searched.get(text)!;
+      toSearch.push(steps.from - started);
+      searching.push(steps.to - steps.from);
+      toShown.push(shownAt - steps.to);
       const judged = judgeAnswer(expected.get(text)!, answers.get(text)!);
       if (judged.exact) exact++;
       for (const problem of judged.problems) problems.push(`"${text}": ${problem} (${judged.matching} match)`);
@@ -172,6 +190,9 @@ const run = async (count: number, photoBytes: number) => {
     keystrokeMedian: percentile(keystrokes, 0.5),
     keystrokeP95: percentile(keystrokes, 0.95),
     keystrokes: keystrokes.length,
+    keystrokeSteps: ([["to the search", toSearch], ["the search", searching], ["answer to shown", toShown]] as const).map(([step, times]) => ({
+      step, median: percentile(times, 0.5), p95: percentile(times, 0.95),
+    })),
     exact,
     problems,
     typingBlockMs,
