@@ -39,6 +39,8 @@ interface Figures {
   readonly scrollLongestTaskMs?: number;
   readonly scrollLongestFrame?: LongestFrame;
   readonly longestFrameGap: number;
+  readonly longestFrameWork: { readonly newCards: number; readonly newPhotos: number };
+  readonly slowFrames: number;
   readonly mostCards: number;
   readonly picturesShown: number;
   readonly photosAfterScrollMs: number;
@@ -67,6 +69,7 @@ const report = (where: string, f: Figures, loadBefore: string) => {
     `  scrolling top to bottom (${f.scrollStep} px a frame): ${(f.scrollMs / 1000).toFixed(1)} s, longest gap between timer turns ${f.scrollBlockMs.toFixed(1)} ms, ` +
       `between frames ${f.longestFrameGap.toFixed(1)} ms${longTasks(f.scrollLongestTaskMs)} (aim: no block over 50 ms); at most ${f.mostCards} cards in the page, ${f.picturesShown} photos at the bottom, ${Number.isNaN(f.photosAfterScrollMs) ? "NOT all drawn within 120 s" : `all drawn ${f.photosAfterScrollMs.toFixed(0)} ms`} after the last step`,
   );
+  console.log(`  frames over 50 ms apart while scrolling: ${f.slowFrames}; the longest brought ${f.longestFrameWork.newCards} new cards and ${f.longestFrameWork.newPhotos} new photos into the page`);
   const frame = f.scrollLongestFrame;
   if (frame) {
     console.log(`  longest frame while scrolling, ${(frame.atMs / 1000).toFixed(1)} s in: ${frame.durationMs.toFixed(0)} ms = ${frame.beforeRenderMs.toFixed(0)} ms before rendering + ${frame.renderMs.toFixed(0)} ms rendering (style and layout ${frame.styleAndLayoutMs.toFixed(0)} ms)`);

@@ -165,11 +165,25 @@ const run = async (count: number, photoBytes: number) => {
   const stopFrame = watchLongestFrame();
   started = performance.now();
   let frameAt = started;
+  // What each frame brought: cards put in the page and photos shown since the frame before.
+  let seenCards = new Set<Element>();
+  let seenPhotos = new Set<Element>();
+  let longestFrameWork = { newCards: 0, newPhotos: 0 };
+  let slowFrames = 0;
   for (let before = -1; scroller.scrollTop !== before; ) {
     before = scroller.scrollTop;
     scroller.scrollTop += scrollStep;
     const at = await nextFrame();
-    longestFrameGap = Math.max(longestFrameGap, at - frameAt);
+    const cards = new Set(document.querySelectorAll('[data-slot="recipe-card"]'));
+    const photos = new Set([...document.querySelectorAll('[data-slot="recipe-card"] img')].filter((img) => (img as HTMLImageElement).complete));
+    const work = { newCards: [...cards].filter((card) => !seenCards.has(card)).length, newPhotos: [...photos].filter((img) => !seenPhotos.has(img)).length };
+    if (at - frameAt > 50) slowFrames++;
+    if (at - frameAt > longestFrameGap) {
+      longestFrameGap = at - frameAt;
+      longestFrameWork = work;
+    }
+    seenCards = cards;
+    seenPhotos = photos;
     frameAt = at;
     mostCards = Math.max(mostCards, cardsInPage());
   }
@@ -203,6 +217,8 @@ const run = async (count: number, photoBytes: number) => {
     scrollLongestTaskMs,
     scrollLongestFrame,
     longestFrameGap,
+    longestFrameWork,
+    slowFrames,
     mostCards,
     picturesShown,
     photosAfterScrollMs,
