@@ -120,7 +120,13 @@ const run = async (count: number, photoBytes: number) => {
     const stopLong = watchLongTasks();
     const stopFrame = watchLongestFrame();
     started = performance.now();
-    document.querySelector<HTMLAnchorElement>('a[href="/magazines"]')!.click();
+    const link = document.querySelector<HTMLAnchorElement>('a[href="/magazines"]');
+    if (link) link.click();
+    else {
+      // A narrow window lists the magazines in the tab bar's "More" sheet: go where its link goes.
+      history.pushState(null, "", "/magazines");
+      dispatchEvent(new PopStateEvent("popstate"));
+    }
     await untilShown(() => JSON.stringify(shownMagazines()) === expectedText, 120_000).catch(() => {
       problems.push(`the screen listed ${JSON.stringify(shownMagazines())} where ${expectedText} was due`);
     });
