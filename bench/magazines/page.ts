@@ -115,18 +115,20 @@ const run = async (count: number, photoBytes: number) => {
     await untilShown(() => document.querySelector('[data-slot="recipes-page"]') !== null && discoverCards().length === 0)
       .catch(() => { throw new Error(`the recipes screen not shown again, at ${location.pathname}`); });
     await new Promise((resolve) => setTimeout(resolve, 1000));
+    // A window too narrow for the sidebar lists the magazines in the tab bar's "More" sheet.
+    if (!document.querySelector('a[href="/magazines"]')) {
+      [...document.querySelectorAll<HTMLButtonElement>('nav[aria-label="Main"] button')].find((button) => button.textContent?.trim() === "More")?.click();
+      await untilShown(() => document.querySelector('a[href="/magazines"]') !== null).catch(() => {
+        throw new Error("no link to the magazines, nor one in the More sheet");
+      });
+      await new Promise((resolve) => setTimeout(resolve, 500));
+    }
     await phase(`opening the magazines, round ${round + 1}`);
     stop = watchBlocking();
     const stopLong = watchLongTasks();
     const stopFrame = watchLongestFrame();
     started = performance.now();
-    const link = document.querySelector<HTMLAnchorElement>('a[href="/magazines"]');
-    if (link) link.click();
-    else {
-      // A narrow window lists the magazines in the tab bar's "More" sheet: go where its link goes.
-      history.pushState(null, "", "/magazines");
-      dispatchEvent(new PopStateEvent("popstate"));
-    }
+    document.querySelector<HTMLAnchorElement>('a[href="/magazines"]')!.click();
     await untilShown(() => JSON.stringify(shownMagazines()) === expectedText, 120_000).catch(() => {
       problems.push(`the screen listed ${JSON.stringify(shownMagazines())} where ${expectedText} was due`);
     });
