@@ -115,10 +115,10 @@ const run = async (count: number, photoBytes: number) => {
     await untilShown(() => document.querySelector('[data-slot="recipes-page"]') !== null && discoverCards().length === 0)
       .catch(() => { throw new Error(`the recipes screen not shown again, at ${location.pathname}`); });
     await new Promise((resolve) => setTimeout(resolve, 1000));
-    // A window too narrow for the sidebar lists the magazines in the tab bar's "More" sheet.
-    if (!document.querySelector('a[href="/magazines"]')) {
+    // A window too narrow for the sidebar lists the magazines in the tab bar's "More" sheet; the window routes by the address's hash, so the link ends with the path.
+    if (!document.querySelector('a[href$="/magazines"]')) {
       [...document.querySelectorAll<HTMLButtonElement>('nav[aria-label="Main"] button')].find((button) => button.textContent?.trim() === "More")?.click();
-      await untilShown(() => document.querySelector('a[href="/magazines"]') !== null).catch(() => {
+      await untilShown(() => document.querySelector('a[href$="/magazines"]') !== null).catch(() => {
         throw new Error("no link to the magazines, nor one in the More sheet");
       });
       await new Promise((resolve) => setTimeout(resolve, 500));
@@ -128,7 +128,7 @@ const run = async (count: number, photoBytes: number) => {
     const stopLong = watchLongTasks();
     const stopFrame = watchLongestFrame();
     started = performance.now();
-    document.querySelector<HTMLAnchorElement>('a[href="/magazines"]')!.click();
+    document.querySelector<HTMLAnchorElement>('a[href$="/magazines"]')!.click();
     await untilShown(() => JSON.stringify(shownMagazines()) === expectedText, 120_000).catch(() => {
       problems.push(`the screen listed ${JSON.stringify(shownMagazines())} where ${expectedText} was due`);
     });
