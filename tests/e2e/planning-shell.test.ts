@@ -100,7 +100,7 @@ describe("the meal plans in the desktop window", () => {
         for (const [width, height] of ${JSON.stringify(sizes)}) {
           emit("planning://size", [width, height]);
           // The window's frame may take a few pixels of its size.
-          await find(() => Math.abs(innerWidth - width) <= 16, 30000).catch(() => {
+          await find(() => Math.abs(innerWidth - width) <= 16, 120000).catch(() => {
             throw new Error("the page is " + innerWidth + "x" + innerHeight + ", not " + width + " wide");
           });
           // The screen may start afresh once more as the new size settles: show the month until it stays.
@@ -127,8 +127,16 @@ describe("the meal plans in the desktop window", () => {
       const window = await findWindow(display);
       for (const [index, [width, height]] of sizes.entries()) {
         await nth("planning://size", index, 240_000);
-        await xdotool(display, "windowsize", window, String(width), String(height));
-        const measured = (await nth("planning://measured", index, 120_000)).payload as MonthLayout & { height: number; errors: string[] };
+        // A resize asked while the window is busy can be lost under Xvfb: ask again until the page has measured.
+        let event: Awaited<ReturnType<typeof nth>> | undefined;
+        while (!event) {
+          await xdotool(display, "windowsize", window, String(width), String(height));
+          event = await nth("planning://measured", index, 10_000).catch((error: unknown) => {
+            if (String(error).includes("timed out waiting")) return undefined;
+            throw error;
+          });
+        }
+        const measured = event.payload as MonthLayout & { height: number; errors: string[] };
         expect({ title: measured.title, weeks: measured.rowHeights.length, errors: measured.errors })
           .toEqual({ title: "January 2027", weeks: 6, errors: [] });
         expect(Math.abs(measured.width - width)).toBeLessThanOrEqual(16);

@@ -113,9 +113,13 @@ export async function startDisplay(options: { windowManager?: boolean } = {}): P
           await ended(wm);
         }
         await stopHolder();
-        // A web process of the program may still be writing its shader cache for a moment after
-        // the program ended: try the removal again rather than fail the suite on it.
-        rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+        // A web process of the program may still be writing its shader cache for a while after
+        // the program ended: try the removal again, and leave the folder rather than fail the suite on it.
+        try {
+          rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 500 });
+        } catch (error) {
+          process.stderr.write(`left ${home}: ${String(error)}\n`);
+        }
       },
     };
   }
