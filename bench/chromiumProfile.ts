@@ -84,3 +84,12 @@ export const profilePhases = async (page: Page, samplingMicroseconds = 500): Pro
   });
   return stretches;
 };
+
+/** Prints each phase's longest busy stretch of the page's thread, by function. */
+export const printStretches = (stretches: ReadonlyArray<BusiestStretch>) => {
+  for (const stretch of stretches) {
+    console.log(`  profile, ${stretch.phase}: longest busy stretch ${stretch.stretchMs.toFixed(0)} ms, by function:`);
+    for (const { what, ms } of stretch.selfTimes) console.log(`    ${ms.toFixed(0)} ms ${what}`);
+    console.log(`    the busiest, called from: ${stretch.busiestStack.join(" ← ")}`);
+  }
+};

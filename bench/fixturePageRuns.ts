@@ -97,14 +97,20 @@ export async function withChromiumPage<T>(
   }
 }
 
-export function runInChromium<T>({ fixture, run, args, withAppConfig, traceFile }: FixtureBench): Promise<T> {
+/** `beforeRun` gets the page once it is loaded, before its function runs (to start a profile, say). */
+export function runInChromium<T>(
+  { fixture, run, args, withAppConfig, traceFile }: FixtureBench,
+  beforeRun?: (page: Page) => Promise<void>,
+): Promise<T> {
   return withChromiumPage(
     path.resolve(import.meta.dirname, fixture),
-    async (page) =>
-      (await page.evaluate(
+    async (page) => {
+      await beforeRun?.(page);
+      return (await page.evaluate(
         ([name, values]) => (window as unknown as Record<string, (...a: number[]) => Promise<unknown>>)[name]!(...values),
         [run, [...args]] as const,
-      )) as T,
+      )) as T;
+    },
     { withAppConfig, traceFile },
   );
 }

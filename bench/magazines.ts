@@ -10,9 +10,8 @@
  * Run: npx tsx bench/magazines.ts [count] [chromium|shell|both] [photo bytes] [--no-profile]
  */
 import os from "node:os";
-import path from "node:path";
-import { profilePhases, type BusiestStretch } from "./chromiumProfile";
-import { runInDesktopShell, withChromiumPage, type FixtureBench } from "./fixturePageRuns";
+import { printStretches, profilePhases, type BusiestStretch } from "./chromiumProfile";
+import { runInChromium, runInDesktopShell, type FixtureBench } from "./fixturePageRuns";
 import type { LongestFrame } from "./pageTiming";
 
 interface Figures {
@@ -52,29 +51,12 @@ const report = (where: string, f: Figures, loadBefore: string) => {
     for (const problem of f.problems) console.log(`    ${problem}`);
   }
 };
-const printStretches = (stretches: ReadonlyArray<BusiestStretch>) => {
-  for (const stretch of stretches) {
-    console.log(`  profile, ${stretch.phase}: longest busy stretch ${stretch.stretchMs.toFixed(0)} ms, by function:`);
-    for (const { what, ms } of stretch.selfTimes) console.log(`    ${ms.toFixed(0)} ms ${what}`);
-    console.log(`    the busiest, called from: ${stretch.busiestStack.join(" ← ")}`);
-  }
-};
 
 const bench: FixtureBench = { fixture: "magazines", run: "benchMagazines", args: [count, photoBytes], shellTimeoutMs: 5_400_000, withAppConfig: true };
 if (where !== "shell") {
   const before = load();
   let phases: BusiestStretch[] = [];
-  const figures = await withChromiumPage(
-    path.resolve(import.meta.dirname, bench.fixture),
-    async (page) => {
-      if (profiled) phases = await profilePhases(page, 1000);
-      return (await page.evaluate(
-        ([c, b]) => (window as unknown as { benchMagazines: (c: number, b: number) => Promise<Figures> }).benchMagazines(c, b),
-        [count, photoBytes] as const,
-      )) as Figures;
-    },
-    { withAppConfig: true },
-  );
+  const figures = await runInChromium<Figures>(bench, profiled ? async (page) => void (phases = await profilePhases(page, 1000)) : undefined);
   report(`Chromium${profiled ? " (its thread sampled every 1 ms)" : ""}`, figures, before);
   printStretches(phases);
 }
