@@ -9,9 +9,8 @@
  * In Chromium the page's thread is sampled (1 ms) while the screen opens.
  * Run: npx tsx bench/magazines.ts [count] [chromium|shell|both] [photo bytes] [--no-profile]
  */
-import os from "node:os";
-import { printStretches, profilePhases, type BusiestStretch } from "./chromiumProfile";
-import { runInChromium, runInDesktopShell, type FixtureBench } from "./fixturePageRuns";
+import type { FixtureBench } from "./fixturePageRuns";
+import { machineLoad, runScreenBench, screenBenchArgs } from "./screenBenchRuns";
 import type { LongestFrame } from "./pageTiming";
 
 interface Figures {
@@ -25,12 +24,9 @@ interface Figures {
   readonly longestFrame?: LongestFrame;
   readonly problems: ReadonlyArray<string>;
 }
-const positional = process.argv.slice(2).filter((arg) => !arg.startsWith("--"));
-const count = Number(positional[0] ?? 10_000);
-const where = positional[1] ?? "both";
-const photoBytes = Number(positional[2] ?? 12_000);
-const profiled = !process.argv.includes("--no-profile");
-const load = () => `load ${os.loadavg().map((l) => l.toFixed(1)).join(" / ")} (1 / 5 / 15 min) on ${os.cpus().length} cores`;
+const args = screenBenchArgs();
+const { count, photoBytes } = args;
+const load = machineLoad;
 
 let failed = false;
 const report = (where: string, f: Figures, loadBefore: string) => {
@@ -53,17 +49,7 @@ const report = (where: string, f: Figures, loadBefore: string) => {
 };
 
 const bench: FixtureBench = { fixture: "magazines", run: "benchMagazines", args: [count, photoBytes], shellTimeoutMs: 5_400_000, withAppConfig: true };
-if (where !== "shell") {
-  const before = load();
-  let phases: BusiestStretch[] = [];
-  const figures = await runInChromium<Figures>(bench, profiled ? async (page) => void (phases = await profilePhases(page, 1000)) : undefined);
-  report(`Chromium${profiled ? " (its thread sampled every 1 ms)" : ""}`, figures, before);
-  printStretches(phases);
-}
-if (where !== "chromium") {
-  const before = load();
-  report("Desktop window (WebKitGTK, software drawing under Xvfb)", await runInDesktopShell<Figures>(bench), before);
-}
+await runScreenBench<Figures>(bench, args, report);
 if (failed) {
   console.error("The magazines screen showed wrong magazines.");
   process.exit(1);
