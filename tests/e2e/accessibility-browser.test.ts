@@ -116,7 +116,8 @@ describe.each(widths)("accessibility at the $name width", ({ viewport, hasTouch 
     await page.getByRole("textbox", { name: "Menu Name" }).fill("Sunday Lunch");
     await page.getByRole("button", { name: "Create Menu" }).click();
     // A new menu is shown at once.
-    await expect.poll(() => page.getByRole("heading", { name: "Menu Details" }).isVisible()).toBe(true);
+    // On a phone the menu opens in a sheet that also carries a title for screen readers only.
+    await expect.poll(() => page.getByRole("heading", { name: "Menu Details" }).locator("visible=true").first().isVisible()).toBe(true);
     await scan("menu");
 
     await page.goto(`${served.origin}/magazines`);
