@@ -9,6 +9,7 @@
  */
 import os from "node:os";
 import { runInChromium, runInDesktopShell, type FixtureBench } from "./fixturePageRuns";
+import type { OpenSteps } from "../tests/e2e/recipe-sheet/page";
 
 const runs = Number(process.argv[2] ?? 11);
 const bench: FixtureBench = {
@@ -19,17 +20,6 @@ const bench: FixtureBench = {
   withAppConfig: true,
 };
 
-interface OpenSteps {
-  readonly asTheApp: boolean;
-  readonly motion: boolean;
-  readonly rows: number;
-  readonly committed: number;
-  readonly firstFrame: number;
-  readonly shown: number;
-  readonly settled: number;
-  readonly frames: number;
-  readonly longestFrameGap: number;
-}
 interface Result {
   readonly opens: ReadonlyArray<OpenSteps>;
   readonly editorBuild: number;

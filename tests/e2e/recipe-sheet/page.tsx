@@ -107,7 +107,7 @@ const routerReady = async () => {
 };
 
 /** One open's steps, in milliseconds from the navigation that opens the sheet. */
-interface OpenSteps {
+export interface OpenSteps {
   /** As the application shows it (sliding in), or the other way (in place). */
   readonly asTheApp: boolean;
   /** The sheet slid in and the overlay faded in. */
