@@ -11,7 +11,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { PROGRAM, findWindow, geometry, launch, pageSteps, scriptFile, sleep, startDisplay, startSessionBus, xdotool, type Display, type Running } from "./host/harness";
+import { PROGRAM, findWindow, geometry, launch, pageSteps, scriptFile, sleep, startDisplay, startSessionBus, until, xdotool, type Display, type Running } from "./host/harness";
 import { buildProbeWithPage } from "./host/pageProbe";
 import { paprikaRecipe, zipFiles } from "./importArchive";
 import type { StoredRecipe } from "./import-app/page";
@@ -145,6 +145,9 @@ describe("import in the desktop window", () => {
           images: [{ head: "data:image/jpeg;base64,", length: expect.any(Number), sortOrder: 0 }],
         },
       ]);
+      // The second picture is asked for only once the first is stored, and its request reaches this
+      // server on a path of its own, which can trail the page's report: wait for it.
+      await until(async () => served.length >= 3, 30_000).catch(() => undefined);
       expect(served).toEqual(["/bread", "/photo.jpg", "/missing.jpg"]);
 
       // A second start hands its link to the running window, which asks first: "No" fetches nothing.
