@@ -202,6 +202,8 @@ describe("the recipe sheet in a browser", () => {
     await page.goto(`${served.origin}/recipes?recipeId=${recipeId}`);
     const view = sheet(page);
     await expect.poll(() => view.locator('textarea[aria-label="Recipe Title"]').inputValue()).toBe(title);
+    // The menu's fade-out is held until it has been pressed for again.
+    const heldFade = await page.addStyleTag({ content: '[role="menu"][data-state="closed"] { animation-duration: 1000s !important; }' });
     await view.getByRole("button", { name: "More options" }).click();
     await page.getByRole("menuitem", { name: "Copy as Text" }).click();
     await expect.poll(() => page.getByText("Recipe copied to clipboard").count()).toBe(1);
@@ -224,7 +226,14 @@ describe("the recipe sheet in a browser", () => {
       ].join("\n"),
     );
 
-    await view.getByRole("button", { name: "More options" }).click();
+    // Pressed again while the last menu is still fading out (as after the print dialog in
+    // the window, where the fade stands still while the dialog is up), the menu opens and
+    // stays open. Meanwhile the rest is hidden from assistive technology, so the button
+    // is found by its label.
+    expect(await page.locator('[role="menu"]').getAttribute("data-state")).toBe("closed");
+    await view.locator('button[aria-label="More options"]').click();
+    await expect.poll(() => page.locator('[role="menu"]').getAttribute("data-state")).toBe("open");
+    await heldFade.evaluate((style) => (style as Element).remove());
     const popup = page.waitForEvent("popup");
     await page.getByRole("menuitem", { name: "Print Recipe" }).click();
     const printed = await popup;

@@ -86,7 +86,15 @@ const checkScript = (id: string) => `(async () => {
       }
     };
     await emit("sheet://more", await settled(() => document.querySelector('button[aria-label="More options"]')));
-    await emit("sheet://item", await settled(() => byText('[role="menuitem"]', "Print Recipe")));
+    // Each time the menu opens, where its item is once still.
+    void (async () => {
+      const openItem = () => byText('[role="menu"][data-state="open"] [role="menuitem"]', "Print Recipe");
+      for (;;) {
+        await wait(openItem, Infinity);
+        await emit("sheet://item", await settled(openItem));
+        await wait(() => !openItem(), Infinity);
+      }
+    })();
     // A page timer: its ticks stop arriving if the page is held while the dialog is up.
     let ticks = 0;
     setInterval(() => void emit("sheet://tick", ++ticks), 200);
@@ -131,6 +139,7 @@ test("an edit survives closing the sheet and restarting; printing opens its wind
       return second.waitForEvent("sheet://item", 60_000);
     })) as { x: number; y: number };
     await click(item);
+    const opened = second.events.filter((e) => e.name === "sheet://item").length;
     const printTitle = `^${title.replace(/[&<>]/g, ".")}$`;
     expect(await findWindow(display, printTitle)).toBeTruthy();
 
@@ -152,7 +161,7 @@ test("an edit survives closing the sheet and restarting; printing opens its wind
     // Printed (to a file, the one printer here), the print window closes once printing has ended.
     await xdotool(display, "windowactivate", "--sync", window);
     await click(more);
-    await sleep(1000); // the menu slides into place
+    await until(async () => second.events.filter((e) => e.name === "sheet://item").length >= opened + 1, 60_000);
     await click(item);
     expect(await findWindow(display, printTitle)).toBeTruthy();
     const printing = await findWindow(display, "^Print$");

@@ -1,16 +1,33 @@
-import type { ComponentProps } from "react";
+import { createContext, useCallback, useContext, useRef, type ComponentProps, type RefObject } from "react";
 import { DropdownMenu as DropdownMenuPrimitive } from "radix-ui";
 import { CheckIcon, ChevronRightIcon, CircleIcon } from "lucide-react";
 import { floatingPanelClassName } from "./Popover";
 import { cn } from "./utils";
 
-export const DropdownMenu = (props: ComponentProps<typeof DropdownMenuPrimitive.Root>) => (
-  <DropdownMenuPrimitive.Root data-slot="dropdown-menu" {...props} />
-);
+// The menu's own trigger, for its content to tell a press there from a press outside.
+const MenuTrigger = createContext<RefObject<HTMLButtonElement | null> | null>(null);
 
-export const DropdownMenuTrigger = (props: ComponentProps<typeof DropdownMenuPrimitive.Trigger>) => (
-  <DropdownMenuPrimitive.Trigger data-slot="dropdown-menu-trigger" {...props} />
-);
+export function DropdownMenu(props: ComponentProps<typeof DropdownMenuPrimitive.Root>) {
+  const trigger = useRef<HTMLButtonElement>(null);
+  return (
+    <MenuTrigger value={trigger}>
+      <DropdownMenuPrimitive.Root data-slot="dropdown-menu" {...props} />
+    </MenuTrigger>
+  );
+}
+
+export function DropdownMenuTrigger({ ref, ...props }: ComponentProps<typeof DropdownMenuPrimitive.Trigger>) {
+  const trigger = useContext(MenuTrigger);
+  const setRef = useCallback(
+    (node: HTMLButtonElement | null) => {
+      if (trigger) trigger.current = node;
+      if (typeof ref === "function") ref(node);
+      else if (ref) ref.current = node;
+    },
+    [trigger, ref],
+  );
+  return <DropdownMenuPrimitive.Trigger data-slot="dropdown-menu-trigger" ref={setRef} {...props} />;
+}
 
 export const DropdownMenuGroup = (props: ComponentProps<typeof DropdownMenuPrimitive.Group>) => (
   <DropdownMenuPrimitive.Group data-slot="dropdown-menu-group" {...props} />
@@ -32,13 +49,22 @@ const menuPanelClassName = cn(
 export function DropdownMenuContent({
   className,
   sideOffset = 4,
+  onPointerDownOutside,
   ...props
 }: ComponentProps<typeof DropdownMenuPrimitive.Content>) {
+  const trigger = useContext(MenuTrigger);
   return (
     <DropdownMenuPrimitive.Portal>
       <DropdownMenuPrimitive.Content
         data-slot="dropdown-menu-content"
         sideOffset={sideOffset}
+        onPointerDownOutside={(event) => {
+          onPointerDownOutside?.(event);
+          // A menu still fading out keeps listening for presses outside it, so the press on
+          // the trigger that opens it again would close it at once. In the window the fade
+          // can last seconds: it stands still while the print dialog is up.
+          if (event.target instanceof Node && trigger?.current?.contains(event.target)) event.preventDefault();
+        }}
         className={cn(
           menuPanelClassName,
           "max-h-(--radix-dropdown-menu-content-available-height) origin-(--radix-dropdown-menu-content-transform-origin)",
