@@ -43,6 +43,17 @@ namespace {
 constexpr std::array<std::string_view, 8> kBuiltinGroups = {"path",     "event", "window", "webview",
                                                             "app",      "resources", "image", "menu"};
 
+// A page busy on a loaded machine can ask for a window move after the button is up; a
+// move begun then would have the window follow the pointer until the next click.
+bool primary_button_held(GdkEvent* press) {
+  GdkWindow* surface = gdk_event_get_window(press);
+  GdkDevice* pointer = gdk_event_get_device(press);
+  if (!surface || !pointer) return false;
+  GdkModifierType state{};
+  gdk_window_get_device_position(surface, pointer, nullptr, nullptr, &state);
+  return (state & GDK_BUTTON1_MASK) != 0;
+}
+
 // How often the page process checks its memory use (WebKit's default is 30 s).
 constexpr double kMemoryPollSeconds = 300;
 
@@ -351,7 +362,8 @@ void ShellApp::handle_event_command(const Call& call, const Reply& reply) {
 void ShellApp::handle_window_command(View& view, const Call& call, const Reply& reply) {
   GtkWindow* window = view.window;
   if (call.command == "start_dragging") {
-    if (!view.last_press || view.last_press->button.button != 1) return reply.reject("no button press to drag with");
+    if (!view.last_press || view.last_press->button.button != 1 || !primary_button_held(view.last_press))
+      return reply.reject("no button press to drag with");
     const GdkEventButton& press = view.last_press->button;
     gtk_window_begin_move_drag(window, static_cast<gint>(press.button), static_cast<gint>(press.x_root),
                                static_cast<gint>(press.y_root), press.time);

@@ -1,7 +1,7 @@
 // The drag strip under a window manager: a drag moves the window by the pointer's
 // movement once it passes 3 px; a double click maximises and restores.
 import { afterAll, beforeAll, expect, test } from "vitest";
-import { PROBE, findWindow, geometry, launch, run, scriptFile, sleep, startDisplay, until, xdotool, type Display } from "./host/harness";
+import { PROBE, findWindow, geometry, launch, pointerFree, run, scriptFile, sleep, startDisplay, until, xdotool, type Display } from "./host/harness";
 
 let display: Display;
 beforeAll(async () => {
@@ -38,26 +38,53 @@ test("dragging the strip moves the window and a double click toggles maximise", 
     await sleep(200);
     expect(await geometry(display, id)).toEqual(start);
     await xdotool(display, "mousemove", ...at(20, 10));
-    await sleep(150);
-    await xdotool(display, "mousemove", ...at(100, 60));
-    await sleep(250);
-    await xdotool(display, "mouseup", "1");
+    // The window manager takes the pointer only when the page's ask for a move reaches it, on a
+    // loaded machine after the pointer may have got where it goes; motion before then is not
+    // the window manager's to see. A hand keeps moving, so the pointer does too until the
+    // window follows it.
     const moved = await until(async () => {
+      await xdotool(display, "mousemove", ...at(99, 60));
+      await xdotool(display, "mousemove", ...at(100, 60));
       const g = await geometry(display, id);
-      return g.x === start.x + 100 && g.y === start.y + 60 ? g : undefined;
-    }, 3000).catch(async () => geometry(display, id));
+      return g.x === start.x + 100 && g.y === start.y + 60 && g;
+    }, 30_000).catch(async () => geometry(display, id));
+    await xdotool(display, "mouseup", "1");
     expect({ dx: moved.x - start.x, dy: moved.y - start.y }).toEqual({ dx: 100, dy: 60 });
     expect({ width: moved.width, height: moved.height }).toEqual({ width: start.width, height: start.height });
+    // Until the window manager has seen the release, a click goes to it, not to the window.
+    await until(() => pointerFree(display), 30_000);
+    expect(await geometry(display, id)).toEqual(moved);
 
+    // A loaded machine can hand the page its input seconds late (3.8 s seen after a move).
     await xdotool(display, "mousemove", String(moved.x + 600), String(moved.y + 20));
     await xdotool(display, "click", "--repeat", "2", "--delay", "60", "1");
-    await until(() => maximised(id), 3000);
+    await until(() => maximised(id), 20_000);
     expect((await geometry(display, id)).width).toBe(1600);
 
     await xdotool(display, "mousemove", "800", "20");
     await xdotool(display, "click", "--repeat", "2", "--delay", "60", "1");
-    await until(async () => !(await maximised(id)), 3000);
+    await until(async () => !(await maximised(id)), 20_000);
     expect(await geometry(display, id)).toMatchObject({ width: start.width, height: start.height });
+  } finally {
+    await program.stop();
+  }
+});
+
+test("a move the page asks for once the button is up is refused", async () => {
+  // A busy page can ask that late; begun then, the move would have the window follow the
+  // pointer with no button held until the next click.
+  const late = `${strip}
+strip.addEventListener("click", () => __MORVEL__.invoke("plugin:window|start_dragging").then(
+  () => __MORVEL__.invoke("plugin:event|emit", { event: "probe://late-move", payload: "begun" }),
+  (error) => __MORVEL__.invoke("plugin:event|emit", { event: "probe://late-move", payload: String(error) })));`;
+  const program = launch(display, PROBE, ["--script", scriptFile(display, late)]);
+  try {
+    await program.waitForEvent("probe://strip-ready");
+    const id = await findWindow(display);
+    const start = await geometry(display, id);
+    await xdotool(display, "mousemove", String(start.x + 600), String(start.y + 20));
+    await xdotool(display, "click", "1");
+    expect(await program.waitForEvent("probe://late-move")).toMatch(/no button press to drag with/);
   } finally {
     await program.stop();
   }

@@ -233,6 +233,21 @@ export async function geometry(display: Display, id: string): Promise<Geometry> 
 
 export const xdotool = (display: Display, ...args: string[]) => run(display.env, "xdotool", args);
 
+// Takes the pointer for a moment and lets it go: that fails while another client holds it.
+const pointerGrab = `import ctypes
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XGrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_uint, ctypes.c_int, ctypes.c_int, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+d = x.XOpenDisplay(None)
+print("free" if x.XGrabPointer(d, x.XDefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0) == 0 else "held")
+x.XCloseDisplay(d)`;
+
+/** Whether no client holds the pointer, as a window manager does through a move until it sees the button go up. */
+export const pointerFree = async (display: Display) => (await run(display.env, "python3", ["-c", pointerGrab])).trim() === "free";
+
 export interface ShotOptions {
   /** Wait before the first pointer move, for a web view that paints slowly. */
   before?: number;
