@@ -8,7 +8,8 @@ import { spawn } from "node:child_process";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import {
-  PROBE, PROGRAM, findWindow, geometry, launch, run, scriptFile, sleep, startDisplay, startSessionBus, until, xdotool,
+  PROBE, PROGRAM, findWindow, geometry, launch, moveUntilFollowed, releaseDrag, run, scriptFile, sleep, startDisplay, startSessionBus,
+  until, xdotool,
   type Display, type SessionBus,
 } from "./host/harness";
 
@@ -77,13 +78,8 @@ describe("the frame in the desktop window", () => {
       await sleep(100);
       await xdotool(display, "mousemove", String(start.x + 620), String(start.y + 30));
       await sleep(150);
-      await xdotool(display, "mousemove", String(start.x + 700), String(start.y + 80));
-      await sleep(250);
-      await xdotool(display, "mouseup", "1");
-      const moved = await until(async () => {
-        const g = await geometry(display, id);
-        return g.x === start.x + 100 && g.y === start.y + 60 ? g : undefined;
-      }, 3000).catch(() => geometry(display, id));
+      const moved = await moveUntilFollowed(display, id, [start.x + 700, start.y + 80], { x: start.x + 100, y: start.y + 60 });
+      await releaseDrag(display);
       expect({ dx: moved.x - start.x, dy: moved.y - start.y }).toEqual({ dx: 100, dy: 60 });
 
       // The import page fetches the address: a closed local port keeps the test off the network.

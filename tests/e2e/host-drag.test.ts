@@ -1,7 +1,7 @@
 // The drag strip under a window manager: a drag moves the window by the pointer's
 // movement once it passes 3 px; a double click maximises and restores.
 import { afterAll, beforeAll, expect, test } from "vitest";
-import { PROBE, findWindow, geometry, launch, pointerFree, run, scriptFile, sleep, startDisplay, until, xdotool, type Display } from "./host/harness";
+import { PROBE, findWindow, geometry, launch, moveUntilFollowed, releaseDrag, run, scriptFile, sleep, startDisplay, until, xdotool, type Display } from "./host/harness";
 
 let display: Display;
 beforeAll(async () => {
@@ -28,31 +28,21 @@ test("dragging the strip moves the window and a double click toggles maximise", 
     await program.waitForEvent("probe://strip-ready");
     const id = await findWindow(display);
     const start = await geometry(display, id);
-    const at = (dx: number, dy: number) => [String(start.x + 600 + dx), String(start.y + 20 + dy)];
+    const at = (dx: number, dy: number) => [start.x + 600 + dx, start.y + 20 + dy] as const;
+    const moveTo = ([x, y]: readonly [number, number]) => xdotool(display, "mousemove", String(x), String(y));
 
-    await xdotool(display, "mousemove", ...at(0, 0));
+    await moveTo(at(0, 0));
     await sleep(100);
     await xdotool(display, "mousedown", "1");
     await sleep(100);
-    await xdotool(display, "mousemove", ...at(2, 1)); // under 3 px: still a click
+    await moveTo(at(2, 1)); // under 3 px: still a click
     await sleep(200);
     expect(await geometry(display, id)).toEqual(start);
-    await xdotool(display, "mousemove", ...at(20, 10));
-    // The window manager takes the pointer only when the page's ask for a move reaches it, on a
-    // loaded machine after the pointer may have got where it goes; motion before then is not
-    // the window manager's to see. A hand keeps moving, so the pointer does too until the
-    // window follows it.
-    const moved = await until(async () => {
-      await xdotool(display, "mousemove", ...at(99, 60));
-      await xdotool(display, "mousemove", ...at(100, 60));
-      const g = await geometry(display, id);
-      return g.x === start.x + 100 && g.y === start.y + 60 && g;
-    }, 30_000).catch(async () => geometry(display, id));
-    await xdotool(display, "mouseup", "1");
+    await moveTo(at(20, 10));
+    const moved = await moveUntilFollowed(display, id, at(100, 60), { x: start.x + 100, y: start.y + 60 });
+    await releaseDrag(display);
     expect({ dx: moved.x - start.x, dy: moved.y - start.y }).toEqual({ dx: 100, dy: 60 });
     expect({ width: moved.width, height: moved.height }).toEqual({ width: start.width, height: start.height });
-    // Until the window manager has seen the release, a click goes to it, not to the window.
-    await until(() => pointerFree(display), 30_000);
     expect(await geometry(display, id)).toEqual(moved);
 
     // A loaded machine can hand the page its input seconds late (3.8 s seen after a move).

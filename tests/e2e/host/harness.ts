@@ -248,6 +248,28 @@ x.XCloseDisplay(d)`;
 /** Whether no client holds the pointer, as a window manager does through a move until it sees the button go up. */
 export const pointerFree = async (display: Display) => (await run(display.env, "python3", ["-c", pointerGrab])).trim() === "free";
 
+/**
+ * With the button held on a drag strip, moves the pointer to `to` (screen coordinates) and gives
+ * the window's geometry once its top left is at `want` (or as it is after 30 s). The window
+ * manager takes the pointer only when the page's ask for a move reaches it, on a loaded machine
+ * maybe after the pointer got where it goes, and motion before then is not its to see: the
+ * pointer keeps moving, as a hand does, until the window follows.
+ */
+export function moveUntilFollowed(display: Display, id: string, to: readonly [number, number], want: { x: number; y: number }) {
+  return until(async () => {
+    await xdotool(display, "mousemove", String(to[0] - 1), String(to[1]));
+    await xdotool(display, "mousemove", String(to[0]), String(to[1]));
+    const g = await geometry(display, id);
+    return g.x === want.x && g.y === want.y && g;
+  }, 30_000).catch(() => geometry(display, id));
+}
+
+/** Lets the left button go and waits until the window manager, moving a window, has let the pointer go. */
+export async function releaseDrag(display: Display) {
+  await xdotool(display, "mouseup", "1");
+  await until(() => pointerFree(display), 30_000);
+}
+
 export interface ShotOptions {
   /** Wait before the first pointer move, for a web view that paints slowly. */
   before?: number;
