@@ -1,7 +1,7 @@
 // Runs the real program under Xvfb: a display per suite, an optional window manager,
 // and xdotool to look at and drive the window.
 import { spawn, execFile, type ChildProcess } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { createInterface } from "node:readline";
@@ -25,6 +25,36 @@ function killGroup(child: ChildProcess, signal: NodeJS.Signals = "SIGTERM") {
     } catch {
       // already gone
     }
+  }
+}
+
+// Whether a process of the group still runs (a zombie has let go of everything it held).
+function groupRuns(pgid: number): boolean {
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      const [state, , pgrp] = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      if (Number(pgrp) === pgid && state !== "Z") return true;
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return false;
+}
+
+// The group's leader (dbus-run-session) can end while the program under it is still
+// closing its database; the next start must find the file free.
+async function groupEnded(pgid: number): Promise<void> {
+  try {
+    await until(async () => !groupRuns(pgid), 30_000);
+  } catch {
+    try {
+      process.kill(-pgid, "SIGKILL");
+    } catch {
+      return;
+    }
+    await until(async () => !groupRuns(pgid), 10_000);
   }
 }
 
@@ -200,6 +230,7 @@ export function launch(
     async stop() {
       killGroup(child);
       await exit;
+      if (child.pid !== undefined) await groupEnded(child.pid);
     },
   };
 }
