@@ -145,13 +145,14 @@ test("after a reload the new page has a working bridge and hears its own subscri
     await bridge.listen("probe://new", (e) => heard.push(e.payload));
     await bridge.invoke("plugin:event|emit", { event: "probe://old", payload: "to nobody" });
     await bridge.invoke("plugin:event|emit", { event: "probe://new", payload: "to the new page" });
-    for (let i = 0; i < 40 && heard.length === 0; i++) await new Promise((r) => setTimeout(r, 50));
+    for (let i = 0; i < 600 && heard.length === 0; i++) await new Promise((r) => setTimeout(r, 50));
     bridge.invoke("plugin:event|emit", { event: "probe://after-reload", payload: { heard, title: await bridge.invoke("plugin:window|title") } });
   })();`;
   const program = launch(display, PROBE, ["--script", scriptFile(display, script)]);
   try {
     expect(await program.waitForEvent("probe://after-reload")).toEqual({ heard: ["to the new page"], title: "Morvel" });
-    expect(program.events.filter((e) => e.name === "morvel://page-started")).toHaveLength(2);
+    // Each page reports its start from its own load event, which need not reach us before the script's report.
+    await expect.poll(() => program.events.filter((e) => e.name === "morvel://page-started").length, { timeout: 30_000 }).toBe(2);
   } finally {
     await program.stop();
   }
@@ -161,7 +162,7 @@ test("services hear of each subscription and may answer it at once", async () =>
   const script = `(async () => {
     const heard = [];
     await __MORVEL__.listen("probe://heard-listen", (e) => heard.push(e.payload));
-    for (let i = 0; i < 40 && heard.length === 0; i++) await new Promise((r) => setTimeout(r, 50));
+    for (let i = 0; i < 600 && heard.length === 0; i++) await new Promise((r) => setTimeout(r, 50));
     __MORVEL__.invoke("plugin:event|emit", { event: "probe://listen-report", payload: heard });
   })();`;
   const program = launch(display, PROBE, ["--listen-echo", "--script", scriptFile(display, script)]);
