@@ -136,7 +136,13 @@ describe("meal plans and menus in a browser", () => {
       await page.getByRole("option", { name: "Main" }).click();
       await menuPicker.getByRole("textbox", { name: "Search recipes" }).fill("honey chicken");
       await menuPicker.getByRole("button", { name: /^Honey chicken stew 2/ }).click();
-      await poll(() => page.locator('[data-course="Main"]').textContent()).toContain("Honey chicken stew 2");
+      // Every course the detail shows, read at once: a failure says under which course the
+      // recipe went, or that it never came.
+      const courses = () =>
+        page.locator('[data-slot="menu-detail"] [data-course]').evaluateAll((sections) =>
+          sections.map((section) => `${section.getAttribute("data-course")}: ${section.textContent}`),
+        );
+      await poll(courses).toEqual([expect.stringMatching(/^Main: .*Honey chicken stew 2/)]);
       await poll(() => page.locator('[data-slot="menu-card"]').textContent()).toContain("1 recipe");
       expect(await page.locator('[data-slot="menu-detail"] header').textContent()).toContain("1 recipe");
       await shoot(page, "menus-1200");
