@@ -7,6 +7,8 @@ import { serializeQuery } from "../../web/store";
 import { createMemoryAppDatabase } from "../../web/data/memoryAppDatabase.testing";
 import { createRestoreFromMnemonic, invalidMnemonicMessage } from "../../web/data/restoreFromMnemonic";
 import { logStoreErrors } from "../../web/data/storeErrorLog";
+import { picturesQuery, recipeDetailQuery, recipeFeedQuery, recipeFeedRowsQuery } from "../../web/data/recipeQueries";
+import { asRecipeId, type ImageId } from "../../web/data/schema";
 
 vi.mock("sonner", () => ({ toast: { error: vi.fn() } }));
 
@@ -68,5 +70,25 @@ describe("application database", () => {
     expect(plan(`select "item" from "ingredients" where "recipeId" = 'x' order by "createdAt"`)).toContain("ingredients_recipeId");
     expect(plan(`select "tag" from "recipeTags" where "recipeId" = 'x' order by "createdAt"`)).toContain("recipeTags_recipeId");
     expect(plan(`select "image" from "images" where "relationId" = 'x' order by "sortOrder", "createdAt"`)).toContain("images_relationId");
+  });
+
+  it("looks rows up by id through an index, and lists a recipe's pictures from an index alone", async () => {
+    const store = createMemoryAppDatabase();
+    const { db } = store;
+    await store.settle();
+    const recipe = asRecipeId("a".repeat(22));
+    const image = "b".repeat(22) as ImageId;
+    const rowIds = ["c".repeat(22)];
+    // Each query's own text, its parameters unbound: the plan does not depend on them.
+    const plan = (query: string) => store.sql(`explain query plan ${(JSON.parse(query) as [string])[0]}`).map((row) => String(row["detail"]));
+    const tableScans = (query: string) => plan(query).filter((detail) => /^SCAN "?(recipes|ingredients|recipeTags|images)\b/.test(detail));
+    expect({
+      "one recipe": tableScans(recipeDetailQuery(db, recipe)),
+      "a card's pictures": tableScans(picturesQuery(db, [image])),
+      "the first cards": tableScans(recipeFeedRowsQuery(db, [recipe])),
+      "the recipes a write touched": tableScans(recipeFeedQuery(db, { touched: { recipes: [recipe], ingredients: rowIds, recipeTags: rowIds, images: rowIds } })),
+    }).toEqual({ "one recipe": [], "a card's pictures": [], "the first cards": [], "the recipes a write touched": [] });
+    // Reaching a picture's row means comparing keys, and every key compared reads a whole picture.
+    expect(plan(recipeFeedQuery(db)).filter((detail) => detail.includes(" images "))).toEqual(["SEARCH images USING COVERING INDEX images_relationId (relationId=?)"]);
   });
 });

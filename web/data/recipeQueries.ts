@@ -11,13 +11,12 @@ type Builder = QueryBuilder<AppSchema>;
 /** Sub-selects see the outer recipe row. */
 type InRecipe = ExpressionBuilder<QueryTables<AppSchema>, "recipes">;
 
-/** Live pictures of the recipe, by `sortOrder` (none first), then by creation. */
+/** Live pictures of the recipe, by `sortOrder` (none first), then by creation; each caller says which are empty. */
 const recipeImages = (q: InRecipe) =>
   q
     .selectFrom("images")
     .where("images.relation", "=", "recipes")
     .whereRef("images.relationId", "=", "recipes.id")
-    .where("images.image", "is not", null)
     .where("images.isDeleted", "is not", 1)
     .orderBy("images.sortOrder")
     .orderBy("images.createdAt");
@@ -55,7 +54,7 @@ export const recipeDetailQuery = (db: QueryMaker, id: RecipeId): SerializedQuery
     liveRecipes(q)
       .selectAll("recipes")
       .select((eb) => [
-        jsonArrayFrom(recipeImages(eb).select(["images.image", "images.id", "images.sortOrder"])).as("images"),
+        jsonArrayFrom(recipeImages(eb).where("images.image", "is not", null).select(["images.image", "images.id", "images.sortOrder"])).as("images"),
         jsonArrayFrom(recipeIngredients(eb).select("ingredients.position")).as("ingredients"),
         jsonArrayFrom(recipeTags(eb).select("recipeTags.position")).as("tags"),
       ])
@@ -88,8 +87,10 @@ const feedRows = (q: Builder) =>
       jsonArrayFrom(recipeIngredients(eb)).as("ingredients"),
       jsonArrayFrom(recipeTags(eb)).as("tags"),
       // Only the pictures' ids: their data is fetched by the few cards drawn.
-      // An empty picture is told by its size, which SQLite knows without
-      // reading the picture (comparing it with '' reads every byte).
+      // An empty or missing picture is told by its size alone (no size is
+      // null), which the index images_relationId holds: reading the row
+      // instead finds it through the table's keys, and each key compared on
+      // the way reads a whole picture.
       jsonArrayFrom(recipeImages(eb).where(sql<number>`octet_length(${sql.ref("images.image")})`, ">", 0).select(["images.id"])).as("pictures"),
     ]);
 

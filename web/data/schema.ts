@@ -1,3 +1,4 @@
+import { sql } from "kysely";
 import {
   BooleanFlag,
   id,
@@ -169,9 +170,23 @@ export type AppSchema = typeof databaseSchema;
  * Every change re-runs the search feed, whose lists are looked up per recipe:
  * without these each lookup reads the whole table, and a large library's
  * every edit would take the worker minutes.
+ *
+ * Rows are keyed by owner and id, but the page looks them up by id alone (a
+ * recipe, a card's pictures, the recipes a write touched), which without an
+ * index on the id reads the whole table each time. In the desktop window, once
+ * a library with photos outgrows the worker's block cache, every such read
+ * fetched most of the file from the host again.
  */
 export const databaseIndexes: DbIndexesBuilder = (createIndex) => [
   createIndex("ingredients_recipeId").on("ingredients").columns(["recipeId", "createdAt", "position"]),
   createIndex("recipeTags_recipeId").on("recipeTags").columns(["recipeId", "createdAt", "position"]),
-  createIndex("images_relationId").on("images").columns(["relationId", "sortOrder", "createdAt"]),
+  // Holds all the search feed asks of a recipe's pictures, so the feed never reads their rows.
+  createIndex("images_relationId")
+    .on("images")
+    .columns(["relationId", "sortOrder", "createdAt", "relation", "isDeleted"])
+    .expression(sql`octet_length("image")`),
+  createIndex("recipes_id").on("recipes").columns(["id"]),
+  createIndex("ingredients_id").on("ingredients").columns(["id"]),
+  createIndex("recipeTags_id").on("recipeTags").columns(["id"]),
+  createIndex("images_id").on("images").columns(["id"]),
 ];
