@@ -6,16 +6,25 @@
 import type { DesktopFileTransport } from "./DesktopFileTransport";
 import { applyOps, encodeWriteBatch, type FileOp } from "./WriteBatch";
 
-const blockSize = 64 * 1024;
+/**
+ * One database page (SQLite's pages here are 8 KiB or smaller). A larger block
+ * caches a page's neighbours with it, which a scan of one table rarely needs:
+ * the tables' pages lie interleaved in the file. With 64 KiB blocks the
+ * library's first read at 8,250 recipes with photos touched 28,000 blocks
+ * (1.8 GiB), seven times what the cache holds, so every later read fetched
+ * them all again; in 8 KiB blocks the same read is 205 MiB and stays cached.
+ * Sequential reads still come in runs of up to 4 MiB.
+ */
+const blockSize = 8 * 1024;
 /**
  * Enough for the whole file of a large library, so a repeated scan stays in
  * memory: 10,000 recipes with long methods make a file of about 190 MiB (19
  * per 1,000), and with 128 MiB cached the first read of them all took 52 s
  * instead of 2 s in the window. The cache never holds more than the file.
  */
-const maxCachedBlocks = 4096; // 256 MiB
+const maxCachedBlocks = 32 * 1024; // 256 MiB
 /** Largest run of blocks fetched in one request (4 MiB), well under the shell's read limit. */
-const maxRunBlocks = 64;
+const maxRunBlocks = 512;
 
 export class BufferedFile {
   #size: number;

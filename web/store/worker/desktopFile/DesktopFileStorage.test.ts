@@ -188,10 +188,37 @@ describe("buffered file", () => {
       }
     };
     scan();
-    // 128 blocks of 64 KiB: 1 + 2 + 4 + 8 + 16 + 32 + 64 = 127, then the last one.
-    expect(reads.map((length) => length / 65536)).toEqual([1, 2, 4, 8, 16, 32, 64, 1]);
+    // 8 MiB in runs doubling from 8 KiB up to 4 MiB (1,023 blocks of 8 KiB), then the last block.
+    expect(reads.map((length) => length / 8192)).toEqual([1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1]);
     scan();
-    expect(reads.length).toBe(8);
+    expect(reads.length).toBe(11);
+  });
+
+  test("pages scattered over a file larger than the cache stay cached when they fit in it", () => {
+    // A 512 MiB file, and one 8 KiB page in every 64 KiB of it read twice: 64 MiB
+    // of pages. The file holds nothing but zeros, so only the sizes asked count.
+    const size = 512 << 20;
+    let fetched = 0;
+    const zeros: DesktopFileTransport = {
+      read: (_file, offset, length) => ((fetched += 1), new Uint8Array(Math.max(0, Math.min(length, size - offset)))),
+      size: () => size,
+      exists: () => true,
+      write: () => {},
+      remove: () => {},
+      lock: () => true,
+      unlock: () => {},
+      reserved: () => false,
+    };
+    const file = new BufferedFile(zeros, "Scattered/file.bin", size);
+    const page = new Uint8Array(8192);
+    const pass = () => {
+      fetched = 0;
+      // Every other step backwards, so no read follows on from the one before.
+      for (let step = 0; step < size / 65536; step++) file.read(page, (step % 2 === 0 ? step : size / 65536 - step) * 65536);
+      return fetched;
+    };
+    expect(pass()).toBe(size / 65536);
+    expect(pass()).toBe(0);
   });
 
   test("a batch replays onto any block in order", () => {
