@@ -48,10 +48,11 @@ const rareTitleWords = (documents: ReadonlyArray<TruthDocument>, truth: ReturnTy
   return picked;
 };
 
-const until = async (done: () => boolean, ms: number, what: string) => {
+/** `what` is called when the time is up, to say how far it got. */
+const until = async (done: () => boolean, ms: number, what: () => string) => {
   const started = performance.now();
   while (!done()) {
-    if (performance.now() - started > ms) throw new Error(`${what}: not within ${ms} ms`);
+    if (performance.now() - started > ms) throw new Error(`${what()}: not within ${ms} ms`);
     await new Promise((resolve) => setTimeout(resolve, 20));
   }
 };
@@ -85,11 +86,15 @@ const run = async (count: number, photoBytes: number) => {
   let started = performance.now();
   const documents = await seedRealisticLibrary(count, { photoBytes });
   const storedMs = performance.now() - started;
-  await until(() => allRecipeSummaries().length === count, 600_000, "every recipe in the library");
+  await until(
+    () => allRecipeSummaries().length === count,
+    600_000,
+    () => `every recipe in the library (stored in ${(storedMs / 1000).toFixed(1)} s; the library held ${allRecipeSummaries().length} of ${count})`,
+  );
   await untilShown(() => shownCount() === countLabel(count) && cardTitles().length > 0, 120_000);
   const shownMs = performance.now() - started;
   // Measured once search answers from the index, which it does once it covers the library.
-  await until(() => searchIndexProgress().complete, 1_800_000, "search index complete");
+  await until(() => searchIndexProgress().complete, 1_800_000, () => "search index complete");
   const indexedMs = performance.now() - started;
 
   // Worked out beforehand, so the benchmark's own searching is not counted as the screen's.
