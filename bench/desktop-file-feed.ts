@@ -1,0 +1,103 @@
+// Round trips to the host and bytes fetched by the search feed's queries over
+// a copy of a desktop window's database, read through the worker's own block
+// cache and file code as the window reads it (the host's reads done here from
+// the folder): the whole feed twice (the second time shows whether the first
+// stayed cached), the changed rows of the history's last 3,500 rows and the
+// queries of the recipes they touched. The copy is changed by `--upgrade`
+// only, which first brings its indexes to the current schema's.
+//   npx tsx bench/desktop-file-feed.ts <folder holding Darvo/darvo1.db> [--upgrade]
+import * as fs from "node:fs";
+import * as path from "node:path";
+import { loadSqliteEngine } from "../web/store/sql/SqliteDriver";
+import { desktopFileStorage } from "../web/store/worker/desktopFile/DesktopFileStorage";
+import type { DesktopFileTransport } from "../web/store/worker/desktopFile/DesktopFileTransport";
+import { toDbSchema } from "../web/store/types/DbSchema";
+import { idBytesToId } from "../web/store";
+import { createMemoryAppDatabase } from "../web/data/memoryAppDatabase.testing";
+import { changedRowsQuery, recipeFeedQuery } from "../web/data/recipeQueries";
+import { databaseIndexes, databaseSchema } from "../web/data/schema";
+import { feedRanges, touchedBatches } from "../web/data/searchIndexSync";
+import { machineLoad } from "./screenBenchRuns";
+
+const root = process.argv[2];
+if (!root) throw new Error("usage: desktop-file-feed.ts <folder holding Darvo/darvo1.db> [--upgrade]");
+const full = (file: string) => path.join(root, file);
+const counts = { fetches: 0, bytes: 0 };
+const transport: DesktopFileTransport = {
+  read: (file, offset, length) => {
+    counts.fetches++;
+    const fd = fs.openSync(full(file), "r");
+    const out = new Uint8Array(length);
+    const got = fs.readSync(fd, out, 0, length, offset);
+    fs.closeSync(fd);
+    counts.bytes += got;
+    return out.subarray(0, got);
+  },
+  size: (file) => (fs.existsSync(full(file)) ? fs.statSync(full(file)).size : 0),
+  exists: (file) => fs.existsSync(full(file)),
+  write: (file, batch) => {
+    const fd = fs.openSync(full(file), fs.existsSync(full(file)) ? "r+" : "w+");
+    const view = new DataView(batch.buffer, batch.byteOffset, batch.byteLength);
+    for (let at = 0; at < batch.length; ) {
+      const kind = view.getUint8(at);
+      const position = Number(view.getBigUint64(at + 1, true));
+      const length = view.getUint32(at + 9, true);
+      at += 13;
+      if (kind === 1) fs.writeSync(fd, batch, at, length, position);
+      else fs.ftruncateSync(fd, position);
+      at += kind === 1 ? length : 0;
+    }
+    fs.closeSync(fd);
+  },
+  remove: (file) => fs.rmSync(full(file), { force: true }),
+  lock: () => true,
+  unlock: () => {},
+  reserved: () => false,
+};
+const mib = (bytes: number) => `${(bytes / 2 ** 20).toFixed(1)} MiB`;
+
+const sqlite3 = await loadSqliteEngine();
+const db = await desktopFileStorage(transport).open(sqlite3, "Darvo");
+console.log(`${machineLoad()}; file ${mib(fs.statSync(full("Darvo/darvo1.db")).size)}`);
+if (process.argv.includes("--upgrade")) {
+  const started = performance.now();
+  const wanted = toDbSchema(databaseSchema, databaseIndexes).indexes;
+  const present = new Map(db.selectObjects(`select name, sql from sqlite_schema where type = 'index' and sql is not null`).map((row) => [String(row["name"]), String(row["sql"]).replace("CREATE INDEX", "create index")]));
+  for (const index of wanted) {
+    if (present.get(index.name) === index.sql) continue;
+    if (present.has(index.name)) db.exec(`drop index "${index.name}"`);
+    db.exec(index.sql);
+  }
+  db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  db.close();
+  console.log(`indexes brought to the current schema in ${(performance.now() - started).toFixed(0)} ms: ${counts.fetches} fetches, ${mib(counts.bytes)}`);
+  process.exit(0);
+}
+
+// Only to compile the application's queries to their text.
+const maker = createMemoryAppDatabase().db;
+const run = (query: string) => {
+  const [sql, parameters] = JSON.parse(query) as [string, Array<[string, unknown]>];
+  const bind = parameters.map(([kind, value]) => (kind === "b" ? Uint8Array.from((value as string).match(/../g) ?? [], (h) => parseInt(h, 16)) : value));
+  return db.selectObjects(sql, bind as never);
+};
+const measured = <T>(what: string, body: () => T): T => {
+  const before = { ...counts };
+  const started = performance.now();
+  const result = body();
+  console.log(`${what}: ${counts.fetches - before.fetches} fetches, ${mib(counts.bytes - before.bytes)}, ${(performance.now() - started).toFixed(0)} ms`);
+  return result;
+};
+
+const recipes = Number(db.selectValue(`select count(*) from recipes`));
+console.log(`${recipes} recipes`);
+for (const pass of [1, 2])
+  measured(`whole feed, 16 parts, pass ${pass}`, () => feedRanges(16).reduce((rows, range) => rows + run(recipeFeedQuery(maker, range)).length, 0));
+const last = Number(db.selectValue("select max(rowid) from darvo_history"));
+const answer = measured("changed rows of the history's last 3,500", () => run(changedRowsQuery(maker, last - 3500, last)));
+const changed = (JSON.parse(String(answer[0]?.["rows"] ?? "[]")) as Array<[string, string]>).map(
+  ([table, hex]) => [table, idBytesToId(Uint8Array.from(hex.match(/../g) ?? [], (h) => parseInt(h, 16)))] as const,
+);
+for (const [i, touched] of touchedBatches(changed).entries())
+  measured(`touched recipes, batch ${i + 1} (${Object.values(touched).reduce((n, ids) => n + ids.length, 0)} changed rows)`, () => run(recipeFeedQuery(maker, { touched })));
+process.exit(0);
