@@ -2,8 +2,9 @@
 // a copy of a desktop window's database, read through the worker's own block
 // cache and file code as the window reads it (the host's reads done here from
 // the folder): the whole feed twice (the second time shows whether the first
-// stayed cached), the changed rows of the history's last 3,500 rows and the
-// queries of the recipes they touched. The copy is changed by `--upgrade`
+// stayed cached), the changed rows of the history's last 3,500 rows, the
+// queries of the recipes they touched, and the pictures of 200 cards, one
+// query each as the cards ask. The copy is changed by `--upgrade`
 // only, which first brings its indexes to the current schema's.
 //   npx tsx bench/desktop-file-feed.ts <folder holding Darvo/darvo1.db> [--upgrade]
 import * as fs from "node:fs";
@@ -14,7 +15,7 @@ import type { DesktopFileTransport } from "../web/store/worker/desktopFile/Deskt
 import { toDbSchema } from "../web/store/types/DbSchema";
 import { idBytesToId } from "../web/store";
 import { createMemoryAppDatabase } from "../web/data/memoryAppDatabase.testing";
-import { changedRowsQuery, recipeFeedQuery } from "../web/data/recipeQueries";
+import { changedRowsQuery, picturesQuery, recipeFeedQuery } from "../web/data/recipeQueries";
 import { databaseIndexes, databaseSchema } from "../web/data/schema";
 import { feedRanges, touchedBatches } from "../web/data/searchIndexSync";
 import { machineLoad } from "./screenBenchRuns";
@@ -100,4 +101,15 @@ const changed = (JSON.parse(String(answer[0]?.["rows"] ?? "[]")) as Array<[strin
 );
 for (const [i, touched] of touchedBatches(changed).entries())
   measured(`touched recipes, batch ${i + 1} (${Object.values(touched).reduce((n, ids) => n + ids.length, 0)} changed rows)`, () => run(recipeFeedQuery(maker, { touched })));
+// The first picture of every 50th recipe by title, cards spread over the
+// library, found as the feed finds them (the pictures' rows stay unread).
+const cards = db
+  .selectObjects(
+    `select (select id from images where relation = 'recipes' and relationId = r.id and isDeleted is not 1 and octet_length("image") > 0
+      order by sortOrder, createdAt limit 1) as picture from recipes r order by title`,
+  )
+  .filter((_, i) => i % 50 === 0)
+  .flatMap((row) => (typeof row["picture"] === "string" ? [row["picture"]] : []))
+  .slice(0, 200);
+measured(`pictures of ${cards.length} cards, one query each`, () => cards.forEach((id) => run(picturesQuery(maker, [id as never]))));
 process.exit(0);

@@ -89,6 +89,22 @@ describe("application database", () => {
       "the recipes a write touched": tableScans(recipeFeedQuery(db, { touched: { recipes: [recipe], ingredients: rowIds, recipeTags: rowIds, images: rowIds } })),
     }).toEqual({ "one recipe": [], "a card's pictures": [], "the first cards": [], "the recipes a write touched": [] });
     // Reaching a picture's row means comparing keys, and every key compared reads a whole picture.
-    expect(plan(recipeFeedQuery(db)).filter((detail) => detail.includes(" images "))).toEqual(["SEARCH images USING COVERING INDEX images_relationId (relationId=?)"]);
+    expect(plan(recipeFeedQuery(db)).filter((detail) => detail.includes(" images "))).toEqual(["SEARCH images USING COVERING INDEX images_pictures (relationId=?)"]);
+  });
+
+  it("never opens the pictures' table for the search feed, only for the pictures' data", async () => {
+    // The plan can call an index covering while the program still looks each row up in the table.
+    const store = createMemoryAppDatabase();
+    const { db } = store;
+    await store.settle();
+    const root = store.sql(`select rootpage from sqlite_schema where type = 'table' and name = 'images'`)[0]?.["rootpage"];
+    const opensPictures = (query: string) =>
+      store.sql(`explain ${(JSON.parse(query) as [string])[0]}`).some((row) => row["opcode"] === "OpenRead" && row["p2"] === root);
+    expect({
+      "whole feed": opensPictures(recipeFeedQuery(db)),
+      "a range of it": opensPictures(recipeFeedQuery(db, { from: "a", to: "b" })),
+      "the first cards": opensPictures(recipeFeedRowsQuery(db, [asRecipeId("a".repeat(22))])),
+      "a card's pictures": opensPictures(picturesQuery(db, ["b".repeat(22) as ImageId])),
+    }).toEqual({ "whole feed": false, "a range of it": false, "the first cards": false, "a card's pictures": true });
   });
 });

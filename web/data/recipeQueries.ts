@@ -87,11 +87,11 @@ const feedRows = (q: Builder) =>
       jsonArrayFrom(recipeIngredients(eb)).as("ingredients"),
       jsonArrayFrom(recipeTags(eb)).as("tags"),
       // Only the pictures' ids: their data is fetched by the few cards drawn.
-      // An empty or missing picture is told by its size alone (no size is
-      // null), which the index images_relationId holds: reading the row
-      // instead finds it through the table's keys, and each key compared on
-      // the way reads a whole picture.
-      jsonArrayFrom(recipeImages(eb).where(sql<number>`octet_length(${sql.ref("images.image")})`, ">", 0).select(["images.id"])).as("pictures"),
+      // Empty and missing pictures are left out by the condition of the index
+      // images_pictures, written as it is there (a literal, not a parameter)
+      // so the index answers alone: reading the row instead finds it through
+      // the table's keys, and each key compared on the way reads a whole picture.
+      jsonArrayFrom(recipeImages(eb).where(sql<boolean>`octet_length(${sql.ref("images.image")}) > 0`).select(["images.id"])).as("pictures"),
     ]);
 
 export const recipeFeedQuery = (db: QueryMaker, range: IdRange | { readonly touched: TouchedRows } = {}): SerializedQuery =>

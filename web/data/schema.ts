@@ -180,13 +180,19 @@ export type AppSchema = typeof databaseSchema;
 export const databaseIndexes: DbIndexesBuilder = (createIndex) => [
   createIndex("ingredients_recipeId").on("ingredients").columns(["recipeId", "createdAt", "position"]),
   createIndex("recipeTags_recipeId").on("recipeTags").columns(["recipeId", "createdAt", "position"]),
-  // Holds all the search feed asks of a recipe's pictures, so the feed never reads their rows.
-  createIndex("images_relationId")
+  createIndex("images_relationId").on("images").columns(["relationId", "sortOrder", "createdAt"]),
+  // Holds all the search feed asks of a recipe's pictures, so the feed never
+  // reads their rows: reaching a row compares keys, and every key compared
+  // reads a whole picture. The size test is the index's condition, not one of
+  // its columns: a query using an index on an expression still looks up each
+  // row in the table.
+  createIndex("images_pictures")
     .on("images")
     .columns(["relationId", "sortOrder", "createdAt", "relation", "isDeleted"])
-    .expression(sql`octet_length("image")`),
+    .where(sql<boolean>`octet_length("image") > 0`),
   createIndex("recipes_id").on("recipes").columns(["id"]),
   createIndex("ingredients_id").on("ingredients").columns(["id"]),
   createIndex("recipeTags_id").on("recipeTags").columns(["id"]),
-  createIndex("images_id").on("images").columns(["id"]),
+  // Also what the recipes a write touched ask of a picture, for the same reason.
+  createIndex("images_id").on("images").columns(["id", "relation", "relationId"]),
 ];
