@@ -23,9 +23,13 @@ if have_display && [ -x build/morvel ]; then
     bus_pid="$(head -1 "$address_file.pid")"
     rm -f "$address_file" "$address_file.pid"
     export DBUS_SESSION_BUS_ADDRESS
+    # The daemon forked off into a session of its own, and takes the accessibility bus
+    # the window starts through it along: end it also when the start is interrupted.
+    trap 'kill "$bus_pid" 2>/dev/null || true' EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
     status=0
     build/morvel || status=$?
-    kill "$bus_pid" 2>/dev/null || true
     exit "$status"
   fi
   exec build/morvel

@@ -177,7 +177,7 @@ describe("import in the desktop window", () => {
     } finally {
       second?.kill();
       await running.stop();
-      bus.stop();
+      await bus.stop();
       await plain.stop();
     }
   });
@@ -236,7 +236,7 @@ describe("import in the desktop window", () => {
       ]);
     } finally {
       await running.stop();
-      bus.stop();
+      await bus.stop();
       await plain.stop();
     }
   });

@@ -38,7 +38,7 @@ beforeAll(async () => {
 
 afterAll(async () => {
   for (const program of programs) await program.stop();
-  for (const bus of buses) bus.stop();
+  for (const bus of buses) await bus.stop();
   for (const display of displays) await display.stop();
   await driver?.stop();
   await relay?.stop();

@@ -18,7 +18,7 @@ beforeAll(async () => {
   onBus = bus.display;
 });
 afterAll(async () => {
-  bus?.stop();
+  await bus?.stop();
   await display?.stop();
 });
 

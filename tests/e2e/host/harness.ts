@@ -58,6 +58,48 @@ async function groupEnded(pgid: number): Promise<void> {
   }
 }
 
+/**
+ * The live processes whose environment holds `entry` ("NAME=value"). With a display's
+ * HOME these are all its programs and what they brought up that left their process
+ * group, such as the accessibility bus a session bus starts for the web view, or a
+ * session bus that forked itself off.
+ */
+export function processesWith(entry: string): number[] {
+  const mark = Buffer.from(`\0${entry}\0`);
+  const found: number[] = [];
+  for (const pid of readdirSync("/proc")) {
+    if (!/^\d+$/.test(pid) || Number(pid) === process.pid) continue;
+    try {
+      // A zombie's environment reads empty.
+      if (Buffer.concat([Buffer.from([0]), readFileSync(`/proc/${pid}/environ`)]).includes(mark)) found.push(Number(pid));
+    } catch {
+      // ended meanwhile, or not ours to read
+    }
+  }
+  return found;
+}
+
+function signal(pids: number[], name: NodeJS.Signals) {
+  for (const pid of pids) {
+    try {
+      process.kill(pid, name);
+    } catch {
+      // already gone
+    }
+  }
+}
+
+// Bounded like groupEnded: a polite stop first, then a forced one.
+async function processesEnded(entry: string): Promise<void> {
+  signal(processesWith(entry), "SIGTERM");
+  try {
+    await until(async () => processesWith(entry).length === 0, 30_000);
+  } catch {
+    signal(processesWith(entry), "SIGKILL");
+    await until(async () => processesWith(entry).length === 0, 10_000);
+  }
+}
+
 function ended(child: ChildProcess): Promise<void> {
   return child.exitCode !== null || child.signalCode !== null
     ? Promise.resolve()
@@ -142,6 +184,9 @@ export async function startDisplay(options: { windowManager?: boolean } = {}): P
           killGroup(wm);
           await ended(wm);
         }
+        // Whatever was started with the display's environment, even outside a group the
+        // test stopped, would otherwise outlive it.
+        await processesEnded(`HOME=${home}`);
         await stopHolder();
         // A web process of the program may still be writing its shader cache for a while after
         // the program ended: try the removal again, and leave the folder rather than fail the suite on it.
@@ -158,16 +203,27 @@ export async function startDisplay(options: { windowManager?: boolean } = {}): P
 export interface SessionBus {
   /** The display with this bus as its session bus. */
   display: Display;
-  stop(): void;
+  /** Ends the bus and the services it started, and waits until they are gone. */
+  stop(): Promise<void>;
 }
 
-// A private session bus, on which a second start of the program finds the first.
+// A private session bus, on which a second start of the program finds the first. The
+// services it starts (the web view's accessibility bus among them) stay in its process
+// group and carry the display's environment, so they end with it.
 export async function startSessionBus(display: Display): Promise<SessionBus> {
-  const bus = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], { stdio: ["ignore", "pipe", "ignore"] });
+  const bus = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], {
+    env: display.env,
+    stdio: ["ignore", "pipe", "ignore"],
+    detached: true,
+  });
   const address = await new Promise<string>((resolve) => createInterface({ input: bus.stdout! }).once("line", resolve));
   return {
     display: { ...display, env: { ...display.env, DBUS_SESSION_BUS_ADDRESS: address.trim() } },
-    stop: () => bus.kill(),
+    async stop() {
+      killGroup(bus);
+      await ended(bus);
+      if (bus.pid !== undefined) await groupEnded(bus.pid);
+    },
   };
 }
 
