@@ -15,9 +15,9 @@ import type { DesktopFileTransport } from "../web/store/worker/desktopFile/Deskt
 import { toDbSchema } from "../web/store/types/DbSchema";
 import { idBytesToId } from "../web/store";
 import { createMemoryAppDatabase } from "../web/data/memoryAppDatabase.testing";
-import { changedRowsQuery, picturesQuery, recipeFeedQuery } from "../web/data/recipeQueries";
-import { databaseIndexes, databaseSchema } from "../web/data/schema";
-import { feedRanges, touchedBatches } from "../web/data/searchIndexSync";
+import { changedRowsQuery, picturesQuery, recipeFeedQuery, recipeFeedRowsQuery, touchedRecipesQuery } from "../web/data/recipeQueries";
+import { databaseIndexes, databaseSchema, type RecipeId } from "../web/data/schema";
+import { feedRanges, touchedPerQuery, touchedRows } from "../web/data/searchIndexSync";
 import { machineLoad } from "./screenBenchRuns";
 
 const root = process.argv[2];
@@ -99,8 +99,10 @@ const answer = measured("changed rows of the history's last 3,500", () => run(ch
 const changed = (JSON.parse(String(answer[0]?.["rows"] ?? "[]")) as Array<[string, string]>).map(
   ([table, hex]) => [table, idBytesToId(Uint8Array.from(hex.match(/../g) ?? [], (h) => parseInt(h, 16)))] as const,
 );
-for (const [i, touched] of touchedBatches(changed).entries())
-  measured(`touched recipes, batch ${i + 1} (${Object.values(touched).reduce((n, ids) => n + ids.length, 0)} changed rows)`, () => run(recipeFeedQuery(maker, { touched })));
+const touched = measured(`the recipes of ${changed.length} changed rows`, () => run(touchedRecipesQuery(maker, touchedRows(changed))));
+const ids = JSON.parse(String(touched[0]?.["ids"] ?? "[]")) as RecipeId[];
+for (let start = 0; start < ids.length; start += touchedPerQuery)
+  measured(`touched recipes ${start + 1} to ${Math.min(ids.length, start + touchedPerQuery)} of ${ids.length}`, () => run(recipeFeedRowsQuery(maker, ids.slice(start, start + touchedPerQuery))));
 // The first picture of every 50th recipe by title, cards spread over the
 // library, found as the feed finds them (the pictures' rows stay unread).
 const cards = db

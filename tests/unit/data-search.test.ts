@@ -161,6 +161,42 @@ describe("after the first build", () => {
         expect(search.searchRecipes({ query }).map((summary) => summary.id), query).toEqual(fresh.searchRecipes({ query }).map((summary) => summary.id));
     });
   });
+  it("reads each recipe a run of writes touched once, however many of its rows changed", async () => {
+    const store = createMemoryAppDatabase();
+    const { db, settle } = store;
+    await settle();
+    const feedAnswers: string[][] = [];
+    const recorded = {
+      ...db,
+      loadQuery: async (query: Parameters<typeof db.loadQuery>[0]) => {
+        const rows = await db.loadQuery(query);
+        if (rows.some((row) => "method" in row)) feedAnswers.push(rows.map((row) => String(row["id"])));
+        return rows;
+      },
+    };
+    const search = createRecipeSearch();
+    syncSearchIndex(recorded, search);
+    await vi.waitFor(() => expect(search.searchIndexProgress().complete).toBe(true));
+    feedAnswers.length = 0;
+
+    // One transaction, as an import writes: each recipe with a dozen lines, two tags and a picture.
+    const ids = Array.from({ length: 60 }, (_, i) => {
+      const created = db.insert("recipes", { title: `Recipe ${i}`, method: "stir", rating: 0 });
+      return asRecipeId(created.ok ? created.value.id : "");
+    });
+    for (const id of ids) {
+      for (let line = 0; line < 12; line++) db.insert("ingredients", { recipeId: id, item: `line ${line}`, position: line });
+      ["dinner", "quick"].forEach((tag, position) => db.insert("recipeTags", { recipeId: id, tag, position }));
+      db.insert("images", { relation: "recipes", relationId: id, image: "data:x", sortOrder: 0 });
+    }
+    await settle();
+    await vi.waitFor(() => expect(search.allRecipeSummaries()).toHaveLength(60));
+    await settle();
+    expect(search.getRecipeSummary(ids[59]!)).toMatchObject({ ingredients: Array.from({ length: 12 }, (_, line) => `line ${line}`), tags: ["dinner", "quick"] });
+    // 900 changed rows, 60 recipes: one feed answer holding each recipe once.
+    expect(feedAnswers).toHaveLength(1);
+    expect([...feedAnswers[0]!].sort()).toEqual([...ids].sort());
+  });
 });
 
 describe("the store's answer while the index is built", () => {

@@ -94,14 +94,11 @@ const feedRows = (q: Builder) =>
       jsonArrayFrom(recipeImages(eb).where(sql<boolean>`octet_length(${sql.ref("images.image")}) > 0`).select(["images.id"])).as("pictures"),
     ]);
 
-export const recipeFeedQuery = (db: QueryMaker, range: IdRange | { readonly touched: TouchedRows } = {}): SerializedQuery =>
+export const recipeFeedQuery = (db: QueryMaker, range: IdRange = {}): SerializedQuery =>
   db.createQuery((q) => {
     let query = feedRows(q);
-    if ("touched" in range) query = query.where((eb) => isTouched(eb, range.touched));
-    else {
-      if (range.from !== undefined) query = query.where("recipes.id", ">=", range.from as RecipeId);
-      if (range.to !== undefined) query = query.where("recipes.id", "<", range.to as RecipeId);
-    }
+    if (range.from !== undefined) query = query.where("recipes.id", ">=", range.from as RecipeId);
+    if (range.to !== undefined) query = query.where("recipes.id", "<", range.to as RecipeId);
     return query.orderBy("recipes.id");
   });
 
@@ -109,7 +106,7 @@ export const recipeFeedQuery = (db: QueryMaker, range: IdRange | { readonly touc
 export const recipeFeedRowsQuery = (db: QueryMaker, ids: ReadonlyArray<RecipeId>): SerializedQuery =>
   db.createQuery((q) => feedRows(q).where("recipes.id", "in", [...ids]).orderBy("recipes.id"));
 
-/** The recipes one batch of writes touched: by their own rows, or by a line, tag or picture of theirs. */
+/** Rows of recipes and of what hangs off them that a run of writes changed, by table. */
 export interface TouchedRows {
   readonly recipes: ReadonlyArray<string>;
   readonly ingredients: ReadonlyArray<string>;
@@ -117,27 +114,22 @@ export interface TouchedRows {
   readonly images: ReadonlyArray<string>;
 }
 
-/** Whether the recipe is among those `touched` names. */
-const isTouched = (eb: InRecipe, touched: TouchedRows) => {
-  const { recipes, ingredients, recipeTags, images } = touched;
-  return eb.or([
-    ...(recipes.length > 0 ? [eb("recipes.id", "in", recipes as RecipeId[])] : []),
-    ...(ingredients.length > 0
-      ? [eb("recipes.id", "in", eb.selectFrom("ingredients").select("ingredients.recipeId").where("ingredients.id", "in", ingredients as never[]))]
-      : []),
-    ...(recipeTags.length > 0
-      ? [eb("recipes.id", "in", eb.selectFrom("recipeTags").select("recipeTags.recipeId").where("recipeTags.id", "in", recipeTags as never[]))]
-      : []),
-    ...(images.length > 0
-      ? [
-          eb(
-            "recipes.id",
-            "in",
-            eb.selectFrom("images").select("images.relationId").where("images.relation", "=", "recipes").where("images.id", "in", images as never[]),
-          ),
-        ]
-      : []),
-  ]);
+/**
+ * The ids of the recipes those rows belong to, each once, deleted ones
+ * included: by their own rows, or by a line, tag or picture of theirs. Any
+ * number of rows in one question: each table's ids go as one JSON text.
+ */
+export const touchedRecipesQuery = (db: QueryMaker, { recipes, ingredients, recipeTags, images }: TouchedRows): SerializedQuery => {
+  const ids = (list: ReadonlyArray<string>) => sql`(select "value" from json_each(${JSON.stringify(list)}))`;
+  return db.createQuery((q) =>
+    q.selectNoFrom(
+      sql<string>`(select json_group_array("recipeId") from (
+        select "id" as "recipeId" from "recipes" where "id" in ${ids(recipes)}
+        union select "recipeId" from "ingredients" where "id" in ${ids(ingredients)}
+        union select "recipeId" from "recipeTags" where "id" in ${ids(recipeTags)}
+        union select "relationId" from "images" where "relation" = 'recipes' and "id" in ${ids(images)}))`.as("ids"),
+    ),
+  );
 };
 
 /** The data of the live pictures among `ids`. */

@@ -9,7 +9,9 @@
 import { idBytesToId, type DarvoInstance } from "../store";
 import type { RecipeSearch } from "./recipeSearchIndex";
 import type { RecipeFeedRow } from "./recipeSummary";
-import { changedRowsQuery, lastChangeQuery, recipeFeedQuery, recipeFeedRowsQuery, recipeIdsQuery, type IdRange, type TouchedRows } from "./recipeQueries";
+import {
+  changedRowsQuery, lastChangeQuery, recipeFeedQuery, recipeFeedRowsQuery, recipeIdsQuery, touchedRecipesQuery, type IdRange, type TouchedRows,
+} from "./recipeQueries";
 import type { AppSchema, RecipeId } from "./schema";
 
 type FeedSource = Pick<DarvoInstance<AppSchema>, "createQuery" | "loadQuery" | "subscribeQuery" | "getQueryRows">;
@@ -33,20 +35,20 @@ export const feedRanges = (parts: number): IdRange[] => {
   }));
 };
 
-/** At most this many changed rows are looked up in one query. */
-const touchedPerQuery = 400;
+/**
+ * At most this many recipes are read in one feed answer: about a twentieth of
+ * a 10,000-recipe library, whose whole feed holds up the page for some 200 ms
+ * as it arrives.
+ */
+export const touchedPerQuery = 500;
 
 const hexToBytes = (hex: string) => Uint8Array.from(hex.match(/../g) ?? [], (pair) => parseInt(pair, 16));
 
-/** The changed rows of each table, a batch of at most `size` ids at a time. */
-export const touchedBatches = (changed: ReadonlyArray<readonly [table: string, id: string]>, size = touchedPerQuery): TouchedRows[] => {
-  const batches: TouchedRows[] = [];
-  for (let start = 0; start < changed.length; start += size) {
-    const batch: Record<keyof TouchedRows, string[]> = { recipes: [], ingredients: [], recipeTags: [], images: [] };
-    for (const [table, id] of changed.slice(start, start + size)) batch[table as keyof TouchedRows]?.push(id);
-    batches.push(batch);
-  }
-  return batches;
+/** The changed rows by table; rows of other tables are left out. */
+export const touchedRows = (changed: ReadonlyArray<readonly [table: string, id: string]>): TouchedRows => {
+  const rows: Record<keyof TouchedRows, string[]> = { recipes: [], ingredients: [], recipeTags: [], images: [] };
+  for (const [table, id] of changed) rows[table as keyof TouchedRows]?.push(id);
+  return rows;
 };
 
 const lastChange = (rows: ReadonlyArray<Record<string, unknown>>) => Number(rows[0]?.["last"] ?? 0);
@@ -65,17 +67,31 @@ export const syncSearchIndex = (db: FeedSource, search: SearchTarget, parts = 16
   let indexedUpTo: number | undefined;
   let catchingUp = false;
 
+  // The recipes the changed rows belong to are asked for first, each once:
+  // a recipe is written as a dozen rows (its lines, tags and picture), and
+  // reading the feed by batches of changed rows read each recipe several
+  // times, one round trip per batch. While a library is being stored each
+  // round trip waits behind a write, so the index fell further behind with
+  // every write.
   const indexTouched = async (after: number, upto: number) => {
     const answer = await db.loadQuery(changedRowsQuery(db, after, upto));
     const changed = (JSON.parse(String(answer[0]?.["rows"] ?? "[]")) as Array<[string, string]>).map(
       ([table, hex]) => [table, idBytesToId(hexToBytes(hex))] as const,
     );
-    for (const touched of touchedBatches(changed)) {
-      const rows = feedRows(await db.loadQuery(recipeFeedQuery(db, { touched })));
+    if (changed.length === 0) return;
+    const touched = touchedRows(changed);
+    // A change to recipes' own rows alone (an edit, a deletion) names them already.
+    const ids =
+      touched.ingredients.length + touched.recipeTags.length + touched.images.length === 0
+        ? (touched.recipes as RecipeId[])
+        : (JSON.parse(String((await db.loadQuery(touchedRecipesQuery(db, touched)))[0]?.["ids"] ?? "[]")) as RecipeId[]);
+    for (let start = 0; start < ids.length; start += touchedPerQuery) {
+      const batch = ids.slice(start, start + touchedPerQuery);
+      const rows = feedRows(await db.loadQuery(recipeFeedRowsQuery(db, batch)));
       await search.indexFeedRows(rows);
-      // A touched recipe the feed no longer holds was deleted or lost its title.
+      // A touched recipe the feed does not hold was deleted or lost its title.
       const live = new Set(rows.map((row) => row.id));
-      search.removeRecipes(touched.recipes.filter((id) => !live.has(id)));
+      search.removeRecipes(batch.filter((id) => !live.has(id)));
     }
   };
 
