@@ -3,28 +3,19 @@
 // repeated scan would), then 4 KiB page writes with the cache full.
 //   npx tsx bench/desktop-file-cache.ts [fileMiB] [pageWrites]
 import { BufferedFile } from "../web/store/worker/desktopFile/BufferedFile";
-import type { DesktopFileTransport } from "../web/store/worker/desktopFile/DesktopFileTransport";
+import { readOnlyTransport } from "../web/store/worker/desktopFile/transports.testing";
 
 const fileMiB = Number(process.argv[2] ?? 64);
 const pageWrites = Number(process.argv[3] ?? 20_000);
 const page = 4096;
 const content = new Uint8Array(fileMiB << 20).map((_, i) => i & 0xff);
 const counts = { reads: 0, bytes: 0 };
-const transport: DesktopFileTransport = {
-  read: (_file, offset, length) => {
-    counts.reads++;
-    const out = content.slice(offset, Math.min(offset + length, content.length));
-    counts.bytes += out.length;
-    return out;
-  },
-  size: () => content.length,
-  exists: () => true,
-  write: () => {},
-  remove: () => {},
-  lock: () => true,
-  unlock: () => {},
-  reserved: () => false,
-};
+const transport = readOnlyTransport(content.length, (_file, offset, length) => {
+  counts.reads++;
+  const out = content.slice(offset, Math.min(offset + length, content.length));
+  counts.bytes += out.length;
+  return out;
+});
 
 const file = new BufferedFile(transport, "Bench/darvo1.db", content.length);
 const into = new Uint8Array(page);

@@ -12,6 +12,7 @@ import * as path from "node:path";
 import { loadSqliteEngine } from "../web/store/sql/SqliteDriver";
 import { desktopFileStorage } from "../web/store/worker/desktopFile/DesktopFileStorage";
 import type { DesktopFileTransport } from "../web/store/worker/desktopFile/DesktopFileTransport";
+import { applyWriteBatch } from "../web/store/worker/desktopFile/transports.testing";
 import { toDbSchema } from "../web/store/types/DbSchema";
 import { idBytesToId } from "../web/store";
 import { createMemoryAppDatabase } from "../web/data/memoryAppDatabase.testing";
@@ -38,16 +39,7 @@ const transport: DesktopFileTransport = {
   exists: (file) => fs.existsSync(full(file)),
   write: (file, batch) => {
     const fd = fs.openSync(full(file), fs.existsSync(full(file)) ? "r+" : "w+");
-    const view = new DataView(batch.buffer, batch.byteOffset, batch.byteLength);
-    for (let at = 0; at < batch.length; ) {
-      const kind = view.getUint8(at);
-      const position = Number(view.getBigUint64(at + 1, true));
-      const length = view.getUint32(at + 9, true);
-      at += 13;
-      if (kind === 1) fs.writeSync(fd, batch, at, length, position);
-      else fs.ftruncateSync(fd, position);
-      at += kind === 1 ? length : 0;
-    }
+    applyWriteBatch(fd, batch);
     fs.closeSync(fd);
   },
   remove: (file) => fs.rmSync(full(file), { force: true }),

@@ -8,6 +8,7 @@ import { BufferedFile } from "./BufferedFile";
 import { desktopFileStorage } from "./DesktopFileStorage";
 import type { DesktopFileTransport } from "./DesktopFileTransport";
 import { applyOps, encodeWriteBatch } from "./WriteBatch";
+import { applyWriteBatch, readOnlyTransport } from "./transports.testing";
 
 /**
  * The shell's endpoint over a folder, with the same batch format; counts the
@@ -34,16 +35,7 @@ const folderTransport = (root: string, busy: (level: number) => boolean = () => 
       counts.write++;
       fs.mkdirSync(path.dirname(full(file)), { recursive: true });
       const fd = fs.openSync(full(file), fs.existsSync(full(file)) ? "r+" : "w+");
-      const view = new DataView(batch.buffer, batch.byteOffset, batch.byteLength);
-      for (let at = 0; at < batch.length; ) {
-        const kind = view.getUint8(at);
-        const position = Number(view.getBigUint64(at + 1, true));
-        const length = view.getUint32(at + 9, true);
-        at += 13;
-        if (kind === 1) fs.writeSync(fd, batch, at, length, position);
-        else fs.ftruncateSync(fd, position);
-        at += kind === 1 ? length : 0;
-      }
+      applyWriteBatch(fd, batch);
       fs.fsyncSync(fd);
       fs.closeSync(fd);
     },
@@ -168,16 +160,7 @@ describe("buffered file", () => {
     const size = 8 << 20;
     const content = new Uint8Array(size).map((_, i) => (i >> 12) & 0xff);
     const reads: number[] = [];
-    const memory: DesktopFileTransport = {
-      read: (_file, offset, length) => (reads.push(length), content.slice(offset, offset + length)),
-      size: () => size,
-      exists: () => true,
-      write: () => {},
-      remove: () => {},
-      lock: () => true,
-      unlock: () => {},
-      reserved: () => false,
-    };
+    const memory = readOnlyTransport(size, (_file, offset, length) => (reads.push(length), content.slice(offset, offset + length)));
     const file = new BufferedFile(memory, "Scan/file.bin", size);
     file.write(Uint8Array.of(42), 5 << 20);
     const page = new Uint8Array(4096);
@@ -199,16 +182,7 @@ describe("buffered file", () => {
     // of pages. The file holds nothing but zeros, so only the sizes asked count.
     const size = 512 << 20;
     let fetched = 0;
-    const zeros: DesktopFileTransport = {
-      read: (_file, offset, length) => ((fetched += 1), new Uint8Array(Math.max(0, Math.min(length, size - offset)))),
-      size: () => size,
-      exists: () => true,
-      write: () => {},
-      remove: () => {},
-      lock: () => true,
-      unlock: () => {},
-      reserved: () => false,
-    };
+    const zeros = readOnlyTransport(size, (_file, offset, length) => ((fetched += 1), new Uint8Array(Math.max(0, Math.min(length, size - offset)))));
     const file = new BufferedFile(zeros, "Scattered/file.bin", size);
     const page = new Uint8Array(8192);
     const pass = () => {
