@@ -35,6 +35,18 @@ const transport: DesktopFileTransport = {
     counts.bytes += got;
     return out.subarray(0, got);
   },
+  readRanges: (file, ranges) => {
+    counts.fetches++;
+    const fd = fs.openSync(full(file), "r");
+    const parts = ranges.map(({ offset, length }) => {
+      const out = new Uint8Array(length);
+      const got = fs.readSync(fd, out, 0, length, offset);
+      counts.bytes += got;
+      return out.subarray(0, got);
+    });
+    fs.closeSync(fd);
+    return parts;
+  },
   size: (file) => (fs.existsSync(full(file)) ? fs.statSync(full(file)).size : 0),
   exists: (file) => fs.existsSync(full(file)),
   write: (file, batch) => {

@@ -22,6 +22,15 @@ std::map<std::string, std::string> queryOf(std::string_view query) {
   return fields;
 }
 
+// One readv range: [u64 LE offset][u32 LE length].
+constexpr std::size_t kRangeRecord = 12;
+
+std::uint64_t readLe(std::string_view bytes, std::size_t at, int width) {
+  std::uint64_t value = 0;
+  for (int i = 0; i < width; ++i) value |= std::uint64_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
+  return value;
+}
+
 template <class T>
 std::optional<T> number(const std::map<std::string, std::string>& fields, const std::string& key) {
   auto it = fields.find(key);
@@ -73,6 +82,30 @@ shell::SchemeResponse handleDbRequest(DbFiles& files, shell::SchemeRequest reque
       return answer(400, "invalid read range (at most " + std::to_string(kMaxRead) + " bytes below " +
                              std::to_string(kMaxFileBytes) + ")");
     return fromResult(files.read(file, *offset, *length), "application/octet-stream");
+  }
+  if (op == "readv") {
+    auto body = request.take_body(kMaxRanges * kRangeRecord);
+    if (!body || body->empty() || body->size() % kRangeRecord != 0)
+      return answer(400, "invalid ranges (at most " + std::to_string(kMaxRanges) + " records of 12 bytes)");
+    std::uint64_t total = 0;
+    for (std::size_t at = 0; at < body->size(); at += kRangeRecord) {
+      auto offset = readLe(*body, at, 8);
+      auto length = readLe(*body, at + 8, 4);
+      total += length;
+      if (length == 0 || offset > kMaxFileBytes || total > kMaxRead)
+        return answer(400, "invalid read range (at most " + std::to_string(kMaxRead) + " bytes in all, below " +
+                               std::to_string(kMaxFileBytes) + ")");
+    }
+    std::string out;
+    out.reserve(static_cast<std::size_t>(total) + body->size() / kRangeRecord * 4);
+    for (std::size_t at = 0; at < body->size(); at += kRangeRecord) {
+      auto part = files.read(file, readLe(*body, at, 8), static_cast<std::uint32_t>(readLe(*body, at + 8, 4)));
+      if (!part.ok) return answer(500, part.error);
+      auto count = static_cast<std::uint32_t>(part.data.size());
+      for (int i = 0; i < 4; ++i) out += static_cast<char>((count >> (8 * i)) & 0xff);
+      out += part.data;
+    }
+    return answer(200, std::move(out), "application/octet-stream");
   }
   if (op == "size") return fromResult(files.size(file));
   if (op == "exists") return fromResult(files.exists(file));

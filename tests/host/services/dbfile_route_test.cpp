@@ -54,6 +54,17 @@ std::string writeRecord(std::uint64_t offset, const std::string& bytes) {
   le(r, bytes.size(), 4);
   return r + bytes;
 }
+std::string rangeRecord(std::uint64_t offset, std::uint32_t length) {
+  std::string r;
+  le(r, offset, 8);
+  le(r, length, 4);
+  return r;
+}
+std::string countPrefix(std::uint32_t count) {
+  std::string r;
+  le(r, count, 4);
+  return r;
+}
 std::string truncateRecord(std::uint64_t size) {
   std::string r(1, '\2');
   le(r, size, 8);
@@ -106,6 +117,19 @@ TEST(DbFileRoute, RefusesOtherCallersAndNames) {
       {"lock without a level", request("/db/Darvo/darvo1.db", "op=lock"), 400},
       {"huge read", request("/db/Darvo/darvo1.db", "op=read&offset=0&length=999999999"), 400},
       {"bad batch", request("/db/Darvo/darvo1.db", "op=write", std::string("\1\0\0", 3)), 400},
+      {"readv without ranges", request("/db/Darvo/darvo1.db", "op=readv"), 400},
+      {"readv with a ragged range", request("/db/Darvo/darvo1.db", "op=readv", rangeRecord(0, 8).substr(0, 11)), 400},
+      {"readv of nothing", request("/db/Darvo/darvo1.db", "op=readv", rangeRecord(0, 0)), 400},
+      {"readv over the read limit together",
+       request("/db/Darvo/darvo1.db", "op=readv", rangeRecord(0, 10u << 20) + rangeRecord(20u << 20, 10u << 20)), 400},
+      {"readv beyond the file limit", request("/db/Darvo/darvo1.db", "op=readv", rangeRecord(kMaxFileBytes + 1, 8)), 400},
+      {"readv of too many ranges",
+       request("/db/Darvo/darvo1.db", "op=readv", [] {
+         std::string body;
+         for (std::size_t i = 0; i <= morvel::dbfile::kMaxRanges; ++i) body += rangeRecord(i, 1);
+         return body;
+       }()),
+       400},
   };
   for (const auto& c : cases) {
     auto response = handleDbRequest(files, c.req);
@@ -134,6 +158,11 @@ TEST(DbFileRoute, WriteBatchesLandInOrderAndReadBack) {
   EXPECT_EQ(head.body, "aaXYZaa");
   auto tail = handleDbRequest(files, request("/db/Darvo/darvo1.db", "op=read&offset=5990&length=100"));
   EXPECT_EQ(tail.body, std::string(10, 'b'));  // short at the end
+  // Several ranges in one request, in the order asked, each with its count and short at the end.
+  auto ranges = handleDbRequest(
+      files, request("/db/Darvo/darvo1.db", "op=readv", rangeRecord(5990, 100) + rangeRecord(8, 7) + rangeRecord(9000, 8)));
+  ASSERT_EQ(ranges.status, 200) << ranges.body;
+  EXPECT_EQ(ranges.body, countPrefix(10) + std::string(10, 'b') + countPrefix(7) + "aaXYZaa" + countPrefix(0));
   EXPECT_EQ(std::filesystem::file_size(root.path / "Darvo" / "darvo1.db"), 6000u);
 
   EXPECT_EQ(handleDbRequest(files, request("/db/Darvo/darvo1.db-journal", "op=write", writeRecord(0, "j"))).status, 200);

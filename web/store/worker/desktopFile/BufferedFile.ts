@@ -4,6 +4,7 @@
  * as one batch. Only this worker writes these files, so the cache stays true.
  */
 import type { DesktopFileTransport } from "./DesktopFileTransport";
+import { PageReadAhead } from "./PageReadAhead";
 import { applyOps, encodeWriteBatch, type FileOp } from "./WriteBatch";
 
 /**
@@ -25,6 +26,7 @@ const blockSize = 8 * 1024;
 const maxCachedBlocks = 32 * 1024; // 256 MiB
 /** Largest run of blocks fetched in one request (4 MiB), well under the shell's read limit. */
 const maxRunBlocks = 512;
+const noCompanions = { pages: [], walked: false };
 
 export class BufferedFile {
   #size: number;
@@ -34,13 +36,17 @@ export class BufferedFile {
   /** Read-ahead: a miss right after the last fetched run doubles the next run, any other starts over. */
   #nextSequential = -1;
   #runBlocks = 1;
+  /** For a database file, whose scattered pages come in batches where the transport can fetch several ranges at once. */
+  readonly #readAhead: PageReadAhead | undefined;
 
   constructor(
     private readonly transport: DesktopFileTransport,
     readonly name: string,
     size: number,
+    { database = false }: { readonly database?: boolean } = {},
   ) {
     this.#size = size;
+    this.#readAhead = database && transport.readRanges ? new PageReadAhead(blockSize) : undefined;
   }
 
   get size(): number {
@@ -101,19 +107,11 @@ export class BufferedFile {
       this.#blocks.set(index, cached);
       return cached;
     }
-    this.#runBlocks = index === this.#nextSequential ? Math.min(this.#runBlocks * 2, maxRunBlocks) : 1;
     const lastBlock = Math.max(index, Math.ceil(this.#size / blockSize) - 1);
-    let count = 1;
-    while (count < this.#runBlocks && index + count <= lastBlock && !this.#blocks.has(index + count)) count++;
-    const start = index * blockSize;
-    const bytes = this.transport.read(this.name, start, count * blockSize);
-    for (let i = 0; i < count; i++) {
-      const block = new Uint8Array(blockSize);
-      block.set(bytes.subarray(i * blockSize, (i + 1) * blockSize));
-      applyOps(block, start + i * blockSize, this.#pending);
-      this.#blocks.set(index + i, block);
-    }
-    this.#nextSequential = index + count;
+    const { pages, walked } = this.#readAhead?.companions(index + 1, (page) => this.#blocks.has(page - 1), maxRunBlocks - 1) ?? noCompanions;
+    const companions = pages.map((page) => page - 1).filter((block) => block >= 0 && block <= lastBlock);
+    if (companions.length > 0) this.#fetchScattered([index, ...companions], walked);
+    else this.#fetchRun(index, lastBlock);
     const overflow = this.#blocks.size - maxCachedBlocks;
     if (overflow > 0) {
       // The run just fetched is last in order, so it is never what gets dropped.
@@ -121,5 +119,46 @@ export class BufferedFile {
       for (let i = 0; i < overflow; i++) this.#blocks.delete(keys.next().value!);
     }
     return this.#blocks.get(index)!;
+  }
+
+  /** Fetches `index` and, when it follows on from the last run, the blocks after it. */
+  #fetchRun(index: number, lastBlock: number): void {
+    this.#runBlocks = index === this.#nextSequential ? Math.min(this.#runBlocks * 2, maxRunBlocks) : 1;
+    let count = 1;
+    while (count < this.#runBlocks && index + count <= lastBlock && !this.#blocks.has(index + count)) count++;
+    const start = index * blockSize;
+    const bytes = this.transport.read(this.name, start, count * blockSize);
+    for (let i = 0; i < count; i++) this.#keep(index + i, bytes.subarray(i * blockSize, (i + 1) * blockSize), false);
+    this.#nextSequential = index + count;
+  }
+
+  /** Fetches scattered blocks in one request, adjacent ones as one range; learns of them in the order given. */
+  #fetchScattered(indexes: ReadonlyArray<number>, walked: boolean): void {
+    const runs: Array<{ first: number; count: number }> = [];
+    for (const index of [...indexes].sort((a, b) => a - b)) {
+      const last = runs.at(-1);
+      if (last && last.first + last.count === index) last.count++;
+      else runs.push({ first: index, count: 1 });
+    }
+    const parts = this.transport.readRanges!(
+      this.name,
+      runs.map(({ first, count }) => ({ offset: first * blockSize, length: count * blockSize })),
+    );
+    const fetched = new Map<number, Uint8Array>();
+    runs.forEach(({ first, count }, r) => {
+      const bytes = parts[r] ?? new Uint8Array(0);
+      for (let i = 0; i < count; i++) fetched.set(first + i, bytes.subarray(i * blockSize, (i + 1) * blockSize));
+    });
+    this.#readAhead?.beginBatch();
+    for (const index of indexes) this.#keep(index, fetched.get(index)!, walked);
+  }
+
+  /** Caches a fetched block with the kept writes applied. */
+  #keep(index: number, fetched: Uint8Array, walked: boolean): void {
+    const block = new Uint8Array(blockSize);
+    block.set(fetched.subarray(0, blockSize));
+    applyOps(block, index * blockSize, this.#pending);
+    this.#blocks.set(index, block);
+    this.#readAhead?.fetched(index + 1, block, walked);
   }
 }

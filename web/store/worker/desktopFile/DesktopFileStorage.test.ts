@@ -16,7 +16,7 @@ import { applyWriteBatch, readOnlyTransport } from "./transports.testing";
  * program is in the way of a lock.
  */
 const folderTransport = (root: string, busy: (level: number) => boolean = () => false) => {
-  const counts = { read: 0, write: 0, other: 0, lock: 0 };
+  const counts = { read: 0, write: 0, other: 0, lock: 0, pages: 0 };
   const locks = new Map<string, number>();
   const full = (file: string) => path.join(root, file);
   const transport: DesktopFileTransport = {
@@ -27,7 +27,19 @@ const folderTransport = (root: string, busy: (level: number) => boolean = () => 
       const out = new Uint8Array(length);
       const got = fs.readSync(fd, out, 0, length, offset);
       fs.closeSync(fd);
+      counts.pages += Math.ceil(got / 8192);
       return out.subarray(0, got);
+    },
+    readRanges: (file, ranges) => {
+      counts.read++;
+      const fd = fs.openSync(full(file), "r");
+      const parts = ranges.map(({ offset, length }) => {
+        const out = new Uint8Array(length);
+        return out.subarray(0, fs.readSync(fd, out, 0, length, offset));
+      });
+      fs.closeSync(fd);
+      counts.pages += parts.reduce((n, part) => n + Math.ceil(part.length / 8192), 0);
+      return parts;
     },
     size: (file) => (counts.other++, fs.existsSync(full(file)) ? fs.statSync(full(file)).size : 0),
     exists: (file) => (counts.other++, fs.existsSync(full(file))),
@@ -127,6 +139,54 @@ describe("desktop file storage", () => {
         expect(held.locks.get("Darvo/darvo1.db") ?? 0).toBe(0);
       }
     }
+  });
+
+  test("a walk through a table's scattered pages fetches them in batches, a lookup only its way", async () => {
+    // Two tables written turn about, so their pages interleave in the file; a
+    // third of the first table's rows run over onto overflow pages.
+    const sqlite3 = await loadSqliteEngine();
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-scattered-"));
+    const built = await desktopFileStorage(folderTransport(folder).transport).open(sqlite3, "Darvo");
+    built.exec(`create table a (id text primary key, body text) without rowid; create table b (id integer primary key, body text);`);
+    for (let round = 0; round < 60; round++)
+      built.transaction((tx) => {
+        for (let i = 0; i < 50; i++) {
+          const n = round * 50 + i;
+          tx.exec({ sql: "insert into a values (?, ?)", bind: [`key-${(n * 7919) % 3000}`, "x".repeat(n % 3 === 0 ? 3000 : 300)] });
+          tx.exec({ sql: "insert into b (body) values (?)", bind: ["y".repeat(400)] });
+        }
+      });
+    const tablePages = Number(built.selectValue(`select count(*) from dbstat where name = 'a'`));
+    built.close();
+
+    const cold = async (ranges: boolean, sql: string) => {
+      const { transport: all, counts } = folderTransport(folder);
+      const { readRanges: _, ...single } = all;
+      const db = await desktopFileStorage(ranges ? all : single).open(sqlite3, "Darvo");
+      const before = { ...counts };
+      const answer = db.selectValue(sql);
+      db.close();
+      return { answer, fetches: counts.read - before.read, pages: counts.pages - before.pages };
+    };
+    const walk = `select sum(length(body)) from a`;
+    const lookup = `select length(body) from a where id = 'key-1500'`;
+    const [walkedInBatches, walkedAlone, lookedUp, lookedUpAlone] = [
+      await cold(true, walk),
+      await cold(false, walk),
+      await cold(true, lookup),
+      await cold(false, lookup),
+    ];
+    fs.rmSync(folder, { recursive: true, force: true });
+    expect(tablePages).toBeGreaterThan(500);
+    expect(walkedInBatches.answer).toBe(walkedAlone.answer);
+    expect(walkedAlone.fetches).toBeGreaterThan(tablePages / 2);
+    expect(walkedInBatches.fetches).toBeLessThan(tablePages / 10);
+    // The walk fetches no page it does not read.
+    expect(walkedInBatches.pages).toBeLessThanOrEqual(walkedAlone.pages);
+    // A lookup reads a few whole rows on its way: a few more of them come with those.
+    expect(lookedUp.answer).toBe(lookedUpAlone.answer);
+    expect(lookedUp.fetches).toBeLessThanOrEqual(lookedUpAlone.fetches);
+    expect(lookedUp.pages).toBeLessThanOrEqual(2 * lookedUpAlone.pages);
   });
 
   test("store names that would leave the folder are refused", async () => {

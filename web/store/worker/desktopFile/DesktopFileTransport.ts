@@ -6,6 +6,8 @@
 export interface DesktopFileTransport {
   /** Bytes from `offset`; fewer than `length` at the end of the file. */
   readonly read: (file: string, offset: number, length: number) => Uint8Array;
+  /** Several ranges in one request, each answered as `read` answers it. */
+  readonly readRanges?: (file: string, ranges: ReadonlyArray<FileRange>) => Uint8Array[];
   readonly size: (file: string) => number;
   readonly exists: (file: string) => boolean;
   /** Applies a write batch (WriteBatch.ts) and returns once it is on disk. */
@@ -22,6 +24,36 @@ export interface DesktopFileTransport {
   /** Whether anyone holds the reserved lock (or more) of the file. */
   readonly reserved: (file: string) => boolean;
 }
+
+export interface FileRange {
+  readonly offset: number;
+  readonly length: number;
+}
+
+/** Ranges as the shell's "readv" takes them: [u64 LE offset][u32 LE length] each. */
+export const encodeRanges = (ranges: ReadonlyArray<FileRange>): Uint8Array => {
+  const body = new Uint8Array(ranges.length * 12);
+  const view = new DataView(body.buffer);
+  ranges.forEach(({ offset, length }, i) => {
+    view.setBigUint64(i * 12, BigInt(offset), true);
+    view.setUint32(i * 12 + 8, length, true);
+  });
+  return body;
+};
+
+/** The shell's "readv" answer: for each range, [u32 LE count][count bytes]. */
+export const decodeRangeAnswer = (answer: Uint8Array, ranges: number): Uint8Array[] => {
+  const view = new DataView(answer.buffer, answer.byteOffset, answer.byteLength);
+  const parts: Uint8Array[] = [];
+  for (let at = 0; parts.length < ranges; ) {
+    if (at + 4 > answer.length) throw new DesktopFileError("readv answer cut short");
+    const count = view.getUint32(at, true);
+    if (at + 4 + count > answer.length) throw new DesktopFileError("readv answer cut short");
+    parts.push(answer.subarray(at + 4, at + 4 + count));
+    at += 4 + count;
+  }
+  return parts;
+};
 
 export const desktopFileBaseUrl = "morvel-app://localhost/db/";
 /** Without it the shell refuses the request. */
@@ -51,6 +83,8 @@ export const createSchemeTransport = (baseUrl: string = desktopFileBaseUrl): Des
   return {
     read: (file, offset, length) =>
       new Uint8Array(request(file, `op=read&offset=${offset}&length=${length}`, null, true).response as ArrayBuffer),
+    readRanges: (file, ranges) =>
+      decodeRangeAnswer(new Uint8Array(request(file, "op=readv", encodeRanges(ranges), true).response as ArrayBuffer), ranges.length),
     size: (file) => Number(request(file, "op=size", null, false).responseText),
     exists: (file) => request(file, "op=exists", null, false).responseText === "1",
     write: (file, batch) => void request(file, "op=write", batch, false),

@@ -228,7 +228,9 @@ export const installDesktopFileVfs = (sqlite3: Sqlite3Static, transport: Desktop
               if (!isDesktopFilePath(name)) throw new Error(`not a database file name: ${name}`);
               const present = exists(name);
               if (!present && !(flags & capi.SQLITE_OPEN_CREATE)) throw new Error(`no such file: ${name}`);
-              file = new BufferedFile(transport, name, present ? transport.size(name) : 0);
+              file = new BufferedFile(transport, name, present ? transport.size(name) : 0, {
+                database: (flags & capi.SQLITE_OPEN_MAIN_DB) !== 0,
+              });
             }
             files.set(Number(pFile), {
               file,

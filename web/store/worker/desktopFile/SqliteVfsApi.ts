@@ -41,6 +41,7 @@ export interface VfsApi {
     readonly SQLITE_NOTFOUND: number;
     readonly SQLITE_OPEN_CREATE: number;
     readonly SQLITE_OPEN_DELETEONCLOSE: number;
+    readonly SQLITE_OPEN_MAIN_DB: number;
   };
   readonly wasm: {
     heap8u(): Uint8Array;
