@@ -75,6 +75,11 @@ export const pagesNamedBy = (page: Uint8Array, pageNumber: number, usable: numbe
  */
 const firstBatch = 2;
 const firstWalkedBatch = 64;
+/**
+ * Pages remembered at most (2 GiB of 8 KiB pages, some 16 MiB of memory);
+ * past it all is forgotten and learnt again from the pages fetched next.
+ */
+const maxKnownPages = 1 << 18;
 /** How near their start a walk enters the children of siblings it fetched, to walk on through them. */
 const walkEntry = 2;
 
@@ -138,8 +143,8 @@ export class PageReadAhead {
       const next = u32(page, 0);
       const owner = this.#namedIn.get(pageNumber)?.group;
       if (next !== 0 && owner && !this.#overflow.has(next)) {
-        this.#overflow.add(next);
         this.#add(owner, next);
+        this.#overflow.add(next);
       }
       return;
     }
@@ -155,13 +160,17 @@ export class PageReadAhead {
         this.#overflow.delete(name);
         this.#add(children, name);
       } else {
-        this.#overflow.add(name);
         this.#add(overflow, name);
+        this.#overflow.add(name);
       }
     });
   }
 
   #add(group: Group, page: number): void {
+    if (this.#namedIn.size >= maxKnownPages) {
+      this.#namedIn.clear();
+      this.#overflow.clear();
+    }
     this.#namedIn.set(page, { group, at: group.pages.length });
     group.pages.push(page);
   }
