@@ -6,7 +6,7 @@
  * recipes screen first shows a card, when its count shows every recipe, and
  * when search covers them all (the screen's indexing notice gone), with the
  * host's reads (its read calls and bytes from /proc, nearly all of them the
- * file's) until then.
+ * file's) until then, and each change of the screen's indexing notice.
  * Each run starts from a new copy, so runs can be compared.
  *   npx tsx bench/window-restart.ts <folder holding Darvo/darvo1.db> [program] [runs]
  * The program defaults to the built probe, which embeds the application's page.
@@ -28,7 +28,10 @@ const script = `(async () => {
   const emit = (event, payload) => __MORVEL__.invoke("plugin:event|emit", { event, payload });
   const seen = new Set();
   const step = (name) => { if (!seen.has(name)) { seen.add(name); emit("restart://" + name, performance.now()); } };
+  let status = "";
   for (;;) {
+    const said = document.querySelector('[data-slot="search-index-status"]')?.textContent ?? "";
+    if (said !== status) { status = said; emit("restart://status", [performance.now(), said]); }
     const count = Number((document.querySelector('[data-slot="recipe-count"]')?.textContent ?? "").replace(/[^0-9]/g, ""));
     if (document.querySelector('[data-slot="recipe-card"]')) step("card");
     if (count === ${expected}) step("all");
@@ -85,6 +88,10 @@ for (let run = 1; run <= Number(runsText); run++) {
       }
       const seconds = (step: string) => `${(at[step]! / 1000).toFixed(1)} s`;
       const read = (step: string) => (io[step] ? ` (host: ${io[step].calls} read calls, ${mib(io[step].bytes)})` : "");
+      // The page's clock starts with the page, a little after the program: only the steps between its notices count.
+      const notices = running.events.filter((event) => event.name === "restart://status").map((event) => event.payload as [number, string]);
+      const shown = notices.map(([ms, said]) => `${(ms / 1000).toFixed(1)} s ${said.replace(/^Indexing recipes for search:? ?/, "") || "(gone)"}`);
+      console.log(`  indexing notice, page clock: ${shown.join("; ")}`);
       console.log(
         `run ${run}: first card ${seconds("card")}${read("card")}, all ${expected} counted ${seconds("all")}${read("all")}, search complete ${seconds("indexed")}${read("indexed")}; ${loadBefore} at the start, ${machineLoad()} at the end`,
       );
