@@ -12,6 +12,7 @@ import { serveAppPage } from "../tests/e2e/appPageServer";
 import { serveFixturePage } from "../tests/e2e/pageServer";
 import { bareWindowMemory, treeMemory, type TreeMemory } from "./processMemory";
 import { longestTasks, printLongestTasks, printTraceSummary, summarizeTrace } from "./traceSummary";
+import { inspectorServer, profileWindowPage } from "./windowProfile";
 
 const traceCategories = [
   "toplevel",
@@ -117,7 +118,12 @@ export function runInChromium<T>(
 
 export async function runInDesktopShell<T>({ fixture, run, args, shellTimeoutMs, withAppConfig, measureMemory }: FixtureBench): Promise<T & WindowMemory> {
   const probe = await buildProbeWithPage(path.resolve(import.meta.dirname, fixture), fixtureName(fixture), withAppConfig);
+  // MORVEL_WINDOW_PROFILE=<port> samples the page's thread through WebKit's inspector (bench/windowProfile.ts).
+  const profilePort = Number(process.env["MORVEL_WINDOW_PROFILE"] ?? 0);
+  if (profilePort) process.env["WEBKIT_INSPECTOR_HTTP_SERVER"] = inspectorServer(profilePort);
   const display = await startDisplay();
+  const profileFile = path.join(os.tmpdir(), `morvel-window-profile-${fixtureName(fixture)}-${Date.now()}.json`);
+  const profile = profilePort ? profileWindowPage(profilePort, profileFile) : undefined;
   try {
     const script = scriptFile(
       display,
@@ -154,6 +160,10 @@ export async function runInDesktopShell<T>({ fixture, run, args, shellTimeoutMs,
       await program.stop();
     }
   } finally {
+    if (profile) {
+      const rounds = await profile.stop();
+      console.error(`The window's page thread, ${rounds.length} rounds of samples by function, written to ${profileFile}`);
+    }
     await display.stop();
   }
 }

@@ -5,7 +5,7 @@
 // from top to bottom. Every result is judged by brute force over the
 // generated texts, not by the index under test.
 import "../../tests/e2e/recipes-app/page";
-import { allRecipeSummaries, recipeSearchIndex, searchIndexProgress } from "../../web/data";
+import { recipeSearchIndex, recipeSummaries, searchIndexProgress } from "../../web/data";
 import { cardsInPage, cardTitles, nextFrame, scrollContainer, shownCount, typeSearch, untilShown } from "../../tests/e2e/recipes-app/drive";
 import { seedRealisticLibrary } from "../appLibrary";
 import { percentile, watchBlocking, watchLongestFrame, watchLongTasks, type LongestFrame } from "../pageTiming";
@@ -86,10 +86,11 @@ const run = async (count: number, photoBytes: number) => {
   let started = performance.now();
   const documents = await seedRealisticLibrary(count, { photoBytes });
   const storedMs = performance.now() - started;
+  // Counted without copying the library: a copy every 20 ms took a few per cent of the window's page thread.
   await until(
-    () => allRecipeSummaries().length === count,
+    () => recipeSummaries.size === count,
     600_000,
-    () => `every recipe in the library (stored in ${(storedMs / 1000).toFixed(1)} s; the library held ${allRecipeSummaries().length} of ${count})`,
+    () => `every recipe in the library (stored in ${(storedMs / 1000).toFixed(1)} s; the library held ${recipeSummaries.size} of ${count})`,
   );
   await untilShown(() => shownCount() === countLabel(count) && cardTitles().length > 0, 120_000);
   const shownMs = performance.now() - started;

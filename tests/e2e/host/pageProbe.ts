@@ -29,6 +29,8 @@ export async function buildProbeWithPage(fixtureDir: string, name: string, withA
       outDir: pageDir,
       emptyOutDir: true,
       target: "es2022",
+      // Function names kept, for a profile of the window's page (bench/README.md).
+      ...(process.env["MORVEL_PAGE_UNMINIFIED"] ? { minify: false } : {}),
       ...(document ? { rollupOptions: { input: path.join(fixtureDir, "index.html") } } : {}),
     },
     worker: { format: "es" },
