@@ -6,7 +6,7 @@ import { afterAll, describe, expect, test } from "vitest";
 import { loadSqliteEngine } from "../../sql/SqliteDriver";
 import { BufferedFile } from "./BufferedFile";
 import { desktopFileStorage } from "./DesktopFileStorage";
-import type { DesktopFileTransport } from "./DesktopFileTransport";
+import { decodeRangeAnswer, encodeRanges, type DesktopFileTransport } from "./DesktopFileTransport";
 import { applyOps, encodeWriteBatch } from "./WriteBatch";
 import { applyWriteBatch, readOnlyTransport } from "./transports.testing";
 
@@ -253,6 +253,14 @@ describe("buffered file", () => {
     };
     expect(pass()).toBe(size / 65536);
     expect(pass()).toBe(0);
+  });
+
+  test("ranges go to the shell as 12-byte records and come back as counted parts, a cut answer refused", () => {
+    const body = encodeRanges([{ offset: 2 ** 33 + 5, length: 8192 }, { offset: 0, length: 3 }]);
+    expect([...body]).toEqual([5, 0, 0, 0, 2, 0, 0, 0, 0, 32, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0]);
+    const answer = Uint8Array.of(2, 0, 0, 0, 7, 8, 0, 0, 0, 0);
+    expect(decodeRangeAnswer(answer, 2).map((part) => [...part])).toEqual([[7, 8], []]);
+    for (const cut of [answer.subarray(0, 5), answer.subarray(0, 8)]) expect(() => decodeRangeAnswer(cut, 2)).toThrow("cut short");
   });
 
   test("a batch replays onto any block in order", () => {
