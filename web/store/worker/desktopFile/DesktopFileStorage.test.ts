@@ -143,7 +143,7 @@ describe("desktop file storage", () => {
 
   test("a walk through a table's scattered pages fetches them in batches, a lookup only its way", async () => {
     // Two tables written turn about, so their pages interleave in the file; a
-    // third of the first table's rows run over onto overflow pages.
+    // third of the first table's rows run over onto three overflow pages.
     const sqlite3 = await loadSqliteEngine();
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-scattered-"));
     const built = await desktopFileStorage(folderTransport(folder).transport).open(sqlite3, "Darvo");
@@ -152,7 +152,7 @@ describe("desktop file storage", () => {
       built.transaction((tx) => {
         for (let i = 0; i < 50; i++) {
           const n = round * 50 + i;
-          tx.exec({ sql: "insert into a values (?, ?)", bind: [`key-${(n * 7919) % 3000}`, "x".repeat(n % 3 === 0 ? 3000 : 300)] });
+          tx.exec({ sql: "insert into a values (?, ?)", bind: [`key-${(n * 7919) % 3000}`, "x".repeat(n % 3 === 0 ? 20_000 : 300)] });
           tx.exec({ sql: "insert into b (body) values (?)", bind: ["y".repeat(400)] });
         }
       });
@@ -169,7 +169,7 @@ describe("desktop file storage", () => {
       return { answer, fetches: counts.read - before.read, pages: counts.pages - before.pages };
     };
     const walk = `select sum(length(body)) from a`;
-    const lookup = `select length(body) from a where id = 'key-1500'`;
+    const lookup = `select length(body) from a where id = 'key-0'`;
     const [walkedInBatches, walkedAlone, lookedUp, lookedUpAlone] = [
       await cold(true, walk),
       await cold(false, walk),
@@ -183,9 +183,9 @@ describe("desktop file storage", () => {
     expect(walkedInBatches.fetches).toBeLessThan(tablePages / 10);
     // The walk fetches no page it does not read.
     expect(walkedInBatches.pages).toBeLessThanOrEqual(walkedAlone.pages);
-    // A lookup reads a few whole rows on its way: a few more of them come with those.
+    // A lookup reads a few whole rows on its way, each row's chain of pages in one request.
     expect(lookedUp.answer).toBe(lookedUpAlone.answer);
-    expect(lookedUp.fetches).toBeLessThanOrEqual(lookedUpAlone.fetches);
+    expect(lookedUp.fetches).toBeLessThan(lookedUpAlone.fetches);
     expect(lookedUp.pages).toBeLessThanOrEqual(2 * lookedUpAlone.pages);
   });
 

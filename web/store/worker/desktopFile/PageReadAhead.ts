@@ -4,9 +4,10 @@
  * other tables' pages, so reading a table or an index through was one round
  * trip to the shell per page. Every B-tree page names the pages SQLite may
  * read after it: its children, and the first overflow page of each of its
- * cells; an overflow page names the next one. Once a second of the pages one
- * page names is missing from the cache, SQLite is walking through them, and
- * the rest of them come in the same request.
+ * cells, with the length of its chain; an overflow page names the next one.
+ * So a chain's pages come with its first, and once SQLite reads a second
+ * of the pages one page names, or reads them in order, more of them come in
+ * the same request.
  *
  * Only which bytes are fetched depends on this, never what a read returns: a
  * page read before a later write, or garbage, only makes a useless fetch.
@@ -32,28 +33,36 @@ const varint = (page: Uint8Array, at: number): [number, number] => {
   return [value * 256 + (page[at + 8] ?? 0), 9];
 };
 
+/** What a B-tree page points at (1-based page numbers, unchecked), in key order. */
+export interface NamedPages {
+  readonly children: number[];
+  /** The first overflow page of each cell whose row runs over, and how many pages its chain has. */
+  readonly overflow: number[];
+  readonly chainLengths: number[];
+}
+
+const nothingNamed: NamedPages = { children: [], overflow: [], chainLengths: [] };
+
 /**
- * The pages a B-tree page points at (1-based page numbers, unchecked):
- * children first, then the cells' first overflow pages. Nothing for any
- * other page. `usable` is the page size less the reserved bytes.
+ * The pages a B-tree page points at; nothing for any other page. `usable`
+ * is the page size less the reserved bytes.
  */
-export const pagesNamedBy = (page: Uint8Array, pageNumber: number, usable: number): number[] => {
+export const pagesNamedBy = (page: Uint8Array, pageNumber: number, usable: number): NamedPages => {
   const base = pageNumber === 1 ? 100 : 0;
   const type = page[base];
-  if (type !== indexInterior && type !== tableInterior && type !== indexLeaf && type !== tableLeaf) return [];
+  if (type !== indexInterior && type !== tableInterior && type !== indexLeaf && type !== tableLeaf) return nothingNamed;
   const interior = type === indexInterior || type === tableInterior;
   const cells = u16(page, base + 3);
   const header = base + (interior ? 12 : 8);
-  if (header + 2 * cells > usable) return [];
-  const children: number[] = interior ? [u32(page, base + 8)] : [];
-  const overflow: number[] = [];
+  if (header + 2 * cells > usable) return nothingNamed;
+  const named: NamedPages = { children: [], overflow: [], chainLengths: [] };
   const maxLocal = type === tableLeaf ? usable - 35 : Math.floor(((usable - 12) * 64) / 255) - 23;
   const minLocal = Math.floor(((usable - 12) * 32) / 255) - 23;
   for (let i = 0; i < cells; i++) {
     let at = u16(page, header + 2 * i);
-    if (at < header || at + 4 > usable) return [];
+    if (at < header || at + 4 > usable) return nothingNamed;
     if (interior) {
-      children.push(u32(page, at));
+      named.children.push(u32(page, at));
       at += 4;
     }
     if (type === tableInterior) continue;
@@ -63,9 +72,13 @@ export const pagesNamedBy = (page: Uint8Array, pageNumber: number, usable: numbe
     if (payload <= maxLocal) continue;
     let local = minLocal + ((payload - minLocal) % (usable - 4));
     if (local > maxLocal) local = minLocal;
-    if (at + local + 4 <= usable) overflow.push(u32(page, at + local));
+    if (at + local + 4 > usable) continue;
+    named.overflow.push(u32(page, at + local));
+    named.chainLengths.push(Math.ceil((payload - local) / (usable - 4)));
   }
-  return [...children, ...overflow];
+  // The right-most child holds the keys after every cell's.
+  if (interior) named.children.push(u32(page, base + 8));
+  return named;
 };
 
 /**
@@ -80,6 +93,8 @@ const firstWalkedBatch = 64;
  * past it all is forgotten and learnt again from the pages fetched next.
  */
 const maxKnownPages = 1 << 18;
+/** The longest chain of overflow pages fetched with its first (512 KiB). */
+const maxChainRun = 64;
 /** How near their start a walk enters the children of siblings it fetched, to walk on through them. */
 const walkEntry = 2;
 
@@ -116,6 +131,13 @@ export class PageReadAhead {
   readonly #namedIn = new Map<number, { readonly group: Group; readonly at: number }>();
   /** Overflow pages, whose first four bytes name the next one. */
   readonly #overflow = new Set<number>();
+  /**
+   * How many pages the chain of each first overflow page has. A row written
+   * at once mostly has its chain in consecutive pages, so a chain's pages
+   * come with its first in one request; where they do not lie so, the pages
+   * fetched with it are wasted, and the chain is read on page by page.
+   */
+  readonly #chainLengths = new Map<number, number>();
   /** The groups of the siblings being fetched in one walk. */
   #walkedGroups: { children?: Group; overflow?: Group } = {};
 
@@ -149,27 +171,29 @@ export class PageReadAhead {
       return;
     }
     const named = pagesNamedBy(page, pageNumber, this.#usable);
-    if (named.length === 0) return;
-    const base = pageNumber === 1 ? 100 : 0;
-    const interior = page[base] === indexInterior || page[base] === tableInterior;
-    const childCount = interior ? u16(page, base + 3) + 1 : 0;
-    const children = walked ? (this.#walkedGroups.children ??= group(true, true)) : group(false, false);
-    const overflow = walked ? (this.#walkedGroups.overflow ??= group(true, false)) : group(false, false);
-    named.forEach((name, i) => {
-      if (i < childCount) {
-        this.#overflow.delete(name);
-        this.#add(children, name);
-      } else {
-        this.#add(overflow, name);
-        this.#overflow.add(name);
+    if (named.children.length > 0) {
+      const children = walked ? (this.#walkedGroups.children ??= group(true, true)) : group(false, false);
+      for (const child of named.children) {
+        this.#overflow.delete(child);
+        this.#chainLengths.delete(child);
+        this.#add(children, child);
       }
-    });
+    }
+    if (named.overflow.length > 0) {
+      const overflow = walked ? (this.#walkedGroups.overflow ??= group(true, false)) : group(false, false);
+      named.overflow.forEach((first, i) => {
+        this.#add(overflow, first);
+        this.#overflow.add(first);
+        this.#chainLengths.set(first, named.chainLengths[i]!);
+      });
+    }
   }
 
   #add(group: Group, page: number): void {
     if (this.#namedIn.size >= maxKnownPages) {
       this.#namedIn.clear();
       this.#overflow.clear();
+      this.#chainLengths.clear();
     }
     this.#namedIn.set(page, { group, at: group.pages.length });
     group.pages.push(page);
@@ -185,6 +209,13 @@ export class PageReadAhead {
   companions(pageNumber: number, cached: (pageNumber: number) => boolean, limit: number): { pages: number[]; walked: boolean } {
     const named = this.#namedIn.get(pageNumber);
     if (!named) return { pages: [], walked: false };
+    const out = new Set<number>();
+    // The pages after the first of a chain, while uncached, and at most as many as asked.
+    const withChain = (first: number) => {
+      const length = Math.min(this.#chainLengths.get(first) ?? 1, maxChainRun);
+      for (let page = first + 1; page < first + length && out.size < limit && !cached(page); page++) out.add(page);
+    };
+    withChain(pageNumber);
     const { group: kin, at } = named;
     if (kin.inherited) {
       kin.inherited = false;
@@ -192,14 +223,17 @@ export class PageReadAhead {
     }
     if (!kin.walked && at === kin.last + 1) Object.assign(kin, { walked: true, batch: firstWalkedBatch });
     kin.last = at;
-    if (!kin.walked && ++kin.misses < 2) return { pages: [], walked: false };
+    if (!kin.walked && ++kin.misses < 2) return { pages: [...out], walked: false };
     const wanted = Math.min(kin.batch, limit);
     kin.batch = Math.min(kin.batch * 2, limit);
     const order = kin.walked ? kin.pages.slice(at + 1) : [...kin.pages.slice(at + 1), ...kin.pages.slice(0, at).reverse()];
-    const out = new Set<number>();
+    let taken = 0;
     for (const page of order) {
-      if (out.size >= wanted) break;
-      if (page !== pageNumber && !cached(page)) out.add(page);
+      if (taken >= wanted || out.size >= limit) break;
+      if (page === pageNumber || cached(page) || out.has(page)) continue;
+      out.add(page);
+      taken++;
+      withChain(page);
     }
     return { pages: [...out], walked: kin.walked };
   }
