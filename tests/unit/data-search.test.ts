@@ -161,6 +161,28 @@ describe("after the first build", () => {
         expect(search.searchRecipes({ query }).map((summary) => summary.id), query).toEqual(fresh.searchRecipes({ query }).map((summary) => summary.id));
     });
   });
+  it("leaves none of the feed's rows in the store, in the page or in its worker, once they are indexed", async () => {
+    const { db, sent, settle, search, addRecipe, expectTitles } = await setup();
+    const ids = ["Bread", "Cake", "Dal"].map((title) => addRecipe(title, { method: `<p>${title} method</p>`, lines: [`${title} line`], tags: ["Baking"] }));
+    await settle();
+    const fresh = createRecipeSearch();
+    syncSearchIndex(db, fresh);
+    await vi.waitFor(() => expect(fresh.searchIndexProgress().complete).toBe(true));
+    db.update("recipes", { id: ids[1]!, title: "Carrot cake" });
+    await expectTitles("carrot", ["Carrot cake"]);
+    await vi.waitFor(() => expect(fresh.searchRecipes({ query: "carrot" })).toHaveLength(1));
+    await settle();
+    expect(search.allRecipeSummaries()).toHaveLength(3);
+
+    // The page drops a released query's rows once its worker said it forgot its own.
+    const released = new Set(sent.flatMap((message) => (message.type === "releaseQueries" ? message.queries : [])));
+    for (const range of feedRanges(16)) expect(released.has(recipeFeedQuery(db, range))).toBe(true);
+    const asked = new Set(sent.flatMap((message) => (message.type === "query" ? message.queries : [])));
+    const held = [...asked].filter((query) => db.getQueryRows(query).length > 0);
+    // What stays is what the feed follows: the newest change, and the library's ids the recipes screen lists.
+    expect(held.sort()).toEqual([lastChangeQuery(db), recipeIdsQuery(db)].sort());
+  });
+
   it("reads each recipe a run of writes touched once, however many of its rows changed", async () => {
     const store = createMemoryAppDatabase();
     const { db, settle } = store;
@@ -282,6 +304,7 @@ describe("the first build", () => {
       createQuery: maker.createQuery,
       subscribeQuery: () => () => () => {},
       getQueryRows: () => [],
+      releaseQueries: () => {},
       // The other 15 parts of the feed are never answered.
       loadQuery: (query: string) => (answers.has(query) ? Promise.resolve(answers.get(query)) : new Promise(() => {})),
     };
@@ -300,6 +323,7 @@ describe("the first build", () => {
       createQuery: createMemoryAppDatabase().db.createQuery,
       subscribeQuery: () => () => () => {},
       getQueryRows: () => [],
+      releaseQueries: () => {},
       loadQuery: (query: string) => {
         if (batch.length === 0)
           queueMicrotask(() => {

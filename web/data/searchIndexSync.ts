@@ -6,7 +6,7 @@
  * large library would hold up the page while it arrives (10,000 recipes:
  * about 150 ms in Chromium, 200 ms in WebKit); a part is a sixteenth.
  */
-import { idBytesToId, type DarvoInstance } from "../store";
+import { idBytesToId, type DarvoInstance, type SerializedQuery } from "../store";
 import type { RecipeSearch } from "./recipeSearchIndex";
 import type { RecipeFeedRow } from "./recipeSummary";
 import {
@@ -14,7 +14,7 @@ import {
 } from "./recipeQueries";
 import type { AppSchema, RecipeId } from "./schema";
 
-type FeedSource = Pick<DarvoInstance<AppSchema>, "createQuery" | "loadQuery" | "subscribeQuery" | "getQueryRows">;
+type FeedSource = Pick<DarvoInstance<AppSchema>, "createQuery" | "loadQuery" | "subscribeQuery" | "getQueryRows" | "releaseQueries">;
 type SearchTarget = Pick<RecipeSearch, "indexFeedRows" | "addSummaries" | "indexLibrary" | "removeRecipes">;
 
 /** More than a large window's first screen of cards, with the grid's overscan. */
@@ -64,6 +64,15 @@ export const syncSearchIndex = (db: FeedSource, search: SearchTarget, parts = 16
   // recipes in the desktop window, where every read of the database file is a
   // round trip to the host.
   const lastChangeRows = lastChangeQuery(db);
+  // The feed's own reads are read once: the index keeps what it needs of
+  // them, and otherwise the store would hold every row twice (in the page
+  // and in its worker) for the life of the page, the whole library's
+  // methods and lines among them.
+  const readOnce = async (query: SerializedQuery) => {
+    const rows = await db.loadQuery(query);
+    db.releaseQueries([query]);
+    return rows;
+  };
   let indexedUpTo: number | undefined;
   let catchingUp = false;
 
@@ -74,7 +83,7 @@ export const syncSearchIndex = (db: FeedSource, search: SearchTarget, parts = 16
   // round trip waits behind a write, so the index fell further behind with
   // every write.
   const indexTouched = async (after: number, upto: number) => {
-    const answer = await db.loadQuery(changedRowsQuery(db, after, upto));
+    const answer = await readOnce(changedRowsQuery(db, after, upto));
     const changed = (JSON.parse(String(answer[0]?.["rows"] ?? "[]")) as Array<[string, string]>).map(
       ([table, hex]) => [table, idBytesToId(hexToBytes(hex))] as const,
     );
@@ -84,10 +93,10 @@ export const syncSearchIndex = (db: FeedSource, search: SearchTarget, parts = 16
     const ids =
       touched.ingredients.length + touched.recipeTags.length + touched.images.length === 0
         ? (touched.recipes as RecipeId[])
-        : (JSON.parse(String((await db.loadQuery(touchedRecipesQuery(db, touched)))[0]?.["ids"] ?? "[]")) as RecipeId[]);
+        : (JSON.parse(String((await readOnce(touchedRecipesQuery(db, touched)))[0]?.["ids"] ?? "[]")) as RecipeId[]);
     for (let start = 0; start < ids.length; start += touchedPerQuery) {
       const batch = ids.slice(start, start + touchedPerQuery);
-      const rows = feedRows(await db.loadQuery(recipeFeedRowsQuery(db, batch)));
+      const rows = feedRows(await readOnce(recipeFeedRowsQuery(db, batch)));
       await search.indexFeedRows(rows);
       // A touched recipe the feed does not hold was deleted or lost its title.
       const live = new Set(rows.map((row) => row.id));
@@ -128,21 +137,21 @@ export const syncSearchIndex = (db: FeedSource, search: SearchTarget, parts = 16
     // the page between them (one round trip per part held the first cards back
     // by seconds in the desktop window). Indexed together, so the summaries
     // start in title order.
-    const answers: Array<Promise<ReadonlyArray<unknown>>> = [db.loadQuery(feeds[0]!)];
+    const answers: Array<Promise<ReadonlyArray<unknown>>> = [readOnce(feeds[0]!)];
     const startedAt = lastChange(await last);
     await answers[0];
     // Ahead of the rest, the rows of the first cards in title order: the whole
     // feed takes most of a second to read at 1,000 recipes in the window.
     const firstIds = (await ids).slice(0, firstCards).map((row) => row["id"] as RecipeId);
     if (firstIds.length > 0)
-      void db.loadQuery(recipeFeedRowsQuery(db, firstIds)).then((rows) => {
+      void readOnce(recipeFeedRowsQuery(db, firstIds)).then((rows) => {
         const order = new Map(firstIds.map((id, index) => [id, index]));
         const byTitle = [...feedRows(rows)].sort((a, b) => order.get(a.id as RecipeId)! - order.get(b.id as RecipeId)!);
         if (indexedUpTo === undefined) search.addSummaries(byTitle);
       });
     await Promise.resolve();
     for (const feed of feeds.slice(1)) {
-      answers.push(db.loadQuery(feed));
+      answers.push(readOnce(feed));
       // The store sends what was asked so far before the next is asked.
       await Promise.resolve();
     }

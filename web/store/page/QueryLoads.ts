@@ -32,6 +32,12 @@ export interface QueryLoads {
    */
   readonly keep: (query: SerializedQuery, known: QueryRows | undefined) => boolean;
   readonly queries: () => SerializedQuery[];
+  /** Whether the query was asked for and not yet answered. */
+  readonly isPending: (query: SerializedQuery) => boolean;
+  /** Whether a load of the query is kept, answered or not. */
+  readonly has: (query: SerializedQuery) => boolean;
+  /** Forgets an answered load. */
+  readonly forget: (query: SerializedQuery) => void;
 }
 
 export const createQueryLoads = (): QueryLoads => {
@@ -78,5 +84,10 @@ export const createQueryLoads = (): QueryLoads => {
       return true;
     },
     queries: () => [...entries.keys()],
+    isPending: (query) => entries.get(query)?.resolve != null,
+    has: (query) => entries.has(query),
+    forget: (query) => {
+      if (entries.get(query)?.resolve === null) entries.delete(query);
+    },
   };
 };

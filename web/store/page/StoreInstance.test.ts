@@ -260,6 +260,54 @@ describe("store instance: queries", () => {
     stop();
   });
 
+  test("a released query's rows are patched until the worker has forgotten its own, then dropped; subscribed and pending queries are kept", async () => {
+    const { db, sentOfType, answer, receive } = setup();
+    const [read, watched, waiting] = [todosQuery(db), db.createQuery((q) => q.selectFrom("todo").select("title")), db.createQuery((q) => q.selectFrom("todo").select("id"))];
+    const stop = db.subscribeQuery(watched)(() => {});
+    const load = db.loadQuery(read);
+    void db.loadQuery(waiting);
+    await nextTask();
+    answer(read, [{ op: "replaceAll", value: [{ id: "1", title: "a" }, { id: "2", title: "b" }] }]);
+    answer(watched, [{ op: "replaceAll", value: [{ title: "a" }] }]);
+    await load;
+
+    db.releaseQueries([read, watched, waiting, read]);
+    expect(sentOfType("releaseQueries")).toEqual([{ type: "releaseQueries", tabId: getTabId(), queries: [read] }]);
+    // Sent before the worker forgot, an answer patches the rows it knew.
+    answer(read, [{ op: "replaceAt", index: 1, value: { id: "2", title: "changed" } }]);
+    expect(db.getQueryRows(read)).toEqual([{ id: "1", title: "a" }, { id: "2", title: "changed" }]);
+    receive({ type: "onQueriesReleased", tabId: "AAAAAAAAAAAAAAAAAAAAAA" as never, queries: [read] });
+    expect(db.getQueryRows(read)).toHaveLength(2);
+    receive({ type: "onQueriesReleased", tabId: getTabId(), queries: [read] });
+    expect(db.getQueryRows(read)).toEqual([]);
+    expect(db.getQueryRows(watched)).toEqual([{ title: "a" }]);
+
+    // Loaded again, it is asked for again, not served from the forgotten answer.
+    const again = db.loadQuery(read);
+    await nextTask();
+    expect(sentOfType("query").at(-1)!.queries).toEqual([read]);
+    expect(again).toMatchObject({ status: "pending" });
+    stop();
+  });
+
+  test("rows of a query loaded again before the worker forgot them are kept", async () => {
+    const { db, answer, receive, takeover } = setup();
+    const query = todosQuery(db);
+    void db.loadQuery(query);
+    await nextTask();
+    answer(query, [{ op: "replaceAll", value: [{ id: "1", title: "a" }] }]);
+    db.releaseQueries([query]);
+    const again = db.loadQuery(query);
+    receive({ type: "onQueriesReleased", tabId: getTabId(), queries: [query] });
+    expect(db.getQueryRows(query)).toEqual([{ id: "1", title: "a" }]);
+    answer(query, [{ op: "replaceAll", value: [{ id: "1", title: "b" }] }]);
+    await expect(again).resolves.toEqual([{ id: "1", title: "b" }]);
+    // A worker that took over keeps nothing of a released query: the page drops it at once.
+    db.releaseQueries([query]);
+    takeover();
+    expect(db.getQueryRows(query)).toEqual([]);
+  });
+
   test("after a takeover the page asks the new worker again for what it waits for", async () => {
     const { db, sentOfType, takeover, sent } = setup();
     const query = todosQuery(db);

@@ -68,6 +68,16 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
   const rowsListeners = new Set<() => void>();
   const subscriptionCounts = new Map<SerializedQuery, number>();
   const loads = createQueryLoads();
+  // Released queries the worker has not yet said it forgot. Their rows stay
+  // until it has: its answers sent before then patch them.
+  const releasing = new Set<SerializedQuery>();
+  /** Drops the rows of released queries nobody has asked for again since. */
+  const dropReleased = (queries: Iterable<SerializedQuery>) => {
+    for (const query of queries) {
+      releasing.delete(query);
+      if (!isSubscribed(query) && !loads.has(query)) rows.delete(query);
+    }
+  };
   let writeQueue: WriteEntry[] = [];
   let loadQueue: SerializedQuery[] = [];
   let ownerQueue: OwnerEntry[] = [];
@@ -124,6 +134,9 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
         for (const id of message.onCompleteIds) callbacks.execute(id);
         return;
       }
+      case "onQueriesReleased":
+        if (message.tabId === tabId) dropReleased(message.queries);
+        return;
       case "refreshQueries":
         if (message.tabId === tabId) return;
         refresh();
@@ -146,6 +159,8 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
   worker.onMessage(handleMessage);
   // A new worker knows nothing of what this page waits for: ask again.
   worker.onTakeover(() => {
+    // The new worker keeps no rows of the released queries.
+    dropReleased([...releasing]);
     if (!ownerKnown) post({ type: "getAppOwner" });
     for (const message of unanswered.values()) post(message);
     refresh();
@@ -289,6 +304,15 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
       };
     },
     getQueryRows: (query) => rows.get(query) ?? emptyRows,
+    releaseQueries: (queries) => {
+      const released = unique(queries).filter((query) => !isSubscribed(query) && !loads.isPending(query));
+      if (released.length === 0) return;
+      for (const query of released) {
+        loads.forget(query);
+        releasing.add(query);
+      }
+      post({ type: "releaseQueries", tabId, queries: released });
+    },
     appOwner,
     resetAppOwner: (options = {}) => reset(options.reload ?? true),
     restoreAppOwner: (mnemonic, options = {}) => reset(options.reload ?? true, { mnemonic }),

@@ -84,6 +84,14 @@ export interface DarvoInstance<S extends DatabaseSchema = DatabaseSchema> {
   readonly loadQueries: (queries: ReadonlyArray<SerializedQuery>) => Promise<QueryRows>[];
   readonly subscribeQuery: (query: SerializedQuery) => (listener: () => void) => () => void;
   readonly getQueryRows: (query: SerializedQuery) => QueryRows;
+  /**
+   * Forgets the rows of queries read once and no longer needed, in the page
+   * and in the worker (which keeps each query's last rows to send only what
+   * changed). A query that is subscribed or still loading is kept; one loaded
+   * again later is answered whole. The page's rows go once the worker has
+   * forgotten its own.
+   */
+  readonly releaseQueries: (queries: ReadonlyArray<SerializedQuery>) => void;
   readonly appOwner: Promise<AppOwner>;
   readonly resetAppOwner: (options?: ResetOptions) => Promise<void>;
   readonly restoreAppOwner: (mnemonic: Mnemonic, options?: ResetOptions) => Promise<void>;

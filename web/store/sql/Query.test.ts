@@ -89,7 +89,7 @@ describe("runQueries", () => {
       };
     };
     const write = (sql: string) => getOrThrow(sqlite.exec({ sql, parameters: [] }));
-    return { sqlite, page, write };
+    return { sqlite, cache, page, write };
   };
   const all = serializeQuery("select id, title, b from t order by id", []);
   const one = serializeQuery("select title from t where id = ?", ["r1"]);
@@ -122,6 +122,21 @@ describe("runQueries", () => {
     expect(getOrThrow(a.run(all))[0]!.patches).toHaveLength(1);
     expect(getOrThrow(a.run(all))[0]!.patches).toEqual([]);
     expect(getOrThrow(b.run(all))[0]!.patches).toHaveLength(1);
+  });
+
+  it("forgets a released query's rows for that page only: its next answer is whole", async () => {
+    const { cache, page } = await setUp();
+    const [a, b] = [page("a"), page("b")];
+    for (const tab of [a, b]) tab.run(all, one);
+    cache.release("a", [all]);
+    const [whole, unchanged] = getOrThrow(a.run(all, one));
+    expect(whole!.patches).toMatchObject([{ op: "replaceAll", value: { length: 5 } }]);
+    expect(unchanged!.patches).toEqual([]);
+    expect(getOrThrow(b.run(all))[0]!.patches).toEqual([]);
+    // Releasing what a page never asked for, or a page that asked nothing, is nothing.
+    cache.release("a", [serializeQuery("select 1", [])]);
+    cache.release("c", [all]);
+    expect(getOrThrow(a.run(all))[0]!.patches).toEqual([]);
   });
 
   it("fails the whole message on a failing query and keeps the page's rows", async () => {

@@ -53,6 +53,8 @@ export interface QueryRowsCache {
     tabId: string,
     queries: ReadonlyArray<SerializedQuery>,
   ) => Result<ReadonlyArray<{ readonly query: SerializedQuery; readonly patches: ReadonlyArray<QueryPatch> }>, SqliteError>;
+  /** Forgets the rows last sent to the page for these queries: its next answer to one is whole. */
+  readonly release: (tabId: string, queries: ReadonlyArray<SerializedQuery>) => void;
 }
 
 export const createQueryRowsCache = (sqlite: SqlDatabase): QueryRowsCache => {
@@ -76,6 +78,12 @@ export const createQueryRowsCache = (sqlite: SqlDatabase): QueryRowsCache => {
       const answers = produced.map(([query, rows]) => ({ query, patches: computePatches(sent.get(query), rows) }));
       for (const [query, rows] of produced) sent.set(query, rows);
       return ok(answers);
+    },
+    release: (tabId, queries) => {
+      const sent = byTab.get(tabId);
+      if (!sent) return;
+      for (const query of queries) sent.delete(query);
+      if (sent.size === 0) byTab.delete(tabId);
     },
   };
 };

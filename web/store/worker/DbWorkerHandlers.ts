@@ -98,6 +98,11 @@ export const dbWorkerHandlers: Handlers = {
     restartStore(worker);
   },
 
+  releaseQueries: (worker, { tabId, queries }) => {
+    worker.queryRows.release(tabId, queries);
+    worker.postMessage({ type: "onQueriesReleased", tabId, queries });
+  },
+
   ensureDbSchema: (worker, { dbSchema }) => {
     const result = worker.sqlite.transaction(() => applyDbSchema(worker.sqlite, dbSchema));
     if (!result.ok) reportError(worker, result.error);

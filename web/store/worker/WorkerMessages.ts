@@ -47,6 +47,12 @@ export type DbWorkerInput =
       readonly reload: boolean;
       readonly restore?: { readonly mnemonic: Mnemonic; readonly dbSchema: DbSchema };
     }
+  | {
+      /** The page no longer needs these queries' rows; the worker forgets what it last sent of them. */
+      readonly type: "releaseQueries";
+      readonly tabId: TabId;
+      readonly queries: ReadonlyArray<SerializedQuery>;
+    }
   | { readonly type: "ensureDbSchema"; readonly dbSchema: DbSchema }
   | { readonly type: "export"; readonly onCompleteId: CallbackId }
   | { readonly type: "useOwner"; readonly owner: SyncOwner; readonly use: boolean };
@@ -66,6 +72,8 @@ export type DbWorkerOutput =
       readonly onCompleteIds: ReadonlyArray<CallbackId>;
     }
   | { readonly type: "refreshQueries"; readonly tabId?: TabId }
+  /** Every answer to those queries sent before this one was against rows the worker has now forgotten. */
+  | { readonly type: "onQueriesReleased"; readonly tabId: TabId; readonly queries: ReadonlyArray<SerializedQuery> }
   | { readonly type: "onReset"; readonly onCompleteId: CallbackId; readonly reload: boolean }
   | { readonly type: "onExport"; readonly onCompleteId: CallbackId; readonly file: Uint8Array }
   | { readonly type: "onSyncStatus"; readonly status: SyncStatus };

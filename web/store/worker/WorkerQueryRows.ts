@@ -14,6 +14,7 @@ export const createWorkerQueryRows = (sqlite: SqlDatabase): WorkerQueryRowsCache
   const keyOf = (tabId: string) => `${tabId}#${generations.get(tabId) ?? 0}`;
   return {
     runQueries: (tabId, queries) => cache.runQueries(keyOf(tabId), queries),
+    release: (tabId, queries) => cache.release(keyOf(tabId), queries),
     rollback: (tabId) => generations.set(tabId, (generations.get(tabId) ?? 0) + 1),
   };
 };
