@@ -6,11 +6,11 @@ import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import { chromium, type Page } from "playwright-core";
-import { launch, scriptFile, startDisplay } from "../tests/e2e/host/harness";
+import { launch, scriptFile, startDisplay, type Display } from "../tests/e2e/host/harness";
 import { buildProbeWithPage } from "../tests/e2e/host/pageProbe";
 import { serveAppPage } from "../tests/e2e/appPageServer";
 import { serveFixturePage } from "../tests/e2e/pageServer";
-import { bareWindowMemory, treeMemory, type TreeMemory } from "./processMemory";
+import { bareWindowMemory, settledTreeMemory, treeBreakdown, treeMemory, type ProcessMemory, type TreeMemory } from "./processMemory";
 import { longestTasks, printLongestTasks, printTraceSummary, summarizeTrace } from "./traceSummary";
 import { inspectorServer, profileWindowPage } from "./windowProfile";
 
@@ -55,6 +55,18 @@ export interface FixtureBench {
   /** In the window: its processes' memory once the result came, and a bare window's after it. */
   readonly measureMemory?: boolean;
   /**
+   * In the window: the script engine logs each collection (JSC_logGC), and the
+   * size each heap (the page's, each worker's) kept after its last one is noted.
+   */
+  readonly logCollections?: boolean;
+  /**
+   * In the window: once the result came (and the memory was measured), the
+   * program is started again on the same data and run once more: a library
+   * opened as a user opens it, not one just written by the same page. Its
+   * result and memory come as `startedAgain`.
+   */
+  readonly reopen?: boolean;
+  /**
    * In Chromium: a performance trace with the script sampler on every thread,
    * written to this file, of what the page runs between its calls
    * `benchTrace("start")` and `benchTrace("stop")`; summed up once written.
@@ -63,8 +75,22 @@ export interface FixtureBench {
 }
 
 export interface WindowMemory {
-  readonly windowMemory?: TreeMemory;
+  /** Right after the result came. */
+  readonly windowMemoryAtOnce?: TreeMemory;
+  /** Once it stopped falling (`settledTreeMemory`); the bare window's likewise. */
+  readonly windowMemory?: TreeMemory & { readonly afterMs: number };
   readonly bareMemory?: TreeMemory;
+  /** Each process by kind of memory. */
+  readonly windowBreakdown?: ReadonlyArray<ProcessMemory>;
+  readonly bareBreakdown?: ReadonlyArray<ProcessMemory>;
+  /** Each script heap's size after its last collection and the largest after any, by heap. */
+  readonly lastCollections?: ReadonlyMap<string, { readonly lastMiB: number; readonly largestMiB: number }>;
+  /** The window's memory soon after each `bench://stage` event the page sent, named by its payload. */
+  readonly stages?: ReadonlyArray<{ readonly stage: string; readonly memory: TreeMemory; readonly breakdown: ReadonlyArray<ProcessMemory> }>;
+}
+
+export interface Reopened<T> {
+  readonly startedAgain?: T & WindowMemory;
 }
 
 const fixtureName = (fixture: string) => path.basename(fixture);
@@ -116,49 +142,91 @@ export function runInChromium<T>(
   );
 }
 
-export async function runInDesktopShell<T>({ fixture, run, args, shellTimeoutMs, withAppConfig, measureMemory }: FixtureBench): Promise<T & WindowMemory> {
-  const probe = await buildProbeWithPage(path.resolve(import.meta.dirname, fixture), fixtureName(fixture), withAppConfig);
+/** One start of the program with the page's run; its memory measured as the bench asks. */
+async function runProgramOnce<T>(
+  { run, args, shellTimeoutMs, measureMemory, logCollections }: FixtureBench,
+  probe: string,
+  started: Display,
+): Promise<T & WindowMemory> {
+  const display = logCollections ? { ...started, env: { ...started.env, JSC_logGC: "1" } } : started;
+  const script = scriptFile(
+    display,
+    `(async () => {
+      while (!window.${run}) await new Promise((resolve) => setTimeout(resolve, 20));
+      let result;
+      try {
+        result = await window.${run}(${args.join(", ")});
+      } catch (error) {
+        result = { benchFailed: String(error) + " " + String(error && error.stack) };
+      }
+      __MORVEL__.invoke("plugin:event|emit", { event: "bench://result", payload: result });
+    })();`,
+  );
+  const program = launch(display, probe, ["--script", script]);
+  try {
+    // The shell's own messages are shown as they come; one saying the page process ended ends the run.
+    const lastCollections = new Map<string, { lastMiB: number; largestMiB: number }>();
+    let partial = "";
+    let lastHeap: string | undefined;
+    const pageDied = new Promise<never>((_, reject) => {
+      program.child.stderr!.on("data", (d: Buffer) => {
+        if (logCollections) {
+          const lines = (partial + String(d)).split("\n");
+          partial = lines.pop()!;
+          const other = lines.filter((line) => {
+            const heap = /\[GC<(0x[0-9a-f]+)>/.exec(line);
+            // A collection's log may end on a line of its own: it is the heap's that logged last.
+            if (heap) lastHeap = heap[1]!;
+            const after = /=> (\d+)kb, .*END\]/.exec(line);
+            if (after && lastHeap) {
+              const kib = Number(after[1]);
+              const seen = lastCollections.get(lastHeap);
+              lastCollections.set(lastHeap, { lastMiB: kib / 1024, largestMiB: Math.max(kib / 1024, seen?.largestMiB ?? 0) });
+            }
+            return !heap && !after && !/^GC END!|^Requesting GC because/.test(line) && line.trim() !== "";
+          });
+          if (other.length > 0) process.stderr.write(`shell: ${other.join("\n")}\n`);
+        } else process.stderr.write(`shell: ${d}`);
+        if (/the page process/.test(String(d))) reject(new Error(`the benchmark's page process ended: ${String(d).trim()}`));
+      });
+    });
+    // It may also end as the run is stopped, after the result came.
+    pageDied.catch(() => undefined);
+    // The page names the moments worth measuring; each is measured within a tenth of a second or so.
+    const stages: Array<{ stage: string; memory: TreeMemory; breakdown: ProcessMemory[] }> = [];
+    const stageWatch = measureMemory
+      ? setInterval(() => {
+          const named = program.events.filter((event) => event.name === "bench://stage");
+          for (const event of named.slice(stages.length))
+            stages.push({ stage: String(event.payload), memory: treeMemory(program.child.pid!), breakdown: treeBreakdown(program.child.pid!) });
+        }, 100)
+      : undefined;
+    const result = (await Promise.race([program.waitForEvent("bench://result", shellTimeoutMs), pageDied]).finally(() => clearInterval(stageWatch))) as T;
+    const failure = (result as { benchFailed?: string } | null)?.benchFailed;
+    if (failure !== undefined) throw new Error(`the benchmark failed in the window: ${failure}`);
+    if (!measureMemory) return result as T & WindowMemory;
+    const windowMemoryAtOnce = treeMemory(program.child.pid!);
+    const windowMemory = await settledTreeMemory(program.child.pid!);
+    const windowBreakdown = treeBreakdown(program.child.pid!);
+    await program.stop();
+    const { breakdown: bareBreakdown, ...bareMemory } = await bareWindowMemory(started);
+    return { ...result, windowMemoryAtOnce, windowMemory, windowBreakdown, bareMemory, bareBreakdown, stages, ...(logCollections ? { lastCollections } : {}) };
+  } finally {
+    await program.stop();
+  }
+}
+
+export async function runInDesktopShell<T>(bench: FixtureBench): Promise<T & WindowMemory & Reopened<T>> {
+  const probe = await buildProbeWithPage(path.resolve(import.meta.dirname, bench.fixture), fixtureName(bench.fixture), bench.withAppConfig);
   // MORVEL_WINDOW_PROFILE=<port> samples the page's thread through WebKit's inspector (bench/windowProfile.ts).
   const profilePort = Number(process.env["MORVEL_WINDOW_PROFILE"] ?? 0);
   if (profilePort) process.env["WEBKIT_INSPECTOR_HTTP_SERVER"] = inspectorServer(profilePort);
   const display = await startDisplay();
-  const profileFile = path.join(os.tmpdir(), `morvel-window-profile-${fixtureName(fixture)}-${Date.now()}.json`);
+  const profileFile = path.join(os.tmpdir(), `morvel-window-profile-${fixtureName(bench.fixture)}-${Date.now()}.json`);
   const profile = profilePort ? profileWindowPage(profilePort, profileFile) : undefined;
   try {
-    const script = scriptFile(
-      display,
-      `(async () => {
-        while (!window.${run}) await new Promise((resolve) => setTimeout(resolve, 20));
-        let result;
-        try {
-          result = await window.${run}(${args.join(", ")});
-        } catch (error) {
-          result = { benchFailed: String(error) + " " + String(error && error.stack) };
-        }
-        __MORVEL__.invoke("plugin:event|emit", { event: "bench://result", payload: result });
-      })();`,
-    );
-    const program = launch(display, probe, ["--script", script]);
-    try {
-      // The shell's own messages are shown as they come; one saying the page process ended ends the run.
-      const pageDied = new Promise<never>((_, reject) => {
-        program.child.stderr!.on("data", (d: Buffer) => {
-          process.stderr.write(`shell: ${d}`);
-          if (/the page process/.test(String(d))) reject(new Error(`the benchmark's page process ended: ${String(d).trim()}`));
-        });
-      });
-      // It may also end as the run is stopped, after the result came.
-      pageDied.catch(() => undefined);
-      const result = (await Promise.race([program.waitForEvent("bench://result", shellTimeoutMs), pageDied])) as T;
-      const failure = (result as { benchFailed?: string } | null)?.benchFailed;
-      if (failure !== undefined) throw new Error(`the benchmark failed in the window: ${failure}`);
-      if (!measureMemory) return result as T & WindowMemory;
-      const windowMemory = treeMemory(program.child.pid!);
-      await program.stop();
-      return { ...result, windowMemory, bareMemory: await bareWindowMemory(display) };
-    } finally {
-      await program.stop();
-    }
+    const first = await runProgramOnce<T>(bench, probe, display);
+    return bench.reopen ? { ...first, startedAgain: await runProgramOnce<T>(bench, probe, display) } : first;
   } finally {
     if (profile) {
       const rounds = await profile.stop();

@@ -18,15 +18,25 @@ const db = createDarvoInstance(createBrowserDeps({ storage: inDesktopShell ? "de
   indexes: databaseIndexes,
 });
 
+/** Tells the benchmark in the window to measure its memory now. */
+const stage = (name: string) =>
+  void (window as { __MORVEL__?: { invoke: (command: string, args: unknown) => Promise<unknown> } }).__MORVEL__?.invoke("plugin:event|emit", {
+    event: "bench://stage",
+    payload: name,
+  });
+
 const until = async (done: () => boolean) => {
   while (!done()) await new Promise((resolve) => setTimeout(resolve, 2));
 };
 
 const run = async (count: number) => {
   const { pick, recipe } = createLibrary(42);
-  const ids: string[] = [];
   const writeStarted = performance.now();
-  for (let batch = 0; batch < count; batch += 250) {
+  // A window opened again on the library an earlier run wrote finds it there.
+  const stored = await db.loadQuery(db.createQuery((q) => q.selectFrom("recipes").select("id").where("isDeleted", "is not", 1)));
+  const reopened = stored.length >= count;
+  const ids: string[] = reopened ? stored.map((row) => String(row["id"])) : [];
+  for (let batch = 0; batch < (reopened ? 0 : count); batch += 250) {
     const written = new Promise<void>((resolve) => {
       for (let i = batch; i < Math.min(count, batch + 250); i++) {
         const { title, method, rating, lines, tags } = recipe(i);
@@ -45,6 +55,7 @@ const run = async (count: number) => {
   const writeMs = performance.now() - writeStarted;
 
   // The baseline: the longest gap of the same watch on the page left idle for two seconds.
+  stage(reopened ? "library found, before the feed" : "library written, before the feed");
   let stop = watchBlocking();
   await new Promise((resolve) => setTimeout(resolve, 2000));
   const idleBlockMs = stop();
@@ -64,11 +75,13 @@ const run = async (count: number) => {
   await until(() => search.allRecipeSummaries().length === count);
   const shownMs = performance.now() - started;
   const heapShown = heapMiB();
+  stage("every summary in the library");
   await until(() => search.searchIndexProgress().complete);
   const buildMs = performance.now() - started;
   const buildBlockMs = stop();
   const buildLongTaskMs = stopLongTasks();
   const heapBuilt = heapMiB();
+  stage("index built");
 
   // Each query 20 times over: the web view's clock is coarse.
   const times: number[] = [];
@@ -88,7 +101,7 @@ const run = async (count: number) => {
   const stopChangeLongTasks = watchLongTasks();
   for (let round = 0; round < 5; round++) {
     // Words no generated title has: the results are sorted by title and cut.
-    const title = `Quokka ${["alpha", "bravo", "charlie", "delta", "wombat"][round]}`;
+    const title = `${reopened ? "Numbat" : "Quokka"} ${["alpha", "bravo", "charlie", "delta", "wombat"][round]}`;
     started = performance.now();
     db.update("recipes", { id: ids[(round * 997) % count] as never, title });
     await until(() => search.searchRecipes({ query: title }).some((summary) => summary.title === title));
@@ -99,6 +112,7 @@ const run = async (count: number) => {
   await trace?.("stop");
   return {
     count,
+    reopened,
     writeMs,
     idleBlockMs,
     shownMs,
