@@ -3,7 +3,8 @@
  * through its remote inspector: the web view serves the inspector on a local
  * port when the program starts with `WEBKIT_INSPECTOR_HTTP_SERVER` set. The
  * samples are taken in rounds of `roundSeconds` and summed by function as each
- * round ends, so a long run holds only the sums.
+ * round ends, so a long run holds only the sums; the file is written after
+ * every round.
  */
 import { writeFileSync } from "node:fs";
 import WebSocket from "ws";
@@ -43,7 +44,7 @@ export const inspectorServer = (port: number) => `127.0.0.1:${port}`;
 
 /**
  * Samples the page the inspector on `port` lists, once it lists one, until
- * `stop`; `stop` writes the rounds to `file` as JSON and gives them back.
+ * `stop`, writing the rounds to `file` as JSON; `stop` gives them back.
  */
 export const profileWindowPage = (port: number, file: string, roundSeconds = 30) => {
   const rounds: Round[] = [];
@@ -76,6 +77,8 @@ export const profileWindowPage = (port: number, file: string, roundSeconds = 30)
           const inner = JSON.parse(message.params.message);
           if (inner.method !== "ScriptProfiler.trackingComplete") return;
           rounds.push({ endedAt: new Date().toISOString(), ...sumRound(inner.params.samples?.stackTraces ?? []) });
+          // Written as each round ends, so a long run can be read while it goes on.
+          writeFileSync(file, JSON.stringify(rounds, null, 1));
           if (!stopped) round();
         }
       });
