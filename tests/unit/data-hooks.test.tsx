@@ -18,9 +18,10 @@ vi.mock("../../web/data/appDatabase", async () => {
   return { appDatabase: memory.store.db };
 });
 
-const { useCreateRecipe, useDeleteRecipe, useRecipe, useRecipeIds, useUpdateRecipe } = await import(
+const { keptPictureQueries, useCreateRecipe, useDeleteRecipe, usePicture, useRecipe, useRecipeIds, useUpdateRecipe } = await import(
   "../../web/data/recipeHooks"
 );
+const { picturesQuery } = await import("../../web/data/recipeQueries");
 const { useIsBelowDesktop, useViewportClass } = await import("../../web/data/viewport");
 const store = memory.store!;
 
@@ -76,6 +77,35 @@ describe("recipe hooks", () => {
     expect(container.querySelector("h1")?.textContent).toBe("gone");
     expect(container.querySelectorAll("li")).toHaveLength(0);
     expect(renders.at(-1)).toBe("gone");
+  });
+});
+
+describe("card pictures", () => {
+  it("keep the latest pictures no card shows, and leave the store's memory beyond them", async () => {
+    const { db } = store;
+    const created = db.insert("recipes", { title: "Gallery", method: "", rating: 0 });
+    const recipeId = created.ok ? created.value.id : "";
+    const pictures = Array.from({ length: keptPictureQueries + 2 }, (_, i) => {
+      const picture = db.insert("images", { relation: "recipes", relationId: recipeId, image: `data:image/png;base64,${i}`, sortOrder: i });
+      return (picture.ok ? picture.value.id : "") as never;
+    });
+    await settle();
+    const Card = ({ id }: { id: never }) => <img alt="" src={usePicture(id) ?? "placeholder"} />;
+    const Grid = ({ shown }: { shown: ReadonlyArray<never> }) => <>{shown.map((id) => <Card key={id} id={id} />)}</>;
+    const container = await render(<Grid shown={pictures} />);
+    await settle();
+    expect([...container.querySelectorAll("img")].map((img) => img.getAttribute("src"))).toEqual(pictures.map((_, i) => `data:image/png;base64,${i}`));
+
+    // Every card scrolled away, in order: the first two pictures go, the rest are kept.
+    await act(async () => root!.render(<DarvoProvider value={db}><Grid shown={[]} /></DarvoProvider>));
+    await settle();
+    const held = pictures.map((id) => db.getQueryRows(picturesQuery(db, [id])).length);
+    expect(held).toEqual(pictures.map((_, i) => (i < 2 ? 0 : 1)));
+
+    // A card shown again reads its picture again.
+    await act(async () => root!.render(<DarvoProvider value={db}><Grid shown={[pictures[0]!]} /></DarvoProvider>));
+    await settle();
+    expect(container.querySelector("img")?.getAttribute("src")).toBe("data:image/png;base64,0");
   });
 });
 

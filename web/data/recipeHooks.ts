@@ -6,6 +6,7 @@ import { toRecipeDetail, type RecipeDetail } from "./recipeDetail";
 import { createRecipe, deleteRecipe, updateRecipe, type RecipeChanges } from "./recipeOperations";
 import { picturesQuery, recipeDetailQuery, recipeIdsQuery } from "./recipeQueries";
 import { asRecipeId, type ImageId, type RecipeId } from "./schema";
+import type { SerializedQuery } from "../store";
 
 /** The live recipe, or null when it does not exist, has no title or is deleted. */
 export const useRecipe = (id: RecipeId): RecipeDetail | null => {
@@ -30,6 +31,24 @@ const noQuery = () => () => {};
 const noRows: ReadonlyArray<never> = [];
 
 /**
+ * Pictures no card shows any more, the latest last. The store would keep a
+ * picture's data, in the page and in its worker, for the life of the page:
+ * scrolling through a library of photos kept every one of them twice. The
+ * latest stay, so cards scrolled back into view show theirs at once.
+ */
+export const keptPictureQueries = 120;
+const hiddenPictures = new Set<SerializedQuery>();
+const pictureHidden = (store: typeof appDatabase, query: SerializedQuery) => {
+  hiddenPictures.delete(query);
+  hiddenPictures.add(query);
+  if (hiddenPictures.size <= keptPictureQueries) return;
+  const oldest = hiddenPictures.values().next().value!;
+  hiddenPictures.delete(oldest);
+  // One shown again meanwhile is subscribed, and kept by the store.
+  store.releaseQueries([oldest]);
+};
+
+/**
  * The data of the given pictures in their order, those still live; empty
  * until the store answers. It never suspends: a card draws its placeholder
  * meanwhile instead of holding up the grid.
@@ -39,7 +58,10 @@ export const usePictures = (ids: ReadonlyArray<ImageId>): ReadonlyArray<string> 
   const key = ids.join(" ");
   const query = useMemo(() => (key === "" ? null : picturesQuery(appDatabase, key.split(" ") as ImageId[])), [key]);
   useEffect(() => {
-    if (query) void store.loadQuery(query);
+    if (!query) return;
+    hiddenPictures.delete(query);
+    void store.loadQuery(query);
+    return () => pictureHidden(store, query);
   }, [store, query]);
   const subscribe = useMemo(() => (query ? store.subscribeQuery(query) : noQuery), [store, query]);
   const rows = useSyncExternalStore(subscribe, () => (query ? store.getQueryRows(query) : noRows));
