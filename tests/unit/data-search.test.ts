@@ -7,7 +7,7 @@ import { describe, expect, it, vi } from "vitest";
 import { createMemoryAppDatabase } from "../../web/data/memoryAppDatabase.testing";
 import { createRecipeSearch } from "../../web/data/recipeSearchIndex";
 import { asRecipeId, type RecipeId } from "../../web/data/schema";
-import { feedRanges, syncSearchIndex } from "../../web/data/searchIndexSync";
+import { feedRanges, syncSearchIndex, touchedPerQuery } from "../../web/data/searchIndexSync";
 import { lastChangeQuery, recipeFeedQuery, recipeFeedRowsQuery, recipeIdsQuery, recipeTextSearchQuery } from "../../web/data/recipeQueries";
 
 const setup = async () => {
@@ -218,6 +218,35 @@ describe("after the first build", () => {
     // 900 changed rows, 60 recipes: one feed answer holding each recipe once.
     expect(feedAnswers).toHaveLength(1);
     expect([...feedAnswers[0]!].sort()).toEqual([...ids].sort());
+  });
+  it("asks for every part of a large run at once and shows all its summaries before indexing their words", async () => {
+    const store = createMemoryAppDatabase();
+    const { db, settle } = store;
+    await settle();
+    const search = createRecipeSearch();
+    // What each indexing was handed, and how many summaries the library held as it began.
+    const indexed: Array<{ rows: number; summaries: number }> = [];
+    const target = {
+      ...search,
+      indexFeedRows: (rows: Parameters<typeof search.indexFeedRows>[0]) => {
+        indexed.push({ rows: rows.length, summaries: search.allRecipeSummaries().length });
+        return search.indexFeedRows(rows);
+      },
+    };
+    syncSearchIndex(db, target);
+    await vi.waitFor(() => expect(search.searchIndexProgress().complete).toBe(true));
+    indexed.length = 0;
+
+    const count = touchedPerQuery + 20;
+    for (let i = 0; i < count; i++) {
+      const created = db.insert("recipes", { title: `Recipe ${i}`, method: "stir", rating: 0 });
+      db.insert("ingredients", { recipeId: asRecipeId(created.ok ? created.value.id : ""), item: i === count - 1 ? "quinces" : "flour" });
+    }
+    await settle();
+    await vi.waitFor(() => expect(search.searchRecipes({ query: "quinces" })).toHaveLength(1));
+    expect(search.allRecipeSummaries()).toHaveLength(count);
+    // Two parts of the feed, indexed as one: no part waited for the words of another.
+    expect(indexed).toEqual([{ rows: count, summaries: 0 }]);
   });
 });
 

@@ -94,14 +94,20 @@ export const syncSearchIndex = (db: FeedSource, search: SearchTarget, parts = 16
       touched.ingredients.length + touched.recipeTags.length + touched.images.length === 0
         ? (touched.recipes as RecipeId[])
         : (JSON.parse(String((await readOnce(touchedRecipesQuery(db, touched)))[0]?.["ids"] ?? "[]")) as RecipeId[]);
+    // Every part asked at once, each in a message of its own, and indexed
+    // together: the summaries of all of them come before the words of any,
+    // and no part's answer waits for the words of the one before.
+    const answers: Array<Promise<ReadonlyArray<unknown>>> = [];
     for (let start = 0; start < ids.length; start += touchedPerQuery) {
-      const batch = ids.slice(start, start + touchedPerQuery);
-      const rows = feedRows(await readOnce(recipeFeedRowsQuery(db, batch)));
-      await search.indexFeedRows(rows);
-      // A touched recipe the feed does not hold was deleted or lost its title.
-      const live = new Set(rows.map((row) => row.id));
-      search.removeRecipes(batch.filter((id) => !live.has(id)));
+      answers.push(readOnce(recipeFeedRowsQuery(db, ids.slice(start, start + touchedPerQuery))));
+      // The store sends what was asked so far before the next is asked.
+      await Promise.resolve();
     }
+    const rows = (await Promise.all(answers)).flatMap((answer) => feedRows(answer));
+    await search.indexFeedRows(rows);
+    // A touched recipe the feed does not hold was deleted or lost its title.
+    const live = new Set(rows.map((row) => row.id));
+    search.removeRecipes(ids.filter((id) => !live.has(id)));
   };
 
   // One batch at a time, in the order written, so older rows never overwrite newer ones.
