@@ -55,11 +55,14 @@ export interface QueryRowsCache {
   ) => Result<ReadonlyArray<{ readonly query: SerializedQuery; readonly patches: ReadonlyArray<QueryPatch> }>, SqliteError>;
   /** Forgets the rows last sent to the page for these queries: its next answer to one is whole. */
   readonly release: (tabId: string, queries: ReadonlyArray<SerializedQuery>) => void;
+  /** Forgets every row last sent to the page: its next answers are whole. */
+  readonly forget: (tabId: string) => void;
 }
 
-export const createQueryRowsCache = (sqlite: SqlDatabase): QueryRowsCache => {
-  const byTab = new Map<string, Map<SerializedQuery, ReadonlyArray<QueryRow>>>();
+/** The rows last sent, per page and query; given from outside only to look at what is held. */
+export type SentRowsByTab = Map<string, Map<SerializedQuery, ReadonlyArray<QueryRow>>>;
 
+export const createQueryRowsCache = (sqlite: SqlDatabase, byTab: SentRowsByTab = new Map()): QueryRowsCache => {
   return {
     runQueries: (tabId, queries) => {
       const produced: Array<readonly [SerializedQuery, ReadonlyArray<QueryRow>]> = [];
@@ -84,6 +87,9 @@ export const createQueryRowsCache = (sqlite: SqlDatabase): QueryRowsCache => {
       if (!sent) return;
       for (const query of queries) sent.delete(query);
       if (sent.size === 0) byTab.delete(tabId);
+    },
+    forget: (tabId) => {
+      byTab.delete(tabId);
     },
   };
 };

@@ -10,6 +10,7 @@ import { createRandomBytes } from "../types/Random";
 import { getOrThrow, ok } from "../types/Result";
 import { readDbSchema } from "./SchemaUpkeep";
 import { serializeQuery } from "../sql/SerializedQuery";
+import type { SentRowsByTab } from "../sql/Query";
 import type { SqlDatabase } from "../sql/SqlDatabase";
 import { silentLogger } from "../sql/SqlDatabase.testing";
 import { openSqlDatabase } from "../sql/SqlDatabase";
@@ -38,7 +39,9 @@ const mnemonic =
 
 const tick = () => new Promise((resolve) => setTimeout(resolve, 0));
 
-const startWorker = async (options: { failCommit?: () => boolean } = {}) => {
+const startWorker = async (
+  options: { failCommit?: () => boolean; heldRows?: SentRowsByTab } = {},
+) => {
   const posted: DbWorkerOutput[] = [];
   let now = Date.parse("2026-01-01T00:00:00.000Z");
   let sqlite!: SqlDatabase;
@@ -64,7 +67,7 @@ const startWorker = async (options: { failCommit?: () => boolean } = {}) => {
       return ok(sqlite);
     },
     createSync,
-    createQueryRowsCache: createWorkerQueryRows,
+    createQueryRowsCache: (db) => createWorkerQueryRows(db, options.heldRows),
     random: { next: Math.random },
     randomBytes,
     time: { now: () => now, nowIso: () => new Date(now).toISOString() },
@@ -202,6 +205,23 @@ describe("database worker", () => {
     const [patches] = worker.take();
     // The rows read before the failed commit never reached the page: no empty patch list here.
     expect(patches).toMatchObject({ queryPatches: [{ patches: [{ op: "replaceAll", value: [{ title: "lost" }] }] }] });
+  });
+
+  test("after a failing commit the worker holds only the rows the page can still release", async () => {
+    let failCommit = false;
+    const heldRows: SentRowsByTab = new Map();
+    const worker = await startWorker({ failCommit: () => failCommit, heldRows });
+    worker.send(init());
+    await worker.settle();
+    worker.send({ type: "query", tabId, queries: [todos] });
+    failCommit = true;
+    worker.send(mutate([insert("todo", { title: "lost" })]));
+    failCommit = false;
+    worker.send(mutate([insert("todo", { title: "kept" })]));
+    worker.take();
+    worker.send({ type: "releaseQueries", tabId, queries: [todos] });
+    expect(worker.take()).toEqual([{ type: "onQueriesReleased", tabId, queries: [todos] }]);
+    expect(heldRows.size).toBe(0);
   });
 
   test("a query with a sub-list from jsonArrayFrom runs and arrives as the marked JSON the page parses", async () => {

@@ -1,5 +1,5 @@
 import type { WorkerQueryRowsCache } from "./DbWorkerTypes";
-import { createQueryRowsCache } from "../sql/Query";
+import { createQueryRowsCache, type SentRowsByTab } from "../sql/Query";
 import type { SqlDatabase } from "../sql/SqlDatabase";
 
 /**
@@ -8,13 +8,8 @@ import type { SqlDatabase } from "../sql/SqlDatabase";
  * page's next answers start over with whole lists instead of patching
  * against rows it never had.
  */
-export const createWorkerQueryRows = (sqlite: SqlDatabase): WorkerQueryRowsCache => {
-  const cache = createQueryRowsCache(sqlite);
-  const generations = new Map<string, number>();
-  const keyOf = (tabId: string) => `${tabId}#${generations.get(tabId) ?? 0}`;
-  return {
-    runQueries: (tabId, queries) => cache.runQueries(keyOf(tabId), queries),
-    release: (tabId, queries) => cache.release(keyOf(tabId), queries),
-    rollback: (tabId) => generations.set(tabId, (generations.get(tabId) ?? 0) + 1),
-  };
+export const createWorkerQueryRows = (sqlite: SqlDatabase, sentRows?: SentRowsByTab): WorkerQueryRowsCache => {
+  const cache = createQueryRowsCache(sqlite, sentRows);
+  // Dropped rather than set aside: rows kept under an old name could never be released.
+  return { ...cache, rollback: cache.forget };
 };
