@@ -107,6 +107,32 @@ describe("card pictures", () => {
     await settle();
     expect(container.querySelector("img")?.getAttribute("src")).toBe("data:image/png;base64,0");
   });
+
+  it("leave a picture that was still loading when it was due to go once it has come", async () => {
+    const { db } = store;
+    const created = db.insert("recipes", { title: "Fling", method: "", rating: 0 });
+    const recipeId = created.ok ? created.value.id : "";
+    const pictures = Array.from({ length: keptPictureQueries + 2 }, (_, i) => {
+      const picture = db.insert("images", { relation: "recipes", relationId: recipeId, image: `data:image/png;base64,f${i}`, sortOrder: i });
+      return (picture.ok ? picture.value.id : "") as never;
+    });
+    await settle();
+    const Card = ({ id }: { id: never }) => <img alt="" src={usePicture(id) ?? "placeholder"} />;
+    const Grid = ({ shown }: { shown: ReadonlyArray<never> }) => <>{shown.map((id) => <Card key={id} id={id} />)}</>;
+    const first = pictures.slice(0, keptPictureQueries + 1);
+    // A fling: every card leaves before the store has answered any of them.
+    await render(<Grid shown={first} />);
+    await act(async () => root!.render(<DarvoProvider value={db}><Grid shown={[]} /></DarvoProvider>));
+    await settle();
+    expect(db.getQueryRows(picturesQuery(db, [pictures[0]!])).length).toBe(1);
+
+    // The next card hidden lets it go.
+    await act(async () => root!.render(<DarvoProvider value={db}><Grid shown={[pictures.at(-1)!]} /></DarvoProvider>));
+    await settle();
+    await act(async () => root!.render(<DarvoProvider value={db}><Grid shown={[]} /></DarvoProvider>));
+    await settle();
+    expect(db.getQueryRows(picturesQuery(db, [pictures[0]!])).length).toBe(0);
+  });
 });
 
 describe("viewport hooks", () => {

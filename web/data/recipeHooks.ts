@@ -42,10 +42,15 @@ const pictureHidden = (store: typeof appDatabase, query: SerializedQuery) => {
   hiddenPictures.delete(query);
   hiddenPictures.add(query);
   if (hiddenPictures.size <= keptPictureQueries) return;
-  const oldest = hiddenPictures.values().next().value!;
-  hiddenPictures.delete(oldest);
-  // One shown again meanwhile is subscribed, and kept by the store.
-  store.releaseQueries([oldest]);
+  const over = [...hiddenPictures].slice(0, hiddenPictures.size - keptPictureQueries);
+  for (const query of over) hiddenPictures.delete(query);
+  // The store keeps one shown again meanwhile, or still loading; the latter
+  // stays first in line, or its picture would stay for the life of the page.
+  const kept = store.releaseQueries(over);
+  if (kept.length === 0) return;
+  const rest = [...hiddenPictures];
+  hiddenPictures.clear();
+  for (const query of [...kept, ...rest]) hiddenPictures.add(query);
 };
 
 /**

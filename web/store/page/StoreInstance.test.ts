@@ -271,7 +271,7 @@ describe("store instance: queries", () => {
     answer(watched, [{ op: "replaceAll", value: [{ title: "a" }] }]);
     await load;
 
-    db.releaseQueries([read, watched, waiting, read]);
+    expect(db.releaseQueries([read, watched, waiting, read])).toEqual([watched, waiting]);
     expect(sentOfType("releaseQueries")).toEqual([{ type: "releaseQueries", tabId: getTabId(), queries: [read] }]);
     // Sent before the worker forgot, an answer patches the rows it knew.
     answer(read, [{ op: "replaceAt", index: 1, value: { id: "2", title: "changed" } }]);

@@ -305,13 +305,16 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
     },
     getQueryRows: (query) => rows.get(query) ?? emptyRows,
     releaseQueries: (queries) => {
-      const released = unique(queries).filter((query) => !isSubscribed(query) && !loads.isPending(query));
-      if (released.length === 0) return;
+      const released: SerializedQuery[] = [];
+      const kept: SerializedQuery[] = [];
+      for (const query of unique(queries)) (isSubscribed(query) || loads.isPending(query) ? kept : released).push(query);
+      if (released.length === 0) return kept;
       for (const query of released) {
         loads.forget(query);
         releasing.add(query);
       }
       post({ type: "releaseQueries", tabId, queries: released });
+      return kept;
     },
     appOwner,
     resetAppOwner: (options = {}) => reset(options.reload ?? true),

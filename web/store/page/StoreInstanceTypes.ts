@@ -89,9 +89,9 @@ export interface DarvoInstance<S extends DatabaseSchema = DatabaseSchema> {
    * and in the worker (which keeps each query's last rows to send only what
    * changed). A query that is subscribed or still loading is kept; one loaded
    * again later is answered whole. The page's rows go once the worker has
-   * forgotten its own.
+   * forgotten its own. Returns the queries it kept.
    */
-  readonly releaseQueries: (queries: ReadonlyArray<SerializedQuery>) => void;
+  readonly releaseQueries: (queries: ReadonlyArray<SerializedQuery>) => ReadonlyArray<SerializedQuery>;
   readonly appOwner: Promise<AppOwner>;
   readonly resetAppOwner: (options?: ResetOptions) => Promise<void>;
   readonly restoreAppOwner: (mnemonic: Mnemonic, options?: ResetOptions) => Promise<void>;
