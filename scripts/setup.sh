@@ -4,28 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/env.sh
+trap 'echo "setup: failed while ${step:-setting up} (exit status $?)" >&2' ERR
 
-APT_PACKAGES=(
-  build-essential cmake pkg-config git ca-certificates
-  libwebkit2gtk-4.1-dev libgtk-3-dev libcurl4-openssl-dev libsodium-dev libbrotli-dev
-  nlohmann-json3-dev libgtest-dev googletest
-  xvfb xauth openbox xdotool x11-utils imagemagick dbus dbus-x11 at-spi2-core
-  chromium minisign sqlite3 desktop-file-utils
-)
-
-# One query for all of them: a start with nothing to install should cost next to nothing.
-installed="$(dpkg-query -W -f='${Package} ${Status}\n' "${APT_PACKAGES[@]}" 2>/dev/null | awk '$4 == "installed" { print $1 }')"
-missing=()
-for p in "${APT_PACKAGES[@]}"; do
-  grep -qx "$p" <<<"$installed" || missing+=("$p")
-done
-# Debian's npm only serves to fetch a newer Node below when the system's is too old.
-if ! command -v node >/dev/null 2>&1; then missing+=(nodejs npm); fi
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "setup: installing ${missing[*]}"
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+# It says why itself when it stops.
+bash scripts/setup-packages.sh || exit 1
 
 # Vite needs Node 20.19 or newer; Debian 12 ships 18. The official Node build is published on
 # the npm registry as node-linux-<cpu>; take a pinned version of it from there.
@@ -43,6 +25,7 @@ if ! node_recent; then
   found="$(node --version 2>/dev/null || echo none)"
   if [ -n "$cpu" ] && command -v npm >/dev/null 2>&1; then
     echo "setup: Node.js $found is too old; installing Node.js $NODE_WANTED from the npm registry"
+    step="fetching Node.js $NODE_WANTED from the npm registry"
     tmp="$(mktemp -d)"
     (cd "$tmp" && npm pack --silent "node-linux-$cpu@$NODE_WANTED" >/dev/null && tar xzf ./*.tgz)
     install -D -m 0755 "$tmp/package/bin/node" "$MORVEL_NODE_DIR/node"
@@ -61,6 +44,7 @@ fi
 # Reinstall node modules only when the lock file changed since the last install.
 stamp=node_modules/.morvel-lock-stamp
 if [ ! -f "$stamp" ] || ! cmp -s package-lock.json "$stamp"; then
+  step="installing node modules (npm ci)"
   npm ci --no-audit --no-fund --loglevel=error
   cp package-lock.json "$stamp"
 fi
