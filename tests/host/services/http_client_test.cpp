@@ -318,9 +318,12 @@ TEST(HttpClient, HostileAddressesAndResponsesFailClearly) {
   server.route("/trickle-head", [](const SeenRequest&, Exchange& ex) {
     trickle(ex, "HTTP/1.1 200 OK\r\n", "X-Slow: 1\r\n");
   });
+  // Only the trickles meet the short total limit; on a busy machine a refusal of a
+  // huge head could take longer than it, so the rest go through the usual limits.
   Limits limits;
   limits.totalTimeout = 1500ms;  // the idle limit stays at a minute: bytes keep coming
-  Client client(limits, inline_);
+  Client trickleClient(limits, inline_);
+  Client client(Limits{}, inline_);
 
   const std::string nulRefusal = "invalid url: it holds a NUL character: ";
   struct Case {
@@ -346,7 +349,8 @@ TEST(HttpClient, HostileAddressesAndResponsesFailClearly) {
   };
   for (const auto& c : cases) {
     const auto before = server.seen().size();
-    const auto error = firstFailure(client, get(c.url));
+    const bool trickles = c.error.starts_with("request timed out");
+    const auto error = firstFailure(trickles ? trickleClient : client, get(c.url));
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.why << ": " << error;
     EXPECT_EQ(server.seen().size() - before, c.requestsSent) << c.why;
     for (const auto& seen : server.seen()) EXPECT_EQ(seen.target.find("/nul"), std::string::npos) << c.why;

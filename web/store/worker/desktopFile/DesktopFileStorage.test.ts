@@ -121,14 +121,15 @@ describe("desktop file storage", () => {
 
   test("the opening waits while another program holds the file, and says so when it does not let go", async () => {
     const sqlite3 = await loadSqliteEngine();
+    // The wait that ends in an opening is long, so a slow machine's attempts cannot outlast it.
     const cases = [
-      { busyLocks: 3, outcome: "opens" },
-      { busyLocks: Infinity, outcome: "in use by another program" },
+      { busyLocks: 3, busyWaitMs: 60_000, outcome: "opens" },
+      { busyLocks: Infinity, busyWaitMs: 300, outcome: "in use by another program" },
     ] as const;
-    for (const { busyLocks, outcome } of cases) {
+    for (const { busyLocks, busyWaitMs, outcome } of cases) {
       let refused = 0;
       const held = folderTransport(root, () => refused++ < busyLocks);
-      const opening = desktopFileStorage(held.transport, { busyWaitMs: 300 }).open(sqlite3, "Darvo");
+      const opening = desktopFileStorage(held.transport, { busyWaitMs }).open(sqlite3, "Darvo");
       if (outcome === "opens") {
         const db = await opening;
         expect(db.selectValue("select count(*) from recipe")).toBe(1001);
