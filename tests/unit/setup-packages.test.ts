@@ -50,7 +50,7 @@ describe("set-up's package check", () => {
     expect(run.status).toBe(0);
     expect(run.aptCalls).toHaveLength(2);
     expect(run.aptCalls[0]).toMatch(/^update\b/);
-    const installed = run.aptCalls[1].split(" ").filter((word) => !word.startsWith("-"));
+    const installed = (run.aptCalls[1] ?? "").split(" ").filter((word) => !word.startsWith("-"));
     expect(installed).toEqual(["install", "libwebkit2gtk-4.1-dev", "chromium"]);
     expect(run.stdout).toContain("setup: installing libwebkit2gtk-4.1-dev chromium");
   });
