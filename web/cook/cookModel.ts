@@ -45,7 +45,9 @@ export const checklistText = (line: string, base: number, target: number): strin
  */
 export const ingredientChipText = (mention: IngredientMention, inlineUnits: boolean, ratio: number): string => {
   if (!inlineUnits || mention.hasQuantityInStep || mention.laterInStep || !mention.quantity) return mention.text;
-  return [formatQuantity(mention.quantity * ratio), mention.unit, mention.text].filter(Boolean).join(" ");
+  const upper = formatQuantity(mention.quantity * ratio);
+  const amount = mention.quantityFrom === undefined ? upper : `${formatQuantity(mention.quantityFrom * ratio)}–${upper}`;
+  return [amount, mention.unit, mention.text].filter(Boolean).join(" ");
 };
 
 /** A dot grows and darkens as the position nears it. */

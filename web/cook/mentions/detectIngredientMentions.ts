@@ -3,7 +3,7 @@
  * single words in any form, then near spellings; hits of one ingredient a few stop words
  * apart become one mention ('chicken and the thighs').
  */
-import type { ParsedIngredient } from "../../ingredients";
+import { readLineAmounts, type ParsedIngredient } from "../../ingredients";
 import { buildIngredientNamePattern, hasQuantityBefore, isNextToEquipment } from "./textContext";
 import { commonKitchenWords, editDistance, equipmentWords, ingredientCoreTokens, ingredientStopWords, wordFormVariants } from "./wordForms";
 
@@ -17,6 +17,8 @@ export interface IngredientMention {
   readonly ingredientId: string;
   readonly ingredientName: string;
   readonly quantity?: number;
+  /** The lower end when the line gives a range ('1/4-1/2 cup'); `quantity` is the upper. */
+  readonly quantityFrom?: number;
   readonly unit?: string;
   readonly hasQuantityInStep: boolean;
   /** Set on every mention of an ingredient after its first in the step: the amount is shown once. */
@@ -29,6 +31,12 @@ interface Candidate {
   readonly ingredient: StepIngredient;
   readonly tokens: ReadonlyArray<string>;
 }
+
+/** The lower end of the range a line opens with, when its upper end is the parsed amount. */
+const lowerEnd = (parsed: ParsedIngredient): number | undefined => {
+  const opening = readLineAmounts(parsed.original)?.measures[0];
+  return opening?.numbers.length === 2 && opening.value === parsed.quantity ? opening.numbers[0]!.value : undefined;
+};
 
 interface Range {
   readonly start: number;
@@ -77,6 +85,7 @@ export const detectIngredientMentions = (text: string, ingredients: ReadonlyArra
       ingredientId: id,
       ingredientName: parsed.name,
       ...(parsed.quantity === undefined ? {} : { quantity: parsed.quantity }),
+      ...(lowerEnd(parsed) === undefined ? {} : { quantityFrom: lowerEnd(parsed) }),
       ...(parsed.unit === undefined ? {} : { unit: parsed.unit }),
       hasQuantityInStep: hasQuantityBefore(text, range.start),
       startIndex: range.start,

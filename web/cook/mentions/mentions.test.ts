@@ -25,6 +25,13 @@ describe("detectIngredientMentions", () => {
     expect(mentioned(text)).toEqual(names);
   });
 
+  it("carries both ends of a line's range", () => {
+    const milk = [{ id: "m", parsed: parseIngredientLine("1/4-1/2 cup milk") }];
+    expect(detectIngredientMentions("Warm the milk.", milk)[0]).toMatchObject({ quantity: 0.5, quantityFrom: 0.25, unit: "cup" });
+    const stock = [{ id: "s", parsed: parseIngredientLine("2 cups stock") }];
+    expect(detectIngredientMentions("Add the stock.", stock)[0]).not.toHaveProperty("quantityFrom");
+  });
+
   it("tells which ingredient a near spelling is and whether the step gives an amount", () => {
     const [chicken, sauce] = detectIngredientMentions("Add the chiken and the sauce.", recipe);
     expect(chicken).toMatchObject({ ingredientId: "i3", quantity: 400, unit: "g", hasQuantityInStep: false });
