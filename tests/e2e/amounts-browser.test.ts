@@ -104,6 +104,19 @@ describe("amounts and times", () => {
     // The step's chip shows the same scaled range as the panel.
     expect(await shownStep.locator('[data-slot="ingredient-chip"]').allTextContents()).toEqual(["½–1 cup milk", "4½ tsp yeast"]);
 
+    // On a wide window the same lines stand in a column beside the step.
+    if (shots) {
+      await page.setViewportSize({ width: 1200, height: 800 });
+      await page.locator('[data-slot="cook-mode"]').getByRole("button", { name: "Ingredients", exact: true }).click();
+      await expect.poll(() => panel.isVisible(), slow).toBe(true);
+      while (!(await panel.textContent())?.includes("4x → 8x")) await panel.getByRole("button", { name: "Increase servings" }).click();
+      expect(await panel.textContent()).toContain("3 (28 oz) cans tomatoes");
+      await page.screenshot({ path: path.join(shots, "cook-scaled-panel-1200.png") });
+      await page.locator('[data-slot="cook-mode"]').getByRole("button", { name: "Ingredients", exact: true }).click();
+      await expect.poll(() => panel.isVisible()).toBe(false);
+      await page.setViewportSize({ width: 390, height: 844 });
+    }
+
     // "back" is no near spelling of black beans: the last step names no ingredient.
     for (let step = 2; step <= 4; step++) {
       await page.getByRole("button", { name: "Next" }).click();
