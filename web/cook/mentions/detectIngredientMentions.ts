@@ -80,12 +80,13 @@ export const detectIngredientMentions = (text: string, ingredients: ReadonlyArra
   const record = (candidate: Candidate, range: Range) => {
     taken.push(range);
     const { id, parsed } = candidate.ingredient;
+    const quantityFrom = lowerEnd(parsed);
     mentions.push({
       text: text.slice(range.start, range.end),
       ingredientId: id,
       ingredientName: parsed.name,
       ...(parsed.quantity === undefined ? {} : { quantity: parsed.quantity }),
-      ...(lowerEnd(parsed) === undefined ? {} : { quantityFrom: lowerEnd(parsed) }),
+      ...(quantityFrom === undefined ? {} : { quantityFrom }),
       ...(parsed.unit === undefined ? {} : { unit: parsed.unit }),
       hasQuantityInStep: hasQuantityBefore(text, range.start),
       startIndex: range.start,
