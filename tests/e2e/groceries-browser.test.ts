@@ -107,11 +107,12 @@ describe("groceries", () => {
     await addItem(page, "2 cups flour");
     await addItem(page, "eggs");
     await expect.poll(() => page.locator('[data-slot="groceries-page"]').textContent()).toContain("0 of 3 items checked");
-    expect(await aisleOf(page, "1 cup flour")).toBe("Baking Goods");
-    expect(await page.locator('[data-slot="grocery-item"]', { hasText: "flour" }).textContent()).toContain("(3 cups)");
+    // Typed amounts are counted, not shown in the name.
+    expect(await aisleOf(page, "Flour")).toBe("Baking Goods");
+    expect(await page.locator('[data-slot="grocery-item"]', { hasText: "Flour" }).textContent()).toBe("Flour(3 cups)");
     expect(await aisleOf(page, "eggs")).toBe("Dairy");
 
-    await page.getByRole("checkbox", { name: "1 cup flour" }).click();
+    await page.getByRole("checkbox", { name: "Flour" }).click();
     await expect.poll(() => page.getByText("2 of 3 items checked").isVisible()).toBe(true);
 
     // Re-filing the eggs is remembered for the next eggs typed by hand.
@@ -227,7 +228,7 @@ describe("groceries", () => {
     expect(await problem.count()).toBe(0);
 
     await addItem(page, "2 lemons");
-    await poll(() => page.locator('[data-slot="grocery-item"]').allTextContents()).toEqual(["2 lemons(2)"]);
+    await poll(() => page.locator('[data-slot="grocery-item"]').allTextContents()).toEqual(["Lemons(2)"]);
     await screenshot(page, "groceries-phone-after-delete.png");
     await page.close();
     expect(outside).toEqual([]);
