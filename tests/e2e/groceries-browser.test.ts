@@ -229,6 +229,11 @@ describe("groceries", () => {
 
     await addItem(page, "2 lemons");
     await poll(() => page.locator('[data-slot="grocery-item"]').allTextContents()).toEqual(["Lemons(2)"]);
+    // Typed lines show the food's name; amounts added with "plus" stay apart and a can keeps its size.
+    for (const item of ["12 large eggs", "1 tablespoon plus 1 teaspoon baking powder", "1 can kidney beans (19 oz)"]) await addItem(page, item);
+    await poll(async () => (await page.locator('[data-slot="grocery-item"]').allTextContents()).sort()).toEqual([
+      "Baking powder(1 tbsp + 1 tsp)", "Kidney beans(1 can (19 oz))", "Large eggs(12)", "Lemons(2)",
+    ]);
     await screenshot(page, "groceries-phone-after-delete.png");
     await page.close();
     expect(outside).toEqual([]);
