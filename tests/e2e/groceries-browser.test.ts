@@ -107,11 +107,12 @@ describe("groceries", () => {
     await addItem(page, "2 cups flour");
     await addItem(page, "eggs");
     await expect.poll(() => page.locator('[data-slot="groceries-page"]').textContent()).toContain("0 of 3 items checked");
-    expect(await aisleOf(page, "1 cup flour")).toBe("Baking Goods");
-    expect(await page.locator('[data-slot="grocery-item"]', { hasText: "flour" }).textContent()).toContain("(3 cups)");
+    // Typed amounts are counted, not shown in the name.
+    expect(await aisleOf(page, "Flour")).toBe("Baking Goods");
+    expect(await page.locator('[data-slot="grocery-item"]', { hasText: "Flour" }).textContent()).toBe("Flour(3 cups)");
     expect(await aisleOf(page, "eggs")).toBe("Dairy");
 
-    await page.getByRole("checkbox", { name: "1 cup flour" }).click();
+    await page.getByRole("checkbox", { name: "Flour" }).click();
     await expect.poll(() => page.getByText("2 of 3 items checked").isVisible()).toBe(true);
 
     // Re-filing the eggs is remembered for the next eggs typed by hand.
@@ -227,7 +228,12 @@ describe("groceries", () => {
     expect(await problem.count()).toBe(0);
 
     await addItem(page, "2 lemons");
-    await poll(() => page.locator('[data-slot="grocery-item"]').allTextContents()).toEqual(["2 lemons(2)"]);
+    await poll(() => page.locator('[data-slot="grocery-item"]').allTextContents()).toEqual(["Lemons(2)"]);
+    // Typed lines show the food's name; amounts added with "plus" stay apart and a can keeps its size.
+    for (const item of ["12 large eggs", "1 tablespoon plus 1 teaspoon baking powder", "1 can kidney beans (19 oz)"]) await addItem(page, item);
+    await poll(async () => (await page.locator('[data-slot="grocery-item"]').allTextContents()).sort()).toEqual([
+      "Baking powder(1 tbsp + 1 tsp)", "Kidney beans(1 can (19 oz))", "Large eggs(12)", "Lemons(2)",
+    ]);
     await screenshot(page, "groceries-phone-after-delete.png");
     await page.close();
     expect(outside).toEqual([]);

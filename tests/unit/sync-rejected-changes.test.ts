@@ -10,7 +10,6 @@ import { createRandomBytes } from "../../web/store/types/Random";
 import { encryptChange } from "../../web/store/sync/ChangeEncryption";
 import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/OwnerKeys";
 import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
-import { rejectionRetry } from "../../web/store/sync/SyncStorage";
 import { compareBytes, timestampToBytes, type Counter, type Millis, type NodeId, type Timestamp } from "../../web/store/timestamps/Timestamp";
 import { startClockedDevice, type ClockedDevice } from "../relay/ClockedDevice";
 import { forgetLost } from "../relay/CountedSockets";
@@ -84,18 +83,18 @@ describe("a change the relay served damaged once", () => {
       expect(device.errors.map((e) => e.type)).toEqual(["SymmetricCryptoDecryptError"]);
       // A local write and its confirmation meanwhile do not bring it sooner.
       device.mutate([recipe("Local")]);
-      await advance(rejectionRetry.first / 2);
+      await advance(30_000);
       expect(reads).toBe(1);
       expect(device.rows().length).toBe(21);
 
       if (over === "the next connection") {
         await relay.stop();
         forgetLost(relay, sockets);
-        await advance(rejectionRetry.first);
+        await advance(minute);
         await relay.restart();
         await waitFor(() => device.rows().length === 22, 20_000, "the genuine change");
       } else {
-        await advance(rejectionRetry.first / 2 + 1000);
+        await advance(31_000);
         expect(relay.connectionCount()).toBe(1);
       }
       expect(device.rows().length).toBe(22);

@@ -14,7 +14,7 @@ import { decryptChange, encryptChange } from "../../web/store/sync/ChangeEncrypt
 import { createMutex } from "../../web/store/sync/Mutex";
 import { createAppOwner, createOwnerSecret } from "../../web/store/sync/OwnerKeys";
 import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
-import { createSyncStorage, receiveSlices, rejectionRetry, rejectionRetryDelay, undoLegacyRejections } from "../../web/store/sync/SyncStorage";
+import { createSyncStorage, receiveSlices, rejectionRetryDelay, undoLegacyRejections } from "../../web/store/sync/SyncStorage";
 import { testSchema } from "../relay/TestDevice";
 
 const randomBytes = createRandomBytes();
@@ -102,15 +102,17 @@ describe("sync storage", () => {
     const start = now;
     expect(await storage.writeMessages(ownerBytes, [valid, replayed])).toEqual(ok());
     expect(storage.getSize(ownerBytes)).toBe(1);
-    expect(retries).toEqual([start + rejectionRetryDelay(1)]);
+    // The first try comes one minute later.
+    expect(retries).toEqual([start + 60_000]);
     expect(storage.isDeferred(ownerBytes, replayed.timestamp)).toBe(true);
-    now = start + rejectionRetryDelay(1);
+    now = start + 59_999;
+    expect(storage.isDeferred(ownerBytes, replayed.timestamp)).toBe(true);
+    now = start + 60_000;
     expect(storage.isDeferred(ownerBytes, replayed.timestamp)).toBe(false);
 
     // Served damaged again: not reported again, and the next try waits twice as long.
     expect(await storage.writeMessages(ownerBytes, [replayed])).toEqual(ok());
-    expect(retries.at(-1)).toBe(now + rejectionRetryDelay(2));
-    expect(rejectionRetryDelay(2)).toBe(2 * rejectionRetryDelay(1));
+    expect(retries.at(-1)).toBe(now + 120_000);
     expect(errors.map((e) => (e as { type: string }).type)).toEqual(["ProtocolTimestampMismatchError"]);
     expect(getOrThrow(sqlite.exec(sqlStatement`select count(*) as n from darvo_history;`)).rows[0]!["n"]).toBe(3);
 
@@ -123,11 +125,14 @@ describe("sync storage", () => {
     expect(decryptChange(crypto, { timestamp: genuine.timestamp, change: readBack }, owner.encryptionKey)).toEqual(ok(changes[0]));
   });
 
+  // The promised waits as numbers: one minute, doubling, never past a day.
   test.each([
-    { attempts: 1, wait: rejectionRetry.first },
-    { attempts: 3, wait: 4 * rejectionRetry.first },
-    { attempts: 12, wait: rejectionRetry.longest },
-    { attempts: 5000, wait: rejectionRetry.longest },
+    { attempts: 1, wait: 60_000 },
+    { attempts: 2, wait: 120_000 },
+    { attempts: 3, wait: 240_000 },
+    { attempts: 11, wait: 61_440_000 },
+    { attempts: 12, wait: 86_400_000 },
+    { attempts: 5000, wait: 86_400_000 },
   ])("try $attempts of a rejected change waits $wait ms", ({ attempts, wait }) => {
     expect(rejectionRetryDelay(attempts)).toBe(wait);
   });

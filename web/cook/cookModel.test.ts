@@ -20,6 +20,14 @@ describe("cook mode model", () => {
     expect(ingredientChipText(flour(inStep), inline, ratio)).toBe(text);
   });
 
+  it("shows both ends of a line's range, scaled", () => {
+    const milk: IngredientMention = {
+      text: "milk", ingredientId: "m", ingredientName: "Milk", quantity: 0.5, quantityFrom: 0.25, unit: "cup",
+      hasQuantityInStep: false, startIndex: 0, endIndex: 4,
+    };
+    expect([ingredientChipText(milk, true, 1), ingredientChipText(milk, true, 2)]).toEqual(["¼–½ cup milk", "½–1 cup milk"]);
+  });
+
   it("turns pages by share and speed as the finger leaves", () => {
     expect(stepDragOutcome(-0.2, 1, 3)).toEqual({ step: 1, durationMs: 120 });
     expect(stepDragOutcome(-0.3, 1, 3)).toEqual({ step: 2, durationMs: 245 });

@@ -39,10 +39,15 @@ export const openingStep = (saved: number | undefined, stepCount: number): numbe
 export const checklistText = (line: string, base: number, target: number): string =>
   servingsRatio(base, target) === 1 ? line : scaleIngredientLine(line, base, target);
 
-/** An ingredient chip shows the amount when the step itself gives none: '2 cup flour'. */
+/**
+ * An ingredient chip shows the amount when the step itself gives none, once per step, before
+ * the step's own words: '2 cup flour'.
+ */
 export const ingredientChipText = (mention: IngredientMention, inlineUnits: boolean, ratio: number): string => {
-  if (!inlineUnits || mention.hasQuantityInStep || !mention.quantity) return mention.text;
-  return [formatQuantity(mention.quantity * ratio), mention.unit, mention.text].filter(Boolean).join(" ");
+  if (!inlineUnits || mention.hasQuantityInStep || mention.laterInStep || !mention.quantity) return mention.text;
+  const upper = formatQuantity(mention.quantity * ratio);
+  const amount = mention.quantityFrom === undefined ? upper : `${formatQuantity(mention.quantityFrom * ratio)}–${upper}`;
+  return [amount, mention.unit, mention.text].filter(Boolean).join(" ");
 };
 
 /** A dot grows and darkens as the position nears it. */

@@ -10,13 +10,13 @@ describe("servings", () => {
   it.each([
     // Only the amount changes; the rest stays as written, the unit word agreeing with it.
     ["2 cups flour, sifted", 4, 8, "4 cups flour, sifted"],
-    ["1/2 tsp salt", 4, 6, "¾ tsp salt"],
+    ["1/2 tsp salt", 4, 6, "3/4 tsp salt"],
     ["3 eggs", 4, 2, "1½ eggs"],
     ["1 T sugar", 4, 6, "1½ T sugar"],
-    ["2-3 cups stock", 4, 8, "6 cups stock"],
+    ["2-3 cups stock", 4, 8, "4-6 cups stock"],
     ["1 (14 oz) can diced tomatoes", 2, 3, "1½ (14 oz) cans diced tomatoes"],
     ["1 (28 oz) can Crushed Tomatoes", 2, 3, "1½ (28 oz) cans Crushed Tomatoes"],
-    ["1 1/2 cups milk", 3, 1, "½ cup milk"],
+    ["1 1/2 cups milk", 3, 1, "1/2 cup milk"],
     ["1½ cups milk", 3, 4, "2 cups milk"],
     ["2 pinches salt", 2, 1, "1 pinch salt"],
     ["1 pinch salt", 1, 3, "3 pinches salt"],
@@ -28,6 +28,61 @@ describe("servings", () => {
     ["0 eggs", 4, 8, "0 eggs"],
     ["2 cups flour", 4, 4, "2 cups flour"],
     ["2 cups flour", 0, 4, "2 cups flour"],
+  ])("%j from %i to %i servings is %j", (line, base, target, scaled) => {
+    expect(scaleIngredientLine(line, base, target)).toBe(scaled);
+  });
+
+  // Every amount of the line's food is scaled, written as the cook wrote amounts; a size
+  // that describes a container, and amounts that are no measure of the food, stay.
+  it.each([
+    // both ends of a range, whatever joins them
+    ["1/4-1/2 cup milk", 4, 8, "1/2-1 cup milk"],
+    ["1/4 - 1/2 tsp chili flakes", 4, 8, "1/2 - 1 tsp chili flakes"],
+    ["2 to 3 tbsp soy sauce", 4, 8, "4 to 6 tbsp soy sauce"],
+    ["2 or 3 carrots", 4, 8, "4 or 6 carrots"],
+    ["1-2 tbsp oil", 4, 8, "2-4 tbsp oil"],
+    ["1.5–2 kg beef", 4, 6, "2.25–3 kg beef"],
+    ["½ to 1 cup stock", 4, 6, "¾ to 1½ cups stock"],
+    ["2 to 2 cups stock", 4, 8, "4 to 4 cups stock"],
+    // a whole number "and" a fraction, and an equivalent in brackets
+    ["2 and 1/4 teaspoons (7 g) dried yeast", 4, 8, "4 1/2 teaspoons (14 g) dried yeast"],
+    ["1 and ½ cups sugar", 4, 2, "¾ cup sugar"],
+    // equivalents after a slash or in brackets after a measure
+    ["60 g/2¼ oz cornflour", 4, 8, "120 g/4½ oz cornflour"],
+    ["8 oz / 225 g butter", 4, 8, "16 oz / 450 g butter"],
+    ["⅓ cup (80 ml) milk", 4, 8, "⅔ cup (160 ml) milk"],
+    ["1 cup (5 oz/142 g) flour", 4, 8, "2 cups (10 oz/284 g) flour"],
+    ["1 cup (240 ml or 8 fl oz) milk", 4, 8, "2 cups (480 ml or 16 fl oz) milk"],
+    ["2 cups flour (about 250 g), sifted", 4, 6, "3 cups flour (about 375 g), sifted"],
+    ["1 cup (2 sticks) butter", 4, 2, "½ cup (1 stick) butter"],
+    // amounts added together, and those of a food offered instead
+    ["1 tablespoon plus 1 teaspoon baking powder", 4, 8, "2 tablespoons plus 2 teaspoons baking powder"],
+    ["1 cup + 2 tbsp flour", 4, 8, "2 cups + 4 tbsp flour"],
+    ["1 Tbsp. + 1 tsp. sugar", 4, 8, "2 Tbsp. + 2 tsp. sugar"],
+    ["2 cups flour, plus 2 tbsp", 4, 8, "4 cups flour, plus 4 tbsp"],
+    ["3 cups bread flour, plus more for dusting", 4, 8, "6 cups bread flour, plus more for dusting"],
+    ["1 cup milk / 240 ml water", 4, 8, "2 cups milk / 480 ml water"],
+    ["2 cups cooked or 1 cup dry rice", 4, 8, "4 cups cooked or 2 cups dry rice"],
+    ["1 tsp salt (or 1/2 tsp table salt)", 4, 8, "2 tsp salt (or 1 tsp table salt)"],
+    // a container's size stays
+    ["1½ (28 oz) cans tomatoes", 4, 8, "3 (28 oz) cans tomatoes"],
+    ["1 can kidney beans (19 oz)", 4, 8, "2 cans kidney beans (19 oz)"],
+    ["2 cans (400g) chickpeas, drained", 4, 6, "3 cans (400g) chickpeas, drained"],
+    ["2 x 400g tins tomatoes", 4, 8, "4 x 400g tins tomatoes"],
+    ["1 (2-inch) piece ginger", 4, 8, "2 (2-inch) pieces ginger"],
+    // brackets that hold no measure of the line's food stay
+    ["1 lb ground beef (80/20)", 4, 8, "2 lb ground beef (80/20)"],
+    ["1 cup flour (sifted)", 4, 8, "2 cups flour (sifted)"],
+    ["3 eggs (150 g)", 4, 8, "6 eggs (150 g)"],
+    // cases that were right stay right
+    ["⅛ tsp salt", 4, 8, "¼ tsp salt"],
+    ["1 1/2 lb beef", 4, 8, "3 lb beef"],
+    ["3 eggs", 4, 8, "6 eggs"],
+    ["salt to taste", 4, 8, "salt to taste"],
+    ["1-1/2 cups sugar", 4, 6, "2 1/4 cups sugar"],
+    ["1 - 1/2 cups milk", 4, 8, "3 cups milk"],
+    // a decimal comma or a thousands separator cannot be told apart: shown as written
+    ["1,5 kg flour", 4, 8, "1,5 kg flour"],
   ])("%j from %i to %i servings is %j", (line, base, target, scaled) => {
     expect(scaleIngredientLine(line, base, target)).toBe(scaled);
   });

@@ -41,6 +41,22 @@ describe("grocery rows", () => {
     expect(fields("Salt")).toMatchObject({ quantity: null, unit: "pinch", amount: null });
   });
 
+  it("writes both amounts a line adds, and a can's size, beside the amount", async () => {
+    const { db, listId, rows } = await setup();
+    addRecipeIngredientsToList(db, classifyAisle, listId, "r1", "Biscuits", [
+      { item: "1 tablespoon plus 1 teaspoon baking powder" }, { item: "1 can kidney beans (19 oz)" },
+    ]);
+    const stored = await rows();
+    const fields = (name: string) => {
+      const { item, quantity, unit, amount } = stored.find((row) => row["item"] === name)!;
+      return { item, quantity, unit, amount };
+    };
+    expect(fields("Baking powder")).toEqual({
+      item: "Baking powder", quantity: "1 tbsp + 1 tsp", unit: "tbsp", amount: String(1 + 4.929 / 14.787),
+    });
+    expect(fields("Kidney beans")).toEqual({ item: "Kidney beans", quantity: "1 can (19 oz)", unit: "can", amount: "1" });
+  });
+
   it("keeps a hand-typed item whole and files it by its parsed name; refuses bad input", async () => {
     const { db, listId, rows } = await setup();
     addGroceryItem(db, classifyAisle, listId, "2 cups flour");
@@ -102,6 +118,14 @@ describe("the same food from two recipes", () => {
     [["1 cup parmesan"], ["2 tbsp parmesean"], [["Parmesan", "1⅛ cups"]]],
     [["1 lemon"], ["2 tbsp lemons"], [["Lemon", "1 + 2 tbsp"]]],
     [["1 inch piece fresh ginger"], ["2 tsp fresh ginger"], [["Fresh ginger", "2 tsp + 1 inch"]]],
+    // amounts a line adds with "plus" stay apart, and a can keeps its size
+    [["1 tablespoon plus 1 teaspoon baking powder"], ["2 cups flour"], [["Baking powder", "1 tbsp + 1 tsp"], ["Flour", "2 cups"]]],
+    [["1 tablespoon plus 1 teaspoon baking powder"], ["1/2 tsp baking powder"], [["Baking powder", "1 tbsp + 1½ tsp"]]],
+    [["1 cup + 2 tbsp flour"], ["1 cup flour"], [["Flour", "2 cups + 2 tbsp"]]],
+    [["1 can kidney beans (19 oz)"], ["1 can kidney beans (19 oz)"], [["Kidney beans", "2 cans (19 oz)"]]],
+    [["1 (14 oz) can diced tomatoes"], ["2 cups flour"], [["Diced tomatoes", "1 can (14 oz)"], ["Flour", "2 cups"]]],
+    [["2 cans (400g) chickpeas, drained"], ["1 can (400g) chickpeas"], [["Chickpeas", "3 cans (400g)"]]],
+    [["1 can coconut milk"], ["1 can coconut milk"], [["Coconut milk", "2 cans"]]],
   ])("%j and %j", async (linesA, linesB, expected) => {
     const { db, listId, rows } = await setup();
     addRecipeIngredientsToList(db, classifyAisle, listId, "A", "A", linesA.map((item) => ({ item })));

@@ -4,7 +4,7 @@
  */
 import { RequiredText, String as StringType, type DarvoInstance } from "../store";
 import { GroceryListId, asGroceryItemId, asGroceryListId, type AppSchema, type GroceryItemId } from "../data";
-import { isGroceryLine, normalizeIngredientName, parseIngredientLine } from "../ingredients";
+import { isGroceryLine, normalizeIngredientName, parseIngredientLine, writtenPieces, type ParsedIngredient } from "../ingredients";
 import type { AisleResolver } from "./aisles";
 import { groceryItemIdsQuery, groceryListIdsQuery } from "./groceryQueries";
 
@@ -62,6 +62,19 @@ export interface IngredientLine {
 export const groceryLines = <T extends IngredientLine>(ingredients: ReadonlyArray<T>): T[] =>
   ingredients.filter((line) => isGroceryLine(line.item));
 
+/**
+ * The amount a row shows: number and unit ('0.5 cup'), or, where one number would hide what to
+ * buy, the amounts as the line adds them ('1 tbsp + 1 tsp') or a can with its size ('1 can (19 oz)').
+ */
+export const rowQuantityText = (parsed: ParsedIngredient): string | null => {
+  if (parsed.quantity === undefined) return null;
+  const pieces = writtenPieces(parsed.original);
+  if (!pieces) return parsed.unit ? `${parsed.quantity} ${parsed.unit}` : String(parsed.quantity);
+  return pieces
+    .map(({ quantity, unit, size }) => [String(quantity), unit, size === undefined ? undefined : `(${size})`].filter(Boolean).join(" "))
+    .join(" + ");
+};
+
 /** One row per line, all in this task so they arrive together; merging happens only in the view. */
 export const addRecipeIngredientsToList = (
   db: GroceryStore,
@@ -81,7 +94,7 @@ export const addRecipeIngredientsToList = (
       groceryListId,
       item: name,
       normalizedItem: normalizeIngredientName(name),
-      quantity: amount === null ? null : parsed.unit ? `${amount} ${parsed.unit}` : amount,
+      quantity: rowQuantityText(parsed),
       unit: parsed.unit ?? null,
       amount,
       aisle: resolveAisle(name),

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { classifyAisle } from "./aisles";
-import { aggregateGroceryItems, groupByAisle, type GroceryItemRow } from "./mergedView";
+import { aggregateGroceryItems, groupByAisle, renamedItemText, type GroceryItemRow } from "./mergedView";
 
 let next = 0;
 const row = (item: string, fields: Partial<GroceryItemRow> = {}): GroceryItemRow => ({
@@ -18,11 +18,51 @@ describe("aggregateGroceryItems", () => {
     expect(flour!.sources.map((source) => source.recipeId)).toEqual(["A", "B"]);
   });
 
-  it("merges a hand-typed line with a recipe's line and names it after the first row", () => {
+  it("merges a hand-typed line with a recipe's line and names it after the food of the first row", () => {
     const merged = aggregateGroceryItems(
       [row("2 cups flour", { aisle: "Baking Goods" }), fromRecipe("flour", "1", "cup", "A")], classifyAisle);
     expect(merged).toHaveLength(1);
-    expect(merged[0]).toMatchObject({ displayName: "2 cups flour", totalQuantity: "3 cups" });
+    expect(merged[0]).toMatchObject({ displayName: "Flour", totalQuantity: "3 cups" });
+  });
+
+  // The shown name is the food's, never an amount typed with it.
+  // Rows come in the stored order, by aisle and then by text, so typed amounts come first.
+  it.each<readonly [string, string, string, GroceryItemRow[]]>([
+    ["'6 large eggs' with typed '12 large eggs' and '2 eggs'", "Large eggs", "20",
+      [row("12 large eggs", { aisle: "Dairy" }), row("2 eggs", { aisle: "Dairy" }), fromRecipe("Large eggs", "6", "", "A", "Dairy")]],
+    ["typed '3 eggs' and 'large eggs'", "Eggs", "3",
+      [row("3 eggs", { aisle: "Dairy" }), row("large eggs", { aisle: "Dairy" })]],
+    ["typed '1 tbsp + 1 tsp baking powder'", "Baking powder", "1 tbsp + 1 tsp",
+      [row("1 tbsp + 1 tsp baking powder", { aisle: "Baking Goods" })]],
+    ["typed '1 can kidney beans (19 oz)'", "Kidney beans", "1 can (19 oz)",
+      [row("1 can kidney beans (19 oz)", { aisle: "Canned Goods" })]],
+    ["typed 'a pinch of salt'", "Salt", "",
+      [row("a pinch of salt", { aisle: "Spices and Seasonings" })]],
+    // cans of other sizes, or of no size, are counted apart
+    ["cans of 14 oz, 28 oz and no size", "Diced tomatoes", "1 can (28 oz) + 1 can (14 oz) + 1 can",
+      [row("Diced tomatoes", { amount: "1", unit: "can", quantity: "1 can (14 oz)", aisle: "Canned Goods" }),
+      row("Diced tomatoes", { amount: "1", unit: "can", quantity: "1 can (28 oz)", aisle: "Canned Goods" }),
+      row("Diced tomatoes", { amount: "1", unit: "can", quantity: "1 can", aisle: "Canned Goods" })]],
+    // names that carry no amount stay as typed
+    ["typed 'salt to taste'", "salt to taste", "",
+      [row("salt to taste", { aisle: "Spices and Seasonings" })]],
+    ["typed 'Juice of 1 lemon'", "Juice of 1 lemon", "",
+      [row("Juice of 1 lemon", { aisle: "Produce" })]],
+    ["typed '2 cups milk' and twice 'milk'", "milk", "2 cups",
+      [row("2 cups milk", { aisle: "Dairy" }), row("milk", { aisle: "Dairy" }), row("milk", { aisle: "Dairy" })]],
+  ])("%s is shown as %j (%j)", (_rows, name, quantity, rows) => {
+    const merged = aggregateGroceryItems(rows, classifyAisle);
+    expect(merged.map((item) => [item.displayName, item.totalQuantity])).toEqual([[name, quantity]]);
+  });
+
+  it.each<readonly [string, string | null, string, string]>([
+    ["12 large eggs", null, "Free-range eggs", "12 Free-range eggs"],
+    ["2 cups flour, sifted", null, "Bread flour", "2 cups Bread flour, sifted"],
+    ["1 can kidney beans (19 oz)", null, "Red beans", "1 can Red beans (19 oz)"],
+    ["milk", null, "Oat milk", "Oat milk"],
+    ["Large eggs", "6", "Eggs", "Eggs"],
+  ])("renaming %j (stored amount %j) to %j writes %j", (item, quantity, name, written) => {
+    expect(renamedItemText({ item, quantity }, name)).toBe(written);
   });
 
   it.each([

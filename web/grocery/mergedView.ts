@@ -4,7 +4,7 @@
  */
 import { defaultAisles } from "../data";
 import {
-  formatMergedQuantity, groupSimilarItems, mergeParsedIngredients, parseIngredientLine,
+  formatMergedQuantity, groupSimilarItems, mergeParsedIngredients, parseIngredientLine, readLineAmounts,
 } from "../ingredients";
 import type { AisleResolver } from "./aisles";
 
@@ -27,6 +27,8 @@ export interface GroceryItemSource {
   readonly recipeId: string | null;
   readonly recipeName: string | null;
   readonly quantity: string | null;
+  /** The row's text: a hand-typed row keeps its amount in it. */
+  readonly item: string;
 }
 
 export interface AggregatedGroceryItem {
@@ -39,20 +41,46 @@ export interface AggregatedGroceryItem {
   readonly sources: ReadonlyArray<GroceryItemSource>;
 }
 
-/** A stored amount is written again in its shortest form, so '0.50' and '0.5' read alike. */
+/**
+ * A stored amount is written again in its shortest form, so '0.50' and '0.5' read alike; a
+ * shown amount that says more than number and unit ('1 tbsp + 1 tsp', '1 can (19 oz)') is read whole.
+ */
 const lineOfRow = (row: GroceryItemRow): string => {
   const amount = row.amount ? Number(row.amount) : NaN;
   if (!row.amount || Number.isNaN(amount)) return row.item;
+  if (row.quantity && /[+(]/.test(row.quantity)) return `${row.quantity} ${row.item}`;
   return [String(amount), row.unit || null, row.item].filter(Boolean).join(" ");
 };
 
-/** The text most rows carry; the earliest wins a tie. */
-const mostCommonText = (rows: ReadonlyArray<GroceryItemRow>): string => {
+/** The text most names come to; the earliest wins a tie. */
+const mostCommonText = (names: ReadonlyArray<string>): string => {
   const counts = new Map<string, number>();
-  for (const row of rows) counts.set(row.item, (counts.get(row.item) ?? 0) + 1);
-  let best = rows[0]!.item;
+  for (const name of names) counts.set(name, (counts.get(name) ?? 0) + 1);
+  let best = names[0]!;
   for (const [text, count] of counts) if (count > counts.get(best)!) best = text;
   return best;
+};
+
+/** A typed row's text names the food after its amount ('12 large eggs'); the list shows only the food. */
+const shownName = (row: GroceryItemRow): string => {
+  if (row.amount) return row.item;
+  const parsed = parseIngredientLine(row.item);
+  const hasAmount = parsed.quantity !== undefined || (parsed.unit !== undefined && parsed.unit !== "to-taste");
+  return hasAmount && parsed.name ? parsed.name : row.item;
+};
+
+/**
+ * A row's text under a new name: a typed row keeps its own amount and remarks around the
+ * food's name ('12 large eggs' renamed 'Free-range eggs' is '12 Free-range eggs').
+ */
+export const renamedItemText = (source: Pick<GroceryItemSource, "item" | "quantity">, name: string): string => {
+  if (source.quantity !== null) return name;
+  const parsed = parseIngredientLine(source.item);
+  if (parsed.quantity === undefined && (parsed.unit === undefined || parsed.unit === "to-taste")) return name;
+  const at = parsed.name ? source.item.toLowerCase().indexOf(parsed.name.toLowerCase()) : -1;
+  if (at !== -1) return source.item.slice(0, at) + name + source.item.slice(at + parsed.name.length);
+  const amountEnd = readLineAmounts(source.item)?.measures.at(-1)?.end;
+  return amountEnd === undefined ? name : `${source.item.slice(0, amountEnd).trim()} ${name}`;
 };
 
 const compareText = (a: string, b: string) => a.localeCompare(b);
@@ -77,14 +105,14 @@ export const aggregateGroceryItems = (
   const merged: AggregatedGroceryItem[] = [];
   for (const [key, foods] of groupSimilarItems(rows.map(readRow))) {
     const group = foods.map((food) => food.row);
-    const displayName = mostCommonText(group);
+    const displayName = mostCommonText(group.map(shownName));
     merged.push({
       normalizedItem: key,
       displayName,
       aisle: group.find((row) => row.aisle)?.aisle ?? resolveAisle(displayName),
       totalQuantity: formatMergedQuantity(mergeParsedIngredients(foods.map((food) => food.parsed))),
       isChecked: group.every((row) => row.isChecked),
-      sources: group.map(({ id, recipeId, recipeName, quantity }) => ({ id, recipeId, recipeName, quantity })),
+      sources: group.map(({ id, recipeId, recipeName, quantity, item }) => ({ id, recipeId, recipeName, quantity, item })),
     });
   }
   return merged.sort((a, b) => compareText(a.aisle, b.aisle) || compareText(a.displayName, b.displayName));

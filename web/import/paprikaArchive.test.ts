@@ -95,10 +95,31 @@ describe("import worker", { timeout: 120_000 }, () => {
     return bytes;
   };
 
+  const damaged = "the entry is damaged and cannot be unpacked";
+  const tooLarge = "would unpack to more than 64 MB, too large to import safely";
+  const cutShort = (keep: number) => gz(recipeJson(98, { directions: "y".repeat(2000) })).slice(0, keep);
+  const flipped = () => {
+    const bytes = gz(recipeJson(97, { directions: "z".repeat(2000) }));
+    bytes[30]! ^= 0xff;
+    return bytes;
+  };
+  // A 64 MB stream of zeros with a few bytes more cut off its end: large for real, and damaged too.
+  const largeAndCut = () => {
+    const bytes = gzipSync(new Uint8Array(66 * 1024 * 1024), { level: 9 });
+    return bytes.slice(0, bytes.length - 12);
+  };
+
+  // Each entry is named with why it was skipped: a stream cut short or corrupt is damaged,
+  // whatever size its trailer claims; only one that really unpacks past the cap is too large.
   it.each([
-    ["a truncated entry whose trailer claims 296 MB", () => lyingTrailer()],
-    ["an entry that truly unpacks past 64 MB", () => gzipSync(new Uint8Array(66 * 1024 * 1024), { level: 9 })],
-  ])("skips %s, names it, and stores the others", (_, entry) => {
+    ["a truncated entry whose trailer claims 296 MB", () => lyingTrailer(), damaged],
+    ["a truncated entry whose trailer claims just over 64 MB", () => lyingTrailer(64 * 1024 * 1024 + 1), damaged],
+    ["an entry cut short in its compressed data", () => cutShort(60), damaged],
+    ["an entry cut short in its trailer", () => cutShort(cutShort(100_000).length - 3), damaged],
+    ["an entry with a corrupt byte", flipped, damaged],
+    ["an entry that truly unpacks past 64 MB", () => gzipSync(new Uint8Array(66 * 1024 * 1024), { level: 9 }), tooLarge],
+    ["an entry cut short after unpacking past 64 MB", largeAndCut, tooLarge],
+  ])("skips %s, names why, and stores the others", (_, entry, reason) => {
     const events = run(
       archive({
         "a.paprikarecipe": gz(recipeJson(1)),
@@ -107,14 +128,16 @@ describe("import worker", { timeout: 120_000 }, () => {
       }),
       "x.paprikarecipes",
     );
-    expect(shape(events)).toEqual([
-      "p0",
-      "p1",
-      "s:b.paprikarecipe: would unpack to more than 64 MB, too large to import safely",
-      "p3",
-      "b2",
-      "c2",
-    ]);
+    expect(shape(events)).toEqual(["p0", "p1", `s:b.paprikarecipe: ${reason}`, "p3", "b2", "c2"]);
+  });
+
+  it("names a single file cut short as damaged, and reads one just under the cap", () => {
+    const cut = lyingTrailer().slice();
+    expect(run(cut.buffer as ArrayBuffer, "one.paprikarecipe").at(-1)).toEqual({
+      type: "error", message: `Failed to extract recipe: Error: ${damaged}`,
+    });
+    const whole = gz(recipeJson(5, { directions: "w".repeat(1000) }));
+    expect(shape(run(whole.slice().buffer as ArrayBuffer, "one.paprikarecipe"))).toEqual(["p0", "b1", "p1", "c1"]);
   });
 
   it("reads a single file: progress 0, batch, progress 1, complete", () => {

@@ -86,10 +86,18 @@ const unpackGroup = (bytes: Uint8Array, group: readonly ArchiveEntry[]): Map<num
 const readEntry = (entry: ArchiveEntry, data: Uint8Array | undefined, budget: UnpackBudget): ImportedRecipe => {
   if (entry.originalSize > maxEntryBytes) throw entryTooLarge();
   if (!data) throw new Error("not a readable archive entry");
+  // The trailer's claim is charged up front; a claim past the cap is no size at all (a stream
+  // cut short ends in arbitrary bytes), so what such an entry really unpacks is charged instead.
   const declared = gzipDeclaredSize(data);
-  if (declared > maxEntryBytes) throw entryTooLarge();
-  budget.spend(declared);
-  return mapPaprikaRecipe(JSON.parse(gunzipToText(data)));
+  const claimed = declared <= maxEntryBytes ? declared : 0;
+  budget.spend(claimed);
+  let unpacked = 0;
+  const charge = (bytes: number) => {
+    const beyond = Math.min(bytes, unpacked + bytes - claimed);
+    unpacked += bytes;
+    if (beyond > 0) budget.spend(beyond);
+  };
+  return mapPaprikaRecipe(JSON.parse(gunzipToText(data, charge)));
 };
 
 const reasonOf = (error: unknown): string => (error instanceof Error ? error.message : String(error));

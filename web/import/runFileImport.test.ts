@@ -133,7 +133,7 @@ describe("runFileImport", () => {
       success: false,
       imported: 2,
       failed: 1,
-      errors: ["Failed to import: lost.paprikarecipe (would unpack to more than 64 MB, too large to import safely)"],
+      errors: ["Failed to import: lost.paprikarecipe (the entry is damaged and cannot be unpacked)"],
     });
     expect(store.sql("select title from recipes order by title")).toEqual([{ title: "A" }, { title: "B" }]);
   });

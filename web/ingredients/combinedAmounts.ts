@@ -14,7 +14,7 @@ export function sizeInParentheses(line: string): string {
   return line.replace(MULTIPLIED_SIZE, "$1 ($2)");
 }
 
-const PLUS = /^\+\s*/;
+const PLUS = /^(?:\+|plus(?=\s))\s*/i;
 
 interface Amount {
   quantity?: number;
@@ -23,8 +23,8 @@ interface Amount {
 }
 
 /**
- * Adds a second amount joined by "+" in a unit of the same base ('1 cup + 2 tbsp flour'
- * is 1⅛ cups of flour); anything else is left as it is.
+ * Adds a second amount joined by "+" or "plus" in a unit of the same base ('1 cup + 2 tbsp
+ * flour' is 1⅛ cups of flour); anything else is left as it is.
  */
 export function addPlusAmount(amount: Amount): Amount {
   const plus = PLUS.exec(amount.remaining);

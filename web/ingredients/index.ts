@@ -5,8 +5,9 @@ export {
 export { normalizeUnit, pluralizeUnit, toSiQuantity } from "./units";
 export { formatQuantity } from "./formatQuantity";
 export { parseIngredientLine } from "./parseIngredientLine";
+export { readLineAmounts, type LineAmounts, type WrittenMeasure, type WrittenUnit } from "./lineAmounts";
 export { isGroceryLine } from "./lineShapes";
-export { formatMergedQuantity, mergeParsedIngredients } from "./mergeQuantities";
+export { formatMergedQuantity, mergeParsedIngredients, writtenPieces, type WrittenPiece } from "./mergeQuantities";
 export {
   ingredientNameSynonyms, nameMatchStopWords, normalizeIngredientName, singularSuffixRules, singularize,
 } from "./nameKey";

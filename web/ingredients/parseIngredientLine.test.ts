@@ -180,6 +180,10 @@ describe("quantity ranges", () => {
     ["2 to 3 cloves", 3, "cloves"],
     ["1 or 2 eggs", 2, "eggs"],
     ["½ to 1 cup", 1, "cup"],
+    // equal ends are still a range, of that one amount
+    ["2 to 2 cups", 2, "cups"],
+    ["1/2-1/2 cup", 0.5, "cup"],
+    ["1 or 1 egg", 1, "egg"],
     // not ranges: a fraction after the dash, a smaller second amount, "to" or "or" inside a word
     ["2-3/4 cup", 2.75, "cup"],
     ["1 - 2/3 cup", 5 / 3, "cup"],

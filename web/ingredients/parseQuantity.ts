@@ -6,6 +6,22 @@ export interface QuantityReading {
   remaining: string;
 }
 
+/** One number of an amount as written, by its place in the text read. */
+export interface AmountNumber {
+  readonly start: number;
+  readonly end: number;
+  readonly value: number;
+}
+
+/** An amount read at the start of a text: one number, or the two ends of a range. */
+export interface AmountReading {
+  /** For a range the upper end. */
+  readonly value: number;
+  /** How many characters the amount takes. */
+  readonly length: number;
+  readonly numbers: readonly AmountNumber[];
+}
+
 interface Form {
   pattern: RegExp;
   /** The value, or undefined when the form does not apply (a zero denominator). */
@@ -32,9 +48,9 @@ function wholePlus(whole: string | undefined, fraction: number | undefined): num
 
 /** The forms of an amount, in the order they are tried. */
 const FORMS: readonly Form[] = [
-  // '1 & 1/2', '2 & ¾'
+  // '1 & 1/2', '2 & ¾', '2 and 1/4'
   {
-    pattern: new RegExp(String.raw`^(\d+)\s*&\s*(?:(${G})|(\d+)\s*\/\s*(\d+))`),
+    pattern: new RegExp(String.raw`^(\d+)(?:\s*&|\s+and)\s*(?:(${G})|(\d+)\s*\/\s*(\d+))`, "i"),
     read: (m) => wholePlus(m[1], m[2] ? glyph(m[2]) : quotient(m[3], m[4])),
   },
   // '1-1/2'
@@ -59,10 +75,12 @@ const FORMS: readonly Form[] = [
 
 const SINGLE_FORMS = FORMS.filter((form) => !form.isRange);
 
-interface Reading {
-  value: number;
-  rest: string;
+interface Reading extends AmountReading {
   isRange?: true;
+}
+
+function single(value: number, start: number, end: number): Reading {
+  return { value, length: end, numbers: [{ start, end, value }] };
 }
 
 function readFirst(forms: readonly Form[], text: string): Reading | undefined {
@@ -70,7 +88,20 @@ function readFirst(forms: readonly Form[], text: string): Reading | undefined {
     const match = form.pattern.exec(text);
     if (!match) continue;
     const value = form.read(match);
-    if (value !== undefined) return { value, rest: text.slice(match[0].length), ...(form.isRange && { isRange: true }) };
+    if (value === undefined) continue;
+    const length = match[0].length;
+    if (!form.isRange) return single(value, 0, length);
+    const lower = match[1]!;
+    const upper = match[2]!;
+    return {
+      value,
+      length,
+      numbers: [
+        { start: 0, end: lower.length, value: Number(lower) },
+        { start: length - upper.length, end: length, value },
+      ],
+      isRange: true,
+    };
   }
   return undefined;
 }
@@ -82,27 +113,42 @@ const RANGE_SEPARATOR = /^\s*(?:([-–—])|(?:to|or)(?=\s))\s*/i;
  * ('1/4-1/2', '2 to 3', '1 or 2'): the upper one counts. A smaller amount after
  * a dash is the fraction of a mixed number ('1 - 1/2').
  */
-function extendToRange(first: Reading): Reading {
-  const separator = RANGE_SEPARATOR.exec(first.rest);
+function extendToRange(first: Reading, text: string): Reading {
+  const separator = RANGE_SEPARATOR.exec(text.slice(first.length));
   if (!separator) return first;
-  const second = readFirst(SINGLE_FORMS, first.rest.slice(separator[0].length));
+  const from = first.length + separator[0].length;
+  const second = readFirst(SINGLE_FORMS, text.slice(from));
   if (!second) return first;
-  if (second.value >= first.value) return second;
-  const isDash = separator[1] !== undefined;
-  if (isDash && Number.isInteger(first.value) && second.value < 1) {
-    return { value: first.value + second.value, rest: second.rest };
+  const length = from + second.length;
+  if (second.value >= first.value) {
+    return {
+      value: second.value,
+      length,
+      numbers: [{ start: 0, end: first.length, value: first.value }, { start: from, end: length, value: second.value }],
+    };
   }
+  const isDash = separator[1] !== undefined;
+  if (isDash && Number.isInteger(first.value) && second.value < 1) return single(first.value + second.value, 0, length);
   return first;
+}
+
+/**
+ * The amount that opens a text exactly at its first character ('1/4-1/2 cup'), with where
+ * each of its numbers stands; undefined when the text opens with none.
+ */
+export function readAmount(text: string): AmountReading | undefined {
+  if (!startsWithQuantity(text)) return undefined;
+  const first = readFirst(FORMS, text);
+  if (!first) return undefined;
+  const { isRange: _, ...reading } = first.isRange ? first : extendToRange(first, text);
+  return reading;
 }
 
 /** Reads the amount at the start of a text. */
 export function parseQuantity(text: string): QuantityReading {
   const trimmed = text.trim();
   if (trimmed === "") return { remaining: "" };
-  // Every form opens with a digit or a fraction character.
-  if (!startsWithQuantity(trimmed)) return { remaining: trimmed };
-  const first = readFirst(FORMS, trimmed);
-  if (!first) return { remaining: trimmed };
-  const reading = first.isRange ? first : extendToRange(first);
-  return { value: reading.value, remaining: reading.rest.trim() };
+  const reading = readAmount(trimmed);
+  if (!reading) return { remaining: trimmed };
+  return { value: reading.value, remaining: trimmed.slice(reading.length).trim() };
 }

@@ -36,6 +36,12 @@ describe("parseIngredientLine on real-world shapes", () => {
     ["a multiplied size of other items", "2 x 200g salmon fillets", { quantity: 2, name: "Salmon fillets" }],
     ["amounts joined by '+' add up", "1 tbsp + 1 tsp olive oil",
       { unit: "tbsp", quantitySI: 19.716, name: "Olive oil" }],
+    ["amounts joined by 'plus' add up", "1 tablespoon plus 1 teaspoon baking powder",
+      { unit: "tbsp", quantitySI: 19.716, name: "Baking powder" }],
+    ["'plus' in capitals", "1 Cup PLUS 2 Tbsp flour", { unit: "cup", name: "Flour" }],
+    ["a whole number and a fraction", "2 and 1/4 teaspoons (7 g) dried yeast",
+      { quantity: 2.25, unit: "tsp", name: "Dried yeast" }],
+    ["a whole number and a fraction character", "1 and ½ cups sugar", { quantity: 1.5, unit: "cup", name: "Sugar" }],
     ["a measure in cups keeps its ingredient", "1 cup / 240 ml milk", { quantity: 1, unit: "cup", name: "Milk" }],
     ["a measure in cups, glued", "2 tbsp/30ml olive oil", { quantity: 2, unit: "tbsp", name: "Olive oil" }],
     ["a spelled-out first measure", "1 litre/1¾ pints chicken stock",
@@ -62,6 +68,10 @@ describe("parseIngredientLine on real-world shapes", () => {
     ["3 or more eggs", { quantity: 3 }],
     ["2 tomatoes", { quantity: 2, name: "Tomatoes" }],
     ["10 to 1 cups", { quantity: 10, name: "To 1 cups" }],
+    // "and" or "plus" without an amount after it joins nothing
+    ["2 and 3 eggs", { quantity: 2, name: "And 3 eggs" }],
+    ["1 cup plus extra flour", { quantity: 1, unit: "cup", name: "Plus extra flour" }],
+    ["1 Plus 2 tbsp", { quantity: 1, name: "Plus 2 tbsp" }],
   ])("keeps the rules' reading where no fix applies: %j", (line, expected) => {
     expect(parseIngredientLine(line)).toMatchObject(expected);
   });

@@ -8,13 +8,19 @@ export interface KitchenRecipe {
   readonly method: string;
   readonly servings?: string;
   readonly lines: ReadonlyArray<string>;
+  readonly totalTime?: string;
+  readonly cookTime?: string;
+  readonly prepTime?: string;
 }
 
 extendHarness({
   /** Resolves with the recipe's id once it and its lines are stored. */
-  createRecipe: ({ title, method, servings, lines }: KitchenRecipe) =>
+  createRecipe: ({ title, method, servings, lines, totalTime, cookTime, prepTime }: KitchenRecipe) =>
     new Promise<string>((resolve, reject) => {
-      const created = appDatabase.insert("recipes", { title, method, rating: 0, servings: servings ?? null });
+      const created = appDatabase.insert("recipes", {
+        title, method, rating: 0, servings: servings ?? null,
+        totalTime: totalTime ?? null, cookTime: cookTime ?? null, prepTime: prepTime ?? null,
+      });
       if (!created.ok) return reject(new Error("insert failed"));
       const id = created.value.id;
       lines.forEach((item) => appDatabase.insert("ingredients", { recipeId: id, item }));

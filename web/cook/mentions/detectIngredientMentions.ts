@@ -3,9 +3,9 @@
  * single words in any form, then near spellings; hits of one ingredient a few stop words
  * apart become one mention ('chicken and the thighs').
  */
-import type { ParsedIngredient } from "../../ingredients";
+import { readLineAmounts, type ParsedIngredient } from "../../ingredients";
 import { buildIngredientNamePattern, hasQuantityBefore, isNextToEquipment } from "./textContext";
-import { editDistance, ingredientCoreTokens, ingredientStopWords, wordFormVariants } from "./wordForms";
+import { commonKitchenWords, editDistance, equipmentWords, ingredientCoreTokens, ingredientStopWords, wordFormVariants } from "./wordForms";
 
 export interface StepIngredient {
   readonly id: string;
@@ -17,8 +17,12 @@ export interface IngredientMention {
   readonly ingredientId: string;
   readonly ingredientName: string;
   readonly quantity?: number;
+  /** The lower end when the line gives a range ('1/4-1/2 cup'); `quantity` is the upper. */
+  readonly quantityFrom?: number;
   readonly unit?: string;
   readonly hasQuantityInStep: boolean;
+  /** Set on every mention of an ingredient after its first in the step: the amount is shown once. */
+  readonly laterInStep?: true;
   readonly startIndex: number;
   readonly endIndex: number;
 }
@@ -27,6 +31,12 @@ interface Candidate {
   readonly ingredient: StepIngredient;
   readonly tokens: ReadonlyArray<string>;
 }
+
+/** The lower end of the range a line opens with, when its upper end is the parsed amount. */
+const lowerEnd = (parsed: ParsedIngredient): number | undefined => {
+  const opening = readLineAmounts(parsed.original)?.measures[0];
+  return opening?.numbers.length === 2 && opening.value === parsed.quantity ? opening.numbers[0]!.value : undefined;
+};
 
 interface Range {
   readonly start: number;
@@ -70,11 +80,13 @@ export const detectIngredientMentions = (text: string, ingredients: ReadonlyArra
   const record = (candidate: Candidate, range: Range) => {
     taken.push(range);
     const { id, parsed } = candidate.ingredient;
+    const quantityFrom = lowerEnd(parsed);
     mentions.push({
       text: text.slice(range.start, range.end),
       ingredientId: id,
       ingredientName: parsed.name,
       ...(parsed.quantity === undefined ? {} : { quantity: parsed.quantity }),
+      ...(quantityFrom === undefined ? {} : { quantityFrom }),
       ...(parsed.unit === undefined ? {} : { unit: parsed.unit }),
       hasQuantityInStep: hasQuantityBefore(text, range.start),
       startIndex: range.start,
@@ -112,6 +124,7 @@ export const detectIngredientMentions = (text: string, ingredients: ReadonlyArra
     const owners = byWordForm.get(word.word);
     if (isTaken(word) || word.word.length <= 2 || owners?.length !== 1) continue;
     if (isNextToEquipment(text, word.start, word.end)) continue;
+    if (commonKitchenWords.has(word.word) && !namesFood(owners[0]!, word.word)) continue;
     oneWordHits.push({ ...word, candidate: owners[0]! });
   }
 
@@ -119,7 +132,7 @@ export const detectIngredientMentions = (text: string, ingredients: ReadonlyArra
     candidate.tokens.filter((token) => token.length > 2).flatMap(wordFormVariants).map((form) => ({ form, candidate })));
   const fuzzyHits: Hit[] = [];
   for (const word of words) {
-    if (word.word.length <= 3 || isTaken(word) || oneWordHits.some((hit) => overlaps(hit, word))) continue;
+    if (!mayBeMisspelt(word.word) || isTaken(word) || oneWordHits.some((hit) => overlaps(hit, word))) continue;
     const owners = new Set(
       fuzzyForms.filter(({ form }) => similarEnough(word.word, form)).map(({ candidate }) => candidate),
     );
@@ -146,10 +159,33 @@ export const detectIngredientMentions = (text: string, ingredients: ReadonlyArra
     close();
   }
 
-  return mentions.sort((a, b) => a.startIndex - b.startIndex);
+  const named = new Set<string>();
+  return mentions
+    .sort((a, b) => a.startIndex - b.startIndex)
+    .map((mention) => {
+      if (!named.has(mention.ingredientId)) {
+        named.add(mention.ingredientId);
+        return mention;
+      }
+      return { ...mention, laterInStep: true as const };
+    });
 };
 
+/** Whether a word is the last of an ingredient's name, the one that names the food ('crust' of pie crust). */
+const namesFood = (candidate: Candidate, word: string): boolean =>
+  wordFormVariants(candidate.tokens.at(-1)!).includes(word);
+
+/**
+ * A step's word may be a misspelt ingredient only when it is long enough that a slip is
+ * likelier than another word (five letters or more) and the text does not use it for
+ * something else (a method, equipment or joining word).
+ */
+const mayBeMisspelt = (word: string): boolean =>
+  word.length >= 5 && !commonKitchenWords.has(word) && !equipmentWords.has(word) && !ingredientStopWords.has(word);
+
+/** Near spellings keep their first letter ('chiken', 'parmesean'); 'wells' is no bell pepper. */
 const similarEnough = (word: string, form: string): boolean => {
+  if (word.charAt(0) !== form.charAt(0)) return false;
   const [shorter, longer] = word.length <= form.length ? [word, form] : [form, word];
   if (longer.includes(shorter)) return shorter.length / longer.length >= 0.6;
   if (longer.length - shorter.length > 2) return false;

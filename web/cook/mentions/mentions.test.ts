@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { parseIngredientLine } from "../../ingredients";
+import { ingredientChipText } from "../cookModel";
 import { detectIngredientMentions } from "./detectIngredientMentions";
 import { hasQuantityBefore } from "./textContext";
 import { wordFormVariants } from "./wordForms";
@@ -24,6 +25,13 @@ describe("detectIngredientMentions", () => {
     expect(mentioned(text)).toEqual(names);
   });
 
+  it("carries both ends of a line's range", () => {
+    const milk = [{ id: "m", parsed: parseIngredientLine("1/4-1/2 cup milk") }];
+    expect(detectIngredientMentions("Warm the milk.", milk)[0]).toMatchObject({ quantity: 0.5, quantityFrom: 0.25, unit: "cup" });
+    const stock = [{ id: "s", parsed: parseIngredientLine("2 cups stock") }];
+    expect(detectIngredientMentions("Add the stock.", stock)[0]).not.toHaveProperty("quantityFrom");
+  });
+
   it("tells which ingredient a near spelling is and whether the step gives an amount", () => {
     const [chicken, sauce] = detectIngredientMentions("Add the chiken and the sauce.", recipe);
     expect(chicken).toMatchObject({ ingredientId: "i3", quantity: 400, unit: "g", hasQuantityInStep: false });
@@ -36,6 +44,65 @@ describe("detectIngredientMentions", () => {
     expect(mentioned("Stir the rice", rice)).toEqual(["rice"]);
     expect(mentioned("Transfer to the rice cooker", rice)).toEqual([]);
     expect(mentioned("Rinse the basmati rice cooker", rice)).toEqual(["basmati rice"]);
+  });
+});
+
+describe("near spellings, words that only describe, and the amount once per step", () => {
+  const kitchen = [
+    "1 can black beans, rinsed", "1 red bell pepper, diced", "1 (9-inch) pie crust", "2 tomatoes", "1/2 cup parmesan cheese",
+    "1 cup butter", "2 cups bread flour", "1 tsp mixed spice", "1 lb chicken thighs", "2 cups broccoli florets", "1 zucchini",
+    "1 tsp cinnamon", "2 tbsp whiskey", "1 sweet potato", "1 tsp turmeric", "1 jalapeno",
+  ].map((line, index) => ({ id: `k${index}`, parsed: parseIngredientLine(line) }));
+  const chips = (text: string) =>
+    detectIngredientMentions(text, kitchen).map((mention) => ingredientChipText(mention, true, 1));
+
+  // A near spelling counts only with five letters or more, the same first letter, and when the
+  // method does not use the word for something else; a word that only describes a food names
+  // none alone.
+  it.each([
+    ["Put back into the oven.", []],
+    ["Make six wells in the dough.", []],
+    ["Allow this pie to cool.", []],
+    ["Pour the batter into the pan.", []],
+    ["Slice the onion.", []],
+    ["Slice the bread.", []],
+    ["Add the red wine.", []],
+    ["Line a baking sheet.", []],
+    ["Whisk the eggs.", []],
+    // real misspellings and plain mentions still count
+    ["Add the tomatos and the parmesean.", ["2 tomatos", "½ cup parmesean"]],
+    ["Add the chiken.", ["1 lb chiken"]],
+    ["Add the brocoli, zuchini and cinammon.", ["2 cup brocoli", "1 zuchini", "1 tsp cinammon"]],
+    ["Stir in the tumeric and the jalepeno.", ["1 tsp tumeric", "1 jalepeno"]],
+    ["Stir in the black beans and the sweet potato.", ["1 can black beans", "1 sweet potato"]],
+    ["Roll out the pie crust.", ["1 pie crust"]],
+    ["Add the pepper and the beans.", ["1 pepper", "1 can beans"]],
+    ["Grate the cheese.", ["½ cup cheese"]],
+  ])("%j shows %j", (text, shown) => {
+    expect(chips(text)).toEqual(shown);
+  });
+
+  it.each([
+    // the amount goes with the first mention only
+    ["Brown the chicken, then add the chicken.", ["1 lb chicken", "chicken"]],
+    ["Add 1 lb chicken; turn the chicken.", ["chicken", "chicken"]],
+    ["Melt the butter. Brush with butter and more butter.", ["1 cup butter", "butter", "butter"]],
+    // amounts the step gives in words
+    ["Add the remaining butter.", ["butter"]],
+    ["Stir in half the parmesan.", ["parmesan"]],
+    ["Add the rest of the chicken.", ["chicken"]],
+    ["Add two zucchini.", ["zucchini"]],
+  ])("%j shows %j", (text, shown) => {
+    expect(chips(text)).toEqual(shown);
+  });
+
+  it("never replaces the step's words: a chip ends with the words it stands on", () => {
+    for (const text of ["Brown the chicken, then add the chiken.", "Add the tomatos and the parmesean cheese."]) {
+      for (const mention of detectIngredientMentions(text, kitchen)) {
+        expect(mention.text).toBe(text.slice(mention.startIndex, mention.endIndex));
+        expect(ingredientChipText(mention, true, 2).endsWith(mention.text)).toBe(true);
+      }
+    }
   });
 });
 
@@ -57,6 +124,10 @@ describe("word forms and amounts before a mention", () => {
     ["Add 200g butter", true],
     ["Add 3 more eggs", true],
     ["Add ½ onion", true],
+    ["Add six eggs", true],
+    ["Add the remaining sugar", true],
+    ["Add half the sugar", true],
+    ["Add someone's sugar", false],
     ["Add 2 cups of the flour", false],
     ["Keep adding stock", false],
   ])("%j gives an amount: %s", (text, yes) => {

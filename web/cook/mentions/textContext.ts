@@ -27,10 +27,13 @@ const unitWord = new RegExp(
   "i",
 );
 
-/** Whether the step gives an amount just before this place: 'Add 2 cups of flour'. */
+// Amounts in words: 'six eggs', 'half the butter', 'the remaining sugar'.
+const amountWord = /(?<![A-Za-z])(?:one|two|three|four|five|six|seven|eight|nine|ten|eleven|twelve|dozen|half|quarter|both|remaining|rest of)$/i;
+
+/** Whether the step gives an amount just before this place: 'Add 2 cups of flour', 'Add six eggs'. */
 export const hasQuantityBefore = (text: string, start: number): boolean => {
   const before = text.slice(Math.max(0, start - 50), start).replace(leadingWord, " ").trimEnd();
   const last = before.at(-1);
   if (last !== undefined && (/\d/.test(last) || fractionGlyphs.has(last))) return true;
-  return unitWord.test(before);
+  return unitWord.test(before) || amountWord.test(before);
 };

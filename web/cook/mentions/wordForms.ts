@@ -14,6 +14,23 @@ export const equipmentWords: ReadonlySet<string> = new Set(
     "parchment foil wrap towel trivet mat").split(" "),
 );
 
+/**
+ * Words a method uses for something other than the food: what is done and where, the dish
+ * made, and words that describe a food without naming one. Such a word is never a near
+ * spelling of an ingredient, nor, alone, the part of a name that only describes it ('red' of
+ * red onion, 'pie' of pie crust, 'bread' of bread flour).
+ */
+export const commonKitchenWords: ReadonlySet<string> = new Set(
+  ("back side sides edge edges top bottom centre center middle well wells layer layers batch batches half halves " +
+    "quarter piece pieces portion portions minute minutes hour hours until while again other these those there their " +
+    "which place serve cover covered remove return reduce transfer combine arrange repeat press pulse shake shape " +
+    "spread scoop knead season simmer soften chill drain rinse blend stirs mixed mixes heats cools cooled bakes baked " +
+    "baking boils broil baste grate slice slices steam saute sautee sauteed batter better bitter mixture dough pie pies " +
+    "cake cakes bread tart tarts pizza pastry cookie cookies muffin muffins loaf loaves soup salad sandwich burger " +
+    "red green yellow white black brown golden dark light sweet sour hot cold warm mild spicy smoked baby young sea " +
+    "kosher plain regular dry heavy double single instant active quick rolled").split(" "),
+);
+
 const irregularPairs = [["leaf", "leaves"], ["half", "halves"], ["potato", "potatoes"], ["tomato", "tomatoes"],
   ["goose", "geese"], ["tooth", "teeth"], ["die", "dice"], ["mouse", "mice"]] as const;
 

@@ -2,7 +2,7 @@ import { useCallback, useMemo, useState } from "react";
 import { useQueryRows } from "../../store/react";
 import { appDatabase, type GroceryItemId, type GroceryListId } from "../../data";
 import { groceryItemRowsQuery } from "../groceryQueries";
-import { aggregateGroceryItems, groupByAisle, type AggregatedGroceryItem, type GroceryItemRow } from "../mergedView";
+import { aggregateGroceryItems, groupByAisle, renamedItemText, type AggregatedGroceryItem, type GroceryItemRow } from "../mergedView";
 import { useResolveAisle, useSaveIngredientMapping } from "./aisleHooks";
 import { useAddGroceryItem, useDeleteGroceryItems, useSetGroceryItemsChecked, useUpdateGroceryItem } from "./groceryItemHooks";
 import { useGroceryList } from "./groceryListHooks";
@@ -65,7 +65,7 @@ export const useGroceryListView = (listId: GroceryListId) => {
   }, [saveMapping, updateItem]);
 
   const handleRenameItem = useCallback((item: AggregatedGroceryItem, name: string) => {
-    for (const id of sourceIds(item)) updateItem(id, { item: name });
+    for (const source of item.sources) updateItem(source.id as GroceryItemId, { item: renamedItemText(source, name) });
   }, [updateItem]);
 
   const toggleMergedItem = useCallback(

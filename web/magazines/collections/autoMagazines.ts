@@ -57,7 +57,8 @@ export const createMagazineSorter = () => {
     // Each time text is read once: total, else cook; the prep time only for the quick ones.
     const longMinutes = firstTimeMinutes(recipe.totalTime, recipe.cookTime);
     const quickMinutes = longMinutes || parseTimeMinutes(recipe.prepTime);
-    if (quickMinutes !== null && quickMinutes <= timeBasedMagazines.quick.maxTime) quick.push(recipe);
+    // 0 minutes is a time left unset ('PT0S'), not a quick recipe.
+    if (quickMinutes && quickMinutes <= timeBasedMagazines.quick.maxTime) quick.push(recipe);
     if (longMinutes !== null && longMinutes >= timeBasedMagazines.weekend.minTime) weekend.push(recipe);
     for (const tag of recipe.tags) {
       if (seasonKeywords.has(tag.toLowerCase())) continue;

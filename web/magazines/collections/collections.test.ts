@@ -58,6 +58,29 @@ describe("generated magazines", () => {
     expect(quick.find((m) => m.id === "auto_weekend")!.recipes).toHaveLength(3);
   });
 
+  // Minutes that cannot be read make a recipe neither quick nor a weekend project.
+  it.each<[Partial<RecipeSummary>, boolean, boolean]>([
+    [{ totalTime: "PTundefinedM" }, false, false],
+    [{ totalTime: "PTundefinedM", cookTime: "PTundefinedM", prepTime: "PTundefinedM" }, false, false],
+    [{ prepTime: "PTundefinedM" }, false, false],
+    [{ prepTime: "pt" }, false, false],
+    [{ totalTime: "PT0S", cookTime: "PT0M", prepTime: "PT0S" }, false, false],
+    [{ totalTime: "PT" }, false, false],
+    [{ totalTime: "-PT30M" }, false, false],
+    [{ totalTime: "PT-3H" }, false, false],
+    [{ totalTime: "PTundefinedM", cookTime: "PT2H" }, false, true],
+    [{ totalTime: "PTundefinedM", prepTime: "PT10M" }, true, false],
+    [{ totalTime: "P0DT0H30M" }, true, false],
+    [{ totalTime: "PT0D0H30M" }, true, false],
+    [{ totalTime: "P0DT2H" }, false, true],
+    [{ totalTime: "1.5 hours" }, false, true],
+  ])("a recipe timed %j is quick: %s, a weekend project: %s", (times, isQuick, isWeekend) => {
+    const timed = recipe(times);
+    const magazines = autoMagazines([timed, ...[10, 20, 25, 120, 150, 180].map((m) => recipe({ totalTime: `${m} min` }))]);
+    const holds = (id: string) => magazines.find((m) => m.id === id)!.recipes.includes(timed);
+    expect([holds("auto_quick"), holds("auto_weekend")]).toEqual([isQuick, isWeekend]);
+  });
+
   it("gives the same magazines in slices as at once, and nothing once no longer wanted", async () => {
     const library = Array.from({ length: 3000 }, (_, i) =>
       recipe({ rating: i % 11, tags: [`Tag ${i % 9}`], ingredients: [i % 5 ? "salt" : "apple"], totalTime: `${i % 120} min` }));

@@ -5,8 +5,6 @@ describe("parseDurationMinutes", () => {
   it.each<[string | null | undefined, number | undefined]>([
     ["PT1H", 60],
     ["PT1H30M", 90],
-    ["pt", 0],
-    ["PT45S", 0],
     ["  PT20M ", 20],
     ["Optional: 1 hour", 60],
     ["1 hour 20 mins", 80],
@@ -47,4 +45,38 @@ describe("parseDurationMinutes", () => {
     [null, undefined],
     [undefined, undefined],
   ])("%j gives %j", (text, minutes) => expect(parseDurationMinutes(text)).toBe(minutes));
+
+  // Only a whole, valid ISO 8601 duration reads as one; anything else that starts like one
+  // is unreadable, never 0.
+  it.each<[string, number | undefined]>([
+    ["PT30M", 30],
+    ["pt30m", 30],
+    ["P1DT2H", 1560],
+    ["P0DT0H30M", 30],
+    ["PT0D0H30M", 30],
+    ["P0Y0M0DT0H30M0S", 30],
+    ["PT1.5H", 90],
+    ["PT1,5H", 90],
+    ["PT1M30S", 2],
+    ["PT45S", 1],
+    ["PT20S", 0],
+    ["PT0M", 0],
+    ["P2D", 2880],
+    ["PTundefinedM", undefined],
+    ["PTNaNM", undefined],
+    ["PT", undefined],
+    ["pt", undefined],
+    ["P", undefined],
+    ["PT30", undefined],
+    ["PTM", undefined],
+    ["-PT30M", undefined],
+    ["PT-30M", undefined],
+    ["PT30M then rest", undefined],
+    ["PT30MPT10M", undefined],
+    ["P1M", undefined],
+    ["P1Y", undefined],
+    ["P2W", undefined],
+    ["P1H", undefined],
+    ["PT1H30M20", undefined],
+  ])("ISO %j gives %j", (text, minutes) => expect(parseDurationMinutes(text)).toBe(minutes));
 });

@@ -1,6 +1,22 @@
 import { fractionGlyphs } from "../../ingredients";
 
-const isoDuration = /^pt(?:(\d+)h)?(?:(\d+)m)?/;
+// A text that begins like an ISO 8601 duration is read as one or not at all.
+const looksIso = /^[-+]?p(?:t|\d)/;
+const n = "(\\d+(?:[.,]\\d+)?)";
+// Years, months and weeks only as 0: their minutes would be no cooking time. Days also after
+// the T, as some pages write them ('PT0D0H30M').
+const isoDuration = new RegExp(
+  `^p(?:${n}y)?(?:${n}m)?(?:${n}w)?(?:${n}d)?(?:t(?:${n}d)?(?:${n}h)?(?:${n}m)?(?:${n}s)?)?$`,
+);
+
+const isoMinutes = (text: string): number | undefined => {
+  const match = isoDuration.exec(text);
+  if (!match || text.endsWith("t")) return undefined;
+  const [, years, months, weeks, days, daysAfterT, hours, minutes, seconds] = match.map((part) =>
+    part === undefined ? 0 : Number(part.replace(",", ".")));
+  if (years || months || weeks) return undefined;
+  return Math.round((days! + daysAfterT!) * 24 * 60 + hours! * 60 + minutes! + seconds! / 60);
+};
 
 const glyphs = [...fractionGlyphs.keys()].join("");
 // An amount as a cook writes it: '1 1/2' or '1-1/2', '1/2', '1½', '½', '1.5' (or '1,5'), '2';
@@ -33,14 +49,14 @@ const amountOf = (match: RegExpExecArray): number | undefined => {
 /**
  * Minutes of a recipe time text such as 'PT1H30M', '1 hour 20 mins', '1½ hours' or '45';
  * nothing when no minutes can be read. The first amount of days, of hours and of minutes
- * are added up; a time given in other units ('5 months', '30 seconds') is unreadable. An ISO
- * duration without hours and minutes gives 0.
+ * are added up; a time given in other units ('5 months', '30 seconds') is unreadable. Only a
+ * whole, valid ISO duration reads as one, its seconds rounded ('PT20S' is 0); a negative or
+ * malformed one ('PTundefinedM') is unreadable.
  */
 export const parseDurationMinutes = (text: string | null | undefined): number | undefined => {
   if (!text) return undefined;
   const lower = text.toLowerCase().trim();
-  const iso = isoDuration.exec(lower);
-  if (iso) return Number(iso[1] ?? 0) * 60 + Number(iso[2] ?? 0);
+  if (looksIso.test(lower)) return isoMinutes(lower);
   const firstOfUnit = new Map<number, number>();
   for (const match of lower.matchAll(amountAndWord)) {
     const word = match[9]!;

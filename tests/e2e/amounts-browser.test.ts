@@ -1,0 +1,166 @@
+/**
+ * Amounts and times as a cook meets them, in headless Chromium on a phone-sized window:
+ * a recipe for 4 cooked for 8 shows every amount of its lines scaled where it stands (both
+ * ends of a range, a whole number and a fraction, an equivalent after a slash or in
+ * brackets) while a can's size stays, and a step that only says "back" shows no ingredient;
+ * a recipe whose times read "PTundefinedM" is no "Quick & Easy" recipe.
+ * A screenshot of the scaled ingredient panel goes to MORVEL_SCREENSHOTS when set.
+ */
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { BrowserContext, Page } from "playwright-core";
+import { keepRelayLocal, launchAppProfile, recordOutside, recordPageErrors } from "./appBrowser";
+import { serveAppPage } from "./appPageServer";
+import { harnessCaller } from "./pageHarness";
+import type { ServedPage } from "./pageServer";
+import type { KitchenRecipe } from "./kitchen-app/page";
+
+let served: ServedPage;
+let profile: string;
+let context: BrowserContext;
+const pageErrors: string[] = [];
+const outside: string[] = [];
+const shots = process.env["MORVEL_SCREENSHOTS"];
+
+interface Harness {
+  createRecipe(recipe: KitchenRecipe): Promise<string>;
+}
+const call = harnessCaller<Harness>();
+
+beforeAll(async () => {
+  served = await serveAppPage(path.join(import.meta.dirname, "kitchen-app"));
+  profile = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-amounts-"));
+  context = await launchAppProfile(profile, { viewport: { width: 390, height: 844 }, hasTouch: true });
+  await keepRelayLocal(context);
+  recordOutside(context, [served.origin], outside);
+}, 300_000);
+
+afterAll(async () => {
+  await context?.close();
+  await served?.close();
+  if (profile) fs.rmSync(profile, { recursive: true, force: true });
+});
+
+const openPage = async (route: string): Promise<Page> => {
+  const page = await context.newPage();
+  recordPageErrors(page, pageErrors);
+  await page.goto(`${served.origin}${route}`);
+  return page;
+};
+
+// Generous: on a busy machine the page's first answer can take seconds.
+const slow = { timeout: 20_000 };
+
+describe("amounts and times", () => {
+  it("scales every amount of a line from 4 to 8 servings in cook mode, keeping a can's size", async () => {
+    const page = await openPage("/recipes");
+    const id = await call(page, "createRecipe", {
+      title: "Yeasted tomato pie",
+      servings: "4",
+      lines: [
+        "1/4-1/2 cup milk",
+        "2 and 1/4 teaspoons (7 g) dried yeast",
+        "2 to 3 tbsp soy sauce",
+        "60 g/2¼ oz cornflour",
+        "⅓ cup (80 ml) cream",
+        "1 cup (5 oz/142 g) flour",
+        "1½ (28 oz) cans tomatoes",
+        "1 can black beans",
+        "Salt to taste",
+      ],
+      method: "<ol><li>Warm the milk and stir in the yeast.</li><li>Mix the flour, cornflour and cream.</li>"
+        + "<li>Add the tomatoes, black beans and soy sauce, then salt.</li><li>Put back into the oven.</li></ol>",
+    });
+    await page.goto(`${served.origin}/recipes?recipeId=${id}`);
+    await page.getByRole("button", { name: "Cook", exact: true }).click();
+    const shownStep = page.locator('[data-slot="step-page"][aria-hidden="false"]');
+    await expect.poll(() => shownStep.textContent(), slow).toContain("Step 1 of 4");
+
+    await page.locator('[data-slot="cook-mode"]').getByRole("button", { name: "Ingredients", exact: true }).click();
+    const panel = page.locator('[data-slot="ingredient-panel"]');
+    await expect.poll(() => panel.isVisible(), slow).toBe(true);
+    for (let i = 0; i < 4; i++) await panel.getByRole("button", { name: "Increase servings" }).click();
+    await expect.poll(() => panel.textContent()).toContain("4x → 8x");
+    const lines = await panel.locator("li").allTextContents();
+    expect(lines).toEqual(expect.arrayContaining([
+      "1/2-1 cup milk",
+      "4 1/2 teaspoons (14 g) dried yeast",
+      "4 to 6 tbsp soy sauce",
+      "120 g/4½ oz cornflour",
+      "⅔ cup (160 ml) cream",
+      "2 cups (10 oz/284 g) flour",
+      "3 (28 oz) cans tomatoes",
+      "2 cans black beans",
+      "Salt to taste",
+    ]));
+    expect(lines).toHaveLength(9);
+    // The sheet has finished sliding in.
+    await page.waitForFunction(() => document.getAnimations().every((animation) => animation.playState !== "running"));
+    if (shots) await page.screenshot({ path: path.join(shots, "cook-scaled-panel-390.png") });
+    await page.getByRole("dialog", { name: "Ingredients" }).getByRole("button", { name: "Close" }).click();
+    await expect.poll(() => panel.isVisible()).toBe(false);
+    // The step's chip shows the same scaled range as the panel.
+    expect(await shownStep.locator('[data-slot="ingredient-chip"]').allTextContents()).toEqual(["½–1 cup milk", "4½ tsp yeast"]);
+
+    // On a wide window the same lines stand in a column beside the step.
+    if (shots) {
+      await page.setViewportSize({ width: 1200, height: 800 });
+      await page.locator('[data-slot="cook-mode"]').getByRole("button", { name: "Ingredients", exact: true }).click();
+      await expect.poll(() => panel.isVisible(), slow).toBe(true);
+      while (!(await panel.textContent())?.includes("4x → 8x")) await panel.getByRole("button", { name: "Increase servings" }).click();
+      expect(await panel.textContent()).toContain("3 (28 oz) cans tomatoes");
+      await page.screenshot({ path: path.join(shots, "cook-scaled-panel-1200.png") });
+      await page.locator('[data-slot="cook-mode"]').getByRole("button", { name: "Ingredients", exact: true }).click();
+      await expect.poll(() => panel.isVisible()).toBe(false);
+      await page.setViewportSize({ width: 390, height: 844 });
+    }
+
+    // "back" is no near spelling of black beans: the last step names no ingredient.
+    for (let step = 2; step <= 4; step++) {
+      await page.getByRole("button", { name: "Next" }).click();
+      await expect.poll(() => shownStep.textContent(), slow).toContain(`Step ${step} of 4`);
+    }
+    expect(await shownStep.textContent()).toContain("Put back into the oven.");
+    expect(await shownStep.locator('[data-slot="ingredient-chip"]').count()).toBe(0);
+
+    expect(outside).toEqual([]);
+    expect(pageErrors).toEqual([]);
+    await page.close();
+  });
+
+  it("leaves a recipe whose times read 'PTundefinedM' out of Quick & Easy", async () => {
+    const page = await openPage("/recipes");
+    const quick: KitchenRecipe[] = [
+      { title: "Toast", method: "<p>Toast.</p>", lines: ["2 slices bread"], totalTime: "PT10M" },
+      { title: "Omelette", method: "<p>Fry.</p>", lines: ["2 eggs"], totalTime: "15 min" },
+      { title: "Salad", method: "<p>Toss.</p>", lines: ["1 lettuce"], totalTime: "P0DT0H20M" },
+    ];
+    for (const recipe of quick) await call(page, "createRecipe", recipe);
+    await call(page, "createRecipe", {
+      title: "Undated Stew", method: "<p>Stew.</p>", lines: ["1 kg beef"],
+      totalTime: "PTundefinedM", cookTime: "PTundefinedM", prepTime: "PTundefinedM",
+    });
+
+    await page.goto(`${served.origin}/magazines`);
+    const card = page.locator('[data-slot="magazine-card"]', { has: page.getByRole("heading", { name: "Quick & Easy", exact: true }) });
+    await expect.poll(() => card.textContent(), slow).toContain("3 recipes");
+    await card.click();
+    const reader = page.locator('[data-slot="magazine-reader"]');
+    await expect.poll(() => reader.getByText("3 Recipes").isVisible(), slow).toBe(true);
+    await reader.getByRole("button", { name: "Start Reading" }).click();
+    const shownPage = reader.locator('[data-slot="reader-pages"]');
+    const titles: string[] = [];
+    for (let at = 0; at < 3; at++) {
+      await expect.poll(() => shownPage.getAttribute("data-page"), slow).toBe(String(at));
+      titles.push((await shownPage.locator("> div:not([aria-hidden])").getByRole("heading", { level: 2 }).textContent()) ?? "");
+      await page.keyboard.press("ArrowRight");
+    }
+    expect(titles.sort()).toEqual(["Omelette", "Salad", "Toast"]);
+
+    expect(outside).toEqual([]);
+    expect(pageErrors).toEqual([]);
+    await page.close();
+  });
+});
