@@ -10,8 +10,8 @@ export default defineConfig({
           environment: "node",
           // A budget for a busy 2-core machine: tests wait for conditions, so a passing
           // test never uses it, and a stuck one still fails.
-          testTimeout: 60_000,
-          hookTimeout: 60_000,
+          testTimeout: 120_000,
+          hookTimeout: 120_000,
           setupFiles: ["tests/unit/slowMachine.setup.ts"],
           expect: { poll: { timeout: 20_000 } },
         },

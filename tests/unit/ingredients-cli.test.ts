@@ -17,5 +17,5 @@ describe("parse-ingredients command", () => {
       { name: "", original: "" },
       expect.objectContaining({ unit: "to-taste", name: "Salt" }),
     ]);
-  }, 30_000);
+  });
 });

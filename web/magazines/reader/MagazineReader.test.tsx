@@ -39,7 +39,7 @@ afterEach(() => {
 });
 
 // The first render loads the dialog primitives, which on a busy machine takes seconds.
-describe("the magazine reader", { timeout: 20_000 }, () => {
+describe("the magazine reader", () => {
   it("shows 16 dots for 15 recipes and stays on the last page", () => {
     render({ recipes: recipes(15) });
     expect(dots()).toHaveLength(16);

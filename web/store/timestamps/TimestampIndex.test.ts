@@ -198,7 +198,7 @@ describe("timestamp index against a sorted array", () => {
       );
     }
     expect(errors).toEqual([]);
-  }, 30_000); // 3000 insertions through SQL: slow on a busy machine
+  });
 
   it("leaves every row unchanged when a stored timestamp is inserted again", async () => {
     const random = seeded(3);
