@@ -52,9 +52,20 @@ interface Setup extends ClockedDevice<RelayCore> {
 }
 
 /** A relay holding `changes` for a new owner, and a device joining it. */
-const setUp = async (owner: AppOwner, core: RelayCore, changes: ReadonlyArray<StoredChange>, start: number): Promise<Setup> => {
+const setUp = async (
+  owner: AppOwner,
+  core: RelayCore,
+  changes: ReadonlyArray<StoredChange>,
+  start: number,
+  maxRejectedTimestamps?: number,
+): Promise<Setup> => {
   core.storage.insert(idToIdBytes(owner.id), changes);
-  const joined = await startClockedDevice(core, owner, { cleanup, start, joined: () => core.subscriberCount(owner.id) === 1 });
+  const joined = await startClockedDevice(core, owner, {
+    cleanup,
+    start,
+    joined: () => core.subscriberCount(owner.id) === 1,
+    ...(maxRejectedTimestamps !== undefined ? { maxRejectedTimestamps } : {}),
+  });
   return { ...joined, messages: () => joined.relay.traffic.received + joined.relay.traffic.sent };
 };
 
@@ -133,4 +144,53 @@ describe("150 changes damaged for good beside 20 valid ones", () => {
     expect(sum(perMinute.slice(10))).toBeLessThan(sum(perMinute.slice(0, 10)));
     expect(new Set(device.errors.map((e) => e.type))).toEqual(new Set(["SymmetricCryptoDecryptError"]));
   }, 60_000);
+});
+
+describe("more changes damaged for good than the device remembers", () => {
+  /**
+   * 300 changes damaged for good beside 20 valid ones, and a local write
+   * every two minutes: what each two minutes cost, and what the device said.
+   */
+  const watch = async (maxRejectedTimestamps?: number) => {
+    const owner = createAppOwner(createOwnerSecret(randomBytes));
+    const start = Date.now();
+    const changes = Array.from({ length: 320 }, (_, i) => {
+      const change = sealed(owner, stampAt(start - 10 * minute + i * 7), `Recipe ${i}`);
+      return i % 16 < 15 ? damaged(change) : change;
+    });
+    const core = createRelayCore();
+    const { device, relay, advance, messages } = await setUp(owner, core, changes, start, maxRejectedTimestamps);
+    expect(device.rows().length).toBe(20);
+    const bytes = () => relay.traffic.receivedBytes + relay.traffic.sentBytes;
+    const rounds: Array<{ messages: number; bytes: number }> = [];
+    for (let round = 0; round < 15; round++) {
+      const before = { messages: messages(), bytes: bytes() };
+      device.mutate([recipe(`Local ${round}`)]);
+      await advance(2 * minute);
+      rounds.push({ messages: messages() - before.messages, bytes: bytes() - before.bytes });
+    }
+    return {
+      rounds,
+      relayHolds: core.storage.timestamps(idToIdBytes(owner.id)).length,
+      errors: device.errors.map((e) => e.type),
+      statuses: device.statuses,
+    };
+  };
+
+  test("each write is confirmed, none is reported unconfirmed, and they cost no more than with every rejection remembered", async () => {
+    const past = await watch(200);
+    const within = await watch();
+    for (const run of [past, within]) {
+      expect(run.relayHolds).toBe(320 + 15);
+      expect(run.errors).not.toContain("RelayUnconfirmedError");
+      expect(run.statuses.some((status) => status.unconfirmedChanges)).toBe(false);
+    }
+    const total = (rounds: ReadonlyArray<{ messages: number; bytes: number }>) =>
+      rounds.slice(1).reduce((sum, round) => ({ messages: sum.messages + round.messages, bytes: sum.bytes + round.bytes }));
+    expect(total(past.rounds).messages).toBeLessThanOrEqual(total(within.rounds).messages * 1.25);
+    expect(total(past.rounds).bytes).toBeLessThanOrEqual(total(within.rounds).bytes * 1.25);
+    // Once the first tries are over, a write costs its own few messages and no refetch.
+    expect(Math.max(...past.rounds.slice(-5).map((round) => round.messages))).toBeLessThanOrEqual(6);
+    expect(Math.max(...past.rounds.slice(-5).map((round) => round.bytes))).toBeLessThan(8 * 1024);
+  }, 120_000);
 });

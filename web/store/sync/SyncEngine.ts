@@ -67,6 +67,8 @@ export interface SyncDeps {
   readonly timers?: SyncTimers;
   /** Between slices of received changes; the next task unless given. */
   readonly yieldToPage?: () => Promise<void>;
+  /** The most rejected timestamps remembered per owner; the store's bound unless given. */
+  readonly maxRejectedTimestamps?: number;
 }
 
 export interface SyncConfig {
@@ -237,6 +239,7 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
     onError: reportError,
     onReceive: config.onReceive,
     ...(deps.yieldToPage ? { yieldToPage: deps.yieldToPage } : {}),
+    ...(deps.maxRejectedTimestamps !== undefined ? { maxRejectedTimestamps: deps.maxRejectedTimestamps } : {}),
     onDeferred: (ownerId, notBefore) => {
       const owner = findOwner(ownerId);
       if (owner) for (const connection of connectionsOf(owner)) connection.link.retryAt(ownerId, notBefore);
