@@ -8,6 +8,7 @@ import type { DbChange } from "../../web/store/types/DbChange";
 import { createId, idToIdBytes } from "../../web/store/types/Id";
 import { createRandomBytes } from "../../web/store/types/Random";
 import { encryptChange } from "../../web/store/sync/ChangeEncryption";
+import { decodeProtocolMessage } from "../../web/store/sync/ProtocolMessage";
 import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/OwnerKeys";
 import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
 import { compareBytes, timestampToBytes, type Counter, type Millis, type NodeId, type Timestamp } from "../../web/store/timestamps/Timestamp";
@@ -193,4 +194,35 @@ describe("more changes damaged for good than the device remembers", () => {
     expect(Math.max(...past.rounds.slice(-5).map((round) => round.messages))).toBeLessThanOrEqual(6);
     expect(Math.max(...past.rounds.slice(-5).map((round) => round.bytes))).toBeLessThan(8 * 1024);
   }, 120_000);
+});
+
+describe("a relay that makes up a new forged change for every exchange", () => {
+  test("a local write it holds is confirmed all the same, and never reported unconfirmed", async () => {
+    const owner = createAppOwner(createOwnerSecret(randomBytes));
+    const ownerBytes = idToIdBytes(owner.id);
+    const start = Date.now();
+    const valid = Array.from({ length: 40 }, (_, i) => sealed(owner, stampAt(start - 10 * minute + i * 1000), `Valid ${i}`));
+    const core = createRelayCore();
+    let forged = 0;
+    const inventing: RelayCore = {
+      ...core,
+      handle: (bytes, from) => {
+        // Somewhere among the changes the device holds already, so that every exchange finds it.
+        if (decodeProtocolMessage(bytes).ranges.length > 0) {
+          forged++;
+          core.storage.insert(ownerBytes, [damaged(sealed(owner, stampAt(start - 10 * minute + forged * 97), `Forged ${forged}`))]);
+        }
+        core.handle(bytes, from);
+      },
+    };
+    const { device, advance } = await setUp(owner, inventing, valid, start);
+    expect(device.rows().length).toBe(40);
+
+    device.mutate([recipe("Local")]);
+    await advance(5 * minute);
+    expect(core.storage.timestamps(ownerBytes).length).toBe(40 + forged + 1);
+    expect(forged).toBeGreaterThan(5);
+    expect(device.errors.map((e) => e.type)).not.toContain("RelayUnconfirmedError");
+    expect(device.statuses.some((status) => status.unconfirmedChanges)).toBe(false);
+  }, 60_000);
 });

@@ -327,6 +327,8 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
               const read = result.value;
               if (read.type === "settled") return link.settled(read.ownerId);
               if (read.type !== "response") return;
+              // What the relay holds beyond this side's changes keeps the exchange going, not them waiting.
+              if (read.holdsLocal) link.holdsLocal(read.ownerId);
               const size = storage.getSize(idToIdBytes(read.ownerId)) ?? 0;
               // An exchange that has stalled is dropped; the link starts the next one.
               if (!link.answering(read.ownerId, { ...watched.round, size })) return;
