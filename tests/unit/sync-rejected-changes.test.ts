@@ -11,6 +11,7 @@ import { encryptChange } from "../../web/store/sync/ChangeEncryption";
 import { decodeProtocolMessage } from "../../web/store/sync/ProtocolMessage";
 import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/OwnerKeys";
 import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
+import { syncLinkLimits } from "../../web/store/sync/SyncLink";
 import { compareBytes, timestampToBytes, type Counter, type Millis, type NodeId, type Timestamp } from "../../web/store/timestamps/Timestamp";
 import { startClockedDevice, type ClockedDevice } from "../relay/ClockedDevice";
 import { forgetLost } from "../relay/CountedSockets";
@@ -145,6 +146,29 @@ describe("150 changes damaged for good beside 20 valid ones", () => {
     expect(sum(perMinute.slice(10))).toBeLessThan(sum(perMinute.slice(0, 10)));
     expect(new Set(device.errors.map((e) => e.type))).toEqual(new Set(["SymmetricCryptoDecryptError"]));
   }, 60_000);
+});
+
+describe("more changes damaged for good than fit in the rounds an exchange may go without progress", () => {
+  test("the exchange goes on until it has them all, and the valid ones among them arrive", async () => {
+    const owner = createAppOwner(createOwnerSecret(randomBytes));
+    const start = Date.now();
+    // About 25 fill a relay's answer: 900 take some 36 rounds.
+    const padding = "x".repeat(40_000);
+    const changes = Array.from({ length: 905 }, (_, i) => {
+      const timestamp = stampAt(start - 10 * minute + i * 7);
+      const change = recipe(`Recipe ${i}`);
+      if (i % 181 === 180) return sealed(owner, timestamp, `Valid ${i}`);
+      const values = { ...change.values, description: padding };
+      return damaged({
+        timestamp: timestampToBytes(timestamp),
+        change: encryptChange(crypto, { timestamp, change: { ...change, values } as DbChange }, owner.encryptionKey),
+      });
+    });
+    const { device, relay } = await setUp(owner, createRelayCore(), changes, start);
+    expect(device.errors.map((e) => e.type)).toEqual(["SymmetricCryptoDecryptError"]);
+    expect(device.rows().length).toBe(5);
+    expect(relay.traffic.sent).toBeGreaterThan(syncLinkLimits.quietRounds);
+  }, 120_000);
 });
 
 describe("more changes damaged for good than the device remembers", () => {

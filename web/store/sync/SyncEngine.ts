@@ -176,10 +176,14 @@ const watchRound = (storage: SyncStorage) => {
   const watched: SyncStorage = {
     ...storage,
     writeMessages: async (owner, messages) => {
-      const before = storage.getSize(owner);
+      const before = [storage.getSize(owner), storage.remembered(owner)];
       const written = await storage.writeMessages(owner, messages);
-      const after = storage.getSize(owner);
-      if (before !== null && after !== null) round.grown += Math.max(0, after - before);
+      const after = [storage.getSize(owner), storage.remembered(owner)];
+      // A change rejected for the first time is as settled as one stored: it is not asked for again soon.
+      before.forEach((count, i) => {
+        const now = after[i];
+        if (count != null && now != null) round.grown += Math.max(0, now - count);
+      });
       return written;
     },
     readDbChange: (owner, timestamp) => {

@@ -126,7 +126,8 @@ export interface SyncLink {
   readonly holdsLocal: (ownerId: Id) => void;
   /**
    * The owner's exchange goes on with an answer that sent `sent` changes,
-   * after one that stored the index at `size` timestamps, `grown` of them new.
+   * after one that stored the index at `size` timestamps, `grown` of them new
+   * (or newly remembered as rejected).
    * False when the exchange was given up and the answer must not be sent.
    */
   readonly answering: (ownerId: Id, round: { readonly grown: number; readonly sent: number; readonly size: number }) => boolean;
