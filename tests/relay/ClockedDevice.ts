@@ -26,13 +26,20 @@ export interface ClockedDeviceOptions<Core extends RelayHandler> {
   readonly start?: number;
   /** Whether the device has joined the relay; by default, once it is connected. */
   readonly joined?: (relay: TestRelay<Core>) => boolean;
+  /** The most rejected timestamps the device remembers per owner; the store's bound unless given. */
+  readonly maxRejectedTimestamps?: number;
 }
 
 /** Starts the test relay on `core` and a device of `owner` on it, and waits until their first exchange has settled. */
 export const startClockedDevice = async <Core extends RelayHandler>(
   core: Core,
   owner: AppOwner,
-  { cleanup, start = Date.now(), joined = (relay) => relay.connectionCount() === 1 }: ClockedDeviceOptions<Core>,
+  {
+    cleanup,
+    start = Date.now(),
+    joined = (relay) => relay.connectionCount() === 1,
+    maxRejectedTimestamps,
+  }: ClockedDeviceOptions<Core>,
 ): Promise<ClockedDevice<Core>> => {
   const relay = await startTestRelay(core);
   cleanup.push(() => relay.stop());
@@ -43,6 +50,7 @@ export const startClockedDevice = async <Core extends RelayHandler>(
     yieldToPage: sockets.yieldToPage,
     time: { now: clock.now },
     timers: clock.timers,
+    ...(maxRejectedTimestamps !== undefined ? { maxRejectedTimestamps } : {}),
   });
   cleanup.push(() => device.stop());
   await waitFor(() => joined(relay), 10_000, "the device to join the relay");

@@ -58,6 +58,8 @@ export const createTestDevice = async (
     readonly timers?: SyncTimers;
     /** Between slices of received changes; the next task unless given. */
     readonly yieldToPage?: () => Promise<void>;
+    /** The most rejected timestamps remembered per owner; the store's bound unless given. */
+    readonly maxRejectedTimestamps?: number;
   } = {},
 ): Promise<TestDevice> => {
   const sqlite = await openMemoryDatabase();
@@ -86,6 +88,7 @@ export const createTestDevice = async (
         dbSchema: testSchema,
         ...(options.timers ? { timers: options.timers } : {}),
         ...(options.yieldToPage ? { yieldToPage: options.yieldToPage } : {}),
+        ...(options.maxRejectedTimestamps !== undefined ? { maxRejectedTimestamps: options.maxRejectedTimestamps } : {}),
         createWebSocket:
           options.createWebSocket ??
           ((address, handlers) =>

@@ -15,7 +15,7 @@ import {
   type Fingerprint,
   type Range,
 } from "../../web/store/sync/ProtocolTypes";
-import { bucketBoundaries, reconcileRanges, writeSubRanges } from "../../web/store/sync/RangeReconciliation";
+import { answerRanges, bucketBoundaries, reconcileRanges, writeSubRanges } from "../../web/store/sync/RangeReconciliation";
 import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
 import {
   createChangesRequest,
@@ -183,6 +183,38 @@ describe("processing received ranges", () => {
     // A stretch held exactly is settled by its fingerprint, without reading the local timestamps back.
     expect(iterated).toBe(reads);
   });
+
+  const first: Range = { type: RangeType.Fingerprint, upperBound: local[10]!, fingerprint: fingerprintOf(local.slice(0, 10)) };
+  const rest: Range = { type: RangeType.Fingerprint, upperBound: InfiniteUpperBound, fingerprint: fingerprintOf(local.slice(10)) };
+  test.each([
+    { name: "equal ranges", ranges: [first, rest], answered: false, holdsLocal: true },
+    { name: "a skip", ranges: [{ type: RangeType.Skip, upperBound: InfiniteUpperBound }], answered: false, holdsLocal: true },
+    {
+      name: "a list of every local timestamp and one more",
+      ranges: [{ type: RangeType.Timestamps, upperBound: local[10]!, timestamps: [...local.slice(0, 10), makeTimestamp(1095)] }, rest],
+      answered: true,
+      holdsLocal: true,
+    },
+    {
+      name: "a list lacking a local timestamp",
+      ranges: [{ type: RangeType.Timestamps, upperBound: local[10]!, timestamps: local.slice(1, 10) }, rest],
+      answered: true,
+      holdsLocal: false,
+    },
+    {
+      name: "a differing fingerprint",
+      ranges: [first, { type: RangeType.Fingerprint, upperBound: InfiniteUpperBound, fingerprint: emptyFingerprint() }],
+      answered: true,
+      holdsLocal: false,
+    },
+    { name: "ranges that end before the last local timestamp", ranges: [first], answered: false, holdsLocal: false },
+  ] as Array<{ name: string; ranges: Range[]; answered: boolean; holdsLocal: boolean }>)(
+    "$name show whether the other side holds every local timestamp",
+    ({ ranges, answered, holdsLocal }) => {
+      const builder = createProtocolMessageBuilder(owner.id, { messageType: MessageType.Response });
+      expect(answerRanges(client, ranges, builder, ownerBytes)).toEqual({ ok: true, value: { answered, holdsLocal } });
+    },
+  );
 
   test("a differing range that cannot be split closes with one fingerprint over exactly what the other side reads", () => {
     const builder = createProtocolMessageBuilder(owner.id, { messageType: MessageType.Response, rangesMaxSize: 700 });

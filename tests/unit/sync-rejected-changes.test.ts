@@ -8,8 +8,10 @@ import type { DbChange } from "../../web/store/types/DbChange";
 import { createId, idToIdBytes } from "../../web/store/types/Id";
 import { createRandomBytes } from "../../web/store/types/Random";
 import { encryptChange } from "../../web/store/sync/ChangeEncryption";
+import { decodeProtocolMessage } from "../../web/store/sync/ProtocolMessage";
 import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/OwnerKeys";
 import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
+import { syncLinkLimits } from "../../web/store/sync/SyncLink";
 import { compareBytes, timestampToBytes, type Counter, type Millis, type NodeId, type Timestamp } from "../../web/store/timestamps/Timestamp";
 import { startClockedDevice, type ClockedDevice } from "../relay/ClockedDevice";
 import { forgetLost } from "../relay/CountedSockets";
@@ -52,9 +54,20 @@ interface Setup extends ClockedDevice<RelayCore> {
 }
 
 /** A relay holding `changes` for a new owner, and a device joining it. */
-const setUp = async (owner: AppOwner, core: RelayCore, changes: ReadonlyArray<StoredChange>, start: number): Promise<Setup> => {
+const setUp = async (
+  owner: AppOwner,
+  core: RelayCore,
+  changes: ReadonlyArray<StoredChange>,
+  start: number,
+  maxRejectedTimestamps?: number,
+): Promise<Setup> => {
   core.storage.insert(idToIdBytes(owner.id), changes);
-  const joined = await startClockedDevice(core, owner, { cleanup, start, joined: () => core.subscriberCount(owner.id) === 1 });
+  const joined = await startClockedDevice(core, owner, {
+    cleanup,
+    start,
+    joined: () => core.subscriberCount(owner.id) === 1,
+    ...(maxRejectedTimestamps !== undefined ? { maxRejectedTimestamps } : {}),
+  });
   return { ...joined, messages: () => joined.relay.traffic.received + joined.relay.traffic.sent };
 };
 
@@ -132,5 +145,108 @@ describe("150 changes damaged for good beside 20 valid ones", () => {
     const sum = (values: number[]) => values.reduce((a, b) => a + b, 0);
     expect(sum(perMinute.slice(10))).toBeLessThan(sum(perMinute.slice(0, 10)));
     expect(new Set(device.errors.map((e) => e.type))).toEqual(new Set(["SymmetricCryptoDecryptError"]));
+  }, 60_000);
+});
+
+describe("more changes damaged for good than fit in the rounds an exchange may go without progress", () => {
+  test("the exchange goes on until it has them all, and the valid ones among them arrive", async () => {
+    const owner = createAppOwner(createOwnerSecret(randomBytes));
+    const start = Date.now();
+    // About 25 fill a relay's answer: 900 take some 36 rounds.
+    const padding = "x".repeat(40_000);
+    const changes = Array.from({ length: 905 }, (_, i) => {
+      const timestamp = stampAt(start - 10 * minute + i * 7);
+      const change = recipe(`Recipe ${i}`);
+      if (i % 181 === 180) return sealed(owner, timestamp, `Valid ${i}`);
+      const values = { ...change.values, description: padding };
+      return damaged({
+        timestamp: timestampToBytes(timestamp),
+        change: encryptChange(crypto, { timestamp, change: { ...change, values } as DbChange }, owner.encryptionKey),
+      });
+    });
+    const { device, relay } = await setUp(owner, createRelayCore(), changes, start);
+    expect(device.errors.map((e) => e.type)).toEqual(["SymmetricCryptoDecryptError"]);
+    expect(device.rows().length).toBe(5);
+    expect(relay.traffic.sent).toBeGreaterThan(syncLinkLimits.quietRounds);
+  }, 120_000);
+});
+
+describe("more changes damaged for good than the device remembers", () => {
+  /**
+   * 300 changes damaged for good beside 20 valid ones, and a local write
+   * every two minutes: what each two minutes cost, and what the device said.
+   */
+  const watch = async (maxRejectedTimestamps?: number) => {
+    const owner = createAppOwner(createOwnerSecret(randomBytes));
+    const start = Date.now();
+    const changes = Array.from({ length: 320 }, (_, i) => {
+      const change = sealed(owner, stampAt(start - 10 * minute + i * 7), `Recipe ${i}`);
+      return i % 16 < 15 ? damaged(change) : change;
+    });
+    const core = createRelayCore();
+    const { device, relay, advance, messages } = await setUp(owner, core, changes, start, maxRejectedTimestamps);
+    expect(device.rows().length).toBe(20);
+    const bytes = () => relay.traffic.receivedBytes + relay.traffic.sentBytes;
+    const rounds: Array<{ messages: number; bytes: number }> = [];
+    for (let round = 0; round < 15; round++) {
+      const before = { messages: messages(), bytes: bytes() };
+      device.mutate([recipe(`Local ${round}`)]);
+      await advance(2 * minute);
+      rounds.push({ messages: messages() - before.messages, bytes: bytes() - before.bytes });
+    }
+    return {
+      rounds,
+      relayHolds: core.storage.timestamps(idToIdBytes(owner.id)).length,
+      errors: device.errors.map((e) => e.type),
+      statuses: device.statuses,
+    };
+  };
+
+  test("each write is confirmed, none is reported unconfirmed, and they cost no more than with every rejection remembered", async () => {
+    const past = await watch(200);
+    const within = await watch();
+    for (const run of [past, within]) {
+      expect(run.relayHolds).toBe(320 + 15);
+      expect(run.errors).not.toContain("RelayUnconfirmedError");
+      expect(run.statuses.some((status) => status.unconfirmedChanges)).toBe(false);
+    }
+    const total = (rounds: ReadonlyArray<{ messages: number; bytes: number }>) =>
+      rounds.slice(1).reduce((sum, round) => ({ messages: sum.messages + round.messages, bytes: sum.bytes + round.bytes }));
+    expect(total(past.rounds).messages).toBeLessThanOrEqual(total(within.rounds).messages * 1.25);
+    expect(total(past.rounds).bytes).toBeLessThanOrEqual(total(within.rounds).bytes * 1.25);
+    // Once the first tries are over, a write costs its own few messages and no refetch.
+    expect(Math.max(...past.rounds.slice(-5).map((round) => round.messages))).toBeLessThanOrEqual(6);
+    expect(Math.max(...past.rounds.slice(-5).map((round) => round.bytes))).toBeLessThan(8 * 1024);
+  }, 120_000);
+});
+
+describe("a relay that makes up a new forged change for every exchange", () => {
+  test("a local write it holds is confirmed all the same, and never reported unconfirmed", async () => {
+    const owner = createAppOwner(createOwnerSecret(randomBytes));
+    const ownerBytes = idToIdBytes(owner.id);
+    const start = Date.now();
+    const valid = Array.from({ length: 40 }, (_, i) => sealed(owner, stampAt(start - 10 * minute + i * 1000), `Valid ${i}`));
+    const core = createRelayCore();
+    let forged = 0;
+    const inventing: RelayCore = {
+      ...core,
+      handle: (bytes, from) => {
+        // Somewhere among the changes the device holds already, so that every exchange finds it.
+        if (decodeProtocolMessage(bytes).ranges.length > 0) {
+          forged++;
+          core.storage.insert(ownerBytes, [damaged(sealed(owner, stampAt(start - 10 * minute + forged * 97), `Forged ${forged}`))]);
+        }
+        core.handle(bytes, from);
+      },
+    };
+    const { device, advance } = await setUp(owner, inventing, valid, start);
+    expect(device.rows().length).toBe(40);
+
+    device.mutate([recipe("Local")]);
+    await advance(5 * minute);
+    expect(core.storage.timestamps(ownerBytes).length).toBe(40 + forged + 1);
+    expect(forged).toBeGreaterThan(5);
+    expect(device.errors.map((e) => e.type)).not.toContain("RelayUnconfirmedError");
+    expect(device.statuses.some((status) => status.unconfirmedChanges)).toBe(false);
   }, 60_000);
 });

@@ -7,7 +7,8 @@ import { getOrThrow, ok } from "../../web/store/types/Result";
 import { applyDbSchema, createQuarantineTable, createStoreTables } from "../../web/store/worker/SchemaUpkeep";
 import { sqlStatement } from "../../web/store/sql/Sql";
 import type { SqliteError } from "../../web/store/sql/SqliteError";
-import { openMemoryDatabase } from "../../web/store/sql/SqlDatabase.testing";
+import type { SqlDatabase } from "../../web/store/sql/SqlDatabase";
+import { openCountedMemoryDatabase, openMemoryDatabase } from "../../web/store/sql/SqlDatabase.testing";
 import { createInitialTimestamp, timestampToBytes, type Counter, type Millis, type NodeId } from "../../web/store/timestamps/Timestamp";
 import { createTimestampIndex } from "../../web/store/timestamps/TimestampIndex";
 import { decryptChange, encryptChange } from "../../web/store/sync/ChangeEncryption";
@@ -24,9 +25,14 @@ const ownerBytes = idToIdBytes(owner.id);
 
 const setUp = async (
   registered = true,
-  options: { time?: { now: () => number }; onDeferred?: (ownerId: string, notBefore: number) => void } = {},
+  options: {
+    time?: { now: () => number };
+    onDeferred?: (ownerId: string, notBefore: number) => void;
+    database?: SqlDatabase;
+    maxRejectedTimestamps?: number;
+  } = {},
 ) => {
-  const sqlite = await openMemoryDatabase();
+  const sqlite = options.database ?? (await openMemoryDatabase());
   const initial = createInitialTimestamp(randomBytes);
   getOrThrow(createStoreTables(sqlite, owner, initial));
   getOrThrow(applyDbSchema(sqlite, testSchema));
@@ -47,6 +53,7 @@ const setUp = async (
     onError: (e) => errors.push(e),
     onReceive: () => received++,
     ...(options.onDeferred ? { onDeferred: options.onDeferred } : {}),
+    ...(options.maxRejectedTimestamps !== undefined ? { maxRejectedTimestamps: options.maxRejectedTimestamps } : {}),
   });
   return { sqlite, storage, errors, clock, received: () => received };
 };
@@ -135,6 +142,44 @@ describe("sync storage", () => {
     { attempts: 5000, wait: 86_400_000 },
   ])("try $attempts of a rejected change waits $wait ms", ({ attempts, wait }) => {
     expect(rejectionRetryDelay(attempts)).toBe(wait);
+  });
+
+  test("past the bound, rejected timestamps make a stretch that is not asked for until its own try, which waits longer each time", async () => {
+    let now = Date.now();
+    const retries: number[] = [];
+    const { storage, errors, sqlite } = await setUp(true, {
+      time: { now: () => now },
+      onDeferred: (_id, at) => retries.push(at),
+      maxRejectedTimestamps: 2,
+    });
+    const start = now;
+    const damagedAt = (millis: number) => {
+      const timestamp = at(millis);
+      const change = encryptChange(crypto, { timestamp, change: changes[0]! }, owner.encryptionKey);
+      change[change.length - 1]! ^= 1;
+      return { timestamp, change };
+    };
+    const [first, second, third, fourth] = [start - 400, start - 300, start - 200, start - 100].map(damagedAt);
+    expect(await storage.writeMessages(ownerBytes, [first!, second!, third!, fourth!])).toEqual(ok());
+    const remembered = () => getOrThrow(sqlite.exec(sqlStatement`select count(*) as n from darvo_rejected_timestamp;`)).rows[0]!["n"];
+    expect(remembered()).toBe(2);
+    expect(storage.remembered(ownerBytes)).toBe(2);
+    expect(errors).toHaveLength(4);
+    expect(retries.at(-1)).toBe(start + rejectionRetryDelay(1));
+    expect(storage.isDeferred(ownerBytes, at(start - 150))).toBe(true);
+    expect(storage.isDeferred(ownerBytes, at(start - 250))).toBe(false);
+    expect(storage.isDeferred(ownerBytes, at(start - 50))).toBe(false);
+
+    now = start + rejectionRetryDelay(1);
+    expect(storage.isDeferred(ownerBytes, third!.timestamp)).toBe(false);
+    expect(storage.holdsBack(ownerBytes)).toBe(false);
+    expect(await storage.writeMessages(ownerBytes, [third!, fourth!])).toEqual(ok());
+    expect(retries.at(-1)).toBe(now + rejectionRetryDelay(2));
+    expect(storage.isDeferred(ownerBytes, fourth!.timestamp)).toBe(true);
+    expect(storage.holdsBack(ownerBytes)).toBe(true);
+    expect(remembered()).toBe(2);
+    // Inside the stretch they were most likely rejected before: not reported again.
+    expect(errors).toHaveLength(4);
   });
 
   test("a damaged copy of a change stored here is reported but not tried again", async () => {
@@ -251,4 +296,56 @@ describe("sync storage", () => {
     const { storage } = await setUp();
     expect(() => storage.readDbChange(ownerBytes, timestampToBytes(at(1)))).toThrow("Every timestamp must have rows");
   });
+});
+
+describe("the memory of rejected changes at scale", () => {
+  /**
+   * The engine's steps for a first rejection and for each question
+   * reconciliation asks of the memory, with `remembered` timestamps in it
+   * and at most `bound` kept.
+   */
+  const costs = async (remembered: number, bound: number) => {
+    const { sqlite, steps } = await openCountedMemoryDatabase();
+    const now = Date.now();
+    const { storage, errors } = await setUp(true, { database: sqlite, time: { now: () => now }, maxRejectedTimestamps: bound });
+    getOrThrow(sqlite.exec(sqlStatement`
+      with recursive n(i) as (select 1 union all select i + 1 from n where i < ${remembered})
+      insert into darvo_rejected_timestamp ("ownerId", "timestamp", "attempts", "retryAt", "error")
+      select ${ownerBytes}, randomblob(16), 1, ${now + 60_000} + i, 'SymmetricCryptoDecryptError' from n;`));
+    const damagedAt = (millis: number) => {
+      const timestamp = at(millis);
+      const change = encryptChange(crypto, { timestamp, change: changes[0]! }, owner.encryptionKey);
+      change[change.length - 1]! ^= 1;
+      return { timestamp, change };
+    };
+    const counted = async (run: () => unknown) => {
+      const before = steps();
+      await run();
+      return steps() - before;
+    };
+    // Statements are prepared on their first use: the one measured is the second.
+    expect(await storage.writeMessages(ownerBytes, [damagedAt(now - 20)])).toEqual(ok());
+    const rejection = await counted(() => storage.writeMessages(ownerBytes, [damagedAt(now - 10)]));
+    storage.isDeferred(ownerBytes, at(now - 30));
+    const figures = {
+      rejection,
+      isDeferredWhenRejected: await counted(() => expect(storage.isDeferred(ownerBytes, at(now - 10))).toBe(true)),
+      isDeferredWhenUnknown: await counted(() => expect(storage.isDeferred(ownerBytes, at(now - 5))).toBe(false)),
+      holdsBack: await counted(() => expect(storage.holdsBack(ownerBytes)).toBe(true)),
+    };
+    // Each rejection reported once, and no statement failed.
+    expect(errors.map((e) => (e as { type: string }).type)).toEqual(["SymmetricCryptoDecryptError", "SymmetricCryptoDecryptError"]);
+    return figures;
+  };
+
+  test("a first rejection, and each question reconciliation asks of the memory, take as many engine steps at 100,000 remembered timestamps as at 10, within the bound and past it", async () => {
+    const few = await costs(10, 1_000_000);
+    const many = await costs(100_000, 1_000_000);
+    const past = await costs(100_000, 100_000);
+    console.log("engine steps with 10 and with 100,000 remembered timestamps, and past the bound", { few, many, past });
+    for (const key of Object.keys(few) as Array<keyof typeof few>) {
+      expect(many[key], key).toBeLessThanOrEqual(few[key] * 1.5);
+      expect(past[key], key).toBeLessThanOrEqual(few[key] * 1.5);
+    }
+  }, 60_000);
 });

@@ -1,6 +1,6 @@
 import { getOrThrow } from "../types/Result";
 import { openSqlDatabase, type SqlDatabase, type SqlLogger } from "./SqlDatabase";
-import { createSqliteDriver, memoryStorage } from "./SqliteDriver";
+import { createSqliteDriver, memoryStorage, type SqliteStorage } from "./SqliteDriver";
 
 export const silentLogger: SqlLogger = { log: () => {} };
 
@@ -12,3 +12,21 @@ export const openMemoryDatabase = async (logger: SqlLogger = silentLogger): Prom
       logger,
     ),
   );
+
+/**
+ * A fresh in-memory database that counts the steps of the engine's virtual
+ * machine: the work its statements do, the same on a fast machine as on a
+ * busy one.
+ */
+export const openCountedMemoryDatabase = async (): Promise<{ readonly sqlite: SqlDatabase; readonly steps: () => number }> => {
+  let steps = 0;
+  const storage: SqliteStorage = {
+    open: (sqlite3) => {
+      const db = new sqlite3.oo1.DB(":memory:", "c");
+      sqlite3.capi.sqlite3_progress_handler(db.pointer!, 1, () => (steps++, 0), 0);
+      return Promise.resolve(db);
+    },
+  };
+  const sqlite = getOrThrow(await openSqlDatabase(() => createSqliteDriver("Test", { memory: false, storage }), silentLogger));
+  return { sqlite, steps: () => steps };
+};

@@ -87,6 +87,40 @@ export const createRejectedTimestampTableStatement = sqlStatement`
 export const createRejectedTimestampIndexStatement = sqlStatement`
   create index if not exists darvo_rejected_timestamp_retryAt on darvo_rejected_timestamp ("ownerId", "retryAt");`;
 
+export const rejectedOwnerTable = "darvo_rejected_owner";
+
+/**
+ * Per owner, how many rejected timestamps are remembered, so that the bound
+ * is checked without counting them; and what was rejected past the bound:
+ * the stretch of timestamps it fell in, with a try count and next try of its
+ * own, since those timestamps are not kept one by one.
+ */
+export const createRejectedOwnerTable: ReadonlyArray<SqlQuery> = [
+  sqlStatement`
+  create table darvo_rejected_owner (
+    "ownerId" blob primary key,
+    "remembered" integer not null,
+    "pastFirst" blob,
+    "pastLast" blob,
+    "pastAttempts" integer not null default 0,
+    "pastRetryAt" integer
+  ) strict, without rowid;`,
+  // Stores that remembered rejections before the count was kept.
+  sqlStatement`
+  insert into darvo_rejected_owner ("ownerId", "remembered")
+  select "ownerId", count(*) from darvo_rejected_timestamp group by "ownerId";`,
+  // Kept by the database, so that every writer of the table keeps it right.
+  sqlStatement`
+  create trigger if not exists darvo_rejected_timestamp_insert after insert on darvo_rejected_timestamp begin
+    insert into darvo_rejected_owner ("ownerId", "remembered") values (new."ownerId", 1)
+    on conflict ("ownerId") do update set "remembered" = "remembered" + 1;
+  end;`,
+  sqlStatement`
+  create trigger if not exists darvo_rejected_timestamp_delete after delete on darvo_rejected_timestamp begin
+    update darvo_rejected_owner set "remembered" = "remembered" - 1 where "ownerId" = old."ownerId";
+  end;`,
+];
+
 /**
  * The earlier form, which kept rejected changes and their timestamps in the
  * index for good; found only in stores made before, and undone at start.

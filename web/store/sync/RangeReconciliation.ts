@@ -156,6 +156,18 @@ const timestampKey = (timestamp: Timestamp): string =>
 
 export type ReconcileRangesError = typeof ProtocolErrorCode.SyncError;
 
+/** What answering the other side's ranges found. */
+export interface RangesAnswered {
+  /** The answer holds anything. */
+  readonly answered: boolean;
+  /**
+   * The ranges showed that the other side holds every local timestamp:
+   * each stretch was equal, skipped, or listed all the local ones, whatever
+   * else the other side holds that this one does not.
+   */
+  readonly holdsLocal: boolean;
+}
+
 /**
  * Answers the other side's ranges into `builder`: equal stretches become
  * skips, differing ones are split, listed ones are compared timestamp by
@@ -168,10 +180,22 @@ export const reconcileRanges = (
   builder: ProtocolMessageBuilder,
   owner: Uint8Array,
 ): Result<boolean, ReconcileRangesError> => {
+  const answered = answerRanges(storage, ranges, builder, owner);
+  return answered.ok ? ok(answered.value.answered) : answered;
+};
+
+/** Like `reconcileRanges`, and tells whether the other side holds everything local. */
+export const answerRanges = (
+  storage: ReconciliationStorage,
+  ranges: ReadonlyArray<Range>,
+  builder: ProtocolMessageBuilder,
+  owner: Uint8Array,
+): Result<RangesAnswered, ReconcileRangesError> => {
   const syncError = err(ProtocolErrorCode.SyncError);
   const initialSize = builder.getSize();
   const size = storage.getSize(owner);
   if (size === null) return syncError;
+  let holdsLocal = true;
 
   let lower = 0;
   let previousUpperBound: RangeUpperBound | null = null;
@@ -197,11 +221,11 @@ export const reconcileRanges = (
    * The other side reads a last range as starting at the bound of the range
    * written before it, which after `flush` is exactly position `from`.
    */
-  const finish = (from: number): Result<boolean, ReconcileRangesError> => {
+  const finish = (from: number): Result<RangesAnswered, ReconcileRangesError> => {
     const rest = storage.fingerprint(owner, from, size);
     if (!rest) return syncError;
     builder.addRange({ type: RangeType.Fingerprint, upperBound: InfiniteUpperBound, fingerprint: rest });
-    return ok(true);
+    return ok({ answered: true, holdsLocal: false });
   };
 
   for (const range of ranges) {
@@ -220,6 +244,7 @@ export const reconcileRanges = (
         if (!local) return syncError;
         if (compareBytes(local, range.fingerprint) === 0) writeSkip(upperBound);
         else if (canSplit(builder)) {
+          holdsLocal = false;
           flush();
           if (!writeSubRanges(storage, builder, owner, begin, end, upperBound)) return syncError;
         } else {
@@ -249,6 +274,7 @@ export const reconcileRanges = (
           const timestamp = timestampFromBytes(timestampBytes);
           let change: Uint8Array | null = null;
           if (!theirs.delete(timestampKey(timestamp))) {
+            holdsLocal = false;
             change = storage.readDbChange(owner, timestampBytes);
             if (!change) {
               failed = true;
@@ -289,5 +315,6 @@ export const reconcileRanges = (
     previousUpperBound = upperBound;
   }
 
-  return ok(builder.getSize() > initialSize);
+  // Ranges that end short of the last local timestamp leave the rest unseen.
+  return ok({ answered: builder.getSize() > initialSize, holdsLocal: holdsLocal && lower === size });
 };

@@ -67,6 +67,8 @@ export interface SyncDeps {
   readonly timers?: SyncTimers;
   /** Between slices of received changes; the next task unless given. */
   readonly yieldToPage?: () => Promise<void>;
+  /** The most rejected timestamps remembered per owner; the store's bound unless given. */
+  readonly maxRejectedTimestamps?: number;
 }
 
 export interface SyncConfig {
@@ -174,10 +176,14 @@ const watchRound = (storage: SyncStorage) => {
   const watched: SyncStorage = {
     ...storage,
     writeMessages: async (owner, messages) => {
-      const before = storage.getSize(owner);
+      const before = [storage.getSize(owner), storage.remembered(owner)];
       const written = await storage.writeMessages(owner, messages);
-      const after = storage.getSize(owner);
-      if (before !== null && after !== null) round.grown += Math.max(0, after - before);
+      const after = [storage.getSize(owner), storage.remembered(owner)];
+      // A change rejected for the first time is as settled as one stored: it is not asked for again soon.
+      before.forEach((count, i) => {
+        const now = after[i];
+        if (count != null && now != null) round.grown += Math.max(0, now - count);
+      });
       return written;
     },
     readDbChange: (owner, timestamp) => {
@@ -237,6 +243,7 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
     onError: reportError,
     onReceive: config.onReceive,
     ...(deps.yieldToPage ? { yieldToPage: deps.yieldToPage } : {}),
+    ...(deps.maxRejectedTimestamps !== undefined ? { maxRejectedTimestamps: deps.maxRejectedTimestamps } : {}),
     onDeferred: (ownerId, notBefore) => {
       const owner = findOwner(ownerId);
       if (owner) for (const connection of connectionsOf(owner)) connection.link.retryAt(ownerId, notBefore);
@@ -324,6 +331,8 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
               const read = result.value;
               if (read.type === "settled") return link.settled(read.ownerId);
               if (read.type !== "response") return;
+              // What the relay holds beyond this side's changes keeps the exchange going, not them waiting.
+              if (read.holdsLocal) link.holdsLocal(read.ownerId);
               const size = storage.getSize(idToIdBytes(read.ownerId)) ?? 0;
               // An exchange that has stalled is dropped; the link starts the next one.
               if (!link.answering(read.ownerId, { ...watched.round, size })) return;

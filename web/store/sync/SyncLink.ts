@@ -8,9 +8,11 @@
  * engine therefore probes: a request whose one range has a random
  * fingerprint, which any relay answers with a description of everything it
  * holds. The exchange that follows brings over whatever the relay lacks; one
- * that ends in agreement confirms it. A relay that answers no probe for a
- * while has its connection reopened; one that answers but confirms nothing
- * for two minutes is reported.
+ * that ends in agreement confirms it, and so does one whose ranges show the
+ * relay holding every local change while it goes on over what the relay
+ * holds beyond them, which this side may never take. A relay that answers
+ * no probe for a while has its connection reopened; one that answers but
+ * confirms nothing for two minutes is reported.
  *
  * An exchange that goes round without getting anywhere is given up (a
  * stall). Probes go on meanwhile, each with just enough rounds to show
@@ -118,8 +120,14 @@ export interface SyncLink {
   /** The owner's exchange ended with nothing left to send. */
   readonly settled: (ownerId: Id) => void;
   /**
+   * The relay showed that it holds every local change of the owner, though
+   * the exchange goes on for what it holds beyond them.
+   */
+  readonly holdsLocal: (ownerId: Id) => void;
+  /**
    * The owner's exchange goes on with an answer that sent `sent` changes,
-   * after one that stored the index at `size` timestamps, `grown` of them new.
+   * after one that stored the index at `size` timestamps, `grown` of them new
+   * (or newly remembered as rejected).
    * False when the exchange was given up and the answer must not be sent.
    */
   readonly answering: (ownerId: Id, round: { readonly grown: number; readonly sent: number; readonly size: number }) => boolean;
@@ -289,6 +297,13 @@ export const createSyncLink = (deps: SyncLinkDeps): SyncLink => {
       owner.answeredAt = null;
       unstalled(owner);
       if (owner.unconfirmed && owner.probeSeq > owner.changesSeq) confirmed(ownerId, owner);
+      schedule();
+    },
+
+    holdsLocal: (ownerId) => {
+      const owner = watch(ownerId);
+      if (!owner.unconfirmed || owner.probeSeq <= owner.changesSeq) return;
+      confirmed(ownerId, owner);
       schedule();
     },
 

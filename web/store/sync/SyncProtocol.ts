@@ -24,7 +24,7 @@ import {
   type Fingerprint,
   type ProtocolInvalidDataError,
 } from "./ProtocolTypes";
-import { reconcileRanges, writeSubRanges, type ReconciliationStorage } from "./RangeReconciliation";
+import { answerRanges, writeSubRanges, type ReconciliationStorage } from "./RangeReconciliation";
 import type { SymmetricCrypto } from "./SymmetricCrypto";
 
 export interface ProtocolVersionError {
@@ -64,7 +64,11 @@ export type ReadProtocolMessageResult =
   /** The relay's ranges needed no answer: the exchange ended in agreement. */
   | { readonly type: "settled"; readonly ownerId: Id }
   | { readonly type: "broadcast" }
-  | { readonly type: "response"; readonly ownerId: Id; readonly message: Uint8Array };
+  /**
+   * The exchange goes on with `message`; `holdsLocal` says whether the
+   * relay's ranges showed that it holds every local change already.
+   */
+  | { readonly type: "response"; readonly ownerId: Id; readonly message: Uint8Array; readonly holdsLocal: boolean };
 
 /** The storage the exchange works on: the timestamp index, and reading and writing changes. */
 export interface ProtocolStorage extends ReconciliationStorage {
@@ -200,10 +204,10 @@ export const readProtocolMessage = async (
     if (ranges.length === 0) return ok(noResponse);
 
     const answer = createProtocolMessageBuilder(ownerId, { messageType: MessageType.Request, writeKey });
-    const reconciled = reconcileRanges(storage, ranges, answer, owner);
+    const reconciled = answerRanges(storage, ranges, answer, owner);
     if (!reconciled.ok) return ok(noResponse);
-    if (!reconciled.value) return ok({ type: "settled", ownerId });
-    return ok({ type: "response", ownerId, message: answer.unwrap() });
+    if (!reconciled.value.answered) return ok({ type: "settled", ownerId });
+    return ok({ type: "response", ownerId, message: answer.unwrap(), holdsLocal: reconciled.value.holdsLocal });
   } catch (error) {
     return err(protocolInvalidDataError(bytes, error));
   }

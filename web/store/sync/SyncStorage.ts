@@ -15,7 +15,13 @@ import { legacyRejectedChangeTable } from "../sql/StoreTables";
 import type { SqlDatabase } from "../sql/SqlDatabase";
 import type { SqliteError } from "../sql/SqliteError";
 import type { DbChangeValue } from "../types/StoreTypes";
-import { timestampFromBytes, timestampToBytes, type Timestamp, type TimestampBytes } from "../timestamps/Timestamp";
+import {
+  compareBytes,
+  timestampFromBytes,
+  timestampToBytes,
+  type Timestamp,
+  type TimestampBytes,
+} from "../timestamps/Timestamp";
 import type { TimestampIndex } from "../timestamps/TimestampIndex";
 import { recordTimestamps } from "../timestamps/TimestampRecording";
 import { isAbortError } from "./Abortable";
@@ -48,10 +54,14 @@ export interface SyncStorageDeps {
   readonly onDeferred?: (ownerId: Id, notBefore: number) => void;
   /** Lets the page's messages be handled between slices of received changes; the next task unless given. */
   readonly yieldToPage?: () => Promise<void>;
+  /** The most rejected timestamps remembered per owner; `maxRejectedTimestamps` unless given. */
+  readonly maxRejectedTimestamps?: number;
 }
 
 export type SyncStorage = ProtocolStorage & {
   readonly holdsBack: (owner: Uint8Array) => boolean;
+  /** How many rejected timestamps are remembered for the owner; null when that cannot be read. */
+  readonly remembered: (owner: Uint8Array) => number | null;
   /**
    * Whether a change the relay holds was received and not stored, and must
    * not be asked for yet: it waits for the clock, or it failed its checks
@@ -72,9 +82,10 @@ export const rejectionRetryDelay = (attempts: number): number =>
   Math.min(rejectionRetry.first * 2 ** Math.max(0, Math.min(attempts - 1, 30)), rejectionRetry.longest);
 
 /**
- * The most rejected timestamps remembered per owner. Past it a rejection is
- * only reported, and its change is asked for again by the next exchange;
- * a relay must have sent that many forged changes first.
+ * The most rejected timestamps remembered per owner; a relay must have sent
+ * that many forged changes first. Past it, rejected timestamps are summed up
+ * by the stretch they fall in, which is not asked for until its own next
+ * try: a genuine change in that stretch may then wait as long.
  */
 export const maxRejectedTimestamps = 100_000;
 
@@ -139,6 +150,7 @@ const nextTask = (): Promise<void> => new Promise((resolve) => setTimeout(resolv
 export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
   const { sqlite, timestampIndex } = deps;
   const yieldToPage = deps.yieldToPage ?? nextTask;
+  const rememberedAtMost = deps.maxRejectedTimestamps ?? maxRejectedTimestamps;
   /** Milliseconds per received change in the last slice; the next message starts at that pace. */
   let pace: number | null = null;
   let lastSize: number = receiveSlices.first;
@@ -156,7 +168,9 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
   /**
    * Remembers a rejected change's timestamp, or makes its next try wait
    * longer; null when nothing is to be tried again (the timestamp is stored
-   * already, or too many are remembered). `isNew` says whether to report it.
+   * already). Past the bound the timestamp is not kept itself: it widens the
+   * stretch that is not asked for until the stretch's own next try, which
+   * every rejection past the bound shares. `isNew` says whether to report it.
    */
   const reject = (
     owner: Uint8Array,
@@ -175,13 +189,34 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
       select "attempts" from darvo_rejected_timestamp where "ownerId" = ${owner} and "timestamp" = ${timestamp};`);
     if (!known.ok) return known;
     const attempts = ((known.value.rows[0]?.["attempts"] as number | undefined) ?? 0) + 1;
+    const now = deps.time.now();
     if (attempts === 1) {
-      const count = sqlite.exec(sqlStatement.prepared`
-        select count(*) as "n" from darvo_rejected_timestamp where "ownerId" = ${owner};`);
-      if (!count.ok) return count;
-      if ((count.value.rows[0]?.["n"] as number) >= maxRejectedTimestamps) return ok({ isNew: true, retryAt: null });
+      const memory = sqlite.exec(sqlStatement.prepared`
+        select "remembered", "pastFirst", "pastLast", "pastAttempts", "pastRetryAt"
+        from darvo_rejected_owner where "ownerId" = ${owner};`);
+      if (!memory.ok) return memory;
+      const row = memory.value.rows[0];
+      if (row && (row["remembered"] as number) >= rememberedAtMost) {
+        const first = row["pastFirst"] as TimestampBytes | null;
+        const last = row["pastLast"] as TimestampBytes | null;
+        const pastRetryAt = row["pastRetryAt"] as number | null;
+        // The first rejection past the bound since the stretch's try came due starts its next wait.
+        const due = pastRetryAt === null || now >= pastRetryAt;
+        const pastAttempts = (row["pastAttempts"] as number) + (due ? 1 : 0);
+        const retryAt = due ? now + rejectionRetryDelay(pastAttempts) : pastRetryAt;
+        const widened = sqlite.exec(sqlStatement.prepared`
+          update darvo_rejected_owner set
+            "pastFirst" = iif("pastFirst" is null or ${timestamp} < "pastFirst", ${timestamp}, "pastFirst"),
+            "pastLast" = iif("pastLast" is null or ${timestamp} > "pastLast", ${timestamp}, "pastLast"),
+            "pastAttempts" = ${pastAttempts}, "pastRetryAt" = ${retryAt}
+          where "ownerId" = ${owner};`);
+        if (!widened.ok) return widened;
+        // Inside the stretch it was most likely rejected before.
+        const outside = !first || !last || compareBytes(timestamp, first) < 0 || compareBytes(timestamp, last) > 0;
+        return ok({ isNew: outside, retryAt });
+      }
     }
-    const retryAt = deps.time.now() + rejectionRetryDelay(attempts);
+    const retryAt = now + rejectionRetryDelay(attempts);
     const written = sqlite.exec(sqlStatement.prepared`
       insert into darvo_rejected_timestamp ("ownerId", "timestamp", "attempts", "retryAt", "error")
       values (${owner}, ${timestamp}, ${attempts}, ${retryAt}, ${error.type})
@@ -289,7 +324,10 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
       const now = deps.time.now();
       for (const notBefore of deferred.get(idBytesToId(ownerBytes))?.values() ?? []) if (now < notBefore) return true;
       const latest = sqlite.exec(sqlStatement.prepared`
-        select max("retryAt") as "retryAt" from darvo_rejected_timestamp where "ownerId" = ${ownerBytes};`);
+        select max(
+          coalesce((select max("retryAt") from darvo_rejected_timestamp where "ownerId" = ${ownerBytes}), 0),
+          coalesce((select "pastRetryAt" from darvo_rejected_owner where "ownerId" = ${ownerBytes}), 0)
+        ) as "retryAt";`);
       if (!latest.ok) {
         deps.onError(latest.error);
         return false;
@@ -302,16 +340,34 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
       const now = deps.time.now();
       const notBefore = deferred.get(idBytesToId(ownerBytes))?.get(timestampKey(timestamp));
       if (notBefore !== undefined && now < notBefore) return true;
+      const bytes = timestampToBytes(timestamp);
       const rejected = sqlite.exec(sqlStatement.prepared`
-        select "retryAt" from darvo_rejected_timestamp
-        where "ownerId" = ${ownerBytes} and "timestamp" = ${timestampToBytes(timestamp)};`);
+        select
+          (select "retryAt" from darvo_rejected_timestamp
+           where "ownerId" = ${ownerBytes} and "timestamp" = ${bytes}) as "retryAt",
+          (select "pastRetryAt" from darvo_rejected_owner
+           where "ownerId" = ${ownerBytes} and ${bytes} between "pastFirst" and "pastLast") as "pastRetryAt";`);
       if (!rejected.ok) {
         deps.onError(rejected.error);
         // Asking again is the lesser harm than never asking.
         return false;
       }
-      const retryAt = rejected.value.rows[0]?.["retryAt"] as number | undefined;
-      return retryAt !== undefined && now < retryAt;
+      const row = rejected.value.rows[0];
+      const retryAt = row?.["retryAt"] as number | null | undefined;
+      // Remembered itself, it keeps its own wait; else it may lie where rejections past the bound fell.
+      if (retryAt != null) return now < retryAt;
+      const pastRetryAt = row?.["pastRetryAt"] as number | null | undefined;
+      return pastRetryAt != null && now < pastRetryAt;
+    },
+
+    remembered: (ownerBytes) => {
+      const memory = sqlite.exec(sqlStatement.prepared`
+        select "remembered" from darvo_rejected_owner where "ownerId" = ${ownerBytes};`);
+      if (!memory.ok) {
+        deps.onError(memory.error);
+        return null;
+      }
+      return (memory.value.rows[0]?.["remembered"] as number | undefined) ?? 0;
     },
 
     writeMessages: async (ownerBytes, messages) => {

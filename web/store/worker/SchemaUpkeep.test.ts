@@ -63,6 +63,7 @@ describe("store tables", () => {
       "darvo_config",
       "darvo_history",
       "darvo_message_quarantine",
+      "darvo_rejected_owner",
       "darvo_rejected_timestamp",
       "darvo_timestamp",
       "darvo_usage",
@@ -146,6 +147,46 @@ describe("schema upkeep", () => {
     expect(writes[0]!.sql).toMatch(/^\s*create table if not exists darvo_message_quarantine/);
     expect(writes[1]!.sql).toMatch(/^\s*create table if not exists darvo_rejected_timestamp/);
     expect(writes[2]!.sql).toMatch(/^\s*create index if not exists darvo_rejected_timestamp_retryAt/);
+  });
+
+  it("counts the rejected timestamps a store remembered before it kept their count, and keeps the count from then on", async () => {
+    const { sqlite } = await open();
+    start(sqlite, schema({ recipes: ["title"] }));
+    // As a store made before the count was kept: the timestamps without it.
+    for (const drop of [
+      sqlStatement`drop trigger darvo_rejected_timestamp_insert;`,
+      sqlStatement`drop trigger darvo_rejected_timestamp_delete;`,
+      sqlStatement`drop table darvo_rejected_owner;`,
+    ])
+      getOrThrow(sqlite.exec(drop));
+    const remember = (owner: number, stamp: number) =>
+      getOrThrow(sqlite.exec(sqlStatement`
+        insert into darvo_rejected_timestamp ("ownerId", "timestamp", "attempts", "retryAt", "error")
+        values (${Uint8Array.of(owner)}, ${Uint8Array.of(stamp)}, 1, 0, 'E');`));
+    for (const stamp of [1, 2, 3]) remember(1, stamp);
+    remember(2, 1);
+
+    start(sqlite, schema({ recipes: ["title"] }));
+    const counts = () => rows(sqlite, 'select "ownerId", "remembered" from darvo_rejected_owner order by "ownerId"');
+    expect(counts()).toEqual([
+      { ownerId: Uint8Array.of(1), remembered: 3 },
+      { ownerId: Uint8Array.of(2), remembered: 1 },
+    ]);
+
+    remember(2, 2);
+    remember(3, 1);
+    getOrThrow(sqlite.exec(sqlStatement`delete from darvo_rejected_timestamp where "ownerId" = ${Uint8Array.of(1)} and "timestamp" <= ${Uint8Array.of(2)};`));
+    // Trying a remembered one again is no new one.
+    getOrThrow(sqlite.exec(sqlStatement`
+      insert into darvo_rejected_timestamp ("ownerId", "timestamp", "attempts", "retryAt", "error")
+      values (${Uint8Array.of(3)}, ${Uint8Array.of(1)}, 2, 5, 'E')
+      on conflict ("ownerId", "timestamp") do update set "attempts" = excluded."attempts";`));
+    start(sqlite, schema({ recipes: ["title"] }));
+    expect(counts()).toEqual([
+      { ownerId: Uint8Array.of(1), remembered: 1 },
+      { ownerId: Uint8Array.of(2), remembered: 2 },
+      { ownerId: Uint8Array.of(3), remembered: 1 },
+    ]);
   });
 
   it("drops an index the schema does not name, never the store's own, and creates a new one", async () => {

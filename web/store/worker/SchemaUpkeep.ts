@@ -13,8 +13,10 @@ import {
   createConfigTable,
   createHistoryTable,
   createQuarantineTableStatement,
+  createRejectedOwnerTable,
   createRejectedTimestampIndexStatement,
   createRejectedTimestampTableStatement,
+  rejectedOwnerTable,
   createTimestampTable,
   createUsageTable,
   createVersionTable,
@@ -66,12 +68,18 @@ export const createStoreTables = (
  * yet and changes that can never be applied. Runs at every start, so stores
  * made before they existed get them too.
  */
-export const createQuarantineTable = (sqlite: SqlDatabase): Result<void, SqliteError> =>
-  runAll(sqlite, [
+export const createQuarantineTable = (sqlite: SqlDatabase): Result<void, SqliteError> => {
+  const created = runAll(sqlite, [
     createQuarantineTableStatement,
     createRejectedTimestampTableStatement,
     createRejectedTimestampIndexStatement,
   ]);
+  if (!created.ok) return created;
+  const owners = sqlite.exec(sqlStatement`
+    select 1 from sqlite_master where type = 'table' and name = ${rejectedOwnerTable};`);
+  if (!owners.ok) return owners;
+  return owners.value.rows.length > 0 ? ok() : runAll(sqlite, createRejectedOwnerTable);
+};
 
 /**
  * The file's tables with their columns (the store's own included) and its
