@@ -40,16 +40,18 @@ const setUp = async (count: number) => {
 
 describe("sync engine over a WebSocket", () => {
   test("a write on A reaches B by broadcast and B sends nothing back", async () => {
-    const { relay, devices } = await setUp(2);
+    const { relay, owner, devices } = await setUp(2);
     const [a, b] = devices as [TestDevice, TestDevice];
     const before = relay.traffic.received;
     expect(a.mutate([recipe("Soup")]).ok).toBe(true);
     await waitFor(() => b.rows().length === 1, 5000, "B's row");
     expect(b.rows()[0]).toMatchObject({ title: "Soup" });
     expect(b.received.count).toBe(1);
-    await new Promise((resolve) => setTimeout(resolve, 200));
-    // Only A's changes request reached the relay.
-    expect(relay.traffic.received - before).toBe(1);
+    // Anything B sent back would reach the relay before B's own next change.
+    expect(b.mutate([recipe("Marker")]).ok).toBe(true);
+    await waitFor(() => sizeAtRelay(relay, owner) === 2, 5000, "B's change at the relay");
+    // Only A's changes request and B's own reached the relay.
+    expect(relay.traffic.received - before).toBe(2);
     expect([...a.errors, ...b.errors]).toEqual([]);
   });
 
@@ -113,12 +115,12 @@ describe("sync engine over a WebSocket", () => {
     expect(failed.ok).toBe(false);
     a.sync.onRollback();
     a.sync.onCommit();
-    await new Promise((resolve) => setTimeout(resolve, 300));
     expect(a.rows()).toEqual([]);
-    expect(sizeAtRelay(relay, owner)).toBe(0);
-    // The next committed mutation sends only its own change.
-    a.mutate([recipe("Committed")]);
-    await waitFor(() => sizeAtRelay(relay, owner) === 1, 5000, "the committed change");
+    // The next committed mutation sends only its own two changes: one sent for the failed
+    // transaction would have reached the relay first.
+    a.mutate([recipe("Committed"), recipe("Also committed")]);
+    await waitFor(() => (sizeAtRelay(relay, owner) ?? 0) >= 2, 5000, "the committed changes");
+    expect(sizeAtRelay(relay, owner)).toBe(2);
   });
 
   test("text frames are ignored", async () => {

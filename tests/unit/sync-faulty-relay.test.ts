@@ -20,7 +20,6 @@ import { startTestRelay, type TestRelay } from "../relay/TestRelay";
 const randomBytes = createRandomBytes();
 const crypto = createSymmetricCrypto(randomBytes);
 const newOwner = () => createAppOwner(createOwnerSecret(randomBytes));
-const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const recipe = (title: string): DbChange =>
   ({ table: "recipes", id: createId(randomBytes), values: { title }, isInsert: true, isDelete: null }) as DbChange;
@@ -93,7 +92,7 @@ describe("a relay answer holding one bad change among valid ones", () => {
 
     const device = await joinDevice(owner, relay, { now: () => now });
     await waitFor(() => device.rows().length === 20, 5000, "the valid changes");
-    await sleep(200);
+    await waitFor(() => device.errors.length > 0, 5000, "the error");
     expect(device.errors.map((e) => e.type)).toEqual([error]);
 
     // Reconnecting at once reconciles again: the bad change waits its turn and is not sent a second time.
@@ -101,8 +100,9 @@ describe("a relay answer holding one bad change among valid ones", () => {
     const receivedBefore = device.received.count;
     await relay.stop();
     await relay.restart();
+    // The device's first message subscribes it and asks to reconcile, and the relay answers
+    // while it handles that message: once subscribed, anything sent again would show.
     await waitFor(() => relay.core.subscriberCount(owner.id) === 1, 10_000, "the reconnection");
-    await sleep(300);
     expect(relay.traffic.sent).toBe(sentBefore);
     expect(device.received.count).toBe(receivedBefore);
     expect(device.errors.length).toBe(1);
@@ -136,7 +136,7 @@ describe("a live broadcast", () => {
     await new Promise((resolve) => rogue.once("open", resolve));
     rogue.send(builder.unwrap());
     await waitFor(() => device.rows().length === 1, 5000, "the valid change");
-    await sleep(200);
+    await waitFor(() => device.errors.length > 0, 5000, "the error");
     rogue.close();
     expect(device.rows()[0]).toMatchObject({ title: "Valid" });
     expect(device.errors.map((e) => e.type)).toEqual([error]);
