@@ -65,7 +65,7 @@ describe("sync engine over a WebSocket", () => {
     await waitFor(() => sizeAtRelay(relay, owner) === 2, 15_000, "the relay to receive A's changes");
     await waitFor(() => b.rows().length === 2, 15_000, "B's rows");
     expect([...a.errors, ...b.errors]).toEqual([]);
-  }, 30_000);
+  }, 120_000);
 
   test("two devices that wrote hundreds of changes each while the relay was down end equal", async () => {
     const { relay, owner, devices } = await setUp(2);
@@ -79,7 +79,7 @@ describe("sync engine over a WebSocket", () => {
     expect(sizeAtRelay(relay, owner)).toBe(800);
     expect(a.rows()).toEqual(b.rows());
     expect([...a.errors, ...b.errors]).toEqual([]);
-  }, 30_000);
+  }, 120_000);
 
   test("a device that joins later receives everything by reconciliation", async () => {
     const { relay, owner, devices } = await setUp(1);

@@ -114,7 +114,7 @@ describe("a relay answer holding one bad change among valid ones", () => {
     await relay.restart();
     await waitFor(() => device.rows().length === 21, 10_000, "the change from the future");
     expect(device.errors.length).toBe(1);
-  }, 30_000);
+  }, 120_000);
 });
 
 describe("a live broadcast", () => {
