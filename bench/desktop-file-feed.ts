@@ -111,7 +111,7 @@ for (let start = 0; start < ids.length; start += touchedPerQuery)
 // library, found as the feed finds them (the pictures' rows stay unread).
 const cards = db
   .selectObjects(
-    `select (select id from images where relation = 'recipes' and relationId = r.id and isDeleted is not 1 and octet_length("image") > 0
+    `select (select id from images where relation = 'recipes' and relationId = r.id and isDeleted is not 1 and length("image") > 0
       order by sortOrder, createdAt limit 1) as picture from recipes r order by title`,
   )
   .filter((_, i) => i % 50 === 0)

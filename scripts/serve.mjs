@@ -33,6 +33,10 @@ const server = http.createServer((req, res) => {
   });
   fs.createReadStream(file).pipe(res);
 });
+server.on("error", (error) => {
+  console.error(`start: could not serve the page on 127.0.0.1:${port}: ${error.message}`);
+  process.exit(1);
+});
 server.listen(port, "127.0.0.1", () => {
   const { port: actual } = server.address();
   console.log(`Morvel is served at http://127.0.0.1:${actual}/`);

@@ -33,9 +33,14 @@ beforeAll(async () => {
   profile = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-cook-"));
   context = await launchAppProfile(profile, { args: ["--autoplay-policy=no-user-gesture-required"], viewport: { width: 1200, height: 800 } });
   await keepRelayLocal(context);
-  // Counts alarms and wake-lock requests, so the test can see them.
+  // Counts alarms, wake-lock requests and the timers' once-a-second ticks, so the test can see them.
   await context.addInitScript(() => {
-    const seen = ((window as unknown as { __cook: Record<string, number> }).__cook = { alarms: 0, wakeLocks: 0 });
+    const seen = ((window as unknown as { __cook: Record<string, number> }).__cook = { alarms: 0, wakeLocks: 0, ticks: 0 });
+    const every = window.setInterval;
+    window.setInterval = ((run: TimerHandler, ms?: number, ...rest: unknown[]) =>
+      ms === 1000 && typeof run === "function"
+        ? every(() => { seen.ticks++; run(); }, ms)
+        : every(run, ms, ...rest)) as typeof window.setInterval;
     const start = OscillatorNode.prototype.start;
     OscillatorNode.prototype.start = function (...args) {
       seen.alarms++;
@@ -59,7 +64,7 @@ afterAll(async () => {
   if (profile) fs.rmSync(profile, { recursive: true, force: true });
 });
 
-const seen = (page: Page) => page.evaluate(() => (window as unknown as { __cook: { alarms: number; wakeLocks: number } }).__cook);
+const seen = (page: Page) => page.evaluate(() => (window as unknown as { __cook: { alarms: number; wakeLocks: number; ticks: number } }).__cook);
 // Generous: on a busy machine the page's first answer can take seconds.
 const slow = { timeout: 20_000 };
 const shownStep = (page: Page) => page.locator('[data-slot="step-page"][aria-hidden="false"]');
@@ -87,8 +92,10 @@ describe("cook mode", () => {
 
     await shownStep(page).getByRole("button", { name: "2 seconds" }).click();
     const pill = page.locator('[data-slot="timer-pill"]');
-    await expect.poll(() => pill.getAttribute("data-finished"), { timeout: 6000 }).toBe("true");
-    await page.waitForTimeout(1200);
+    await expect.poll(() => pill.getAttribute("data-finished"), slow).toBe("true");
+    // Sounded once: two more ticks of the timers pass without another alarm.
+    const { ticks } = await seen(page);
+    await expect.poll(async () => (await seen(page)).ticks, slow).toBeGreaterThanOrEqual(ticks + 2);
     expect((await seen(page)).alarms).toBe(1);
     await pill.getByRole("button", { name: "Dismiss timer" }).click();
     expect(await pill.count()).toBe(0);

@@ -8,6 +8,7 @@ import path from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { launch, scriptFile, startDisplay, type Display } from "./host/harness";
 import { buildProbeWithPage } from "./host/pageProbe";
+import { checkWithSystemSqlite } from "../unit/systemSqlite";
 
 let display: Display;
 let probe = "";
@@ -43,6 +44,7 @@ describe("application data in the desktop shell", () => {
       drive(`
         const owner = await harness.owner();
         const id = harness.createRecipe("Shell soup");
+        harness.addPicture(id, "data:image/jpeg;base64,/9j/4AAQ");
         await harness.waitForRecipe("Shell soup");
         return { owner: owner.id, id, errors: harness.errors() };`),
     ]);
@@ -71,6 +73,14 @@ describe("application data in the desktop shell", () => {
 
     // The database is a file of the shell's store, not the web view's storage.
     const files = fs.readdirSync(display.home, { recursive: true }).map(String);
-    expect(files.filter((file) => file.endsWith(`${path.sep}Darvo${path.sep}darvo1.db`))).toHaveLength(1);
+    const databases = files.filter((file) => file.endsWith(`${path.sep}Darvo${path.sep}darvo1.db`));
+    expect(databases).toHaveLength(1);
+
+    // Once the program has quit, the system's own sqlite3 (older than the page's) checks the
+    // file and changes every table of it.
+    const check = checkWithSystemSqlite(path.join(display.home, databases[0]!));
+    const everyTable = Object.fromEntries(Object.keys(check.changes).map((table) => [table, "inserted 1, deleted 1"]));
+    expect(check).toEqual({ version: check.version, integrity: "ok", changes: everyTable });
+    expect(Object.keys(check.changes)).toEqual(expect.arrayContaining(["images", "recipes", "darvo_history"]));
   });
 });

@@ -30,6 +30,8 @@ const pageScript = (webAddress: string) => `(async () => {
     try { return { value: await promise }; } catch (error) { return { error }; }
   };
   const wait = (ms) => new Promise((r) => setTimeout(r, ms));
+  // The test's wait for the report bounds these.
+  const until = async (condition) => { while (!condition()) await wait(20); };
 
   report.setTitle = await outcome(bridge.invoke("plugin:window|set_title", { value: "Hacked" }));
   report.unknown = await outcome(bridge.invoke("plugin:nope|x"));
@@ -44,10 +46,15 @@ const pageScript = (webAddress: string) => `(async () => {
   const ticks = [];
   const id = await bridge.listen("probe://tick", (e) => ticks.push(e.payload));
   for (let i = 0; i < 50; i++) bridge.invoke("plugin:event|emit", { event: "probe://tick", payload: i });
-  for (let i = 0; i < 100 && ticks.length < 50; i++) await wait(50);
+  await until(() => ticks.length >= 50);
   await bridge.unlisten("probe://tick", id);
   await bridge.invoke("plugin:event|emit", { event: "probe://tick", payload: 99 });
-  await wait(200);
+  // Events come in the order they were emitted: once a later one is heard, 99 would have been.
+  let marked = false;
+  const markId = await bridge.listen("probe://mark", () => { marked = true; });
+  await bridge.invoke("plugin:event|emit", { event: "probe://mark" });
+  await until(() => marked);
+  await bridge.unlisten("probe://mark", markId);
   report.ticks = ticks;
 
   // 5 MB of bytes cross as base64 text both ways.
@@ -56,7 +63,7 @@ const pageScript = (webAddress: string) => `(async () => {
   let echoed;
   const bytesId = await bridge.listen("probe://bytes", (e) => { echoed = e.payload; });
   await bridge.invoke("plugin:event|emit", { event: "probe://bytes", payload: big });
-  for (let i = 0; i < 100 && echoed === undefined; i++) await wait(50);
+  await until(() => echoed !== undefined);
   await bridge.unlisten("probe://bytes", bytesId);
   const back = typeof echoed === "string" ? Uint8Array.from(atob(echoed), (c) => c.charCodeAt(0)) : new Uint8Array();
   report.bytesRoundTrip = back.length === big.length && back.every((b, i) => b === big[i]);
@@ -114,7 +121,7 @@ test("extra routes on the page's scheme are answered from any thread", async () 
     await __MORVEL__.listen("probe://route-called", (e) => events.push(e.payload));
     const res = await fetch("/probe/echo/a%20b?x=1", { method: "POST", body: "hello", headers: { "X-Test": "t" } });
     const body = await res.json();
-    for (let i = 0; i < 40 && events.length === 0; i++) await new Promise((r) => setTimeout(r, 50));
+    while (events.length === 0) await new Promise((r) => setTimeout(r, 20));
     __MORVEL__.invoke("plugin:event|emit", { event: "probe://route", payload: {
       status: res.status, type: res.headers.get("content-type"), probe: res.headers.get("x-probe"),
       cache: res.headers.get("cache-control"), body, events } });

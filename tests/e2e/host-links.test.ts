@@ -59,7 +59,7 @@ test("a clicked web link opens in the system browser, script navigation does not
       if (!existsSync(opened)) return undefined;
       const l = readFileSync(opened, "utf8").trim().split("\n");
       return l.length >= 2 ? l : undefined;
-    }, 10_000);
+    }, 60_000);
     expect(lines.sort()).toEqual(["https://example.org/other", "https://example.org/recipe"]);
     const title = await xdotool(display, "getwindowname", id);
     expect(title.trim()).toBe("Morvel");
@@ -76,8 +76,12 @@ test("an empty window the page opens shows what the page writes, has no bridge, 
     win.document.close();
     setTimeout(() => {
       const bridge = typeof win.__MORVEL__;
+      // Closed once the test has found it and moves the pointer over it.
+      win.document.addEventListener("mousemove", () => {
+        win.close();
+        __MORVEL__.invoke("plugin:event|emit", { event: "probe://closed" });
+      }, { once: true });
       __MORVEL__.invoke("plugin:event|emit", { event: "probe://blank", payload: bridge });
-      setTimeout(() => { win.close(); __MORVEL__.invoke("plugin:event|emit", { event: "probe://closed" }); }, 1500);
     }, 500);
   })();`;
   const program = launch(display, PROBE, ["--script", scriptFile(display, script)]);
@@ -85,8 +89,12 @@ test("an empty window the page opens shows what the page writes, has no bridge, 
     expect(await program.waitForEvent("probe://blank")).toBe("undefined");
     const id = await findWindow(display, "^Printable recipe$");
     expect(id).toBeTruthy();
-    await program.waitForEvent("probe://closed");
-    await until(async () => (await xdotool(display, "search", "--onlyvisible", "--name", "^Printable recipe$")).trim() === "", 5000);
+    // A move the display loses on a busy machine is made again.
+    await until(async () => {
+      for (const at of ["40", "60"]) await xdotool(display, "mousemove", "--window", id, at, at).catch(() => undefined);
+      return program.events.some((e) => e.name === "probe://closed");
+    }, 60_000);
+    await until(async () => (await xdotool(display, "search", "--onlyvisible", "--name", "^Printable recipe$")).trim() === "", 30_000);
     expect((await xdotool(display, "search", "--onlyvisible", "--name", "^Morvel$")).trim()).not.toBe("");
   } finally {
     await program.stop();

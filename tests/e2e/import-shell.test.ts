@@ -110,8 +110,7 @@ describe("import in the desktop window", () => {
         (await until(() => button("Import"))).click();
         await until(() => hasText("Recipe Imported"));
         await emit("import://dialog-success", null);
-        await sleep(500);
-        button("Open Recipe").click();
+        (await until(() => button("Open Recipe"))).click();
         await until(async () => (await harness.storedRecipes()).some((r) => r.images.length > 0));
         await emit("import://url-stored", { recipes: await harness.storedRecipes(), route: location.hash });
         const question = () => document.querySelector("#import-question");

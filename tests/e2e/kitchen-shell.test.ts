@@ -48,8 +48,7 @@ const pageScript = `(async () => {
     const dialog = await find(() => document.querySelector('[role="dialog"][aria-labelledby] input[aria-label="New list name"]')?.closest('[role="dialog"]'));
     if (first) {
       type(dialog.querySelector('input[aria-label="New list name"]'), "Weekend shop");
-      await pause(50);
-      dialog.querySelector('button[aria-label="Create list"]').click();
+      (await find(() => { const create = dialog.querySelector('button[aria-label="Create list"]'); return create && !create.disabled && create; })).click();
     } else (await find(() => byText('[role="dialog"] button', "Weekend shop"))).click();
     // The sheet closes before the next recipe's opens, so its buttons are not taken for the next one's.
     location.hash = "#/recipes";

@@ -49,7 +49,8 @@ const pageScript = `(async () => {
   (await find(() => document.querySelector('[data-slot="magazine-card"] h3') && byText('[data-slot="magazine-card"] h3', "Recently Added"))).closest("button").click();
   (await find(() => byText('[data-slot="magazine-reader"] button', "Start Reading"))).click();
   const page = await find(() => document.querySelector('[data-slot="reader-pages"][data-page="0"]') && document.querySelector('[data-slot="magazine-recipe-page"]'));
-  await pause(800);
+  // The recipe's pictures come after its text.
+  await find(() => page.querySelector('[data-collage]:not([data-collage="empty"])'));
   emit("magazines://page", {
     text: page.textContent,
     collage: page.querySelector("[data-collage]")?.getAttribute("data-collage"),

@@ -65,7 +65,7 @@ it("a file that is not a picture stores nothing", async () => {
   await page.goto(`${served.origin}/index.html`);
   const recipeId = await call(page, "createRecipe");
   expect(await call(page, "uploadText", recipeId)).toBe("failed: Failed to load image");
-  await new Promise((resolve) => setTimeout(resolve, 300));
+  // A picture stored by the failed upload would have reached the store before this later read.
   expect(await call(page, "storedPictures", recipeId)).toEqual([]);
   await page.close();
 });

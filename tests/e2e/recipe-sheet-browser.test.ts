@@ -283,8 +283,8 @@ describe("the recipe sheet in a browser", () => {
     await page.getByRole("menuitem", { name: "Print Recipe" }).click();
     const printed = await popup;
     await printed.waitForLoadState();
-    await page.waitForTimeout(500);
-    expect(await printed.locator(".method").innerHTML()).toBe("<p>Mix.</p>");
+    // Without the picture and the script, nothing is left that could run later.
+    await expect.poll(() => printed.locator(".method").innerHTML()).toBe("<p>Mix.</p>");
     expect(await printed.evaluate(() => (window as { __pwned?: number }).__pwned)).toBeUndefined();
     expect(await page.evaluate(() => (window as { __pwned?: number }).__pwned)).toBeUndefined();
     await context.close();

@@ -88,7 +88,8 @@ describe("the recipes screen in a browser", () => {
       let most = 0;
       for (let end = false; !end; ) {
         end = await scroll(page, 1500);
-        await page.waitForTimeout(30);
+        // The list draws what the scroll shows in the next frames.
+        await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
         most = Math.max(most, await cards(page).count());
       }
       await expect.poll(() => cardTitles(page), within).toContain(lastTitle);

@@ -6,7 +6,7 @@ import { mkdtempSync, readFileSync, readdirSync, readlinkSync, rmSync } from "no
 import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { PROBE, PROGRAM, ROOT, launch, scriptFile, sleep, startDisplay, startSessionBus, until, type Display, type SessionBus } from "./host/harness";
+import { PROBE, PROGRAM, ROOT, launch, scriptFile, sleep, startDisplay, startSessionBus, until, type Display, type Running, type SessionBus } from "./host/harness";
 
 let display: Display;
 let bus: SessionBus;
@@ -27,6 +27,9 @@ const exitWithin = (child: ChildProcess, ms: number) =>
     new Promise<number | null>((resolve) => child.once("exit", (code) => resolve(code))),
     sleep(ms).then(() => "still running" as const),
   ]);
+
+const marker = "morvel://recipe/later";
+const deepLinks = (running: Running) => running.events.filter((e) => e.name === "probe://deep-link").map((e) => e.payload);
 
 describe("deep links", () => {
   test("the desktop entry declares the morvel scheme and installs as its handler", () => {
@@ -67,10 +70,12 @@ describe("deep links", () => {
       const second = spawn(PROGRAM, links, { env: onBus.env, stdio: "ignore" });
       // Only a guard against a hang (a bus call left waiting), not a speed check.
       expect(await exitWithin(second, 20_000)).toBe(0);
-      await running.waitForEvent("probe://deep-link", 5000);
-      await sleep(500);
-      const received = running.events.filter((e) => e.name === "probe://deep-link").map((e) => e.payload);
-      expect(received).toEqual([links]);
+      // Events reach the page in order: once a later start's link is there, every event
+      // of the first one is too.
+      const later = spawn(PROGRAM, [marker], { env: onBus.env, stdio: "ignore" });
+      expect(await exitWithin(later, 20_000)).toBe(0);
+      await until(async () => deepLinks(running).some((payload) => JSON.stringify(payload) === JSON.stringify([marker])), 60_000);
+      expect(deepLinks(running)).toEqual([links, [marker]]);
     } finally {
       await running.stop();
     }
@@ -88,8 +93,11 @@ describe("deep links", () => {
     try {
       expect(await running.waitForEvent("probe://deep-link")).toEqual([link]);
       expect(await running.waitForEvent("probe://current")).toEqual([link]);
-      await sleep(500);
-      expect(running.events.filter((e) => e.name === "probe://deep-link")).toHaveLength(1);
+      // Given once: a later start's link comes next.
+      const later = spawn(PROGRAM, [marker], { env: onBus.env, stdio: "ignore" });
+      expect(await exitWithin(later, 20_000)).toBe(0);
+      await until(async () => deepLinks(running).some((payload) => JSON.stringify(payload) === JSON.stringify([marker])), 60_000);
+      expect(deepLinks(running)).toEqual([[link], [marker]]);
     } finally {
       await running.stop();
     }

@@ -7,7 +7,7 @@ import { generateMnemonic } from "@scure/bip39";
 import { wordlist } from "@scure/bip39/wordlists/english.js";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import { syncLinkQuestion } from "../../web/app/DeepLinkHandler";
-import { PROBE, PROGRAM, launch, pagePrelude, scriptFile, sleep, startDisplay, startSessionBus, until, type Display, type SessionBus } from "./host/harness";
+import { PROBE, PROGRAM, launch, pagePrelude, scriptFile, startDisplay, startSessionBus, until, type Display, type SessionBus } from "./host/harness";
 
 let display: Display;
 let bus: SessionBus;
@@ -36,6 +36,7 @@ test("a second start with morvel://sync#mnemonic=… asks the sync question in t
        emit("probe://confirm", { question, address: location.href });
        return false;
      };
+     __MORVEL__.listen("deep-link://new-url", (e) => emit("probe://link", e.payload ?? e));
      find(() => document.querySelector('[data-slot="sidebar-menu"]')).then(() => emit("probe://ready", null), (error) => emit("probe://failed", String(error)));`,
   );
   const running = launch(onBus, PROBE, ["--script", script], { dbus: false });
@@ -52,7 +53,11 @@ test("a second start with morvel://sync#mnemonic=… asks the sync question in t
     expect(asked[0]!.question).toBe(syncLinkQuestion);
     // The words left the address before the question was asked.
     expect(asked[0]!.address).not.toContain("mnemonic");
-    await sleep(500);
+    // Asked once: links reach the page in order, so once a later start's link is there, a
+    // second question for this one would have been asked.
+    const marker = "morvel://recipe/later";
+    expect(await secondStart(marker)).toBe(0);
+    await until(async () => running.events.some((e) => e.name === "probe://link" && JSON.stringify(e.payload) === JSON.stringify([marker])), 60_000);
     expect(running.events.filter((e) => e.name === "probe://confirm")).toHaveLength(1);
   } finally {
     await running.stop();

@@ -51,25 +51,40 @@ const shown = async (page: Page, title: string) => {
   await expect.poll(async () => (await page.locator("body").textContent())?.includes(title), { timeout: 30_000 }).toBe(true);
 };
 
-/** The QR code of the page's sync link as a one-frame raw video for Chromium's fake camera. */
-const qrVideo = async (page: Page, file: string) => {
-  const size = 480;
-  const luma = await page.evaluate(async (side) => {
-    const svg = document.querySelector('[data-slot="sync-qr"] svg')!;
+/** The side of the scanner's square view, as a page of this size lays it out (without a camera, it says so). */
+const scannerSide = async (page: Page) => {
+  await page.getByRole("button", { name: "Scan QR Code from Another Device" }).click();
+  const side = await page.locator("#qr-reader").evaluate((view) => Math.floor(view.getBoundingClientRect().width / 2) * 2);
+  await page.getByRole("dialog", { name: "Scan QR Code" }).getByRole("button", { name: "Cancel" }).click();
+  return side;
+};
+
+/**
+ * The QR code of the page's sync link as a raw video for Chromium's fake camera. The scanner
+ * reads the middle 70 % of its view at the view's size: a video of that size is read pixel
+ * for pixel, so the code is drawn there in whole pixels per module, with a margin of white
+ * around it, and decodes in the first frames rather than by chance.
+ */
+const qrVideo = async (page: Page, file: string, side: number) => {
+  const luma = await page.evaluate(async (size) => {
+    const svg = document.querySelector<SVGSVGElement>('[data-slot="sync-qr"] svg')!;
+    const modules = svg.viewBox.baseVal.width;
+    const module = Math.floor(Math.floor(0.7 * size) / (modules + 4));
+    const at = Math.floor((size - modules * module) / 2);
     const image = new Image();
     image.src = `data:image/svg+xml;base64,${btoa(new XMLSerializer().serializeToString(svg))}`;
     await image.decode();
-    const canvas = Object.assign(document.createElement("canvas"), { width: side, height: side });
+    const canvas = Object.assign(document.createElement("canvas"), { width: size, height: size });
     const draw = canvas.getContext("2d")!;
     draw.fillStyle = "#fff";
-    draw.fillRect(0, 0, side, side);
+    draw.fillRect(0, 0, size, size);
     draw.imageSmoothingEnabled = false;
-    draw.drawImage(image, side * 0.15, side * 0.15, side * 0.7, side * 0.7);
-    const { data } = draw.getImageData(0, 0, side, side);
-    return Array.from({ length: side * side }, (_, i) => data[i * 4]!);
-  }, size);
-  const frame = Buffer.concat([Buffer.from("FRAME\n"), Buffer.from(luma), Buffer.alloc((size * size) / 2, 128)]);
-  fs.writeFileSync(file, Buffer.concat([Buffer.from(`YUV4MPEG2 W${size} H${size} F10:1 Ip A1:1 C420jpeg\n`), frame, frame]));
+    draw.drawImage(image, at, at, modules * module, modules * module);
+    const { data } = draw.getImageData(0, 0, size, size);
+    return Array.from({ length: size * size }, (_, i) => (data[i * 4]! < 128 ? 0 : 255));
+  }, side);
+  const frame = Buffer.concat([Buffer.from("FRAME\n"), Buffer.from(luma), Buffer.alloc((side * side) / 2, 128)]);
+  fs.writeFileSync(file, Buffer.concat([Buffer.from(`YUV4MPEG2 W${side} H${side} F10:1 Ip A1:1 C420jpeg\n`), frame, frame]));
 };
 
 describe("pairing devices", () => {
@@ -98,8 +113,9 @@ describe("pairing devices", () => {
 
     const video = path.join(work, "qr.y4m");
     await a.page.goto(`${served.origin}/settings`);
+    const side = await scannerSide(a.page);
     await a.page.getByRole("button", { name: "Show My Sync Code" }).click();
-    await qrVideo(a.page, video);
+    await qrVideo(a.page, video, side);
     const camera = await chromium.launch({
       executablePath: "/usr/bin/chromium",
       headless: true,
@@ -110,9 +126,13 @@ describe("pairing devices", () => {
       await c.context.grantPermissions(["camera"], { origin: served.origin });
       await c.page.goto(`${served.origin}/settings`);
       await c.page.getByRole("button", { name: "Scan QR Code from Another Device" }).click();
-      // The scanner decodes the fake camera's frames on the page's thread: on a busy machine the
-      // code can take most of a minute to be read.
-      await expect.poll(() => c.page.getByRole("alertdialog", { name: "Confirm Sync" }).count(), { timeout: 120_000 }).toBe(1);
+      // The camera starts and the code is read, or the scanner says why not. A busy 2-core
+      // machine took up to 20 s to start the camera.
+      const confirm = c.page.getByRole("alertdialog", { name: "Confirm Sync" });
+      const refusal = c.page.getByRole("dialog", { name: "Scan QR Code" }).locator("p.text-destructive");
+      await expect.poll(async () => (await confirm.count()) + (await refusal.count()), { timeout: 120_000 }).toBeGreaterThan(0);
+      expect(await refusal.allTextContents()).toEqual([]);
+      expect(await confirm.count()).toBe(1);
     } finally {
       await camera.close();
     }

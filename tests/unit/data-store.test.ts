@@ -2,13 +2,21 @@
  * The application's store around its data: restoring from a mnemonic and
  * the console line for every store error.
  */
-import { describe, expect, it, vi } from "vitest";
-import { serializeQuery } from "../../web/store";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { getOrThrow, serializeQuery } from "../../web/store";
+import { toDbSchema } from "../../web/store/types/DbSchema";
+import { openMemoryDatabase } from "../../web/store/sql/SqlDatabase.testing";
+import type { Counter, Millis, NodeId } from "../../web/store/timestamps/Timestamp";
+import { applyDbSchema, createQuarantineTable, createStoreTables, readDbSchema } from "../../web/store/worker/SchemaUpkeep";
 import { createMemoryAppDatabase } from "../../web/data/memoryAppDatabase.testing";
 import { createRestoreFromMnemonic, invalidMnemonicMessage } from "../../web/data/restoreFromMnemonic";
 import { logStoreErrors } from "../../web/data/storeErrorLog";
 import { picturesQuery, recipeDetailQuery, recipeFeedQuery, recipeFeedRowsQuery, touchedRecipesQuery } from "../../web/data/recipeQueries";
-import { asRecipeId, type ImageId } from "../../web/data/schema";
+import { asRecipeId, databaseIndexes, databaseSchema, type ImageId } from "../../web/data/schema";
+import { checkWithSystemSqlite } from "./systemSqlite";
 
 vi.mock("sonner", () => ({ toast: { error: vi.fn() } }));
 
@@ -107,5 +115,60 @@ describe("application database", () => {
       "the recipes a write touched": opensPictures(touchedRecipesQuery(db, { recipes: [], ingredients: [], recipeTags: [], images: ["b".repeat(22)] })),
       "a card's pictures": opensPictures(picturesQuery(db, ["b".repeat(22) as ImageId])),
     }).toEqual({ "whole feed": false, "a range of it": false, "the first cards": false, "the recipes a write touched": false, "a card's pictures": true });
+  });
+});
+
+describe("the database file in other SQLite programs", () => {
+  const dirs: string[] = [];
+  afterEach(() => dirs.splice(0).forEach((dir) => rmSync(dir, { recursive: true, force: true })));
+  const saved = (bytes: Uint8Array) => {
+    const dir = mkdtempSync(join(tmpdir(), "morvel-db-"));
+    dirs.push(dir);
+    writeFileSync(join(dir, "darvo1.db"), bytes);
+    return join(dir, "darvo1.db");
+  };
+  const everyTableChanged = (file: string) => {
+    const { changes } = checkWithSystemSqlite(file);
+    return Object.fromEntries(Object.keys(changes).map((table) => [table, "inserted 1, deleted 1"]));
+  };
+
+  it("is checked and changed in every table by the system's older sqlite3", async () => {
+    const store = createMemoryAppDatabase();
+    const { db } = store;
+    const recipe = getOrThrow(db.insert("recipes", { title: "Soup", method: "", rating: 0 })).id;
+    db.insert("ingredients", { recipeId: recipe, item: "1 onion" });
+    db.insert("images", { relation: "recipes", relationId: recipe, image: "data:image/jpeg;base64,AAAA", sortOrder: 0 });
+    db.insert("images", { relation: "recipes", relationId: recipe, image: "", sortOrder: 1 });
+    await store.settle();
+    const file = saved(store.exportFile());
+    const check = checkWithSystemSqlite(file);
+    expect(check).toEqual({ version: check.version, integrity: "ok", changes: everyTableChanged(file) });
+    expect(Object.keys(check.changes)).toEqual(expect.arrayContaining(["images", "recipes", "darvo_history", "darvo_config"]));
+  });
+
+  it("loses at its next start an index older versions wrote that older SQLite cannot read", async () => {
+    const schema = toDbSchema(databaseSchema, databaseIndexes);
+    // The pictures' index as earlier versions created it, with a function SQLite has only since 3.43.
+    const earlier = {
+      ...schema,
+      indexes: schema.indexes.map((index) =>
+        index.name === "images_pictures"
+          ? { ...index, sql: 'create index "images_pictures" on "images" ("relationId", "sortOrder", "createdAt", "relation", "isDeleted") where octet_length("image") > 0' }
+          : index,
+      ),
+    };
+    const sqlite = await openMemoryDatabase();
+    const owner = { id: "AAAAAAAAAAAAAAAAAAAAAA", encryptionKey: new Uint8Array(32), writeKey: new Uint8Array(16) };
+    getOrThrow(createStoreTables(sqlite, owner, { millis: 1 as Millis, counter: 0 as Counter, nodeId: "0123456789abcdef" as NodeId }));
+    getOrThrow(applyDbSchema(sqlite, earlier));
+    expect(checkWithSystemSqlite(saved(getOrThrow(sqlite.export()))).integrity).not.toBe("ok");
+
+    // What a start does with the file.
+    getOrThrow(sqlite.transaction(() => applyDbSchema(sqlite, schema)));
+    getOrThrow(createQuarantineTable(sqlite));
+    const byName = (indexes: ReadonlyArray<{ name: string }>) => [...indexes].sort((a, b) => a.name.localeCompare(b.name));
+    expect(byName(getOrThrow(readDbSchema(sqlite)).indexes)).toEqual(byName(schema.indexes));
+    const file = saved(getOrThrow(sqlite.export()));
+    expect(checkWithSystemSqlite(file)).toMatchObject({ integrity: "ok", changes: everyTableChanged(file) });
   });
 });

@@ -1,4 +1,4 @@
-import { describe, expect, test } from "vitest";
+import { describe, expect, test, vi } from "vitest";
 import { createRandomBytes } from "../../web/store/types/Random";
 import { ok } from "../../web/store/types/Result";
 import { createStoreConsole } from "../../web/store/types/StoreConsole";
@@ -10,7 +10,6 @@ import { createTestDevice } from "../relay/TestDevice";
 
 const randomBytes = createRandomBytes();
 const newOwner = () => createAppOwner(createOwnerSecret(randomBytes));
-const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 interface FakeTransport {
   readonly url: string;
@@ -78,17 +77,25 @@ describe("owners and transports", () => {
     const [fake] = transports.made as [FakeTransport];
     transports.open(fake);
 
-    device.sync.useOwner(false, owner);
-    expect(subscriptions(fake).at(-1)).toEqual({ ownerId: owner.id, flag: SubscriptionFlag.Unsubscribe });
-    await sleep(40);
-    device.sync.useOwner(true, owner);
-    await sleep(150);
-    expect(fake.disposed).toBe(false);
-    expect(transports.made.length).toBe(1);
+    // The delay itself is under test: the clock is the test's, so a busy machine cannot stretch it.
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    try {
+      device.sync.useOwner(false, owner);
+      expect(subscriptions(fake).at(-1)).toEqual({ ownerId: owner.id, flag: SubscriptionFlag.Unsubscribe });
+      vi.advanceTimersByTime(40);
+      device.sync.useOwner(true, owner);
+      vi.advanceTimersByTime(150);
+      expect(fake.disposed).toBe(false);
+      expect(transports.made.length).toBe(1);
 
-    device.sync.useOwner(false, owner);
-    await sleep(150);
-    expect(fake.disposed).toBe(true);
+      device.sync.useOwner(false, owner);
+      vi.advanceTimersByTime(99);
+      expect(fake.disposed).toBe(false);
+      vi.advanceTimersByTime(1);
+      expect(fake.disposed).toBe(true);
+    } finally {
+      vi.useRealTimers();
+    }
     // Removing an owner that is gone is only a warning.
     device.sync.useOwner(false, owner);
     expect(device.errors).toEqual([]);
@@ -102,13 +109,19 @@ describe("owners and transports", () => {
     transports.open(fake);
     fake.options.onMessage?.("not binary");
     fake.options.onMessage?.(new Uint8Array([1, 2, 3]).buffer);
-    await sleep(10);
+    await vi.waitFor(() => expect(device.errors.length).toBeGreaterThan(0));
     expect(device.errors.map((e) => e.type)).toEqual(["ProtocolInvalidDataError"]);
     device.sync.useOwner(false, owner);
-    await sleep(150);
+    await vi.waitFor(() => expect(fake.disposed).toBe(true));
     fake.options.onMessage?.(new Uint8Array([1, 2, 3]).buffer);
-    await sleep(10);
-    expect(device.errors.length).toBe(1);
+    // A socket registered afterwards handles the same bytes: once its error is in, the
+    // first socket's would have come before it.
+    device.sync.useOwner(true, owner);
+    const next = transports.made[1]!;
+    transports.open(next);
+    next.options.onMessage?.(new Uint8Array([1, 2, 3]).buffer);
+    await vi.waitFor(() => expect(device.errors.length).toBeGreaterThan(1));
+    expect(device.errors.length).toBe(2);
   });
 
   test("log lines never carry the relay's access token", async () => {

@@ -27,6 +27,8 @@ export interface MemoryAppDatabase {
   readonly advanceClock: (ms: number) => void;
   /** Runs SQL straight on the worker's database. */
   readonly sql: (text: string) => ReadonlyArray<Record<string, unknown>>;
+  /** The whole database as the bytes of a file. */
+  readonly exportFile: () => Uint8Array;
   /** Waits until both sides have handled every message in flight. */
   readonly settle: () => Promise<void>;
   /** Subscribes to `query` like a mounted screen; gives a reader of its current rows. */
@@ -127,6 +129,10 @@ export const createMemoryAppDatabase = (
     sql: (text) => {
       if (!sqlite) throw new Error("the database is not open yet");
       return getOrThrow(getOrThrow(sqlite).exec({ sql: text, parameters: [] })).rows;
+    },
+    exportFile: () => {
+      if (!sqlite) throw new Error("the database is not open yet");
+      return getOrThrow(getOrThrow(sqlite).export());
     },
     settle,
     live: (query) => {

@@ -91,7 +91,7 @@ const feedRows = (q: Builder) =>
       // images_pictures, written as it is there (a literal, not a parameter)
       // so the index answers alone: reading the row instead finds it through
       // the table's keys, and each key compared on the way reads a whole picture.
-      jsonArrayFrom(recipeImages(eb).where(sql<boolean>`octet_length(${sql.ref("images.image")}) > 0`).select(["images.id"])).as("pictures"),
+      jsonArrayFrom(recipeImages(eb).where(sql<boolean>`length(${sql.ref("images.image")}) > 0`).select(["images.id"])).as("pictures"),
     ]);
 
 export const recipeFeedQuery = (db: QueryMaker, range: IdRange = {}): SerializedQuery =>

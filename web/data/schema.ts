@@ -185,11 +185,13 @@ export const databaseIndexes: DbIndexesBuilder = (createIndex) => [
   // reads their rows: reaching a row compares keys, and every key compared
   // reads a whole picture. The size test is the index's condition, not one of
   // its columns: a query using an index on an expression still looks up each
-  // row in the table.
+  // row in the table. Written with length, not octet_length, which SQLite has
+  // only since 3.43: older sqlite3 programs (Debian 12 ships 3.40) must still
+  // check and change the file, and both are above 0 for the same values.
   createIndex("images_pictures")
     .on("images")
     .columns(["relationId", "sortOrder", "createdAt", "relation", "isDeleted"])
-    .where(sql<boolean>`octet_length("image") > 0`),
+    .where(sql<boolean>`length("image") > 0`),
   createIndex("recipes_id").on("recipes").columns(["id"]),
   createIndex("ingredients_id").on("ingredients").columns(["id"]),
   createIndex("recipeTags_id").on("recipeTags").columns(["id"]),

@@ -39,6 +39,8 @@ Object.assign(window, {
       updateRecipe(appDatabase, id, { title });
       return id;
     },
+    addPicture: (id: string, image: string) =>
+      appDatabase.insert("images", { relation: "recipes", relationId: id, image, sortOrder: 0 }).ok,
     rename: (id: string, title: string) => updateRecipe(appDatabase, asRecipeId(id), { title }),
     /** Waits until a search for the words finds a recipe of exactly that title. */
     waitForRecipe: (title: string) =>

@@ -128,7 +128,8 @@ export async function killThePageProcess(display: Display): Promise<PageKillFigu
       .filter((e) => e.name === "probe://commit")
       .map((e) => e.payload as Commit);
     for (const page of pageProcesses(pid)) process.kill(page, "SIGKILL");
-    await until(async () => program.stderr().includes("showing the error page"), 15_000).catch(() => undefined);
+    await until(async () => program.stderr().includes("showing the error page"), 60_000).catch(() => undefined);
+    // The error page is the last load: no other follows it.
     await sleep(2000);
     errorPageShown = program.stderr().includes("showing the error page") && loads() === 3;
     hostAlive = program.child.exitCode === null && program.child.signalCode === null;

@@ -1,0 +1,91 @@
+import { spawnSync } from "node:child_process";
+import { chmodSync, copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterEach, describe, expect, it } from "vitest";
+
+const script = join(import.meta.dirname, "..", "..", "scripts", "test.sh");
+const dirs: string[] = [];
+afterEach(() => dirs.splice(0).forEach((dir) => rmSync(dir, { recursive: true, force: true })));
+
+interface Runner {
+  readonly exit: number;
+  /** What its report counts; none writes no report. */
+  readonly report?: { passed: number; failed: number; brokenFile?: string };
+}
+
+// The test command in a folder of its own, with stand-ins for set-up, build and every runner:
+// tsc exits as told, ctest prints its closing line, vitest writes its JSON report.
+function runTests(runners: { tsc: number; ctest: Runner; unit: Runner; e2e: Runner }) {
+  const root = mkdtempSync(join(tmpdir(), "morvel-test-command-"));
+  dirs.push(root);
+  const bin = join(root, "bin");
+  for (const dir of ["scripts", "build", "bin"]) mkdirSync(join(root, dir));
+  copyFileSync(script, join(root, "scripts", "test.sh"));
+  const write = (file: string, body: string) => {
+    writeFileSync(join(root, file), `#!/bin/sh\n${body}\n`);
+    chmodSync(join(root, file), 0o755);
+  };
+  write("scripts/env.sh", `export PATH="${bin}:$PATH"`);
+  write("scripts/setup.sh", "exit 0");
+  write("scripts/build.sh", "exit 0");
+  writeFileSync(join(root, "build", "CTestTestfile.cmake"), "");
+  write("bin/tsc", `exit ${runners.tsc}`);
+  const { ctest } = runners;
+  const ctestLine = ctest.report
+    ? `${ctest.report.failed ? 50 : 100}% tests passed, ${ctest.report.failed} tests failed out of ${ctest.report.passed + ctest.report.failed}`
+    : "";
+  write("bin/ctest", `echo "${ctestLine}"\nexit ${ctest.exit}`);
+  const reportOf = ({ report }: Runner) =>
+    report
+      ? JSON.stringify({
+          numPassedTests: report.passed,
+          numFailedTests: report.failed,
+          testResults: report.brokenFile ? [{ name: join(root, report.brokenFile), status: "failed", assertionResults: [] }] : [],
+        })
+      : "";
+  write(
+    "bin/vitest",
+    `for a in "$@"; do case "$a" in --outputFile=*) out="\${a#--outputFile=}" ;; unit|e2e) project=$a ;; esac; done
+if [ "$project" = unit ]; then report='${reportOf(runners.unit)}'; status=${runners.unit.exit}
+else report='${reportOf(runners.e2e)}'; status=${runners.e2e.exit}; fi
+[ -z "$report" ] || printf '%s' "$report" > "$out"
+exit $status`,
+  );
+  const run = spawnSync("bash", [join(root, "scripts", "test.sh")], { encoding: "utf8" });
+  return { status: run.status, summary: run.stdout.trimEnd().split("\n").at(-1) };
+}
+
+const good = (passed: number): Runner => ({ exit: 0, report: { passed, failed: 0 } });
+
+describe("the test command's summary", () => {
+  it.each([
+    ["every run passes", { tsc: 0, ctest: good(3), unit: good(2), e2e: good(4) }, 0, "total: 10 passed, 0 failed"],
+    [
+      "vitest exits 1 after an unhandled error while its report counts no failed test",
+      { tsc: 0, ctest: good(3), unit: good(2), e2e: { exit: 1, report: { passed: 4, failed: 0 } } },
+      1,
+      "total: 10 passed, 1 failed (vitest e2e: exit status 1, with no failed test in its report: see its output above)",
+    ],
+    [
+      "a test file cannot be loaded",
+      { tsc: 0, ctest: good(3), unit: { exit: 1, report: { passed: 2, failed: 0, brokenFile: "web/a.test.ts" } }, e2e: good(4) },
+      1,
+      "total: 10 passed, 1 failed (vitest unit: exit status 1, failed outside its tests: web/a.test.ts)",
+    ],
+    [
+      "ctest exits with failure without a summary, vitest leaves no report",
+      { tsc: 0, ctest: { exit: 8 }, unit: good(2), e2e: { exit: 1 } },
+      1,
+      "total: 3 passed, 2 failed (ctest: exit status 8, it left no report it could be counted by; vitest e2e: exit status 1, it left no report it could be counted by)",
+    ],
+    [
+      "the type checker finds an error and a test fails",
+      { tsc: 2, ctest: { exit: 8, report: { passed: 2, failed: 1 } }, unit: good(2), e2e: good(4) },
+      1,
+      "total: 8 passed, 2 failed (type check: 1 failed; ctest: 1 failed)",
+    ],
+  ])("counts it when %s", (_, runners, status, summary) => {
+    expect(runTests(runners)).toEqual({ status, summary });
+  });
+});
