@@ -18,3 +18,4 @@ export * from "./viewport";
 export * from "./syncCode";
 export * from "./syncStatus";
 export * from "./strayRows";
+export * from "./pendingSaves";
