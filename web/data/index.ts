@@ -19,3 +19,5 @@ export * from "./syncCode";
 export * from "./syncStatus";
 export * from "./strayRows";
 export * from "./pendingSaves";
+export * from "./fieldLimits";
+export * from "./checkedUpdate";
