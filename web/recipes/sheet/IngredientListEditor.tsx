@@ -1,9 +1,9 @@
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useMemo, useRef, useState } from "react";
 import { EditorContent, useEditor, type JSONContent } from "@tiptap/react";
 import StarterKit from "@tiptap/starter-kit";
 import { useRecipe, type RecipeId } from "../../data";
 import { cn, useFieldProblem } from "../../ui";
-import { lineFits, linesProblem } from "./fieldProblems";
+import { editableAttributes, lineFits, linesProblem } from "./fieldProblems";
 import { useSaveIngredientLines } from "./hooks";
 import { useDebouncedSave } from "./useDebouncedSave";
 
@@ -59,7 +59,7 @@ function LinesEditor({ saveLines, lines, onDone }: LinesEditorProps) {
     content,
     autofocus: "end",
     immediatelyRender: true,
-    editorProps: { attributes: linesAttributes },
+    editorProps: { attributes: editableAttributes(linesAttributes, fieldProps) },
     onUpdate: ({ editor: changed }) => {
       const typed: string[] = [];
       changed.state.doc.forEach((node) => typed.push(node.textContent));
@@ -72,11 +72,6 @@ function LinesEditor({ saveLines, lines, onDone }: LinesEditorProps) {
     },
   });
   const invalid = fieldProps["aria-invalid"];
-  const describedBy = fieldProps["aria-describedby"];
-  useEffect(() => {
-    const attributes = { ...linesAttributes, "aria-invalid": String(invalid), ...(describedBy ? { "aria-describedby": describedBy } : {}) };
-    editor.setOptions({ editorProps: { attributes } });
-  }, [editor, invalid, describedBy]);
   return (
     <div className="space-y-1">
       <div className={cn("ingredients-editor rounded-lg border bg-card px-3", invalid && "border-destructive")}>

@@ -1,11 +1,11 @@
-import { useEffect, useMemo, useState } from "react";
+import { useMemo, useState } from "react";
 import { EditorContent, EditorContext, useEditor } from "@tiptap/react";
 import StarterKit from "@tiptap/starter-kit";
 import { updateTooLarge, useUpdateRecipe, type RecipeId } from "../../data";
 import { sanitizeMethodHtml } from "../../method";
 import { cn, useFieldProblem } from "../../ui";
 import { RichTextToolbar } from "./RichTextToolbar";
-import { unsavedProblem } from "./fieldProblems";
+import { editableAttributes, unsavedProblem } from "./fieldProblems";
 import { useDebouncedSave } from "./useDebouncedSave";
 
 // The method's format is exactly the starter kit's, without the link and underline marks.
@@ -30,7 +30,8 @@ export function MethodEditor({ recipeId, initialHtml }: MethodEditorProps) {
     extensions: methodExtensions,
     content,
     immediatelyRender: true,
-    editorProps: { attributes: methodAttributes },
+    // The editor takes its options again on every render, so these follow the problem.
+    editorProps: { attributes: editableAttributes(methodAttributes, fieldProps) },
     onUpdate: ({ editor: changed }) => {
       const html = changed.getHTML();
       const tooLarge = updateTooLarge("A method", recipeId, "method", html);
@@ -39,11 +40,6 @@ export function MethodEditor({ recipeId, initialHtml }: MethodEditorProps) {
     },
   });
   const invalid = fieldProps["aria-invalid"];
-  const describedBy = fieldProps["aria-describedby"];
-  useEffect(() => {
-    const attributes = { ...methodAttributes, "aria-invalid": String(invalid), ...(describedBy ? { "aria-describedby": describedBy } : {}) };
-    editor.setOptions({ editorProps: { attributes } });
-  }, [editor, invalid, describedBy]);
   const context = useMemo(() => ({ editor }), [editor]);
   return (
     <EditorContext.Provider value={context}>

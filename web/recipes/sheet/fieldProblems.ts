@@ -7,6 +7,16 @@ import { maxTextLength, textTooLong } from "../../data";
 export const unsavedProblem = (problem: string | undefined): string | undefined =>
   problem === undefined ? undefined : `${problem} It is not saved until it is shorter.`;
 
+/** The attributes of a rich-text editor's editable element, with what marks it invalid. */
+export const editableAttributes = (
+  own: Readonly<Record<string, string>>,
+  field: { readonly "aria-invalid": boolean; readonly "aria-describedby": string | undefined },
+): Record<string, string> => ({
+  ...own,
+  "aria-invalid": String(field["aria-invalid"]),
+  ...(field["aria-describedby"] === undefined ? {} : { "aria-describedby": field["aria-describedby"] }),
+});
+
 /** Whether an ingredient line fits its column. */
 export const lineFits = (line: string): boolean => line.length <= maxTextLength;
 
