@@ -22,7 +22,7 @@ export const installSaveBeforeLeaving = (): void => {
   });
   window.addEventListener("pagehide", flushPendingSaves);
   if (isDesktopShell()) {
-    Object.defineProperty(window, beforeQuitHook, { value: saveEverything });
+    Object.defineProperty(window, beforeQuitHook, { value: () => saveEverything() });
     return;
   }
   window.addEventListener("beforeunload", (event) => {

@@ -3,7 +3,7 @@
  * after its last change. Closing the sheet, hiding or leaving the page and
  * quitting the program run them at once.
  */
-import { appDatabase } from "./appDatabase";
+import { appDatabase, type AppDatabase } from "./appDatabase";
 
 const pendingSaves = new Set<() => void>();
 
@@ -18,16 +18,17 @@ export const flushPendingSaves = (): void => {
 };
 
 /** Whether an edit waits for its save or for the store to confirm it. */
-export const hasUnsavedEdits = (): boolean => pendingSaves.size > 0 || appDatabase.hasUnstoredWrites();
+export const hasUnsavedEdits = (db: Pick<AppDatabase, "hasUnstoredWrites"> = appDatabase): boolean =>
+  pendingSaves.size > 0 || db.hasUnstoredWrites();
 
 /**
  * Runs every waiting save and resolves once the store has stored all it was
  * sent. Keys typed just before may reach the page only while it waits for the
  * store: the saves they start run in a further round.
  */
-export const saveEverything = async (): Promise<void> => {
+export const saveEverything = async (db: Pick<AppDatabase, "writesStored"> = appDatabase): Promise<void> => {
   do {
     flushPendingSaves();
-    await appDatabase.writesStored();
+    await db.writesStored();
   } while (pendingSaves.size > 0);
 };
