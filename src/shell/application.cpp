@@ -23,6 +23,7 @@
 #include "shell/page_recovery.h"
 #include "shell/page_services.h"
 #include "shell/reply_state.h"
+#include "shell/save_before_quit.h"
 #include "shell/scheme_io.h"
 #include "shell/web_view.h"
 #include "shell/window_chrome.h"
@@ -193,6 +194,9 @@ class ShellApp final : public Shell {
   void recover(View& view, bool reload);
   void handle_event_command(const Call& call, const Reply& reply);
   void handle_window_command(View& view, const Call& call, const Reply& reply);
+  // Runs `then` once our pages have stored the edits they still hold, or once they
+  // were given long enough. A quit or close asked for meanwhile changes nothing.
+  void after_pages_saved(std::function<void()> then);
 
   std::optional<std::string> create_window(const WindowSettings& settings);
   WebKitWebView* create_web_view(View& view);
@@ -220,6 +224,7 @@ class ShellApp final : public Shell {
   NetworkProcessWatch network_watch_{[this] { on_network_process_ended(); }};
   bool started_ = false;
   bool first_file_served_ = false;
+  bool saving_before_quit_ = false;
   int exit_status_ = 0;
 };
 
@@ -357,6 +362,23 @@ void ShellApp::handle_event_command(const Call& call, const Reply& reply) {
     return reply.resolve(nullptr);
   }
   reply.reject(not_found_text("plugin:event|" + call.command));
+}
+
+void ShellApp::after_pages_saved(std::function<void()> then) {
+  if (saving_before_quit_) return;
+  saving_before_quit_ = true;
+  std::vector<WebKitWebView*> pages;
+  for (auto& [label, view] : views_)
+    if (is_our_page(webkit_web_view_get_uri(view->web_view))) pages.push_back(view->web_view);
+  save_pages_then(pages, kSaveBeforeQuitWait, [this, then = std::move(then)](bool answered) {
+    if (!answered) {
+      std::fprintf(stderr, "morvel: quitting without the page's last edits: it did not say within %lld s that they are stored\n",
+                   static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kSaveBeforeQuitWait).count()));
+      std::fflush(stderr);
+    }
+    saving_before_quit_ = false;
+    then();
+  });
 }
 
 void ShellApp::handle_window_command(View& view, const Call& call, const Reply& reply) {
@@ -543,6 +565,13 @@ std::optional<std::string> ShellApp::create_window(const WindowSettings& setting
                         }),
                         new std::string(label), [](gpointer p, GClosure*) { delete static_cast<std::string*>(p); },
                         GConnectFlags(0));
+  // The ✕, the window manager's close and Alt+F4 all ask this; the window goes once the
+  // page has stored what it still holds.
+  g_signal_connect(window, "delete-event", G_CALLBACK(+[](GtkWidget* closing, GdkEvent*, gpointer) -> gboolean {
+                     g_self->after_pages_saved([closing] { gtk_widget_destroy(closing); });
+                     return TRUE;
+                   }),
+                   nullptr);
   start_step("web view made");
   WebKitWebView* web_view = view->web_view;
   view->start_address = std::string(kPageOrigin) + "/" + settings.url;
@@ -601,10 +630,11 @@ int ShellApp::run() {
   g_signal_connect(app_, "activate", G_CALLBACK(&ShellApp::on_activate), this);
 
   GSimpleAction* quit_action = g_simple_action_new("quit", nullptr);
-  g_signal_connect(quit_action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer app) {
-                     g_application_quit(G_APPLICATION(app));
+  g_signal_connect(quit_action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer self_ptr) {
+                     auto* self = static_cast<ShellApp*>(self_ptr);
+                     self->after_pages_saved([self] { g_application_quit(G_APPLICATION(self->app_)); });
                    }),
-                   app_);
+                   this);
   g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(quit_action));
   g_object_unref(quit_action);
   const gchar* quit_keys[] = {"<Primary>q", nullptr};

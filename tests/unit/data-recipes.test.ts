@@ -112,15 +112,17 @@ describe("creating and changing a recipe", () => {
     expect(read()).toMatchObject({ title: "Pancakes", rating: 8 });
   });
 
-  it("drops an invalid change with the rest of its task", async () => {
+  it("sends no invalid change, so the rest of its task is stored; the result says why", async () => {
     const { db, settle, detail } = await setup();
     const id = createRecipe(db);
     const read = detail(id);
     await settle();
     updateRecipe(db, id, { rating: 3 });
-    updateRecipe(db, id, { title: "" });
+    expect(updateRecipe(db, id, { title: "" }).ok).toBe(false);
+    expect(updateRecipe(db, id, { method: "x".repeat(700_000) })).toMatchObject({ ok: false, error: { type: "ValidMutationSize" } });
+    updateRecipe(db, id, { description: "Fluffy" });
     await settle();
-    expect(read()).toMatchObject({ title: "New Recipe", rating: 0 });
+    expect(read()).toMatchObject({ title: "New Recipe", rating: 3, method: "", description: "Fluffy" });
   });
 
   it("raises when the store refuses the new recipe", () => {

@@ -5,8 +5,10 @@ import { appDatabase } from "../data/appDatabase";
 import { startSearchIndexSync } from "../data/recipeSearch";
 import { carryOverStrayRows } from "../data/strayRows";
 import { loadRecipesScreenQueries } from "../recipes/firstQueries";
+import { installSaveBeforeLeaving } from "./saveBeforeLeaving";
 
 export const startStore = (): void => {
+  installSaveBeforeLeaving();
   loadRecipesScreenQueries();
   const libraryLoaded = startSearchIndexSync();
   // After what the first screen needs: rows an earlier page left under an owner it had lost.

@@ -18,3 +18,6 @@ export * from "./viewport";
 export * from "./syncCode";
 export * from "./syncStatus";
 export * from "./strayRows";
+export * from "./pendingSaves";
+export * from "./fieldLimits";
+export * from "./checkedUpdate";

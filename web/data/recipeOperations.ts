@@ -3,7 +3,8 @@
  * recipe's entries in meal plans, menus and collections; its lines, tags,
  * pictures, category links and grocery items stay as they are.
  */
-import type { DarvoInstance, UpdateValues } from "../store";
+import type { DarvoInstance, UpdateValues, WriteResult } from "../store";
+import { checkedUpdate } from "./checkedUpdate";
 import { recipeEntriesQuery } from "./recipeQueries";
 import { asRecipeId, type AppSchema, type RecipeId } from "./schema";
 
@@ -17,10 +18,9 @@ export const createRecipe = (db: RecipeStore): RecipeId => {
   return asRecipeId(created.value.id);
 };
 
-/** An invalid change is dropped with the rest of its task's writes. */
-export const updateRecipe = (db: RecipeStore, id: RecipeId, changes: RecipeChanges): void => {
-  db.update("recipes", { ...changes, id } as UpdateValues<AppSchema, "recipes">);
-};
+/** An invalid change (an emptied title, a text over its limit) is not sent; the result says why. */
+export const updateRecipe = (db: RecipeStore, id: RecipeId, changes: RecipeChanges): WriteResult =>
+  checkedUpdate(db, "recipes", { ...changes, id } as UpdateValues<AppSchema, "recipes">);
 
 const entryTables = ["mealPlanItems", "menuItems", "collectionItems"] as const;
 

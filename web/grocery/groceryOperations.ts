@@ -3,7 +3,7 @@
  * the texts named in the errors are what the screens and their tests see.
  */
 import { RequiredText, String as StringType, type DarvoInstance } from "../store";
-import { GroceryListId, asGroceryItemId, asGroceryListId, type AppSchema, type GroceryItemId } from "../data";
+import { GroceryListId, asGroceryItemId, asGroceryListId, checkedUpdate, type AppSchema, type GroceryItemId } from "../data";
 import { isGroceryLine, normalizeIngredientName, parseIngredientLine, writtenPieces, type ParsedIngredient } from "../ingredients";
 import type { AisleResolver } from "./aisles";
 import { groceryItemIdsQuery, groceryListIdsQuery } from "./groceryQueries";
@@ -113,9 +113,10 @@ export interface GroceryItemChanges {
   readonly isChecked?: boolean;
 }
 
+/** A change the store would refuse (a name over its limit) is not sent. */
 export const updateGroceryItem = (db: GroceryStore, itemId: GroceryItemId, changes: GroceryItemChanges): void => {
   const { isChecked, ...texts } = changes;
-  db.update("groceryItems", {
+  checkedUpdate(db, "groceryItems", {
     id: itemId,
     ...texts,
     ...(isChecked === undefined ? {} : { isChecked: isChecked ? 1 : 0 }),

@@ -69,11 +69,13 @@ export const toMagazineCollectionItem = (row: CollectionItemRow): MagazineCollec
 type CollectionStore = Pick<DarvoInstance<AppSchema>, "insert" | "update">;
 
 /** The new magazine's id, or null for a name that is no `RequiredText` or an insert the store refuses. */
+/** The row a new smart magazine is written as. */
+export const smartCollectionRecord = (name: string, criteria: SmartCriteria) =>
+  ({ name, description: null, isSmart: 1, smartCriteria: smartCriteriaJson(criteria) }) as const;
+
 export const createSmartCollection = (db: CollectionStore, name: string, criteria: SmartCriteria): CollectionId | null => {
   if (!RequiredText.from(name).ok) return null;
-  const created = db.insert("collections", {
-    name, description: null, isSmart: 1, smartCriteria: smartCriteriaJson(criteria),
-  });
+  const created = db.insert("collections", smartCollectionRecord(name, criteria));
   return created.ok ? asCollectionId(created.value.id) : null;
 };
 

@@ -3,15 +3,18 @@ import { RequiredText } from "../store";
 import { asMenuId, asMenuItemId, type MenuId, type MenuItemId, type RecipeId } from "../data";
 import type { PlanningStore } from "./planningStore";
 
+/** The row a new menu is written as. */
+export const menuRecord = (name: string, occasion?: string) => ({
+  name,
+  occasion: occasion ? occasion : null,
+  date: null,
+  servings: null,
+  notes: null,
+});
+
 export const createMenu = (db: Pick<PlanningStore, "insert">, name: string, occasion?: string): MenuId => {
   RequiredText.orThrow(name);
-  const created = db.insert("menus", {
-    name,
-    occasion: occasion ? occasion : null,
-    date: null,
-    servings: null,
-    notes: null,
-  });
+  const created = db.insert("menus", menuRecord(name, occasion));
   if (!created.ok) throw new Error("Failed to create menu");
   return asMenuId(created.value.id);
 };

@@ -2,6 +2,7 @@ export { cn, joinClasses } from "./utils";
 export { tokenColour, iconRowImage, type IconPaint, type IconPlacement } from "./tokenImage";
 export { Button, buttonVariants, type ButtonProps } from "./Button";
 export { Input, inputClassName } from "./Input";
+export { useFieldProblem } from "./FieldProblem";
 export { Textarea, AutosizeTextarea } from "./Textarea";
 export { Badge, badgeVariants, type BadgeProps } from "./Badge";
 export { Label } from "./Label";

@@ -1,19 +1,18 @@
 import { Plus } from "lucide-react";
-import { useId, type ReactNode } from "react";
-import { Button, Input } from "../../ui";
+import type { ReactNode } from "react";
+import { Button, Input, useFieldProblem } from "../../ui";
 import type { GroceryListView } from "../hooks/groceryListView";
 
 /** The field for a hand-typed item; Enter or the plus button adds it. A refused item's reason shows under it. */
 export const AddItemField = ({ view, children }: { readonly view: GroceryListView; readonly children?: ReactNode }) => {
-  const problemId = useId();
+  const { fieldProps, message } = useFieldProblem(view.addItemError, "add-item-error");
   return (
     <div className="space-y-1">
       <div className="flex items-center gap-2">
         <Input
           placeholder="Add an item..."
           aria-label="New item"
-          aria-invalid={view.addItemError !== undefined}
-          aria-describedby={view.addItemError === undefined ? undefined : problemId}
+          {...fieldProps}
           value={view.newItem}
           onChange={(event) => view.setNewItem(event.target.value)}
           onKeyDown={(event) => event.key === "Enter" && view.handleAddItem()}
@@ -23,9 +22,7 @@ export const AddItemField = ({ view, children }: { readonly view: GroceryListVie
           <Plus />
         </Button>
       </div>
-      {view.addItemError !== undefined && (
-        <p id={problemId} role="alert" data-slot="add-item-error" className="text-sm text-destructive">{view.addItemError}</p>
-      )}
+      {message}
     </div>
   );
 };

@@ -1,15 +1,19 @@
 import { Plus } from "lucide-react";
 import { useState } from "react";
-import { Button, Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle, DialogTrigger, Input } from "../../ui";
+import { textTooLong } from "../../data";
+import { Button, Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle, DialogTrigger, Input, useFieldProblem } from "../../ui";
 import { useCreateGroceryList } from "../hooks/groceryListHooks";
+import { listNameSubject } from "../hooks/groceryListView";
 
 export const CreateGroceryListDialog = () => {
   const [open, setOpen] = useState(false);
   const [name, setName] = useState("");
   const createList = useCreateGroceryList();
+  const problem = textTooLong(listNameSubject, name.trim());
+  const { fieldProps, message } = useFieldProblem(problem);
   const create = () => {
     const trimmed = name.trim();
-    if (!trimmed) return;
+    if (!trimmed || problem) return;
     createList(trimmed);
     setName("");
     setOpen(false);
@@ -29,12 +33,14 @@ export const CreateGroceryListDialog = () => {
         <Input
           placeholder="List name..."
           aria-label="List name"
+          {...fieldProps}
           value={name}
           onChange={(event) => setName(event.target.value)}
           onKeyDown={(event) => event.key === "Enter" && create()}
         />
+        {message}
         <DialogFooter>
-          <Button onClick={create}>Create List</Button>
+          <Button disabled={problem !== undefined} onClick={create}>Create List</Button>
         </DialogFooter>
       </DialogContent>
     </Dialog>

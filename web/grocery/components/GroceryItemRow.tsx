@@ -1,10 +1,11 @@
 import { useState } from "react";
 import { ChevronRight, MapPin, Trash2 } from "lucide-react";
-import { defaultAisles } from "../../data";
+import { defaultAisles, textTooLong } from "../../data";
 import {
   Button, Checkbox, Collapsible, CollapsibleContent, CollapsibleTrigger, Input, Select, SelectContent, SelectItem,
-  SelectTrigger, SelectValue, cn,
+  SelectTrigger, SelectValue, cn, useFieldProblem,
 } from "../../ui";
+import { groceryItemSubject } from "../hooks/groceryListView";
 import type { AggregatedGroceryItem } from "../mergedView";
 import { sourceQuantityText } from "../sourceQuantity";
 
@@ -20,6 +21,8 @@ const revealOnHover = "opacity-0 group-hover:opacity-100 focus-visible:opacity-1
 
 const NameField = ({ item, onRename }: Pick<GroceryItemRowProps, "item" | "onRename">) => {
   const [editing, setEditing] = useState<string | null>(null);
+  const problem = editing === null ? undefined : textTooLong(groceryItemSubject, editing.trim());
+  const { fieldProps, message } = useFieldProblem(problem);
   if (editing === null) {
     return (
       <button
@@ -31,24 +34,30 @@ const NameField = ({ item, onRename }: Pick<GroceryItemRowProps, "item" | "onRen
       </button>
     );
   }
+  // A name over its limit is not taken: the field stays, with what is wrong said under it.
   const commit = () => {
+    if (problem) return;
     const name = editing.trim();
     if (name && name !== item.displayName) onRename(name);
     setEditing(null);
   };
   return (
-    <Input
-      autoFocus
-      aria-label="Item name"
-      className="h-8"
-      value={editing}
-      onChange={(event) => setEditing(event.target.value)}
-      onBlur={commit}
-      onKeyDown={(event) => {
-        if (event.key === "Enter") commit();
-        if (event.key === "Escape") setEditing(null);
-      }}
-    />
+    <div className="min-w-0 flex-1 space-y-1">
+      <Input
+        autoFocus
+        aria-label="Item name"
+        className="h-8"
+        {...fieldProps}
+        value={editing}
+        onChange={(event) => setEditing(event.target.value)}
+        onBlur={commit}
+        onKeyDown={(event) => {
+          if (event.key === "Enter") commit();
+          if (event.key === "Escape") setEditing(null);
+        }}
+      />
+      {message}
+    </div>
   );
 };
 

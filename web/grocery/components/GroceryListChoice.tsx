@@ -1,7 +1,9 @@
 import { List, Plus } from "lucide-react";
 import { useState } from "react";
-import { Button, Input, ScrollArea, Separator } from "../../ui";
+import { textTooLong } from "../../data";
+import { Button, Input, ScrollArea, Separator, useFieldProblem } from "../../ui";
 import { useCreateGroceryList, useGroceryLists } from "../hooks/groceryListHooks";
+import { listNameSubject } from "../hooks/groceryListView";
 
 export interface GroceryListChoiceProps {
   /** Called with the chosen list, or with the new list once it is made, and its name. */
@@ -13,10 +15,12 @@ export const GroceryListChoice = ({ onChoose }: GroceryListChoiceProps) => {
   const lists = useGroceryLists();
   const createList = useCreateGroceryList();
   const [newName, setNewName] = useState("");
+  const problem = textTooLong(listNameSubject, newName.trim());
+  const { fieldProps, message } = useFieldProblem(problem);
 
   const createAndChoose = () => {
     const name = newName.trim();
-    if (!name) return;
+    if (!name || problem) return;
     onChoose(createList(name), name);
     setNewName("");
   };
@@ -45,14 +49,16 @@ export const GroceryListChoice = ({ onChoose }: GroceryListChoiceProps) => {
           <Input
             placeholder="New list name..."
             aria-label="New list name"
+            {...fieldProps}
             value={newName}
             onChange={(event) => setNewName(event.target.value)}
             onKeyDown={(event) => event.key === "Enter" && createAndChoose()}
           />
-          <Button size="icon" aria-label="Create list" disabled={!newName.trim()} onClick={createAndChoose}>
+          <Button size="icon" aria-label="Create list" disabled={!newName.trim() || problem !== undefined} onClick={createAndChoose}>
             <Plus />
           </Button>
         </div>
+        {message}
       </div>
     </>
   );

@@ -1,7 +1,8 @@
 import { useEffect, useState } from "react";
-import type { GroceryListId } from "../../data";
-import { Button, Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle, Input } from "../../ui";
+import { textTooLong, type GroceryListId } from "../../data";
+import { Button, Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle, Input, useFieldProblem } from "../../ui";
 import { useUpdateGroceryList } from "../hooks/groceryListHooks";
+import { listNameSubject } from "../hooks/groceryListView";
 
 export interface RenameGroceryListDialogProps {
   readonly listId: GroceryListId;
@@ -16,7 +17,11 @@ export const RenameGroceryListDialog = ({ listId, currentName, open, onOpenChang
   useEffect(() => {
     if (open) setName(currentName);
   }, [open, currentName]);
+  const problem = textTooLong(listNameSubject, name.trim());
+  const { fieldProps, message } = useFieldProblem(problem);
+  // A name over its limit keeps the dialog open, with what is wrong said under it.
   const rename = () => {
+    if (problem) return;
     const trimmed = name.trim();
     if (trimmed && trimmed !== currentName) updateList({ name: trimmed });
     onOpenChange(false);
@@ -31,12 +36,14 @@ export const RenameGroceryListDialog = ({ listId, currentName, open, onOpenChang
           autoFocus
           placeholder="List name..."
           aria-label="List name"
+          {...fieldProps}
           value={name}
           onChange={(event) => setName(event.target.value)}
           onKeyDown={(event) => event.key === "Enter" && rename()}
         />
+        {message}
         <DialogFooter>
-          <Button onClick={rename}>Rename</Button>
+          <Button disabled={problem !== undefined} onClick={rename}>Rename</Button>
         </DialogFooter>
       </DialogContent>
     </Dialog>

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useMemo } from "react";
 import { type UpdateValues } from "../../store";
 import { useQueryRows } from "../../store/react";
-import { appDatabase, asGroceryListId, type AppSchema, type GroceryListId } from "../../data";
+import { appDatabase, asGroceryListId, checkedUpdate, type AppSchema, type GroceryListId } from "../../data";
 import {
   addRecipeIngredientsToList, clearGroceryItems, createGroceryList, deleteGroceryList, ensureDefaultGroceryList,
   type IngredientLine,
@@ -71,9 +71,10 @@ export const useCreateGroceryList = () =>
 type ListChanges = Omit<UpdateValues<AppSchema, "groceryLists">, "id">;
 
 export const useUpdateGroceryList = (listId: GroceryListId) =>
-  useCallback((changes: ListChanges) => {
-    appDatabase.update("groceryLists", { ...changes, id: listId } as UpdateValues<AppSchema, "groceryLists">);
-  }, [listId]);
+  useCallback(
+    (changes: ListChanges) => checkedUpdate(appDatabase, "groceryLists", { ...changes, id: listId } as UpdateValues<AppSchema, "groceryLists">),
+    [listId],
+  );
 
 export const useDeleteGroceryList = () => useCallback((listId: GroceryListId) => deleteGroceryList(appDatabase, listId), []);
 

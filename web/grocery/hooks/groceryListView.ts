@@ -1,6 +1,6 @@
 import { useCallback, useMemo, useState } from "react";
 import { useQueryRows } from "../../store/react";
-import { appDatabase, type GroceryItemId, type GroceryListId } from "../../data";
+import { appDatabase, textTooLong, type GroceryItemId, type GroceryListId } from "../../data";
 import { groceryItemRowsQuery } from "../groceryQueries";
 import { aggregateGroceryItems, groupByAisle, renamedItemText, type AggregatedGroceryItem, type GroceryItemRow } from "../mergedView";
 import { useResolveAisle, useSaveIngredientMapping } from "./aisleHooks";
@@ -18,15 +18,16 @@ export const useAggregatedGroceryItems = (listId: GroceryListId): ReadonlyArray<
   }, [rows, resolveAisle]);
 };
 
-const sourceIds = (item: AggregatedGroceryItem) => item.sources.map((source) => source.id as GroceryItemId);
+/** How an item and a list's name are named in what is said about their length. */
+export const groceryItemSubject = "An item";
+export const listNameSubject = "A list name";
 
-const itemMaxLength = 1000;
+const sourceIds = (item: AggregatedGroceryItem) => item.sources.map((source) => source.id as GroceryItemId);
 
 /** Why a typed item was not added, said where it was typed. */
 export const addItemProblem = (text: string, error: unknown): string =>
-  error instanceof Error && error.message === "Invalid grocery item" && text.length > itemMaxLength
-    ? `An item can be at most ${itemMaxLength.toLocaleString("en-US")} characters long; this one has ${text.length.toLocaleString("en-US")}.`
-    : "The item could not be added. Try again.";
+  (error instanceof Error && error.message === "Invalid grocery item" && textTooLong(groceryItemSubject, text)) ||
+  "The item could not be added. Try again.";
 
 /** What the grocery screens render: merged items under their aisles, and the actions on them. */
 export const useGroceryListView = (listId: GroceryListId) => {

@@ -1,14 +1,15 @@
 import { BookOpen, Check, Clock, Search, Sparkles } from "lucide-react";
 import { useState } from "react";
-import type { CollectionId } from "../../data";
+import { textTooLong, writeTooLarge, type CollectionId } from "../../data";
 import { RecipeResultList } from "../../recipes";
 import {
   Badge, Button, Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle, Input, Label,
-  Select, SelectContent, SelectItem, SelectTrigger, SelectValue, Separator, Slider,
+  Select, SelectContent, SelectItem, SelectTrigger, SelectValue, Separator, Slider, useFieldProblem,
 } from "../../ui";
 import { maxTimeOptions } from "../collections";
 import { useCreateSmartCollection } from "../hooks/collectionHooks";
 import { useRecipeSearch } from "../hooks/useRecipeSearch";
+import { smartCollectionRecord } from "../magazineCollection";
 import { criteriaFromEntries, emptyEntries, withinMaxTime, type SmartMagazineEntries } from "./smartMagazineEntries";
 import { TagPicker } from "./TagPicker";
 
@@ -34,7 +35,10 @@ export const CreateSmartMagazineDialog = ({ open, onOpenChange, onCreated }: Cre
   const preview = withinMaxTime(results, entries.maxTime);
   const createCollection = useCreateSmartCollection();
   const name = entries.name.trim();
-  const canCreate = name !== "" && criteria !== null && preview.length > 0;
+  const nameProblem = useFieldProblem(textTooLong("A magazine name", name));
+  const searchProblem = useFieldProblem(criteria === null ? undefined : writeTooLarge("A search text", smartCollectionRecord(name, criteria)));
+  const refused = nameProblem.message !== null || searchProblem.message !== null;
+  const canCreate = name !== "" && criteria !== null && preview.length > 0 && !refused;
 
   const create = () => {
     if (!canCreate) return;
@@ -63,9 +67,11 @@ export const CreateSmartMagazineDialog = ({ open, onOpenChange, onCreated }: Cre
           <Input
             id="magazine-name"
             placeholder="e.g., Quick Weeknight Dinners"
+            {...nameProblem.fieldProps}
             value={entries.name}
             onChange={(event) => set({ name: event.target.value })}
           />
+          {nameProblem.message}
         </div>
 
         <Separator />
@@ -78,9 +84,11 @@ export const CreateSmartMagazineDialog = ({ open, onOpenChange, onCreated }: Cre
           <Input
             id="magazine-search"
             placeholder="Search in titles, ingredients, method..."
+            {...searchProblem.fieldProps}
             value={entries.searchText}
             onChange={(event) => set({ searchText: event.target.value })}
           />
+          {searchProblem.message}
         </div>
         <div className="space-y-2">
           <Label htmlFor="magazine-tags">Tags</Label>

@@ -1,7 +1,9 @@
-import { useMemo, useState } from "react";
+import { useMemo, useRef, useState } from "react";
 import { EditorContent, useEditor, type JSONContent } from "@tiptap/react";
 import StarterKit from "@tiptap/starter-kit";
 import { useRecipe, type RecipeId } from "../../data";
+import { cn, useFieldProblem } from "../../ui";
+import { editableAttributes, lineFits, linesProblem } from "./fieldProblems";
 import { useSaveIngredientLines } from "./hooks";
 import { useDebouncedSave } from "./useDebouncedSave";
 
@@ -35,6 +37,8 @@ const linesDocument = (lines: ReadonlyArray<string>): JSONContent => ({
   })),
 });
 
+const linesAttributes = { "aria-label": "Ingredients", role: "textbox", "aria-multiline": "true" };
+
 interface LinesEditorProps {
   readonly saveLines: (lines: ReadonlyArray<string>) => void;
   readonly lines: ReadonlyArray<string>;
@@ -42,25 +46,38 @@ interface LinesEditorProps {
 }
 
 // Its pending save runs when editing ends, so the list shown at rest is the stored one.
+// While a line is over its limit editing does not end, so what was typed stays in view.
 function LinesEditor({ saveLines, lines, onDone }: LinesEditorProps) {
   const save = useDebouncedSave(saveLines);
+  const [problem, setProblem] = useState<string | undefined>(undefined);
+  const held = useRef(false);
+  held.current = problem !== undefined;
+  const { fieldProps, message } = useFieldProblem(problem);
   const content = useMemo(() => linesDocument(lines), [lines]);
   const editor = useEditor({
     extensions: [plainParagraphs],
     content,
     autofocus: "end",
     immediatelyRender: true,
+    editorProps: { attributes: editableAttributes(linesAttributes, fieldProps) },
     onUpdate: ({ editor: changed }) => {
       const typed: string[] = [];
       changed.state.doc.forEach((node) => typed.push(node.textContent));
+      setProblem(linesProblem(typed));
       const seen = new Set<string>();
-      save(typed.filter((line) => line.trim() !== "" && !seen.has(line) && (seen.add(line), true)));
+      save(typed.filter((line) => line.trim() !== "" && lineFits(line) && !seen.has(line) && (seen.add(line), true)));
     },
-    onBlur: onDone,
+    onBlur: () => {
+      if (!held.current) onDone();
+    },
   });
+  const invalid = fieldProps["aria-invalid"];
   return (
-    <div className="ingredients-editor rounded-lg border bg-card px-3">
-      <EditorContent editor={editor} aria-label="Ingredients" />
+    <div className="space-y-1">
+      <div className={cn("ingredients-editor rounded-lg border bg-card px-3", invalid && "border-destructive")}>
+        <EditorContent editor={editor} />
+      </div>
+      {message}
     </div>
   );
 }

@@ -1,13 +1,18 @@
-import { useMemo } from "react";
+import { useMemo, useState } from "react";
 import { EditorContent, EditorContext, useEditor } from "@tiptap/react";
 import StarterKit from "@tiptap/starter-kit";
-import { useUpdateRecipe, type RecipeId } from "../../data";
+import { updateTooLarge, useUpdateRecipe, type RecipeId } from "../../data";
 import { sanitizeMethodHtml } from "../../method";
+import { cn, useFieldProblem } from "../../ui";
 import { RichTextToolbar } from "./RichTextToolbar";
+import { editableAttributes, unsavedProblem } from "./fieldProblems";
 import { useDebouncedSave } from "./useDebouncedSave";
 
 // The method's format is exactly the starter kit's, without the link and underline marks.
 const methodExtensions = [StarterKit.configure({ link: false, underline: false })];
+
+// The editable element itself carries the name a screen reader announces.
+const methodAttributes = { "aria-label": "Method", "aria-multiline": "true", role: "textbox" };
 
 interface MethodEditorProps {
   readonly recipeId: RecipeId;
@@ -18,23 +23,34 @@ interface MethodEditorProps {
 export function MethodEditor({ recipeId, initialHtml }: MethodEditorProps) {
   const updateRecipe = useUpdateRecipe(recipeId);
   const save = useDebouncedSave((method: string) => updateRecipe({ method }));
+  const [problem, setProblem] = useState<string | undefined>(undefined);
+  const { fieldProps, message } = useFieldProblem(unsavedProblem(problem));
   const content = useMemo(() => sanitizeMethodHtml(initialHtml), [initialHtml]);
   const editor = useEditor({
     extensions: methodExtensions,
     content,
     immediatelyRender: true,
-    // The editable element itself carries the name a screen reader announces.
-    editorProps: { attributes: { "aria-label": "Method", "aria-multiline": "true", role: "textbox" } },
-    onUpdate: ({ editor: changed }) => save(changed.getHTML()),
+    // The editor takes its options again on every render, so these follow the problem.
+    editorProps: { attributes: editableAttributes(methodAttributes, fieldProps) },
+    onUpdate: ({ editor: changed }) => {
+      const html = changed.getHTML();
+      const tooLarge = updateTooLarge("A method", recipeId, "method", html);
+      setProblem(tooLarge);
+      if (!tooLarge) save(html);
+    },
   });
+  const invalid = fieldProps["aria-invalid"];
   const context = useMemo(() => ({ editor }), [editor]);
   return (
     <EditorContext.Provider value={context}>
-      <div className="method-editor rounded-lg border bg-card">
-        <RichTextToolbar />
-        <div className="px-4">
-          <EditorContent editor={editor} />
+      <div className="space-y-1">
+        <div className={cn("method-editor rounded-lg border bg-card", invalid && "border-destructive")}>
+          <RichTextToolbar />
+          <div className="px-4">
+            <EditorContent editor={editor} />
+          </div>
         </div>
+        {message}
       </div>
     </EditorContext.Provider>
   );

@@ -1,8 +1,8 @@
 import { ArrowLeft } from "lucide-react";
 import { Suspense, useEffect, useId, useState, type ReactNode } from "react";
 import { RequiredText } from "../../store";
-import { useRecipe, useUpdateRecipe, useViewportClass, type RecipeDetail, type RecipeId } from "../../data";
-import { AutosizeTextarea, Button, cn, Label } from "../../ui";
+import { textTooLong, updateTooLarge, useRecipe, useUpdateRecipe, useViewportClass, type RecipeDetail, type RecipeId } from "../../data";
+import { AutosizeTextarea, Button, cn, Label, useFieldProblem } from "../../ui";
 import { RatingStars } from "../components/RatingStars";
 import { ImageUploadTile } from "../pictures/ImageUploadTile";
 import { RecipeImageTile } from "../pictures/RecipeImageTile";
@@ -14,6 +14,7 @@ import { RecipeCategories } from "./RecipeCategories";
 import { RecipeTimesFields } from "./RecipeTimesFields";
 import { SourceUrlField } from "./SourceUrlField";
 import { TagEditor } from "./TagEditor";
+import { unsavedProblem } from "./fieldProblems";
 import { useDebouncedSave } from "./useDebouncedSave";
 
 export interface RecipeEditorProps {
@@ -31,51 +32,76 @@ function PictureTile({ recipe }: { recipe: RecipeDetail }) {
 
 function TitleField({ recipe, first }: { recipe: RecipeDetail; first: FirstValues }) {
   const updateRecipe = useUpdateRecipe(recipe.id);
-  // A title the store would refuse is not written: closing the sheet writes every
-  // pending field in one batch, and one refused write drops its whole batch.
-  const save = useDebouncedSave((title: string) => RequiredText.is(title) && updateRecipe({ title }));
+  const save = useDebouncedSave((title: string) => updateRecipe({ title }));
   const [title, setTitle] = useState(first.title);
+  const problem = textTooLong("A title", title);
+  const { fieldProps, message } = useFieldProblem(unsavedProblem(problem));
   return (
-    <AutosizeTextarea
-      aria-label="Recipe Title"
-      placeholder="Recipe Title"
-      className="border-none px-0 font-serif font-semibold shadow-none focus-visible:ring-0"
-      value={title}
-      onChange={(event) => {
-        setTitle(event.target.value);
-        save(event.target.value);
-      }}
-    />
+    <div>
+      <AutosizeTextarea
+        aria-label="Recipe Title"
+        placeholder="Recipe Title"
+        className="border-none px-0 font-serif font-semibold shadow-none focus-visible:ring-0"
+        {...fieldProps}
+        value={title}
+        onChange={(event) => {
+          const typed = event.target.value;
+          setTitle(typed);
+          // An emptied title is not saved either; the last one that was a title stays.
+          if (RequiredText.is(typed)) save(typed);
+        }}
+      />
+      {message}
+    </div>
   );
 }
 
 function DescriptionField({ recipe, first, placeholder }: { recipe: RecipeDetail; first: FirstValues; placeholder?: string }) {
   const updateRecipe = useUpdateRecipe(recipe.id);
-  const save = useDebouncedSave((description: string) => updateRecipe({ description: description === "" ? null : description }));
+  const save = useDebouncedSave((description: string | null) => updateRecipe({ description }));
   const [description, setDescription] = useState(first.description ?? "");
+  const stored = (text: string) => (text === "" ? null : text);
+  const problem = updateTooLarge("A description", recipe.id, "description", stored(description));
+  const { fieldProps, message } = useFieldProblem(unsavedProblem(problem));
   return (
-    <AutosizeTextarea
-      aria-label="Description"
-      placeholder={placeholder}
-      minRows={2}
-      className="border-none px-0 text-muted-foreground shadow-none focus-visible:ring-0"
-      value={description}
-      onChange={(event) => {
-        setDescription(event.target.value);
-        save(event.target.value);
-      }}
-    />
+    <div>
+      <AutosizeTextarea
+        aria-label="Description"
+        placeholder={placeholder}
+        minRows={2}
+        className="border-none px-0 text-muted-foreground shadow-none focus-visible:ring-0"
+        {...fieldProps}
+        value={description}
+        onChange={(event) => {
+          const typed = event.target.value;
+          setDescription(typed);
+          if (!updateTooLarge("A description", recipe.id, "description", stored(typed))) save(stored(typed));
+        }}
+      />
+      {message}
+    </div>
   );
 }
 
 function SourceField({ recipe, first }: { recipe: RecipeDetail; first: FirstValues }) {
   const updateRecipe = useUpdateRecipe(recipe.id);
   const save = useDebouncedSave((url: string) => updateRecipe({ url }));
+  const [problem, setProblem] = useState<string | undefined>(undefined);
   const id = useId();
   return (
     <div className="space-y-1.5">
       <Label htmlFor={id}>Source URL</Label>
-      <SourceUrlField defaultValue={first.url ?? ""} placeholder="https://..." onChange={(event) => save(event.target.value)} />
+      <SourceUrlField
+        defaultValue={first.url ?? ""}
+        placeholder="https://..."
+        problem={unsavedProblem(problem)}
+        onChange={(event) => {
+          const typed = event.target.value;
+          const tooLarge = updateTooLarge("A source address", recipe.id, "url", typed);
+          setProblem(tooLarge);
+          if (!tooLarge) save(typed);
+        }}
+      />
     </div>
   );
 }

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, type ChangeEvent } from "react";
 import { ExternalLinkIcon, LinkIcon, PencilIcon } from "lucide-react";
-import { Button, Input } from "../../ui";
+import { Button, Input, useFieldProblem } from "../../ui";
 import { isWebAddress, sourceLabel } from "./sourceUrl";
 
 interface SourceUrlFieldProps {
@@ -8,11 +8,14 @@ interface SourceUrlFieldProps {
   readonly value?: string;
   readonly placeholder?: string;
   readonly onChange?: (event: ChangeEvent<HTMLInputElement>) => void;
+  /** What is wrong with the text typed; the field stays open on it while there is something. */
+  readonly problem?: string;
 }
 
-export function SourceUrlField({ defaultValue, value, placeholder, onChange }: SourceUrlFieldProps) {
+export function SourceUrlField({ defaultValue, value, placeholder, onChange, problem }: SourceUrlFieldProps) {
   const [typed, setTyped] = useState(defaultValue ?? value ?? "");
   const [editing, setEditing] = useState(false);
+  const { fieldProps, message } = useFieldProblem(problem);
   const input = useRef<HTMLInputElement>(null);
   const shown = value ?? typed;
 
@@ -24,23 +27,27 @@ export function SourceUrlField({ defaultValue, value, placeholder, onChange }: S
     field.scrollLeft = field.scrollWidth;
   }, [editing]);
 
-  if (editing) {
+  if (editing || problem !== undefined) {
     return (
-      <div className="relative">
-        <LinkIcon className="pointer-events-none absolute top-1/2 left-3 size-4 -translate-y-1/2 text-muted-foreground" />
-        <Input
-          ref={input}
-          type="url"
-          aria-label="Source URL"
-          className="pl-9"
-          value={shown}
-          placeholder={placeholder}
-          onChange={(event) => {
-            setTyped(event.target.value);
-            onChange?.(event);
-          }}
-          onBlur={() => setEditing(false)}
-        />
+      <div className="space-y-1">
+        <div className="relative">
+          <LinkIcon className="pointer-events-none absolute top-1/2 left-3 size-4 -translate-y-1/2 text-muted-foreground" />
+          <Input
+            ref={input}
+            type="url"
+            aria-label="Source URL"
+            className="pl-9"
+            {...fieldProps}
+            value={shown}
+            placeholder={placeholder}
+            onChange={(event) => {
+              setTyped(event.target.value);
+              onChange?.(event);
+            }}
+            onBlur={() => setEditing(false)}
+          />
+        </div>
+        {message}
       </div>
     );
   }

@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { PlusIcon, XIcon } from "lucide-react";
-import { allRecipeTags, nextPosition, useRecipe, type RecipeId } from "../../data";
-import { Badge, Button, Input } from "../../ui";
+import { allRecipeTags, nextPosition, textTooLong, useRecipe, type RecipeId } from "../../data";
+import { Badge, Button, Input, useFieldProblem } from "../../ui";
 import { useCreateRecipeTag, useDeleteRecipeTag } from "./hooks";
 import { carriesTag, tagSuggestions } from "./tagSuggestions";
 
@@ -20,6 +20,9 @@ export function TagEditor({ recipeId }: { recipeId: RecipeId }) {
   const written = useRef<string[]>([]);
   // The next tag's place, kept past tags not yet back so quick entries keep their order.
   const nextPlace = useRef(0);
+  // Tags are stored trimmed, so the trimmed text is what must fit.
+  const problem = textTooLong("A tag", text.trim());
+  const { fieldProps, message } = useFieldProblem(problem);
 
   useEffect(() => {
     if (!adding) return;
@@ -38,6 +41,8 @@ export function TagEditor({ recipeId }: { recipeId: RecipeId }) {
 
   const add = (typed: string) => {
     const tag = typed.trim();
+    // An over-long tag stays in the input, with what is wrong said under it.
+    if (textTooLong("A tag", tag)) return;
     if (tag !== "" && !carriesTag([...carried, ...written.current], tag)) {
       const position = Math.max(nextPosition(recipe.tags), nextPlace.current);
       nextPlace.current = position + 1;
@@ -67,7 +72,7 @@ export function TagEditor({ recipeId }: { recipeId: RecipeId }) {
     }
   };
   const suggestions = tagSuggestions(known, carried, text);
-  const addDisabled = text.trim() === "" || carriesTag(carried, text);
+  const addDisabled = text.trim() === "" || carriesTag(carried, text) || problem !== undefined;
 
   return (
     <div ref={root} className="space-y-2">
@@ -99,6 +104,7 @@ export function TagEditor({ recipeId }: { recipeId: RecipeId }) {
               ref={input}
               autoFocus
               aria-label="New tag"
+              {...fieldProps}
               data-own-escape=""
               placeholder="Type tag..."
               value={text}
@@ -116,6 +122,7 @@ export function TagEditor({ recipeId }: { recipeId: RecipeId }) {
               Done
             </Button>
           </div>
+          {message}
           {showSuggestions && suggestions.length > 0 && (
             <div className="flex flex-wrap gap-1.5">
               {suggestions.map((tag) => (

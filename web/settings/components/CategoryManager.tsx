@@ -2,8 +2,8 @@ import { Plus, Tag, X } from "lucide-react";
 import { useState } from "react";
 import { toast } from "sonner";
 import { useCategoryTree, useCreateCategory, useDeleteCategory } from "../../categories";
-import type { CategoryId } from "../../data";
-import { Button, Input, Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../../ui";
+import { textTooLong, type CategoryId } from "../../data";
+import { Button, Input, Select, SelectContent, SelectItem, SelectTrigger, SelectValue, useFieldProblem } from "../../ui";
 import { categoryRows, parentChoices } from "../settingsText";
 import { SettingsCard } from "./SettingsCard";
 
@@ -15,10 +15,12 @@ export const CategoryManager = () => {
   const deleteCategory = useDeleteCategory();
   const [name, setName] = useState("");
   const [parent, setParent] = useState(topLevel);
+  const problem = textTooLong("A category name", name.trim());
+  const { fieldProps, message } = useFieldProblem(problem);
 
   const create = () => {
     const trimmed = name.trim();
-    if (!trimmed) return;
+    if (!trimmed || problem) return;
     createCategory(trimmed, parent === topLevel ? undefined : (parent as CategoryId));
     setName("");
     setParent(topLevel);
@@ -49,10 +51,11 @@ export const CategoryManager = () => {
       )}
       <div className="space-y-2">
         <div className="flex gap-2">
-          <Input placeholder="Category name..." aria-label="Category name" value={name} onChange={(event) => setName(event.target.value)}
+          <Input placeholder="Category name..." aria-label="Category name" {...fieldProps} value={name} onChange={(event) => setName(event.target.value)}
             onKeyDown={(event) => event.key === "Enter" && create()} />
-          <Button size="icon" aria-label="Create category" disabled={!name.trim()} onClick={create}><Plus /></Button>
+          <Button size="icon" aria-label="Create category" disabled={!name.trim() || problem !== undefined} onClick={create}><Plus /></Button>
         </div>
+        {message}
         {tree.length > 0 && (
           <Select value={parent} onValueChange={setParent}>
             <SelectTrigger className="w-full" aria-label="Parent category (optional)">

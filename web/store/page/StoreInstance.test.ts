@@ -103,6 +103,35 @@ describe("store instance: writes", () => {
     expect(seen).toHaveLength(1);
     stop();
   });
+
+  test("writesStored sends this task's writes at once and resolves when every batch sent so far is stored", async () => {
+    const { db, sentOfType, receive } = setup();
+    expect(db.hasUnstoredWrites()).toBe(false);
+    await db.writesStored();
+
+    db.insert("todo", { title: "earlier", note: null });
+    await nextTask();
+    db.insert("todo", { title: "now", note: null });
+    expect(db.hasUnstoredWrites()).toBe(true);
+    let stored = false;
+    const storing = db.writesStored().then(() => (stored = true));
+    // Sent without waiting for the task to end, and only once.
+    expect(sentOfType("mutate").map((m) => m.changes[0]!.values["title"])).toEqual(["earlier", "now"]);
+    await nextTask();
+    expect(sentOfType("mutate")).toHaveLength(2);
+
+    const [earlier, now] = sentOfType("mutate");
+    receive({ type: "onQueryPatches", tabId: getTabId(), queryPatches: [], onCompleteIds: now!.onCompleteIds });
+    await nextTask();
+    expect(stored).toBe(false);
+    // A failed batch is never answered: the wait goes on, and the write counts as not stored.
+    receive({ type: "onError", error: { type: "SqliteError" } });
+    await nextTask();
+    expect([stored, db.hasUnstoredWrites()]).toEqual([false, true]);
+    receive({ type: "onQueryPatches", tabId: getTabId(), queryPatches: [], onCompleteIds: earlier!.onCompleteIds });
+    await storing;
+    expect(db.hasUnstoredWrites()).toBe(false);
+  });
 });
 
 describe("store instance: queries", () => {

@@ -169,9 +169,23 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
   post({ type: "init", config: workerConfig, dbSchema });
   post({ type: "getAppOwner" });
 
+  /** Each waiter holds the batches it waits for; it is told once none is left. */
+  const storedWaiters = new Set<{ readonly batches: Set<Id>; readonly resolve: () => void }>();
+  const batchStored = (batch: Id) => {
+    unanswered.delete(batch);
+    for (const waiter of storedWaiters) {
+      waiter.batches.delete(batch);
+      if (waiter.batches.size > 0) continue;
+      storedWaiters.delete(waiter);
+      waiter.resolve();
+    }
+  };
+
   const flushWrites = () => {
     const entries = writeQueue;
     writeQueue = [];
+    // Already sent by `writesStored` in the same task.
+    if (entries.length === 0) return;
     const invalid = entries.filter((entry) => !entry.valid);
     if (invalid.length > 0) {
       // Callers that ignore a write's Result would otherwise never learn of it.
@@ -183,7 +197,7 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
       return;
     }
     const changes: DbChange[] = [];
-    const answered: Id = callbacks.register(() => unanswered.delete(answered));
+    const answered: Id = callbacks.register(() => batchStored(answered));
     const onCompleteIds = [answered];
     for (const entry of entries) {
       if (!entry.valid) continue;
@@ -304,6 +318,12 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
       };
     },
     getQueryRows: (query) => rows.get(query) ?? emptyRows,
+    writesStored: () => {
+      flushWrites();
+      if (unanswered.size === 0) return Promise.resolve();
+      return new Promise<void>((resolve) => storedWaiters.add({ batches: new Set(unanswered.keys()), resolve }));
+    },
+    hasUnstoredWrites: () => writeQueue.length > 0 || unanswered.size > 0,
     releaseQueries: (queries) => {
       const released: SerializedQuery[] = [];
       const kept: SerializedQuery[] = [];

@@ -92,6 +92,14 @@ export interface DarvoInstance<S extends DatabaseSchema = DatabaseSchema> {
    * forgotten its own. Returns the queries it kept.
    */
   readonly releaseQueries: (queries: ReadonlyArray<SerializedQuery>) => ReadonlyArray<SerializedQuery>;
+  /**
+   * Sends the writes of this task at once and resolves when the worker has
+   * stored every write sent so far. A batch the worker failed to store is never
+   * answered, so a caller that must not wait forever bounds the wait itself.
+   */
+  readonly writesStored: () => Promise<void>;
+  /** Whether a write is queued or sent and not yet stored. */
+  readonly hasUnstoredWrites: () => boolean;
   readonly appOwner: Promise<AppOwner>;
   readonly resetAppOwner: (options?: ResetOptions) => Promise<void>;
   readonly restoreAppOwner: (mnemonic: Mnemonic, options?: ResetOptions) => Promise<void>;

@@ -1,0 +1,35 @@
+/**
+ * Edits still waiting for their save are written when the page is hidden or
+ * goes away, and before the desktop program quits.
+ *
+ * In a browser the database worker ends with its page, and a save begun while
+ * the page goes (visibilitychange, pagehide) races that end: in Chromium it was
+ * sometimes cut off. So while an edit is not yet stored, leaving asks for the
+ * browser's confirmation; by the time the cook has answered, the save is done.
+ * The window never navigates away and gets no such events when the program
+ * quits: the program asks the page first and waits, briefly, for its answer.
+ */
+import { flushPendingSaves, hasUnsavedEdits, saveEverything } from "../data/pendingSaves";
+import { isDesktopShell } from "../shell/shellDetection";
+
+/** What the desktop program calls before it quits; resolves once every edit is stored. */
+export const beforeQuitHook = "__morvelBeforeQuit";
+
+export const installSaveBeforeLeaving = (): void => {
+  if (typeof window === "undefined") return;
+  document.addEventListener("visibilitychange", () => {
+    if (document.visibilityState === "hidden") flushPendingSaves();
+  });
+  window.addEventListener("pagehide", flushPendingSaves);
+  if (isDesktopShell()) {
+    Object.defineProperty(window, beforeQuitHook, { value: () => saveEverything() });
+    return;
+  }
+  window.addEventListener("beforeunload", (event) => {
+    if (!hasUnsavedEdits()) return;
+    flushPendingSaves();
+    event.preventDefault();
+    // Browsers before the standard form show their prompt only for this.
+    event.returnValue = "";
+  });
+};
