@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { PlusIcon, XIcon } from "lucide-react";
-import { allRecipeTags, nextPosition, useRecipe, type RecipeId } from "../../data";
+import { allRecipeTags, useRecipe, type RecipeId } from "../../data";
 import { Badge, Button, Input } from "../../ui";
 import { useCreateRecipeTag, useDeleteRecipeTag } from "./hooks";
 import { carriesTag, tagSuggestions } from "./tagSuggestions";
@@ -39,9 +39,9 @@ export function TagEditor({ recipeId }: { recipeId: RecipeId }) {
   const add = (typed: string) => {
     const tag = typed.trim();
     if (tag !== "" && !carriesTag([...carried, ...written.current], tag)) {
-      const position = Math.max(nextPosition(recipe.tags), nextPlace.current);
+      const position = Math.max(recipe.tags.length, nextPlace.current);
       nextPlace.current = position + 1;
-      createTag(recipeId, tag, position);
+      createTag(recipeId, tag, position, recipe.tags);
       written.current.push(tag);
     }
     setText("");
