@@ -29,12 +29,9 @@ export interface Placed {
   readonly position?: unknown;
 }
 
-/** A stored position that orders rows; anything else is none. */
-export const isLinePosition = (value: unknown): value is number => Number.isSafeInteger(value);
-
-/** The rows, read in the order given, whose stored position is not their index (counted from `from`). */
-export const misplacedRows = (rows: ReadonlyArray<Placed>, from = 0): Array<{ readonly id: string; readonly position: number }> =>
-  rows.flatMap((row, index) => (row.position === from + index ? [] : [{ id: row.id, position: from + index }]));
+/** The rows, in the order given, whose stored position is not their index, with that index. */
+export const misplacedRows = (rows: ReadonlyArray<Placed>): Array<{ readonly id: string; readonly position: number }> =>
+  rows.flatMap((row, index) => (row.position === index ? [] : [{ id: row.id, position: index }]));
 
 /**
  * Inserts the valid lines in the order given, from position `from`; invalid
@@ -54,7 +51,7 @@ export const insertRecipeTags = (db: RowWriter, recipeId: RecipeId, tags: Iterab
 
 type LineTable = "ingredients" | "recipeTags";
 
-/** The row's position when it is one that orders, else null; `isLinePosition` in SQL. */
+/** The row's position when it is a safe integer, else null. */
 const placeOf = (table: LineTable): RawBuilder<number | null> => {
   const position = sql.ref(`${table}.position`);
   return sql<number | null>`(case when typeof(${position}) in ('integer', 'real')
