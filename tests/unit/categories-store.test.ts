@@ -89,6 +89,34 @@ describe("categories in the store", () => {
     expect([inSoups().length, inQuick().length]).toEqual([0, 1]);
   });
 
+  it("takes a deleted category's recipe links with it; its subcategory, lifted to the top, keeps its recipes", async () => {
+    const { db, settle, sql, live, tree } = await setup();
+    const recipe = (title: string) => asRecipeId((db.insert("recipes", { title, method: "", rating: 0 }) as { value: { id: string } }).value.id);
+    const [stew, soup, broth] = [recipe("Stew"), recipe("Soup"), recipe("Broth")];
+    const dinners = createCategory(db, "Dinners");
+    const soups = createCategory(db, "Soups", dinners);
+    const quick = createCategory(db, "Quick");
+    linkRecipeToCategory(db, stew, dinners);
+    linkRecipeToCategory(db, soup, dinners);
+    linkRecipeToCategory(db, soup, soups);
+    linkRecipeToCategory(db, broth, soups);
+    linkRecipeToCategory(db, stew, quick);
+    await settle();
+    const inDinners = live(recipeIdsInCategoryQuery(db, dinners));
+    const inSoups = live(recipeIdsInCategoryQuery(db, soups));
+    const stewLinks = live(recipeCategoryLinksQuery(db, stew));
+    await settle();
+    expect(inDinners()).toHaveLength(2);
+
+    await deleteCategory(db, dinners);
+    await settle();
+    expect(names(tree())).toEqual(["Quick", "Soups"]);
+    expect(inDinners()).toEqual([]);
+    expect(sql(`select count(*) as n from recipeCategories where categoryId = '${dinners}' and isDeleted is not 1`)).toEqual([{ n: 0 }]);
+    expect(inSoups().map((row) => row["recipeId"]).sort()).toEqual([soup, broth].sort());
+    expect(stewLinks().map((row) => row["categoryId"])).toEqual([quick]);
+  });
+
   it.each([
     [["Dinner", "dinner", " DINNER "], ["Dinner"]],
     [["Soups", "", "  ", "Cakes"], ["Soups", "Cakes"]],

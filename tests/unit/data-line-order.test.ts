@@ -13,8 +13,10 @@ import { writeImportedRecipe } from "../../web/import/insertImportedRecipe";
 import { parseExtensionRecipe } from "../../web/import/webPage/extensionBridge";
 import { saveExtractedRecipe } from "../../web/import/webPage/saveExtractedRecipe";
 import { liveIngredientLines } from "../../web/planning/plannedRecipes";
-import { createRecipeTag, saveIngredientLinesTo } from "../../web/recipes/sheet/recipeRows";
+import type { StoredLine } from "../../web/recipes/sheet/ingredientLines";
+import { createRecipeTag, recipeIngredientRowsQuery, saveIngredientLinesTo } from "../../web/recipes/sheet/recipeRows";
 import { createRandomBytes } from "../../web/store";
+import type { DbChange } from "../../web/store/types/DbChange";
 import { createAppOwner, createOwnerSecret } from "../../web/store/sync/OwnerKeys";
 import { createMemoryLink } from "../relay/MemoryLink";
 import { createRelayCore } from "../relay/RelayCore";
@@ -178,4 +180,208 @@ describe("lines and tags come back in the order written", () => {
     expect(new Set(lines.slice(9).map(stampOf)).size).toBe(1);
     expect((await readBack(store, id)).lines).toEqual(lines);
   });
+});
+
+/**
+ * What the cook sees after a save, on the device that saved and on one that
+ * receives it by sync. Every reader of a recipe's lines (the sheet, cook
+ * mode, print, copy and the grocery dialog through the detail; cards and
+ * magazines through the feed; plans and menus through their lists) gets the
+ * order the editor showed.
+ */
+describe("lines and tags across devices keep the order the editor showed", () => {
+  const five = ["500 g beef mince", "2 red onions, sliced", "1 tin tomatoes", "2 tbsp tomato paste", "salt"];
+
+  type Options = Parameters<typeof createMemoryAppDatabase>[1];
+  const devices = async (count: number, options: Array<Options> = []) => {
+    const relay = createRelayCore();
+    const link = createMemoryLink(relay);
+    const owner = createAppOwner(createOwnerSecret(createRandomBytes()));
+    const stores = Array.from({ length: count }, (_, i) =>
+      createMemoryAppDatabase(
+        { transports: [{ type: "WebSocket", url: "memory://relay" }], externalAppOwner: owner },
+        { ...options[i], createWebSocket: link.createWebSocket },
+      ),
+    );
+    await Promise.all([...stores.map((store) => store.settle()), link.idle()]);
+    return { stores, link };
+  };
+
+  /** The rows the editor saves against, as its hook reads them. */
+  const editorRows = async (store: MemoryAppDatabase, id: RecipeId) =>
+    (await store.db.loadQuery(recipeIngredientRowsQuery(store.db, id))) as unknown as StoredLine[];
+
+  const everyReader = async (store: MemoryAppDatabase, id: RecipeId) => {
+    const { lines: detailLines, tags: detailTags } = await readBack(store, id);
+    const { feedLines, feedTags, plannedLines } = await otherReaders(store, id);
+    return { detailLines, feedLines, plannedLines, detailTags, feedTags };
+  };
+
+  /** Waits until every device's every reader shows `expected`. */
+  const expectEverywhere = async (
+    link: ReturnType<typeof createMemoryLink>,
+    stores: ReadonlyArray<MemoryAppDatabase>,
+    id: RecipeId,
+    lines: ReadonlyArray<string>,
+    tags: ReadonlyArray<string> = [],
+  ) => {
+    const expected = { detailLines: lines, feedLines: lines, plannedLines: lines, detailTags: tags, feedTags: tags };
+    await vi.waitFor(
+      async () => {
+        await link.idle();
+        await Promise.all(stores.map((store) => store.settle()));
+        for (const store of stores) expect(await everyReader(store, id)).toEqual(expected);
+      },
+      { timeout: 60_000, interval: 50 },
+    );
+  };
+
+  const recipeWithLines = async (link: ReturnType<typeof createMemoryLink>, stores: ReadonlyArray<MemoryAppDatabase>, items: ReadonlyArray<string>) => {
+    const [writer] = stores;
+    const id = newRecipe(writer!);
+    saveIngredientLinesTo(writer!.db, id, [], items);
+    await expectEverywhere(link, stores, id, items);
+    return id;
+  };
+
+  it.each([
+    ["an edited middle line keeps its place", (lines: string[]) => [lines[0]!, "3 red onions, sliced", ...lines.slice(2)]],
+    ["a line moved up stays where it was moved", (lines: string[]) => [lines[0]!, lines[3]!, lines[1]!, lines[2]!, lines[4]!]],
+    ["a line moved to the end stays there", (lines: string[]) => [...lines.slice(1), lines[0]!]],
+    ["an edit and a move in one save", (lines: string[]) => [lines[0]!, lines[4]!, "3 red onions, sliced", lines[2]!, lines[3]!]],
+    ["a line added between two others", (lines: string[]) => [...lines.slice(0, 2), "1 bay leaf", ...lines.slice(2)]],
+    ["a removed line and a new last one", (lines: string[]) => [...lines.slice(0, 2), ...lines.slice(3), "pepper"]],
+  ])("%s, here and on the other device", async (_, edit) => {
+    const { stores, link } = await devices(2);
+    const [editor, other] = stores as [MemoryAppDatabase, MemoryAppDatabase];
+    const id = await recipeWithLines(link, stores, five);
+    const edited = edit([...five]);
+    saveIngredientLinesTo(editor.db, id, await editorRows(editor, id), edited);
+    await expectEverywhere(link, [editor, other], id, edited);
+    // Edited again on the device that received it: still as shown.
+    const again = [...edited].reverse();
+    saveIngredientLinesTo(other.db, id, await editorRows(other, id), again);
+    await expectEverywhere(link, [editor, other], id, again);
+  }, 120_000);
+
+  it("keeps lines added on two devices at once, in one order on both, each where it was added", async () => {
+    const { stores, link } = await devices(2);
+    const [a, b] = stores as [MemoryAppDatabase, MemoryAppDatabase];
+    const id = await recipeWithLines(link, stores, five);
+    const [rowsA, rowsB] = [await editorRows(a, id), await editorRows(b, id)];
+    // Neither has seen the other's line when it saves.
+    saveIngredientLinesTo(a.db, id, rowsA, ["1 bay leaf", ...five]);
+    saveIngredientLinesTo(b.db, id, rowsB, [...five, "pepper"]);
+    await expectEverywhere(link, stores, id, ["1 bay leaf", ...five, "pepper"]);
+
+    // Both add at the same place: both lines stay, in the same order on each device.
+    const [againA, againB] = [await editorRows(a, id), await editorRows(b, id)];
+    const shown = ["1 bay leaf", ...five, "pepper"];
+    saveIngredientLinesTo(a.db, id, againA, [...shown.slice(0, 3), "a pinch of sugar", ...shown.slice(3)]);
+    saveIngredientLinesTo(b.db, id, againB, [...shown.slice(0, 3), "1 tsp cumin", ...shown.slice(3)]);
+    await vi.waitFor(
+      async () => {
+        await link.idle();
+        await Promise.all(stores.map((store) => store.settle()));
+        const [linesA, linesB] = [(await readBack(a, id)).lines, (await readBack(b, id)).lines];
+        expect(linesA).toEqual(linesB);
+        expect(linesA.slice(3, 5).sort()).toEqual(["1 tsp cumin", "a pinch of sugar"]);
+        expect([...linesA.slice(0, 3), ...linesA.slice(5)]).toEqual(shown);
+      },
+      { timeout: 60_000, interval: 50 },
+    );
+  }, 120_000);
+
+  it.each([
+    ["one older line and tag", ["2 eggs"]],
+    ["three older lines and tags", ["2 eggs", "1 onion", "salt"]],
+  ])("adds a line and a tag after %s", async (_, older) => {
+    const { stores, link } = await devices(2);
+    const [editor] = stores as [MemoryAppDatabase, MemoryAppDatabase];
+    const id = await recipeWithLines(link, stores, older);
+    older.forEach((tag, position) => createRecipeTag(editor.db, id, `Tag ${tag}`, position));
+    await expectEverywhere(link, stores, id, older, older.map((tag) => `Tag ${tag}`));
+    saveIngredientLinesTo(editor.db, id, await editorRows(editor, id), [...older, "pepper"]);
+    const { tags: shown } = toRecipeDetail((await editor.db.loadQuery(recipeDetailQuery(editor.db, id)))[0])!;
+    createRecipeTag(editor.db, id, "Quick", 0, shown);
+    await expectEverywhere(link, stores, id, [...older, "pepper"], [...older.map((tag) => `Tag ${tag}`), "Quick"]);
+  }, 120_000);
+
+  it("keeps a sane order whatever positions a peer sends, and the next save puts them right", async () => {
+    // The peer writes a marker; on its way to its worker the marker becomes what a broken device might send.
+    const odd = new Map<number, unknown>([
+      [-1001, 2 ** 60],
+      [-1002, 2 ** 53],
+      [-1003, 0.5],
+      [-1004, Infinity],
+      [-1005, "7"],
+      [-1006, Number.MAX_SAFE_INTEGER],
+    ]);
+    const rewriteChange = (change: DbChange): DbChange => {
+      const position = change.values["position"];
+      return typeof position === "number" && odd.has(position)
+        ? { ...change, values: { ...change.values, position: odd.get(position) as never } }
+        : change;
+    };
+    const { stores, link } = await devices(2, [{}, { rewriteChange }]);
+    const [cook, peer] = stores as [MemoryAppDatabase, MemoryAppDatabase];
+    const eight = [...five, "1 bay leaf", "pepper", "olive oil"];
+    const id = await recipeWithLines(link, stores, eight);
+    eight.slice(0, 3).forEach((tag, position) => createRecipeTag(cook.db, id, tag, position));
+    await expectEverywhere(link, stores, id, eight, eight.slice(0, 3));
+
+    const rows = await editorRows(peer, id);
+    [-1001, -1002, -1003, -1004, -1005].forEach((marker, i) => peer.db.update("ingredients", { id: rows[i]!.id as never, position: marker }));
+    peer.db.update("ingredients", { id: rows[7]!.id as never, position: -1006 });
+    const { tags } = toRecipeDetail((await peer.db.loadQuery(recipeDetailQuery(peer.db, id)))[0])!;
+    peer.db.update("recipeTags", { id: tags[2]!.id, position: -1006 });
+    await vi.waitFor(
+      async () => {
+        await link.idle();
+        await Promise.all(stores.map((store) => store.settle()));
+        expect(cook.sql(`select position from ingredients where id = '${rows[4]!.id}'`)).toEqual([{ position: "7" }]);
+        expect(cook.sql(`select position from recipeTags where id = '${tags[2]!.id}'`)).toEqual([{ position: Number.MAX_SAFE_INTEGER }]);
+      },
+      { timeout: 60_000, interval: 50 },
+    );
+
+    // Every line still shows once, in one order on both devices, the ones still placed in their order.
+    const [onCook, onPeer] = [await everyReader(cook, id), await everyReader(peer, id)];
+    expect(onPeer).toEqual(onCook);
+    expect([...onCook.detailLines].sort()).toEqual([...eight].sort());
+    expect(onCook.detailLines.filter((line) => [eight[5], eight[6], eight[7]].includes(line))).toEqual(eight.slice(5));
+
+    // The cook adds six lines at the end and three tags in quick succession: they read back as typed.
+    const shown = (await readBack(cook, id)).lines;
+    const added = ["1 carrot", "2 celery sticks", "1 tsp cumin", "1 tsp chilli", "a pinch of sugar", "water"];
+    saveIngredientLinesTo(cook.db, id, await editorRows(cook, id), [...shown, ...added]);
+    const { tags: shownTags } = toRecipeDetail((await cook.db.loadQuery(recipeDetailQuery(cook.db, id)))[0])!;
+    ["Chilli", "Winter", "Freezes well"].forEach((tag, i) => createRecipeTag(cook.db, id, tag, shownTags.length + i, shownTags));
+    await expectEverywhere(link, stores, id, [...shown, ...added], [...eight.slice(0, 3), "Chilli", "Winter", "Freezes well"]);
+    const positions = cook.sql(`select position from ingredients where recipeId = '${id}' and isDeleted is not 1`);
+    expect(positions.every((row) => Number.isSafeInteger(row["position"]))).toBe(true);
+  }, 120_000);
+
+  it("keeps rows from before positions in their order until an edit, and shows a line an older device adds last", async () => {
+    const { stores, link } = await devices(2);
+    const [cook, old] = stores as [MemoryAppDatabase, MemoryAppDatabase];
+    const id = newRecipe(cook);
+    const written = ["2 eggs", "1 onion", "salt", "a knob of butter"];
+    for (const item of written) {
+      // Written before the column existed: one line per task, each a little later.
+      cook.advanceClock(5);
+      cook.db.insert("ingredients", { recipeId: id, item });
+      await cook.settle();
+    }
+    await expectEverywhere(link, stores, id, written);
+
+    const moved = [written[2]!, ...written.slice(0, 2), written[3]!];
+    saveIngredientLinesTo(cook.db, id, await editorRows(cook, id), moved);
+    await expectEverywhere(link, stores, id, moved);
+
+    // A device that writes no position adds a line, later: it shows last there and here.
+    old.advanceClock(50);
+    old.db.insert("ingredients", { recipeId: id, item: "chives" });
+    await expectEverywhere(link, stores, id, [...moved, "chives"]);
+  }, 120_000);
 });

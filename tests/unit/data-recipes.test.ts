@@ -178,3 +178,50 @@ describe("deleting a recipe", () => {
       expect(deletedFlags(table).filter(([, deleted]) => deleted === 1)).toEqual([]);
   });
 });
+
+describe("undoing a recipe's delete", () => {
+  it("puts back exactly the entries that went with it, not those the cook had removed before", async () => {
+    const { db, settle, sql, addRecipe } = await setup();
+    const id = addRecipe("Chili");
+    const plan = db.insert("mealPlans", { name: "May", startDate: "2026-05-01", endDate: "2026-05-31" });
+    const menu = db.insert("menus", { name: "Party" });
+    const planId = (plan.ok ? plan.value.id : "") as never;
+    const menuId = (menu.ok ? menu.value.id : "") as never;
+    const idOf = (result: { ok: boolean; value?: { id: string } }) => result.value!.id;
+    const entries = {
+      kept: [
+        idOf(db.insert("mealPlanItems", { mealPlanId: planId, recipeId: id, date: "2026-05-01", mealType: "dinner" })),
+        idOf(db.insert("menuItems", { menuId, recipeId: id, course: "Main" })),
+      ],
+      removed: [
+        idOf(db.insert("mealPlanItems", { mealPlanId: planId, recipeId: id, date: "2026-05-02", mealType: "lunch" })),
+        idOf(db.insert("menuItems", { menuId, recipeId: id, course: "Side" })),
+      ],
+    };
+    await settle();
+    // The cook takes one day's entry off the plan and one course off the menu, then deletes the recipe.
+    db.update("mealPlanItems", { id: entries.removed[0] as never, isDeleted: 1 });
+    db.update("menuItems", { id: entries.removed[1] as never, isDeleted: 1 });
+    await settle();
+    const undo = await deleteRecipe(db, id);
+    await settle();
+    const live = () =>
+      sql(`select id from mealPlanItems where isDeleted is not 1 union all select id from menuItems where isDeleted is not 1`).map((row) => row["id"]);
+    expect(live()).toEqual([]);
+
+    undo();
+    await settle();
+    expect(live().sort()).toEqual([...entries.kept].sort());
+    expect(sql(`select count(*) as n from recipes where isDeleted is not 1`)).toEqual([{ n: 1 }]);
+
+    // Once more, after the undo: the day's entry taken off since stays off.
+    db.update("mealPlanItems", { id: entries.kept[0] as never, isDeleted: 1 });
+    await settle();
+    const undoAgain = await deleteRecipe(db, id);
+    await settle();
+    expect(live()).toEqual([]);
+    undoAgain();
+    await settle();
+    expect(live()).toEqual([entries.kept[1]]);
+  });
+});

@@ -1,6 +1,6 @@
 import { RequiredText, type DarvoInstance } from "../store";
 import { asCategoryId, type AppSchema, type CategoryId, type RecipeCategoryId, type RecipeId } from "../data";
-import { categoriesQuery } from "./categoryQueries";
+import { categoriesQuery, categoryLinksQuery } from "./categoryQueries";
 
 type CategoryStore = Pick<DarvoInstance<AppSchema>, "insert" | "update">;
 
@@ -13,9 +13,17 @@ export const createCategory = (db: Pick<CategoryStore, "insert">, name: string, 
   return asCategoryId(created.value.id);
 };
 
-/** Subcategories and recipe links stay; the tree shows orphans as roots. */
-export const deleteCategory = (db: CategoryStore, id: CategoryId): void => {
+/**
+ * The category's links to its recipes go with it, in the same write.
+ * Subcategories stay, with their recipes: the tree shows them as roots.
+ */
+export const deleteCategory = async (
+  db: CategoryStore & Pick<DarvoInstance<AppSchema>, "createQuery" | "loadQuery">,
+  id: CategoryId,
+): Promise<void> => {
+  const links = await db.loadQuery(categoryLinksQuery(db, id));
   db.update("categories", { id, isDeleted: 1 });
+  for (const link of links) db.update("recipeCategories", { id: link["id"] as RecipeCategoryId, isDeleted: 1 });
 };
 
 /** Puts a recipe in a category. */

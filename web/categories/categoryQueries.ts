@@ -26,6 +26,12 @@ export const recipeIdsInCategoryQuery = (db: QueryMaker, categoryId: CategoryId)
       .where("isDeleted", "is not", 1),
   );
 
+/** The live links of a category to its recipes. */
+export const categoryLinksQuery = (db: QueryMaker, categoryId: CategoryId): SerializedQuery =>
+  db.createQuery((q) =>
+    q.selectFrom("recipeCategories").select("id").where("categoryId", "=", categoryId).where("isDeleted", "is not", 1),
+  );
+
 /** A recipe's live category links, oldest first. */
 export const recipeCategoryLinksQuery = (db: QueryMaker, recipeId: RecipeId): SerializedQuery =>
   db.createQuery((q) =>

@@ -14,6 +14,7 @@ import { createSqliteDriver, memoryStorage } from "../store/sql/SqliteDriver";
 import { createStoreConsole } from "../store/types/StoreConsole";
 import type { CreateWebSocketTransport } from "../store/sync/RelayConnection";
 import { createSync } from "../store/sync/SyncEngine";
+import type { DbChange } from "../store/types/DbChange";
 import type { DbWorkerInput, DbWorkerOutput } from "../store/worker/WorkerMessages";
 import { createWorkerQueryRows } from "../store/worker/WorkerQueryRows";
 import type { AppDatabase } from "./appDatabase";
@@ -40,11 +41,16 @@ export interface MemoryAppDatabase {
 export interface MemoryAppDatabaseOptions {
   /** Sockets to the relays of `config.transports`; without it the store never reaches one. */
   readonly createWebSocket?: CreateWebSocketTransport;
+  /**
+   * Changes each write on its way to the worker, past the page's checks: a
+   * device that sends what this one's pages never would.
+   */
+  readonly rewriteChange?: (change: DbChange) => DbChange;
 }
 
 export const createMemoryAppDatabase = (
   config: DarvoConfig = {},
-  { createWebSocket }: MemoryAppDatabaseOptions = {},
+  { createWebSocket, rewriteChange }: MemoryAppDatabaseOptions = {},
 ): MemoryAppDatabase => {
   let offset = 0;
   const time = {
@@ -101,7 +107,9 @@ export const createMemoryAppDatabase = (
       createDbWorker: () => ({
         postMessage: (message) => {
           sent.push(message);
-          const copy = structuredClone(message);
+          const copy = structuredClone(
+            rewriteChange && message.type === "mutate" ? { ...message, changes: message.changes.map(rewriteChange) } : message,
+          );
           deliver(() => pump(copy));
         },
         onMessage: (listener) => (toPage = listener),

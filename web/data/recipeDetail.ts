@@ -10,14 +10,14 @@ export interface RecipeImage {
 export interface RecipeIngredient {
   readonly item: string;
   readonly id: IngredientId;
-  /** Where writers continue from (recipeLines.ts); absent on rows stored without one. */
-  readonly position?: number | null;
+  /** Its place as stored (recipeLines.ts): null on rows from before places, anything from a faulty peer. */
+  readonly position?: unknown;
 }
 
 export interface RecipeTag {
   readonly tag: string;
   readonly id: RecipeTagId;
-  readonly position?: number | null;
+  readonly position?: unknown;
 }
 
 /** One recipe row with its live pictures, ingredient lines and tags. */

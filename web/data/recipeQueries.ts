@@ -4,6 +4,7 @@
  */
 import { sql, type ExpressionBuilder } from "kysely";
 import { jsonArrayFrom, type DarvoInstance, type QueryBuilder, type QueryTables, type SerializedQuery } from "../store";
+import { lineOrder } from "./recipeLines";
 import type { AppSchema, ImageId, RecipeId } from "./schema";
 
 type QueryMaker = Pick<DarvoInstance<AppSchema>, "createQuery">;
@@ -21,29 +22,28 @@ const recipeImages = (q: InRecipe) =>
     .orderBy("images.sortOrder")
     .orderBy("images.createdAt");
 
-/** The recipe's live lines that have text, in the order written; for a sub-select of a recipe row. */
+/** The recipe's live lines that have text, in the cook's order (recipeLines.ts); for a sub-select of a recipe row. */
 export const recipeIngredients = (q: InRecipe) =>
-  q
-    .selectFrom("ingredients")
-    .select(["ingredients.item", "ingredients.id"])
-    .whereRef("ingredients.recipeId", "=", "recipes.id")
-    .where("ingredients.item", "is not", null)
-    .where("ingredients.isDeleted", "is not", 1)
-    // In the order written (recipeLines.ts).
-    .orderBy("ingredients.createdAt")
-    .orderBy("ingredients.position")
-    .orderBy("ingredients.id");
+  lineOrder("ingredients").reduce(
+    (query, term) => query.orderBy(term),
+    q
+      .selectFrom("ingredients")
+      .select(["ingredients.item", "ingredients.id"])
+      .whereRef("ingredients.recipeId", "=", "recipes.id")
+      .where("ingredients.item", "is not", null)
+      .where("ingredients.isDeleted", "is not", 1),
+  );
 
 const recipeTags = (q: InRecipe) =>
-  q
-    .selectFrom("recipeTags")
-    .select(["recipeTags.tag", "recipeTags.id"])
-    .whereRef("recipeTags.recipeId", "=", "recipes.id")
-    .where("recipeTags.tag", "is not", null)
-    .where("recipeTags.isDeleted", "is not", 1)
-    .orderBy("recipeTags.createdAt")
-    .orderBy("recipeTags.position")
-    .orderBy("recipeTags.id");
+  lineOrder("recipeTags").reduce(
+    (query, term) => query.orderBy(term),
+    q
+      .selectFrom("recipeTags")
+      .select(["recipeTags.tag", "recipeTags.id"])
+      .whereRef("recipeTags.recipeId", "=", "recipes.id")
+      .where("recipeTags.tag", "is not", null)
+      .where("recipeTags.isDeleted", "is not", 1),
+  );
 
 const liveRecipes = (q: Builder) =>
   q.selectFrom("recipes").where("recipes.title", "is not", null).where("recipes.isDeleted", "is not", 1);

@@ -81,8 +81,8 @@ export const databaseSchema = {
     totalTime: NullableString,
     servings: NullableString,
   },
-  // `position`: the row's place among the lines (or tags) written before it;
-  // rows stored before it existed have none. See recipeLines.ts.
+  // `position`: the row's place in the recipe's list; rows stored before it
+  // existed have none. See recipeLines.ts.
   ingredients: { id: IngredientId, recipeId: RecipeId, item: RequiredText, position: nullOr(NumberType) },
   recipeTags: { id: RecipeTagId, recipeId: RecipeId, tag: RequiredText, position: nullOr(NumberType) },
   groceryLists: { id: GroceryListId, name: RequiredText, notes: NullableString },

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { PlusIcon, XIcon } from "lucide-react";
-import { allRecipeTags, nextPosition, textTooLong, useRecipe, type RecipeId } from "../../data";
+import { allRecipeTags, textTooLong, useRecipe, type RecipeId } from "../../data";
 import { Badge, Button, Input, useFieldProblem } from "../../ui";
 import { useCreateRecipeTag, useDeleteRecipeTag } from "./hooks";
 import { carriesTag, tagSuggestions } from "./tagSuggestions";
@@ -44,9 +44,9 @@ export function TagEditor({ recipeId }: { recipeId: RecipeId }) {
     // An over-long tag stays in the input, with what is wrong said under it.
     if (textTooLong("A tag", tag)) return;
     if (tag !== "" && !carriesTag([...carried, ...written.current], tag)) {
-      const position = Math.max(nextPosition(recipe.tags), nextPlace.current);
+      const position = Math.max(recipe.tags.length, nextPlace.current);
       nextPlace.current = position + 1;
-      createTag(recipeId, tag, position);
+      createTag(recipeId, tag, position, recipe.tags);
       written.current.push(tag);
     }
     setText("");

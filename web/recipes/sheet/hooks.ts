@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useMemo, useRef } from "react";
-import { appDatabase, type RecipeId } from "../../data";
+import { appDatabase, type Placed, type RecipeId } from "../../data";
 import { useQueryRows } from "../../store/react";
 import type { StoredLine } from "./ingredientLines";
 import { createRecipeTag, deleteRecipeTag, recipeIngredientRowsQuery, saveIngredientLinesTo } from "./recipeRows";
@@ -20,7 +20,8 @@ export const useSaveIngredientLines = (recipeId: RecipeId) => {
 
 export const useCreateRecipeTag = () =>
   useCallback(
-    (recipeId: string, tag: string, position?: number) => createRecipeTag(appDatabase, recipeId, tag, position),
+    (recipeId: string, tag: string, position?: number, shown?: ReadonlyArray<Placed>) =>
+      createRecipeTag(appDatabase, recipeId, tag, position, shown),
     [],
   );
 

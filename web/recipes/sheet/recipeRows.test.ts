@@ -6,27 +6,35 @@ import { recipeImagesQuery } from "../../pictures/imageQueries";
 import { createRecipeTag, recipeIngredientRowsQuery, saveIngredientLinesTo } from "./recipeRows";
 
 describe("a recipe's rows on the store", () => {
-  it("keeps the rows of moved lines, stores new lines after them and lines as typed", async () => {
+  it("keeps the rows of moved lines in their new order, a changed line in its place, and lines as typed", async () => {
     const { db, settle, advanceClock } = createMemoryAppDatabase();
     const recipeId = createRecipe(db);
     const rows = async () => {
       await settle();
       return (await db.loadQuery(recipeIngredientRowsQuery(db, recipeId))) as unknown as Array<{ id: string; item: string }>;
     };
+    const idOf = (list: ReadonlyArray<{ id: string; item: string }>, item: string) => list.find((row) => row.item === item)!.id;
     await saveIngredientLinesTo(db, recipeId, [], ["2 eggs", " 2 eggs", "", "salt & <pepper>", "z", "a", "m"]);
     const first = await rows();
     // Saved together, read back in the order typed.
     expect(first.map((row) => row.item)).toEqual(["2 eggs", "salt & <pepper>", "z", "a", "m"]);
 
     advanceClock(1000);
-    await saveIngredientLinesTo(db, recipeId, first, ["m", "a", "z", "salt & <pepper>", "2 eggs"]);
-    expect(await rows()).toEqual(first);
+    const reversed = ["m", "a", "z", "salt & <pepper>", "2 eggs"];
+    await saveIngredientLinesTo(db, recipeId, first, reversed);
+    const moved = await rows();
+    expect(moved.map((row) => row.item)).toEqual(reversed);
+    expect(moved.map((row) => row.id)).toEqual(reversed.map((item) => idOf(first, item)));
 
     advanceClock(1000);
-    await saveIngredientLinesTo(db, recipeId, first, ["3 eggs", "salt & <pepper>", "z", "a", "m"]);
+    await saveIngredientLinesTo(db, recipeId, moved, ["m", "a", "z", "salt & <pepper>", "3 eggs"]);
     const changed = await rows();
-    expect(changed.map((row) => row.item)).toEqual(["salt & <pepper>", "z", "a", "m", "3 eggs"]);
-    expect(changed[0]!.id).toBe(first[1]!.id);
+    expect(changed.map((row) => row.item)).toEqual(["m", "a", "z", "salt & <pepper>", "3 eggs"]);
+    expect(changed.slice(0, 4)).toEqual(moved.slice(0, 4).map(({ id, item }) => expect.objectContaining({ id, item })));
+
+    advanceClock(1000);
+    await saveIngredientLinesTo(db, recipeId, changed, ["4 eggs", "m", "a", "z", "salt & <pepper>"]);
+    expect((await rows()).map((row) => row.item)).toEqual(["4 eggs", "m", "a", "z", "salt & <pepper>"]);
   });
 
   it("refuses tags and pictures that fail their types", () => {

@@ -1,5 +1,5 @@
 /** Writes of a recipe's ingredient lines and tags; the hooks bind them to `appDatabase`. */
-import { insertIngredientLines, nextPosition, parseRecipeTagId, RecipeId, type AppDatabase, type RecipeTagId } from "../../data";
+import { lineOrder, misplacedRows, parseRecipeTagId, RecipeId, type AppDatabase, type Placed, type RecipeTagId } from "../../data";
 import type { SerializedQuery } from "../../store";
 import { RequiredText } from "../../store";
 import { ingredientLineChanges, type StoredLine } from "./ingredientLines";
@@ -8,34 +8,46 @@ type RowStore = Pick<AppDatabase, "insert" | "update" | "createQuery">;
 
 export const recipeIngredientRowsQuery = (db: Pick<AppDatabase, "createQuery">, recipeId: RecipeId): SerializedQuery =>
   db.createQuery((q) =>
-    q
-      .selectFrom("ingredients")
-      .select(["id", "item", "position"])
-      .where("recipeId", "=", recipeId)
-      .where("item", "is not", null)
-      .where("isDeleted", "is not", 1)
-      .orderBy("createdAt")
-      .orderBy("position")
-      .orderBy("id"),
+    lineOrder("ingredients").reduce(
+      (query, term) => query.orderBy(term),
+      q
+        .selectFrom("ingredients")
+        .select(["ingredients.id", "ingredients.item", "ingredients.position"])
+        .where("ingredients.recipeId", "=", recipeId)
+        .where("ingredients.item", "is not", null)
+        .where("ingredients.isDeleted", "is not", 1),
+    ),
   );
 
-/** New and changed lines go after the recipe's other lines, in the order typed. */
+/** Stores the lines so that they read back in the order given (recipeLines.ts). */
 export const saveIngredientLinesTo = (
   db: RowStore,
   recipeId: RecipeId,
   current: ReadonlyArray<StoredLine>,
   lines: ReadonlyArray<string>,
 ): void => {
-  const { deleteIds, insertItems } = ingredientLineChanges(current, lines);
+  const { deleteIds, moves, inserts } = ingredientLineChanges(current, lines);
   for (const id of deleteIds) db.update("ingredients", { id: id as never, isDeleted: 1 });
-  insertIngredientLines(db, recipeId, insertItems, nextPosition(current));
+  for (const { id, position } of moves) db.update("ingredients", { id: id as never, position });
+  for (const { item, position } of inserts) db.insert("ingredients", { recipeId, item, position });
 };
 
-/** `position`: after the recipe's other tags (recipeLines.ts). */
-export const createRecipeTag = (db: RowStore, recipeId: string, tag: string, position = 0): RecipeTagId => {
+/**
+ * Adds a tag after `shown`, the recipe's tags in the order shown, and puts
+ * those at their places too (recipeLines.ts). `position` places it further
+ * on, after tags written just before that are not back yet.
+ */
+export const createRecipeTag = (
+  db: RowStore,
+  recipeId: string,
+  tag: string,
+  position = 0,
+  shown: ReadonlyArray<Placed> = [],
+): RecipeTagId => {
   if (!RecipeId.is(recipeId) || !RequiredText.is(tag)) throw new Error("Invalid recipe tag data");
-  const created = db.insert("recipeTags", { recipeId, tag, position });
+  const created = db.insert("recipeTags", { recipeId, tag, position: Math.max(position, shown.length) });
   if (!created.ok) throw new Error("Failed to create recipe tag");
+  for (const row of misplacedRows(shown)) db.update("recipeTags", { id: parseRecipeTagId(row.id), position: row.position });
   return created.value.id as RecipeTagId;
 };
 

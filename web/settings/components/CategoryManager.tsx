@@ -38,7 +38,7 @@ export const CategoryManager = () => {
                   <span className="flex-1 truncate text-sm">{node.name}</span>
                   <Button variant="ghost" size="icon" aria-label={`Delete ${node.name}`}
                     className="size-7 opacity-0 group-hover:opacity-100 focus-visible:opacity-100 touch:opacity-100"
-                    onClick={() => deleteCategory(node.id)}>
+                    onClick={() => void deleteCategory(node.id)}>
                     <X />
                   </Button>
                 </div>
