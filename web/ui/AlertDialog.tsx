@@ -26,6 +26,7 @@ export function AlertDialogContent({
       <AlertDialogPrimitive.Overlay data-slot="alert-dialog-overlay" className={overlayClassName} />
       <AlertDialogPrimitive.Content
         data-slot="alert-dialog-content"
+        aria-modal="true"
         className={cn(
           dialogPanelClassName,
           className,

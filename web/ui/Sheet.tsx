@@ -66,6 +66,7 @@ export function SheetContent({
       <SheetOverlay className={overlayClassName} />
       <SheetPrimitive.Content
         data-slot="sheet-content"
+        aria-modal="true"
         data-side={side}
         className={cn(sheetVariants({ side }), className)}
         {...props}
