@@ -78,6 +78,14 @@ export function DialogContent({
   );
 }
 
+/**
+ * A modal dialog drawn where it stands and styled by its caller, for views that
+ * cover the whole window: the focus is kept in it and given back when it closes.
+ */
+export function DialogSurface(props: ComponentProps<typeof DialogPrimitive.Content>) {
+  return <DialogPrimitive.Content data-slot="dialog-surface" aria-modal="true" {...props} />;
+}
+
 export function DialogHeader({ className, ...props }: ComponentProps<"div">) {
   return (
     <div

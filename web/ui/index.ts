@@ -13,6 +13,7 @@ export {
   DialogClose,
   DialogOverlay,
   DialogContent,
+  DialogSurface,
   DialogHeader,
   DialogFooter,
   DialogTitle,
