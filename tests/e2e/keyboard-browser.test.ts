@@ -121,7 +121,7 @@ describe("by keyboard alone", () => {
       expect(skipBox.y).toBeGreaterThanOrEqual(0);
       await page.screenshot({ path: path.join(shots, "keyboard-skip-link-1280.png") });
       await page.keyboard.press("Enter");
-      expect(await focused(page)).toMatchObject({ tag: "input", name: "Search recipes..." });
+      expect(await focused(page)).toMatchObject({ tag: "input", name: "Search recipes" });
 
       // The card takes the arrow keys for its own rating, and does not open.
       await tabUntil(page, isCard("Lentil Soup"));
@@ -190,7 +190,7 @@ describe("by keyboard alone", () => {
       const firstRound = await tabUntil(page, (focus) => focus.name === "Exit cooking mode", 30);
       expect(firstRound.filter((focus) => !focus.inCookMode)).toEqual([]);
       expect(firstRound.filter((focus) => focus.step !== null && focus.step !== 0)).toEqual([]);
-      expect(firstRound.map((focus) => focus.name)).toEqual(expect.arrayContaining(["8 minutes", "onion", "Next"]));
+      expect(firstRound.map((focus) => focus.name)).toEqual(expect.arrayContaining(["8 minutes", "1 onion", "Next"]));
       expect(firstRound.map((focus) => focus.name)).not.toContain("10 minutes");
 
       const ringOf = (name: string) => cook.getByRole("button", { name, exact: true }).evaluate((chip) => getComputedStyle(chip).boxShadow);

@@ -28,7 +28,7 @@ export const SkipLink = () => (
       event.preventDefault();
       focusMainContent();
     }}
-    className="fixed top-[calc(var(--safe-top)+0.5rem)] left-2 z-50 -translate-y-[calc(100%+var(--safe-top)+1rem)] rounded-md bg-primary px-4 py-2 text-sm font-medium text-primary-foreground shadow-lg outline-none focus:translate-y-0 focus-visible:ring-[3px] focus-visible:ring-ring/50"
+    className="fixed top-[calc(var(--safe-top)+0.5rem)] left-2 z-50 -translate-y-[calc(100%+var(--safe-top)+1rem)] rounded-md bg-primary px-4 py-2 text-sm font-medium text-primary-foreground outline-none focus:translate-y-0 focus:shadow-lg focus-visible:ring-[3px] focus-visible:ring-ring/50"
   >
     Skip to main content
   </a>

@@ -1,6 +1,7 @@
 import type { ComponentProps } from "react";
 import { Dialog as DialogPrimitive } from "radix-ui";
 import { XIcon } from "lucide-react";
+import { useFocusReturn } from "./focusReturn";
 import { cn } from "./utils";
 
 export const Dialog = (props: ComponentProps<typeof DialogPrimitive.Root>) => (
@@ -49,8 +50,11 @@ export function DialogContent({
   className,
   children,
   showCloseButton = true,
+  onOpenAutoFocus,
+  onCloseAutoFocus,
   ...props
 }: DialogContentProps) {
+  const focusReturn = useFocusReturn({ onOpenAutoFocus, onCloseAutoFocus });
   return (
     <DialogPortal>
       <DialogOverlay />
@@ -62,6 +66,7 @@ export function DialogContent({
           className,
         )}
         {...props}
+        {...focusReturn}
       >
         {children}
         {showCloseButton && (
@@ -82,8 +87,9 @@ export function DialogContent({
  * A modal dialog drawn where it stands and styled by its caller, for views that
  * cover the whole window: the focus is kept in it and given back when it closes.
  */
-export function DialogSurface(props: ComponentProps<typeof DialogPrimitive.Content>) {
-  return <DialogPrimitive.Content data-slot="dialog-surface" aria-modal="true" {...props} />;
+export function DialogSurface({ onOpenAutoFocus, onCloseAutoFocus, ...props }: ComponentProps<typeof DialogPrimitive.Content>) {
+  const focusReturn = useFocusReturn({ onOpenAutoFocus, onCloseAutoFocus });
+  return <DialogPrimitive.Content data-slot="dialog-surface" aria-modal="true" {...props} {...focusReturn} />;
 }
 
 export function DialogHeader({ className, ...props }: ComponentProps<"div">) {
