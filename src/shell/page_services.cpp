@@ -51,6 +51,10 @@ bool keep_menu_entry(WebKitContextMenuAction action, MenuPlace place) {
   }
 }
 
+MenuPlace menu_place(bool editable, const char* link_uri, bool selection) {
+  return {editable, link_uri != nullptr && is_web_address(link_uri), selection};
+}
+
 bool grant_camera(bool our_page, bool video, bool audio) { return our_page && video && !audio; }
 
 namespace {
@@ -58,9 +62,10 @@ namespace {
 bool is_separator(WebKitContextMenuItem* item) { return webkit_context_menu_item_is_separator(item); }
 
 gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit, gpointer) {
-  const MenuPlace place{static_cast<bool>(webkit_hit_test_result_context_is_editable(hit)),
-                        static_cast<bool>(webkit_hit_test_result_context_is_link(hit)),
-                        static_cast<bool>(webkit_hit_test_result_context_is_selection(hit))};
+  const MenuPlace place =
+      menu_place(webkit_hit_test_result_context_is_editable(hit),
+                 webkit_hit_test_result_context_is_link(hit) ? webkit_hit_test_result_get_link_uri(hit) : nullptr,
+                 webkit_hit_test_result_context_is_selection(hit));
   // Copied first: removing an item frees it and changes the menu's own list.
   std::vector<WebKitContextMenuItem*> items;
   for (GList* at = webkit_context_menu_get_items(menu); at; at = at->next)
@@ -100,11 +105,67 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
   return TRUE;
 }
 
+// The page's alert, confirm and prompt boxes, titled with the program's name rather
+// than the web view's "JavaScript - <address>". The page waits for the answer while the
+// main loop runs on.
+void answer_script_dialog(GtkDialog* box, gint response, gpointer data) {
+  auto* dialog = static_cast<WebKitScriptDialog*>(data);
+  const bool yes = response == GTK_RESPONSE_OK;
+  switch (webkit_script_dialog_get_dialog_type(dialog)) {
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+      webkit_script_dialog_confirm_set_confirmed(dialog, yes);
+      break;
+    case WEBKIT_SCRIPT_DIALOG_PROMPT:
+      // Left unset, the page's prompt() gives null, as for Cancel.
+      if (yes)
+        webkit_script_dialog_prompt_set_text(
+            dialog, gtk_entry_get_text(GTK_ENTRY(g_object_get_data(G_OBJECT(box), "morvel-prompt-entry"))));
+      break;
+    default:
+      break;
+  }
+  webkit_script_dialog_close(dialog);
+  webkit_script_dialog_unref(dialog);
+  gtk_widget_destroy(GTK_WIDGET(box));
+}
+
+gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer) {
+  const WebKitScriptDialogType type = webkit_script_dialog_get_dialog_type(dialog);
+  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  GtkWindow* parent = gtk_widget_is_toplevel(top) ? GTK_WINDOW(top) : nullptr;
+  // The message is plain text: "%s" keeps it from being read as a format or markup.
+  const auto flags = static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT);
+  GtkWidget* box = gtk_message_dialog_new(parent, flags,
+                                          type == WEBKIT_SCRIPT_DIALOG_ALERT ? GTK_MESSAGE_INFO : GTK_MESSAGE_QUESTION,
+                                          GTK_BUTTONS_NONE, "%s", webkit_script_dialog_get_message(dialog));
+  gtk_window_set_title(GTK_WINDOW(box), g_get_application_name());
+  if (type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
+    gtk_dialog_add_buttons(GTK_DIALOG(box), "_Stay", GTK_RESPONSE_CANCEL, "_Leave", GTK_RESPONSE_OK, nullptr);
+  } else if (type == WEBKIT_SCRIPT_DIALOG_ALERT) {
+    gtk_dialog_add_button(GTK_DIALOG(box), "_OK", GTK_RESPONSE_OK);
+  } else {
+    gtk_dialog_add_buttons(GTK_DIALOG(box), "_Cancel", GTK_RESPONSE_CANCEL, "_OK", GTK_RESPONSE_OK, nullptr);
+  }
+  gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+  if (type == WEBKIT_SCRIPT_DIALOG_PROMPT) {
+    GtkWidget* entry = gtk_entry_new();
+    gtk_entry_set_text(GTK_ENTRY(entry), webkit_script_dialog_prompt_get_default_text(dialog));
+    gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
+    gtk_box_pack_end(GTK_BOX(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box))), entry, FALSE, FALSE, 0);
+    g_object_set_data(G_OBJECT(box), "morvel-prompt-entry", entry);
+  }
+  g_signal_connect(box, "response", G_CALLBACK(answer_script_dialog), webkit_script_dialog_ref(dialog));
+  gtk_widget_show_all(box);
+  return TRUE;
+}
+
 }  // namespace
 
 void lend_page_services(WebKitWebView* web_view) {
   g_signal_connect(web_view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
   g_signal_connect(web_view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
+  g_signal_connect(web_view, "script-dialog", G_CALLBACK(on_script_dialog), nullptr);
 }
 
 }  // namespace morvel::shell

@@ -14,8 +14,6 @@ namespace {
 constexpr std::array<std::string_view, 4> kEnabledFeatures = {"StorageAPI", "FileSystem", "AccessHandle",
                                                               "WebLocksAPI"};
 
-bool is_web_address(std::string_view uri) { return uri.starts_with("https://") || uri.starts_with("http://"); }
-
 bool is_blank(std::string_view uri) { return uri.empty() || uri == "about:blank"; }
 
 gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
@@ -106,6 +104,8 @@ void allow_blank_windows(WebKitWebView* web_view, GtkWindow* parent) {
 void print_without_holding_the_page(WebKitWebView* web_view) {
   g_signal_connect(web_view, "print", G_CALLBACK(print_later), nullptr);
 }
+
+bool is_web_address(std::string_view uri) { return uri.starts_with("https://") || uri.starts_with("http://"); }
 
 bool is_our_page(const char* uri) {
   if (!uri) return false;

@@ -2,6 +2,7 @@
 // The web view's make-up: injected scripts, the bridge's isolated world, the storage
 // features the store needs, and the navigation lock.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <webkit2/webkit2.h>
@@ -10,6 +11,9 @@ namespace morvel::shell {
 
 // True for an address on the page's own origin.
 bool is_our_page(const char* uri);
+
+// True for an http or https address: one a clicked link opens in the system's browser.
+bool is_web_address(std::string_view uri);
 
 // The page's scripts in its own world and the bridge script in the isolated world, all
 // before the page's first script, in the top frame only.

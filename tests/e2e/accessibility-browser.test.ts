@@ -1,15 +1,18 @@
 /**
  * Every screen scanned by axe-core at the desktop and the phone width: the
  * empty library, the filled library, the recipe sheet, cook mode, a grocery
- * list, the meal plan, the menus, the magazines and the reader, the settings
- * and the import page. Any finding fails the test.
+ * list, the meal plan, the menus, the magazines and the reader, the settings,
+ * the import page and the result of an import with a damaged entry. Any
+ * finding fails the test.
  */
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
+import { strToU8 } from "fflate";
 import { accessibilityFindings, type AccessibilityFinding } from "./accessibility";
+import { paprikaRecipe, zipFiles } from "./importArchive";
 import { openAppProfile } from "./appBrowser";
 import { serveAppPage } from "./appPageServer";
 import { harnessCaller } from "./pageHarness";
@@ -124,6 +127,23 @@ describe.each(widths)("accessibility at the $name width", ({ viewport, hasTouch 
     await page.locator('[data-slot="magazine-card"]', { has: page.getByRole("heading", { name: "Recently Added", exact: true }) }).click();
     await expect.poll(() => page.locator('[data-slot="magazine-reader"]').isVisible()).toBe(true);
     await scan("magazine reader");
+
+    // An import of a file with a damaged entry: the result names it.
+    await page.goto(`${served.origin}/recipes`);
+    await page.getByRole("button", { name: "Import recipes" }).click();
+    await page.getByRole("menuitem", { name: "Import File" }).click();
+    const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.getByTestId("import-drop-zone").click()]);
+    await chooser.setFiles({
+      name: "Kitchen Notebook.paprikarecipes",
+      mimeType: "application/octet-stream",
+      buffer: zipFiles({
+        "Pea Soup.paprikarecipe": paprikaRecipe({ name: "Pea Soup", ingredients: "500 g peas", directions: "Simmer." }),
+        "Smudged Page.paprikarecipe": strToU8("this is not gzip"),
+      }),
+    });
+    await page.getByRole("button", { name: "Import", exact: true }).click();
+    await expect.poll(() => page.getByText("Import Finished with Errors").isVisible(), { timeout: 30_000 }).toBe(true);
+    await scan("import result with a failure");
 
 
     expect(findings).toEqual(Object.fromEntries(Object.keys(findings).map((screen) => [screen, []])));

@@ -135,6 +135,60 @@ describe("import in a browser", () => {
     }
   });
 
+  it.each([
+    [390, 844],
+    [1280, 800],
+  ])("shows a damaged entry's result whole inside the dialog at %i px, with both buttons there and working", async (width, height) => {
+    const { context, page, errors } = await openPage(width, height);
+    try {
+      const damaged = "Grandmothers-handwritten-notebook-of-family-recipes-page-forty-two-smudged.paprikarecipe";
+      const archive = zipFiles({
+        "Pea Soup.paprikarecipe": paprikaRecipe({ name: "Pea Soup", ingredients: "500 g peas", directions: "Simmer." }),
+        [damaged]: strToU8("this is not gzip"),
+      });
+      await page.goto(`${served.origin}/recipes`);
+      await page.getByRole("button", { name: "Import File" }).click();
+      const dialog = page.getByRole("dialog");
+      const importOnce = async () => {
+        await chooseFile(page, "Family Recipes.paprikarecipes", archive);
+        await page.getByRole("button", { name: "Import", exact: true }).click();
+        await expect.poll(() => page.getByText("Import Finished with Errors").isVisible(), { timeout: 30_000 }).toBe(true);
+      };
+      await importOnce();
+
+      // Every text and both buttons lie inside the dialog and the window, and no text is cut.
+      const frame = (await dialog.boundingBox())!;
+      const shown = [
+        dialog.getByText("Import Finished with Errors"),
+        dialog.getByText("(1 failed)"),
+        dialog.locator("li").filter({ hasText: damaged }),
+        dialog.getByRole("button", { name: "Import More" }),
+        dialog.getByRole("button", { name: "Done" }),
+      ];
+      for (const element of shown) {
+        const box = (await element.boundingBox())!;
+        const where = `${await element.textContent()} at ${JSON.stringify(box)} in ${JSON.stringify(frame)}`;
+        expect(box.x, where).toBeGreaterThanOrEqual(frame.x);
+        expect(box.x + box.width, where).toBeLessThanOrEqual(frame.x + frame.width + 0.5);
+        expect(box.y + box.height, where).toBeLessThanOrEqual(Math.min(frame.y + frame.height, height) + 0.5);
+        expect(await element.evaluate((node) => node.scrollWidth <= node.clientWidth || node.clientWidth === 0), where).toBe(true);
+      }
+      expect(await dialog.evaluate((node) => node.scrollWidth <= node.clientWidth)).toBe(true);
+      expect(await dialog.locator("li").textContent()).toContain(`Failed to import: ${damaged} (`);
+      await page.screenshot({ path: path.join(SHOTS, `import-result-failed-${width}.png`) });
+
+      await dialog.getByRole("button", { name: "Import More" }).click();
+      await expect.poll(() => page.getByText("Drop your file here or click to browse").isVisible()).toBe(true);
+      await importOnce();
+      await dialog.getByRole("button", { name: "Done" }).click();
+      await expect.poll(() => dialog.count()).toBe(0);
+      await expect.poll(() => call(page, "recipeCount"), { timeout: 15_000 }).toBe(2);
+      expect(errors).toEqual([]);
+    } finally {
+      await context.close();
+    }
+  });
+
   it("keeps an imported recipe's 20 lines in order in the sheet, cook mode's checklist and print", async () => {
     const { context, page, errors } = await openPage();
     try {

@@ -3,11 +3,15 @@
 // question a sync link in the page address asks. The page's confirmation box is
 // answered "no" by the test, so nothing is replaced.
 import { spawn } from "node:child_process";
+import os from "node:os";
+import path from "node:path";
 import { generateMnemonic } from "@scure/bip39";
 import { wordlist } from "@scure/bip39/wordlists/english.js";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import { syncLinkQuestion } from "../../web/app/DeepLinkHandler";
-import { PROBE, PROGRAM, launch, pagePrelude, scriptFile, startDisplay, startSessionBus, until, type Display, type SessionBus } from "./host/harness";
+import {
+  PROBE, PROGRAM, geometry, launch, pagePrelude, run, scriptFile, sleep, startDisplay, startSessionBus, until, xdotool, type Display, type SessionBus,
+} from "./host/harness";
 
 let display: Display;
 let bus: SessionBus;
@@ -63,3 +67,76 @@ test("a second start with morvel://sync#mnemonic=… asks the sync question in t
     await running.stop();
   }
 }, 180_000);
+
+/** The ids of the shown windows whose title matches `name`. */
+const windowsNamed = async (display: Display, name: string) =>
+  (await run(display.env, "xdotool", ["search", "--onlyvisible", "--name", name])).trim().split("\n").filter(Boolean);
+
+/** The share of an image's pixels that are the colour `hex`. */
+const shareOfColour = async (display: Display, file: string, hex: string) => {
+  const histogram = await run(display.env, "convert", [file, "-format", "%c", "histogram:info:-"]);
+  let total = 0;
+  let match = 0;
+  for (const line of histogram.split("\n")) {
+    const found = /^\s*(\d+):.*(#[0-9A-F]{6})/i.exec(line);
+    if (!found) continue;
+    total += Number(found[1]);
+    if (found[2]!.toLowerCase() === hex) match += Number(found[1]);
+  }
+  return total === 0 ? 0 : match / total;
+};
+
+test("a sync link that starts the program asks in a box titled Morvel, once the page has drawn", async () => {
+  const words = generateMnemonic(wordlist, 256);
+  const link = `morvel://sync#mnemonic=${Buffer.from(words).toString("base64")}`;
+  const own = await startDisplay({ windowManager: true });
+  // The page's own box is kept; what the page had drawn when it asked is told once it is answered.
+  const script = scriptFile(
+    own,
+    `${pagePrelude}
+     const ask = window.confirm.bind(window);
+     window.confirm = (question) => {
+       const painted = performance.getEntriesByType("paint").map((entry) => entry.name);
+       const answer = ask(question);
+       emit("probe://asked", { question, painted, answer });
+       return answer;
+     };`,
+  );
+  const running = launch(own, PROBE, ["--script", script, link]);
+  try {
+    // The window and, over it, the question: two windows of the program's name, none named after the page's address.
+    const [main, box] = await until(async () => {
+      const named = await windowsNamed(own, "^Morvel$");
+      if (named.length < 2) return undefined;
+      const sized = await Promise.all(named.map(async (id) => ({ id, size: await geometry(own, id) })));
+      sized.sort((a, b) => b.size.width * b.size.height - a.size.width * a.size.height);
+      return [sized[0]!, sized.at(-1)!] as const;
+    }, 120_000);
+    expect(await windowsNamed(own, "JavaScript")).toEqual([]);
+    expect((await xdotool(own, "getwindowname", box.id)).trim()).toBe("Morvel");
+    expect(box.size.width).toBeLessThan(main.size.width);
+
+    // What the window shows behind the question: moving the box away and back makes the window
+    // draw itself again, with the page as the page last drew it (it cannot draw while it asks).
+    // Once the page has drawn, the window's left part is the loading screen's colour or, once
+    // the screen is shown, the sidebar's; before, it is the window's own grey or the bare page.
+    const edge = path.join(own.home, "behind-the-question.png");
+    await until(async () => {
+      await xdotool(own, "windowmove", box.id, "20", "20");
+      await xdotool(own, "windowmove", box.id, String(main.size.x + 500), String(main.size.y + 400));
+      await run(own.env, "import", ["-window", main.id, "-crop", "200x300+10+250", edge]);
+      return (await shareOfColour(own, edge, "#f2eee5")) + (await shareOfColour(own, edge, "#f5f0e8")) > 0.5;
+    }, 60_000);
+    await run(own.env, "import", ["-window", "root", path.join(process.env["MORVEL_SCREENSHOTS"] ?? os.tmpdir(), "window-sync-question.png")]);
+
+    // Declined with Escape: the box closes, and the page had drawn before it asked.
+    await xdotool(own, "windowactivate", "--sync", box.id);
+    await xdotool(own, "key", "Escape");
+    const asked = (await running.waitForEvent("probe://asked")) as { question: string; painted: string[]; answer: boolean };
+    expect(asked).toEqual({ question: syncLinkQuestion, painted: expect.arrayContaining(["first-contentful-paint"]), answer: false });
+    await until(async () => (await windowsNamed(own, "^Morvel$")).length === 1, 30_000);
+  } finally {
+    await running.stop();
+    await own.stop();
+  }
+}, 240_000);

@@ -1,7 +1,8 @@
 /**
  * What only the desktop window does for the page, tried in the real program
  * under Xvfb: its icon in every shipped size, no browser menu on a
- * right-click outside text fields, spelling suggestions in a text field's
+ * right-click outside text fields or on a link to the program's own screens,
+ * spelling suggestions in a text field's
  * menu, the sync-code scanner on a machine without a camera, the cook-mode
  * alarm, a restored route to a recipe that is gone, and an export file
  * dragged from a file manager onto the import dialog.
@@ -93,6 +94,16 @@ describe("the desktop window's own services", () => {
   test("a right-click on the page background opens no menu", async () => {
     const before = await shownWindows();
     await rightClickAt(await middleOf('[data-slot="recipe-count"]'));
+    // A menu would be open within this time (the next test shows one in a text field).
+    await sleep(1500);
+    expect((await shownWindows()).filter((id) => !before.includes(id))).toEqual([]);
+    await xdotool(display, "key", "Escape");
+  });
+
+  test("a right-click on a link to one of the program's own screens opens no menu", async () => {
+    const before = await shownWindows();
+    // Its address (morvel-app://…#/mealplans) is of no use outside the program: no Copy Link Location.
+    await rightClickAt(await middleOf('[data-slot="sidebar"] a[href$="/mealplans"]'));
     // A menu would be open within this time (the next test shows one in a text field).
     await sleep(1500);
     expect((await shownWindows()).filter((id) => !before.includes(id))).toEqual([]);

@@ -50,6 +50,32 @@ TEST(ContextMenu, KeepsEditingAndSpellingInFieldsAndNoBrowserEntriesAnywhere) {
   EXPECT_FALSE(keep_menu_entry(WEBKIT_CONTEXT_MENU_ACTION_COPY, link));
 }
 
+TEST(ContextMenu, OffersLinkEntriesOnlyForLinksThatLeaveTheProgram) {
+  struct Case {
+    const char* uri;
+    bool link;
+  };
+  const Case cases[] = {
+      {"https://cooking.example/soup", true},
+      {"http://cooking.example/soup", true},
+      {"morvel-app://localhost/index.html#/mealplans", false},
+      {"morvel://import?url=https://cooking.example", false},
+      {"javascript:alert(1)", false},
+      {"mailto:cook@example.org", false},
+      {"", false},
+      {nullptr, false},
+  };
+  for (const auto& c : cases) {
+    const MenuPlace place = menu_place(false, c.uri, false);
+    EXPECT_EQ(place.link, c.link) << (c.uri ? c.uri : "(none)");
+    EXPECT_EQ(keep_menu_entry(WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD, place), c.link)
+        << (c.uri ? c.uri : "(none)");
+  }
+  const MenuPlace in_field = menu_place(true, nullptr, true);
+  EXPECT_TRUE(in_field.editable);
+  EXPECT_TRUE(in_field.selection);
+}
+
 TEST(Camera, GrantedOnlyAsVideoWithoutSoundToOurPage) {
   EXPECT_TRUE(grant_camera(true, true, false));
   EXPECT_FALSE(grant_camera(true, true, true));

@@ -37,6 +37,26 @@ const useDeepLinks = (pathname: string) => {
   }, [pathname, navigate]);
 };
 
+const firstPaint = "first-contentful-paint";
+
+/**
+ * Runs `ask` once the page has drawn something and then what it shows now. A
+ * question blocks the page, which, when a link started the program, would
+ * otherwise stand blank behind it: the window draws nothing for a while after
+ * the page has started.
+ */
+const afterPagePainted = (ask: () => void) => {
+  const afterNextFrame = () => requestAnimationFrame(() => setTimeout(ask, 0));
+  const measured = typeof PerformanceObserver !== "undefined" && PerformanceObserver.supportedEntryTypes?.includes("paint");
+  if (!measured || performance.getEntriesByName(firstPaint).length > 0) return afterNextFrame();
+  const observer = new PerformanceObserver((entries) => {
+    if (entries.getEntriesByName(firstPaint).length === 0) return;
+    observer.disconnect();
+    afterNextFrame();
+  });
+  observer.observe({ type: "paint", buffered: true });
+};
+
 /**
  * A sync link in the address carries the owner's whole secret: it leaves
  * the address at once, before the user is asked, so it stays in no history
@@ -55,12 +75,14 @@ const useSyncLinks = () => {
       { pathname: pathname === "/sync" ? "/settings" : pathname, search: withoutSyncSecret(search), hash: withoutSyncFragment(hash) },
       { replace: true },
     );
-    if (window.confirm(syncLinkQuestion)) {
-      void restoreFromMnemonic(mnemonic);
-      toast.success("Syncing data...");
-    } else {
-      navigate("/recipes", { replace: true });
-    }
+    afterPagePainted(() => {
+      if (window.confirm(syncLinkQuestion)) {
+        void restoreFromMnemonic(mnemonic);
+        toast.success("Syncing data...");
+      } else {
+        navigate("/recipes", { replace: true });
+      }
+    });
   }, [pathname, search, hash, navigate]);
 };
 

@@ -1,7 +1,7 @@
 import { Check, ChevronLeft, ChevronRight, ListChecks, UtensilsCrossed, X } from "lucide-react";
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { asRecipeId, useRecipe, useViewportClass, type RecipeDetail } from "../data";
-import { Badge, Button, Sheet, SheetContent, SheetHeader, SheetTitle, useInertBehind } from "../ui";
+import { Badge, Button, Dialog, DialogSurface, DialogTitle, Sheet, SheetContent, SheetHeader, SheetTitle, useInertBehind } from "../ui";
 import { IngredientPanel } from "./components/IngredientPanel";
 import { StepDots } from "./components/StepDots";
 import { StepText } from "./components/StepText";
@@ -96,63 +96,69 @@ export const CookModeView = ({ recipe, onClose }: { readonly recipe: RecipeDetai
   );
 
   return (
-    <div ref={panel} role="dialog" aria-modal="true" aria-label={`Cooking ${recipe.title}`} data-slot="cook-mode"
-      className="fixed inset-0 z-50 flex flex-col bg-background pt-[var(--safe-top)]" {...edgeSwipe}>
-      <header className="flex items-center gap-3 border-b px-4 py-3">
-        <Button variant="ghost" size="icon" aria-label="Exit cooking mode" onClick={onClose}><X /></Button>
-        <h1 className="min-w-0 flex-1 truncate text-xl">{recipe.title}</h1>
-        <Button variant={panelOpen ? "default" : "outline"} size="sm" aria-pressed={panelOpen} onClick={() => setPanelOpen(!panelOpen)}>
-          <ListChecks />
-          <span className="max-sm:sr-only">Ingredients</span>
-        </Button>
-      </header>
-      <TimerBar timers={timers} onPause={pauseTimer} onReset={resetTimer} onDismiss={dismissTimer} />
-      <div className="flex min-h-0 flex-1">
-        {!phone && panelOpen && (
-          <aside className="w-72 shrink-0 overflow-y-auto border-r p-4">
-            <h2 className="mb-2 text-lg">Ingredients</h2>
-            {ingredientPanel}
-          </aside>
-        )}
-        {stepCount === 0 ? (
-          <div className="flex flex-1 flex-col items-center justify-center gap-2 text-center">
-            <UtensilsCrossed className="size-10 text-muted-foreground" />
-            <p className="font-medium">No steps found</p>
-            <p className="text-sm text-muted-foreground">This recipe doesn't have directions yet</p>
-          </div>
-        ) : (
-          <div ref={area} className="relative min-w-0 flex-1 overflow-hidden" data-slot="step-area" {...stepSwipe}>
-            <div ref={strip} className="flex h-full">
-              {model.steps.map((methodStep) => (
-                <section key={methodStep.index} aria-hidden={methodStep.index !== current} data-slot="step-page"
-                  className="h-full w-full shrink-0 overflow-y-auto px-6 py-8">
-                  <div className="mx-auto flex max-w-3xl flex-col items-center gap-6 text-center">
-                    <Badge variant="secondary">Step {methodStep.index + 1} of {stepCount}</Badge>
-                    <StepText step={methodStep} mentions={model.mentions[methodStep.index] ?? []} inlineUnits={inlineUnits}
-                      ratio={ratio} onStartTimer={startTimer} onToggleIngredient={toggle} />
-                  </div>
-                </section>
-              ))}
+    // The window's keys above answer Escape; a click on a toast over cook mode leaves it open.
+    <Dialog open>
+      <DialogSurface ref={panel} aria-describedby={undefined} data-slot="cook-mode"
+        onInteractOutside={(event) => event.preventDefault()}
+        className="fixed inset-0 z-50 flex flex-col bg-background pt-[var(--safe-top)] outline-none" {...edgeSwipe}>
+        <DialogTitle className="sr-only">{`Cooking ${recipe.title}`}</DialogTitle>
+        <header className="flex items-center gap-3 border-b px-4 py-3">
+          <Button variant="ghost" size="icon" aria-label="Exit cooking mode" onClick={onClose}><X /></Button>
+          <h1 className="min-w-0 flex-1 truncate text-xl">{recipe.title}</h1>
+          <Button variant={panelOpen ? "default" : "outline"} size="sm" aria-pressed={panelOpen} onClick={() => setPanelOpen(!panelOpen)}>
+            <ListChecks />
+            <span className="max-sm:sr-only">Ingredients</span>
+          </Button>
+        </header>
+        <TimerBar timers={timers} onPause={pauseTimer} onReset={resetTimer} onDismiss={dismissTimer} />
+        <div className="flex min-h-0 flex-1">
+          {!phone && panelOpen && (
+            <aside className="w-72 shrink-0 overflow-y-auto border-r p-4">
+              <h2 className="mb-2 text-lg">Ingredients</h2>
+              {ingredientPanel}
+            </aside>
+          )}
+          {stepCount === 0 ? (
+            <div className="flex flex-1 flex-col items-center justify-center gap-2 text-center">
+              <UtensilsCrossed className="size-10 text-muted-foreground" />
+              <p className="font-medium">No steps found</p>
+              <p className="text-sm text-muted-foreground">This recipe doesn't have directions yet</p>
             </div>
-          </div>
+          ) : (
+            <div ref={area} className="relative min-w-0 flex-1 overflow-hidden" data-slot="step-area" {...stepSwipe}>
+              <div ref={strip} className="flex h-full">
+                {model.steps.map((methodStep) => (
+                  // Only the shown step's chips take the focus; the others are off screen.
+                  <section key={methodStep.index} aria-hidden={methodStep.index !== current} inert={methodStep.index !== current} data-slot="step-page"
+                    className="h-full w-full shrink-0 overflow-y-auto px-6 py-8">
+                    <div className="mx-auto flex max-w-3xl flex-col items-center gap-6 text-center">
+                      <Badge variant="secondary">Step {methodStep.index + 1} of {stepCount}</Badge>
+                      <StepText step={methodStep} mentions={model.mentions[methodStep.index] ?? []} inlineUnits={inlineUnits}
+                        ratio={ratio} onStartTimer={startTimer} onToggleIngredient={toggle} />
+                    </div>
+                  </section>
+                ))}
+              </div>
+            </div>
+          )}
+        </div>
+        <StepDots ref={dots} count={stepCount} current={current} onGo={goTo} />
+        <footer className="flex items-center justify-between gap-3 border-t px-4 py-3 safe-area-bottom">
+          <Button variant="outline" disabled={current === 0} onClick={() => goTo(current - 1)}><ChevronLeft />Previous</Button>
+          <span className="hidden text-sm text-muted-foreground lg:inline">Use arrow keys to navigate</span>
+          {isLast
+            ? <Button onClick={onClose}><Check />Done</Button>
+            : <Button onClick={() => goTo(current + 1)}>Next<ChevronRight /></Button>}
+        </footer>
+        {phone && (
+          <Sheet open={panelOpen} onOpenChange={setPanelOpen}>
+            <SheetContent side="bottom" className="h-[70vh]">
+              <SheetHeader><SheetTitle>Ingredients</SheetTitle></SheetHeader>
+              <div className="overflow-y-auto px-4 pb-4">{ingredientPanel}</div>
+            </SheetContent>
+          </Sheet>
         )}
-      </div>
-      <StepDots ref={dots} count={stepCount} current={current} onGo={goTo} />
-      <footer className="flex items-center justify-between gap-3 border-t px-4 py-3 safe-area-bottom">
-        <Button variant="outline" disabled={current === 0} onClick={() => goTo(current - 1)}><ChevronLeft />Previous</Button>
-        <span className="hidden text-sm text-muted-foreground lg:inline">Use arrow keys to navigate</span>
-        {isLast
-          ? <Button onClick={onClose}><Check />Done</Button>
-          : <Button onClick={() => goTo(current + 1)}>Next<ChevronRight /></Button>}
-      </footer>
-      {phone && (
-        <Sheet open={panelOpen} onOpenChange={setPanelOpen}>
-          <SheetContent side="bottom" className="h-[70vh]">
-            <SheetHeader><SheetTitle>Ingredients</SheetTitle></SheetHeader>
-            <div className="overflow-y-auto px-4 pb-4">{ingredientPanel}</div>
-          </SheetContent>
-        </Sheet>
-      )}
-    </div>
+      </DialogSurface>
+    </Dialog>
   );
 };

@@ -4,14 +4,16 @@ import { useIsBelowDesktop } from "../data";
 import { Button, cn, SidebarInset, SidebarProvider, useSidebar } from "../ui";
 import { AppSidebar } from "./AppSidebar";
 import { BottomTabBar } from "./BottomTabBar";
+import { mainContentProps, SkipLink } from "./SkipLink";
 
 // Content fades out under the top edge instead of being cut at it.
 const topFade = "pointer-events-none z-30 bg-linear-to-b from-background via-background/60 to-transparent";
 
 const NarrowFrame = ({ children }: { readonly children?: ReactNode }) => (
   <div data-slot="page-layout" data-frame="tab-bar" className="flex h-svh flex-col overflow-x-hidden">
+    <SkipLink />
     <div aria-hidden className={`${topFade} fixed inset-x-0 top-0 h-[calc(var(--safe-top)+1rem)]`} />
-    <main className="min-h-0 flex-1 overflow-x-hidden overflow-y-auto">{children}</main>
+    <main {...mainContentProps} className="min-h-0 flex-1 overflow-x-hidden overflow-y-auto outline-none">{children}</main>
     <div aria-hidden className="h-[calc(4rem+env(safe-area-inset-bottom,0px))] shrink-0" />
     <BottomTabBar />
   </div>
@@ -42,8 +44,9 @@ const WideContent = ({ children }: { readonly children?: ReactNode }) => {
 
 const WideFrame = ({ children }: { readonly children?: ReactNode }) => (
   <SidebarProvider data-frame="sidebar" className="h-svh overflow-hidden">
+    <SkipLink />
     <AppSidebar />
-    <SidebarInset data-slot="page-layout" className="min-h-0 overflow-hidden">
+    <SidebarInset {...mainContentProps} data-slot="page-layout" className="min-h-0 overflow-hidden outline-none">
       <div aria-hidden className={`${topFade} absolute inset-x-0 top-0 h-[calc(var(--titlebar-height)+0.5rem)]`} />
       <WideContent>{children}</WideContent>
     </SidebarInset>

@@ -95,6 +95,8 @@ describe("style sheet", () => {
     ["--muted-foreground", "--muted"],
     ["--muted-foreground", "--secondary"],
     ["--foreground", "--secondary"],
+    ["--chart-4", "--background"],
+    ["--chart-4", "--card"],
   ])("%s on %s reads at 4.5:1 or better, as normal text needs", (text, ground) => {
     expect(contrast(token(text), token(ground))).toBeGreaterThanOrEqual(4.5);
   });

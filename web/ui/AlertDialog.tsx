@@ -7,6 +7,7 @@ import {
   dialogPanelClassName,
   overlayClassName,
 } from "./Dialog";
+import { useFocusReturn } from "./focusReturn";
 import { cn } from "./utils";
 
 export const AlertDialog = (props: ComponentProps<typeof AlertDialogPrimitive.Root>) => (
@@ -19,18 +20,23 @@ export const AlertDialogTrigger = (props: ComponentProps<typeof AlertDialogPrimi
 
 export function AlertDialogContent({
   className,
+  onOpenAutoFocus,
+  onCloseAutoFocus,
   ...props
 }: ComponentProps<typeof AlertDialogPrimitive.Content>) {
+  const focusReturn = useFocusReturn({ onOpenAutoFocus, onCloseAutoFocus });
   return (
     <AlertDialogPrimitive.Portal>
       <AlertDialogPrimitive.Overlay data-slot="alert-dialog-overlay" className={overlayClassName} />
       <AlertDialogPrimitive.Content
         data-slot="alert-dialog-content"
+        aria-modal="true"
         className={cn(
           dialogPanelClassName,
           className,
         )}
         {...props}
+        {...focusReturn}
       />
     </AlertDialogPrimitive.Portal>
   );

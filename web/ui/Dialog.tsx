@@ -1,6 +1,7 @@
 import type { ComponentProps } from "react";
 import { Dialog as DialogPrimitive } from "radix-ui";
 import { XIcon } from "lucide-react";
+import { useFocusReturn } from "./focusReturn";
 import { cn } from "./utils";
 
 export const Dialog = (props: ComponentProps<typeof DialogPrimitive.Root>) => (
@@ -32,9 +33,12 @@ export function DialogOverlay({ className, ...props }: ComponentProps<typeof Dia
   );
 }
 
-/** The centred panel of dialogs and alert dialogs. */
+/**
+ * The centred panel of dialogs and alert dialogs. Its one column is never wider than
+ * the panel, so long words wrap inside it instead of pushing the buttons out.
+ */
 export const dialogPanelClassName =
-  "fixed left-1/2 top-1/2 z-50 grid max-h-[calc(100svh-2rem)] w-full max-w-[calc(100%-2rem)] -translate-x-1/2 -translate-y-1/2 gap-4 overflow-y-auto rounded-lg border bg-background p-6 shadow-lg duration-200 outline-none data-[state=open]:animate-in data-[state=open]:fade-in-0 data-[state=open]:zoom-in-95 data-[state=closed]:animate-out data-[state=closed]:fade-out-0 data-[state=closed]:zoom-out-95 sm:max-w-lg";
+  "fixed left-1/2 top-1/2 z-50 grid grid-cols-[minmax(0,1fr)] max-h-[calc(100svh-2rem)] w-full max-w-[calc(100%-2rem)] -translate-x-1/2 -translate-y-1/2 gap-4 overflow-y-auto rounded-lg border bg-background p-6 shadow-lg duration-200 outline-none data-[state=open]:animate-in data-[state=open]:fade-in-0 data-[state=open]:zoom-in-95 data-[state=closed]:animate-out data-[state=closed]:fade-out-0 data-[state=closed]:zoom-out-95 sm:max-w-lg";
 export const dialogHeaderClassName = "flex flex-col gap-2 text-center sm:text-left";
 export const dialogFooterClassName = "flex flex-col-reverse gap-2 sm:flex-row sm:justify-end";
 
@@ -46,18 +50,23 @@ export function DialogContent({
   className,
   children,
   showCloseButton = true,
+  onOpenAutoFocus,
+  onCloseAutoFocus,
   ...props
 }: DialogContentProps) {
+  const focusReturn = useFocusReturn({ onOpenAutoFocus, onCloseAutoFocus });
   return (
     <DialogPortal>
       <DialogOverlay />
       <DialogPrimitive.Content
         data-slot="dialog-content"
+        aria-modal="true"
         className={cn(
           dialogPanelClassName,
           className,
         )}
         {...props}
+        {...focusReturn}
       >
         {children}
         {showCloseButton && (
@@ -72,6 +81,15 @@ export function DialogContent({
       </DialogPrimitive.Content>
     </DialogPortal>
   );
+}
+
+/**
+ * A modal dialog drawn where it stands and styled by its caller, for views that
+ * cover the whole window: the focus is kept in it and given back when it closes.
+ */
+export function DialogSurface({ onOpenAutoFocus, onCloseAutoFocus, ...props }: ComponentProps<typeof DialogPrimitive.Content>) {
+  const focusReturn = useFocusReturn({ onOpenAutoFocus, onCloseAutoFocus });
+  return <DialogPrimitive.Content data-slot="dialog-surface" aria-modal="true" {...props} {...focusReturn} />;
 }
 
 export function DialogHeader({ className, ...props }: ComponentProps<"div">) {

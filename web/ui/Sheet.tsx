@@ -4,6 +4,7 @@ import { XIcon } from "lucide-react";
 import { cva } from "class-variance-authority";
 import { cn } from "./utils";
 import { overlayClassName } from "./Dialog";
+import { useFocusReturn } from "./focusReturn";
 
 export const Sheet = (props: ComponentProps<typeof SheetPrimitive.Root>) => (
   <SheetPrimitive.Root data-slot="sheet" {...props} />
@@ -59,16 +60,21 @@ export function SheetContent({
   side = "right",
   showCloseButton = true,
   overlayClassName,
+  onOpenAutoFocus,
+  onCloseAutoFocus,
   ...props
 }: SheetContentProps) {
+  const focusReturn = useFocusReturn({ onOpenAutoFocus, onCloseAutoFocus });
   return (
     <SheetPrimitive.Portal>
       <SheetOverlay className={overlayClassName} />
       <SheetPrimitive.Content
         data-slot="sheet-content"
+        aria-modal="true"
         data-side={side}
         className={cn(sheetVariants({ side }), className)}
         {...props}
+        {...focusReturn}
       >
         {children}
         {showCloseButton && (

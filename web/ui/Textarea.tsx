@@ -1,4 +1,4 @@
-import type { ComponentProps } from "react";
+import type { ComponentProps, Ref } from "react";
 import TextareaAutosize, { type TextareaAutosizeProps } from "react-textarea-autosize";
 import { cn } from "./utils";
 
@@ -16,7 +16,7 @@ export function Textarea({ className, ...props }: ComponentProps<"textarea">) {
 }
 
 /** A text area that grows with its text (between `minRows` and `maxRows`). */
-export function AutosizeTextarea({ className, ...props }: TextareaAutosizeProps) {
+export function AutosizeTextarea({ className, ...props }: TextareaAutosizeProps & { ref?: Ref<HTMLTextAreaElement> }) {
   return (
     <TextareaAutosize
       data-slot="textarea"

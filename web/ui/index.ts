@@ -14,6 +14,7 @@ export {
   DialogClose,
   DialogOverlay,
   DialogContent,
+  DialogSurface,
   DialogHeader,
   DialogFooter,
   DialogTitle,

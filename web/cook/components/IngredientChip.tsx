@@ -14,7 +14,7 @@ export const IngredientChip = ({ mention, inlineUnits, ratio, onToggle }: Ingred
     type="button"
     data-slot="ingredient-chip"
     data-ingredient-id={mention.ingredientId}
-    className="mx-0.5 inline rounded-full bg-amber-100 px-2 py-0.5 align-baseline text-amber-900 ring-1 ring-amber-300"
+    className="mx-0.5 inline rounded-full bg-amber-100 px-2 py-0.5 align-baseline text-amber-900 ring-1 ring-amber-300 outline-none focus-visible:ring-2 focus-visible:ring-ring focus-visible:ring-offset-2 focus-visible:ring-offset-background"
     onClick={(event) => {
       event.stopPropagation();
       onToggle(mention.ingredientId);

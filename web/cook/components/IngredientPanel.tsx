@@ -36,7 +36,7 @@ export const IngredientPanel = ({ checklist, ticked, onToggle, baseServings, ser
         const done = ticked.has(row.id);
         return (
           <li key={row.id}>
-            <button type="button" aria-pressed={done} className="flex w-full items-start gap-2 rounded-md px-1 py-1.5 text-left hover:bg-muted"
+            <button type="button" aria-pressed={done} className="flex w-full items-start gap-2 rounded-md px-1 py-1.5 text-left outline-none hover:bg-muted focus-visible:ring-[3px] focus-visible:ring-ring/50"
               onClick={() => onToggle(row.id)}>
               <span className={cn("mt-0.5 flex size-4 shrink-0 items-center justify-center rounded-sm border", done && "border-primary bg-primary text-primary-foreground")}>
                 {done && <Check className="size-3" />}

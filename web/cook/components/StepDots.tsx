@@ -20,7 +20,7 @@ export const StepDots = forwardRef<HTMLDivElement, StepDotsProps>(({ count, curr
             type="button"
             aria-label={`Go to step ${index + 1}`}
             aria-current={index === current ? "step" : undefined}
-            className="h-2 rounded-full bg-primary transition-[width,opacity] duration-300 ease-in-out"
+            className="h-2 rounded-full bg-primary transition-[width,opacity] duration-300 ease-in-out outline-none focus-visible:ring-2 focus-visible:ring-ring focus-visible:ring-offset-2 focus-visible:ring-offset-background"
             style={{ width: look.width, opacity: look.opacity }}
             onClick={() => onGo(index)}
           />

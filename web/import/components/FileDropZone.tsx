@@ -70,7 +70,7 @@ export function FileDropZone({ file, extensions, onBrowse, onDropFile, onDropPat
       {file ? (
         <>
           <FileText className="size-10 text-chart-3" aria-hidden />
-          <p className="max-w-full truncate font-medium">{file.name}</p>
+          <p className="max-w-full font-medium wrap-anywhere">{file.name}</p>
           <p className="text-sm text-muted-foreground">{megabytes(file.size)}</p>
           <button
             type="button"

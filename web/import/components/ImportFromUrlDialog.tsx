@@ -124,7 +124,7 @@ export function ImportFromUrlDialog({ open, onOpenChange }: ImportFromUrlDialogP
             <div className="flex flex-col items-center gap-2 py-4 text-center">
               <XCircle className="size-12 text-chart-4" aria-hidden />
               <p className="text-lg font-semibold">Import Failed</p>
-              <p className="text-sm text-muted-foreground">{stage.message}</p>
+              <p className="max-w-full text-sm wrap-anywhere text-muted-foreground">{stage.message}</p>
             </div>
             <DialogFooter>
               <Button variant="outline" onClick={() => changeOpen(false)}>

@@ -21,7 +21,7 @@ export function ImportSummary({ result }: { readonly result: ImportResult }) {
           <p className="mb-1 font-medium">Errors:</p>
           <ul>
             {lines.map((line, i) => (
-              <li key={i} className="truncate" title={line}>
+              <li key={i} className="wrap-anywhere">
                 • {line}
               </li>
             ))}

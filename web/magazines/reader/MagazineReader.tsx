@@ -128,7 +128,8 @@ export const MagazineReader = ({
       >
         <SheetTitle className="sr-only">{title}</SheetTitle>
         <div ref={row} data-slot="reader-pages" data-page={page} className="flex h-full w-full overflow-visible will-change-transform">
-          <div className="h-full w-full shrink-0" aria-hidden={page !== -1 || undefined}>
+          {/* Pages beside the shown one are drawn for the swipe, but out of reach of Tab. */}
+          <div className="h-full w-full shrink-0" aria-hidden={page !== -1 || undefined} inert={page !== -1}>
             <MagazineCoverPage
               title={title}
               {...(description ? { description } : {})}
@@ -139,7 +140,7 @@ export const MagazineReader = ({
             />
           </div>
           {recipes.map((recipe, i) => (
-            <div key={recipe.id} className="h-full w-full shrink-0" aria-hidden={page !== i || undefined}>
+            <div key={recipe.id} className="h-full w-full shrink-0" aria-hidden={page !== i || undefined} inert={page !== i}>
               {Math.abs(page - i) <= 1 ? (
                 <MagazineRecipePage
                   recipe={recipe}

@@ -64,4 +64,30 @@ describe("RatingStars", () => {
     pointer(row, "click", 150);
     expect(opened).not.toHaveBeenCalled();
   });
+
+  it("keys pressed before the stored rating changes each step from the last, and leave the card alone", () => {
+    const opened = vi.fn();
+    const { row, committed, label } = renderStars(4, opened);
+    const key = (name: string) => act(() => void row.dispatchEvent(new KeyboardEvent("keydown", { key: name, bubbles: true })));
+    expect(row.tabIndex).toBe(0);
+    key("ArrowRight");
+    key("ArrowRight");
+    expect(label()).toBe("6/10");
+    expect(row.getAttribute("aria-valuetext")).toBe("6 out of 10");
+    key("End");
+    key("End");
+    key("Home");
+    expect(committed).toEqual([5, 6, 10, 0]);
+    expect(opened).not.toHaveBeenCalled();
+  });
+
+  it("read-only stars take no focus", () => {
+    const container = document.createElement("div");
+    document.body.append(container);
+    root = createRoot(container);
+    act(() => root!.render(<RatingStars rating={6} />));
+    const stars = container.querySelector<HTMLElement>('[role="img"]')!;
+    expect(stars.getAttribute("aria-label")).toBe("Rating 6 out of 10");
+    expect(stars.hasAttribute("tabindex")).toBe(false);
+  });
 });

@@ -1,6 +1,6 @@
-import { useRef, useState, type MouseEvent, type PointerEvent } from "react";
+import { useEffect, useRef, useState, type KeyboardEvent, type MouseEvent, type PointerEvent } from "react";
 import { iconRowImage, joinClasses, tokenColour, type IconPaint } from "../../ui";
-import { clampRating, ratingAtPointer, ratingOverlayWidth, ratingToCommit, type StarBox } from "../library/ratingValue";
+import { clampRating, ratingAtKey, ratingAtPointer, ratingOverlayWidth, ratingToCommit, type StarBox } from "../library/ratingValue";
 
 export interface RatingStarsProps {
   /** 0 to 10, two per star. */
@@ -70,8 +70,14 @@ export function RatingStars({ rating, onChange, size = "md" }: RatingStarsProps)
   const [preview, setPreview] = useState<Preview | null>(null);
   // A release already committed; the click that follows it must not commit again.
   const committedByRelease = useRef(false);
+  // A value set by a key shows until the stored rating has caught up with it, so
+  // keys pressed in quick succession each step from the last one.
+  const [keyed, setKeyed] = useState<number | null>(null);
+  useEffect(() => {
+    if (keyed !== null && clampRating(rating) === keyed) setKeyed(null);
+  }, [rating, keyed]);
 
-  const shown = preview?.value ?? clampRating(rating);
+  const shown = preview?.value ?? keyed ?? clampRating(rating);
   const overlayWidth = ratingOverlayWidth(shown, starBoxes[size]);
 
   const valueAt = (event: { clientX: number }) => {
@@ -107,6 +113,16 @@ export function RatingStars({ rating, onChange, size = "md" }: RatingStarsProps)
         onPointerLeave: () => {
           if (!preview?.dragging) setPreview(null);
         },
+        onKeyDown: (event: KeyboardEvent) => {
+          const current = keyed ?? clampRating(rating);
+          const next = ratingAtKey(event.key, current);
+          if (next === undefined) return;
+          event.preventDefault();
+          if (next === current) return;
+          setKeyed(next);
+          onChange(next);
+        },
+        onBlur: () => setKeyed(null),
         onClick: (event: MouseEvent) => {
           event.stopPropagation();
           if (committedByRelease.current) {
@@ -127,12 +143,19 @@ export function RatingStars({ rating, onChange, size = "md" }: RatingStarsProps)
       {/* The row shows the outlines; the overlay, as wide as the rating, the filled stars over them. */}
       <div
         ref={rowRef}
-        className={joinClasses("relative shrink-0", look.row, starRows[size].outline, editable && "cursor-pointer touch-none")}
+        className={joinClasses(
+          "relative shrink-0",
+          look.row,
+          starRows[size].outline,
+          editable && "cursor-pointer touch-none rounded-sm outline-none focus-visible:ring-[3px] focus-visible:ring-ring/50",
+        )}
         role={editable ? "slider" : "img"}
+        tabIndex={editable ? 0 : undefined}
         aria-label={editable ? "Rating" : `Rating ${shown} out of 10`}
         aria-valuemin={editable ? 0 : undefined}
         aria-valuemax={editable ? 10 : undefined}
         aria-valuenow={editable ? shown : undefined}
+        aria-valuetext={editable ? `${shown} out of 10` : undefined}
         {...handlers}
       >
         <div

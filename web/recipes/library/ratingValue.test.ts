@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { ratingAtPointer, ratingOverlayWidth, ratingToCommit } from "./ratingValue";
+import { ratingAtKey, ratingAtPointer, ratingOverlayWidth, ratingToCommit } from "./ratingValue";
 
 // Five 24 px stars 4 px apart.
 const stars = [0, 1, 2, 3, 4].map((i) => ({ left: i * 28, width: 24 }));
@@ -32,4 +32,19 @@ describe("rating star values", () => {
     [0, 6, 0],
     [10, 12, 0],
   ])("choosing %d over %d commits %d", (chosen, current, committed) => expect(ratingToCommit(chosen, current)).toBe(committed));
+
+  it.each<[string, number, number | undefined]>([
+    ["ArrowRight", 4, 5],
+    ["ArrowUp", 4, 5],
+    ["ArrowLeft", 4, 3],
+    ["ArrowDown", 4, 3],
+    ["ArrowRight", 10, 10],
+    ["ArrowLeft", 0, 0],
+    ["PageUp", 9, 10],
+    ["PageDown", 5, 3],
+    ["Home", 7, 0],
+    ["End", 3, 10],
+    ["Enter", 3, undefined],
+    ["a", 3, undefined],
+  ])("%s from %d gives %s", (key, current, rating) => expect(ratingAtKey(key, current)).toBe(rating));
 });

@@ -24,3 +24,25 @@ export const ratingAtPointer = (x: number, left: number, width: number): number 
 /** Choosing the rating already shown clears it. */
 export const ratingToCommit = (chosen: number, current: number): number =>
   chosen === clampRating(current) ? 0 : chosen;
+
+/** The rating a key moves to from `current`: a half star per arrow, a whole star per page key, either end with Home and End. */
+export const ratingAtKey = (key: string, current: number): number | undefined => {
+  switch (key) {
+    case "ArrowRight":
+    case "ArrowUp":
+      return clampRating(current + 1);
+    case "ArrowLeft":
+    case "ArrowDown":
+      return clampRating(current - 1);
+    case "PageUp":
+      return clampRating(current + 2);
+    case "PageDown":
+      return clampRating(current - 2);
+    case "Home":
+      return 0;
+    case "End":
+      return 10;
+    default:
+      return undefined;
+  }
+};

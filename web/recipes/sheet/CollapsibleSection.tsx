@@ -16,7 +16,7 @@ export function CollapsibleSection({ title, defaultOpen = false, className, chil
     <section className={cn("border-b", className)}>
       <button
         type="button"
-        className="flex w-full items-center justify-between py-3 text-left"
+        className="flex w-full items-center justify-between rounded-sm py-3 text-left outline-none focus-visible:ring-[3px] focus-visible:ring-ring/50"
         aria-expanded={open}
         aria-controls={contentId}
         onClick={() => setOpen((was) => !was)}

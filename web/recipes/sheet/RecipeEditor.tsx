@@ -1,5 +1,5 @@
 import { ArrowLeft } from "lucide-react";
-import { Suspense, useEffect, useId, useState, type ReactNode } from "react";
+import { Suspense, useEffect, useId, useRef, useState, type ReactNode, type RefObject } from "react";
 import { RequiredText } from "../../store";
 import { textTooLong, updateTooLarge, useRecipe, useUpdateRecipe, useViewportClass, type RecipeDetail, type RecipeId } from "../../data";
 import { AutosizeTextarea, Button, cn, Label, useFieldProblem } from "../../ui";
@@ -30,8 +30,23 @@ function PictureTile({ recipe }: { recipe: RecipeDetail }) {
   return recipe.images.length > 0 ? <RecipeImageTile recipeId={recipe.id} /> : <ImageUploadTile recipeId={recipe.id} />;
 }
 
+/**
+ * An opened sheet holds the focus itself until the title is shown; the title then
+ * takes it, unless the cook moved it meanwhile. On a touch screen it stays on the
+ * sheet, so no on-screen keyboard comes up over the recipe.
+ */
+const useFocusFromSheet = (field: RefObject<HTMLTextAreaElement | null>) =>
+  useEffect(() => {
+    const element = field.current;
+    const sheet = element?.closest('[role="dialog"]');
+    if (element && sheet && document.activeElement === sheet && !matchMedia("(pointer: coarse)").matches)
+      element.focus({ preventScroll: true });
+  }, [field]);
+
 function TitleField({ recipe, first }: { recipe: RecipeDetail; first: FirstValues }) {
   const updateRecipe = useUpdateRecipe(recipe.id);
+  const field = useRef<HTMLTextAreaElement>(null);
+  useFocusFromSheet(field);
   const save = useDebouncedSave((title: string) => updateRecipe({ title }));
   const [title, setTitle] = useState(first.title);
   const problem = textTooLong("A title", title);
@@ -39,6 +54,7 @@ function TitleField({ recipe, first }: { recipe: RecipeDetail; first: FirstValue
   return (
     <div>
       <AutosizeTextarea
+        ref={field}
         aria-label="Recipe Title"
         placeholder="Recipe Title"
         className="border-none px-0 font-serif font-semibold shadow-none focus-visible:ring-0"
@@ -136,6 +152,15 @@ function Rating({ recipe }: { recipe: RecipeDetail }) {
   return <RatingStars rating={recipe.rating} size="md" onChange={(rating) => updateRecipe({ rating })} />;
 }
 
+/** The visible way back where nothing beside the sheet can be clicked. */
+function CloseRecipeButton({ onClose, className }: { onClose: () => void; className: string }) {
+  return (
+    <Button variant="secondary" size="icon" aria-label="Close recipe" className={cn("rounded-full shadow-sm", className)} onClick={onClose}>
+      <ArrowLeft />
+    </Button>
+  );
+}
+
 function ScrollArea({ className, children }: { className?: string; children: ReactNode }) {
   return <div className={cn("overflow-y-auto overscroll-contain", className)}>{children}</div>;
 }
@@ -162,16 +187,7 @@ export default function RecipeEditor({ recipeId, onClose, onDelete }: RecipeEdit
       <div className="relative h-full">
         {/* Text scrolling under the top edge fades out instead of meeting the status area. */}
         <div aria-hidden className="pointer-events-none absolute inset-x-0 top-0 z-10 h-[calc(var(--safe-top)+1rem)] bg-gradient-to-b from-background to-transparent" />
-        {/* A phone has no overlay to tap beside the sheet: this is its visible way back. */}
-        <Button
-          variant="secondary"
-          size="icon"
-          aria-label="Close recipe"
-          className="absolute top-[calc(var(--safe-top)+0.75rem)] left-3 z-20 rounded-full shadow-sm"
-          onClick={onClose}
-        >
-          <ArrowLeft />
-        </Button>
+        <CloseRecipeButton onClose={onClose} className="absolute top-[calc(var(--safe-top)+0.75rem)] left-3 z-20" />
         <ScrollArea className="h-full px-4 pt-[calc(3.75rem+var(--safe-top))] pb-[calc(2rem+env(safe-area-inset-bottom,0px))]">
           <div className="space-y-3">
             <PictureTile recipe={recipe} />
@@ -192,6 +208,8 @@ export default function RecipeEditor({ recipeId, onClose, onDelete }: RecipeEdit
   return (
     <div className="flex h-full flex-col">
       <div className="flex h-20 shrink-0 items-center justify-end gap-2 border-b px-6 pt-[var(--safe-top)]">
+        {/* Below the desktop width the sheet fills the window and no overlay is left beside it. */}
+        <CloseRecipeButton onClose={onClose} className="mr-auto lg:hidden" />
         <RecipeActions recipe={recipe} onDelete={remove} />
       </div>
       <ScrollArea className="h-[calc(100vh-5rem)] px-6">

@@ -132,7 +132,12 @@ export function RecipeSheet({ recipeId, allRecipes }: RecipeSheetProps) {
         showCloseButton={false}
         aria-describedby={undefined}
         className="w-full gap-0 p-0 sm:max-w-none lg:max-w-[48rem]"
-        onOpenAutoFocus={(event) => event.preventDefault()}
+        // The sheet itself takes the focus: its editor may still be loading, and the
+        // title takes it over once shown (see the editor).
+        onOpenAutoFocus={(event) => {
+          event.preventDefault();
+          content.current?.focus({ preventScroll: true });
+        }}
         onInteractOutside={(event) => {
           // Only the overlay closes the sheet; toasts and the like do not.
           const target = event.target as Element | null;

@@ -1,0 +1,240 @@
+/**
+ * The main journey by keyboard alone, in headless Chromium: the skip link
+ * reaches the search field; Enter on a card opens its recipe with the focus in
+ * the sheet, Tab stays in the sheet, the arrow keys, Home and End set the
+ * rating, Escape gives the focus back to the card; a card's own rating takes
+ * the arrow keys without opening the recipe; cook mode lets Tab reach only the
+ * shown step's chips and its own buttons, each chip showing a focus ring; and
+ * at 800 px the sheet has a visible "Close recipe" control.
+ */
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { BrowserContext, Page } from "playwright-core";
+import { openAppProfile } from "./appBrowser";
+import { serveAppPage } from "./appPageServer";
+import { harnessCaller } from "./pageHarness";
+import type { ServedPage } from "./pageServer";
+import type { TypedRecipe } from "./magazines-app/page";
+
+type Harness = {
+  addRecipes: (recipes: TypedRecipe[]) => Promise<string[]>;
+  waitForLibrary: (count: number) => Promise<void>;
+};
+const call = harnessCaller<Harness>();
+
+const recipes: TypedRecipe[] = [
+  {
+    title: "Shakshuka with Feta", rating: 8, lines: ["1 (28 oz) can crushed tomatoes", "4 eggs", "1 onion, diced"],
+    method: "<p>Soften the onion for 8 minutes.</p><p>Add the tomatoes and simmer 10 minutes.</p><p>Crack in the eggs.</p>",
+  },
+  { title: "Lentil Soup", rating: 6, lines: ["1 cup red lentils"], method: "<p>Simmer.</p>" },
+  { title: "Tomato Salad", rating: 9, lines: ["4 tomatoes"], method: "<p>Slice.</p>" },
+];
+
+let served: ServedPage;
+const outside: string[] = [];
+const pageErrors: string[] = [];
+const shots = process.env["MORVEL_SCREENSHOTS"] ?? path.resolve(import.meta.dirname, "../../build/screenshots");
+
+beforeAll(async () => {
+  served = await serveAppPage(path.join(import.meta.dirname, "magazines-app"));
+  fs.mkdirSync(shots, { recursive: true });
+}, 120_000);
+
+afterAll(async () => {
+  await served?.close();
+});
+
+/** What has the focus, as a keyboard user would hear it, and where it sits. */
+interface Focused {
+  readonly tag: string;
+  readonly name: string;
+  readonly slot: string | null;
+  readonly inDialog: string | null;
+  readonly inCookMode: boolean;
+  /** The step page it is on, when it is in cook mode's step strip. */
+  readonly step: number | null;
+}
+
+const focused = (page: Page): Promise<Focused> =>
+  page.evaluate(() => {
+    const element = document.activeElement as HTMLElement | null;
+    if (!element || element === document.body) return { tag: "body", name: "", slot: null, inDialog: null, inCookMode: false, step: null };
+    const dialog = element.closest('[role="dialog"]');
+    const pages = [...document.querySelectorAll('[data-slot="step-page"]')];
+    const stepPage = element.closest('[data-slot="step-page"]');
+    return {
+      tag: element.tagName.toLowerCase(),
+      name: (element.getAttribute("aria-label") ?? element.getAttribute("placeholder") ?? element.textContent ?? "").trim(),
+      slot: element.getAttribute("data-slot"),
+      inDialog: dialog ? (dialog.getAttribute("aria-label") ?? dialog.querySelector("h2")?.textContent ?? "dialog") : null,
+      inCookMode: element.closest('[data-slot="cook-mode"]') !== null,
+      step: stepPage ? pages.indexOf(stepPage) : null,
+    };
+  });
+
+/** Presses Tab until `wanted` holds for the focus, giving every focus passed on the way (the last one included). */
+const tabUntil = async (page: Page, wanted: (focus: Focused) => boolean, most = 40, key = "Tab"): Promise<Focused[]> => {
+  const passed: Focused[] = [];
+  for (let press = 0; press < most; press++) {
+    await page.keyboard.press(key);
+    const focus = await focused(page);
+    passed.push(focus);
+    if (wanted(focus)) return passed;
+  }
+  throw new Error(`not reached in ${most} presses of ${key}: ${JSON.stringify(passed.map((f) => f.name))}`);
+};
+
+const open = async (width: number): Promise<{ context: BrowserContext; page: Page; profile: string }> => {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-keys-"));
+  const { context, page } = await openAppProfile(profile, [served.origin], { outside, pageErrors }, { viewport: { width, height: 800 } });
+  await page.goto(`${served.origin}/recipes`);
+  await expect.poll(() => page.getByText("No recipes yet").isVisible()).toBe(true);
+  await call(page, "addRecipes", recipes);
+  await call(page, "waitForLibrary", recipes.length);
+  await expect.poll(() => page.locator('[data-slot="recipe-card"]').count()).toBe(recipes.length);
+  return { context, page, profile };
+};
+
+const close = async ({ context, profile }: { context: BrowserContext; profile: string }) => {
+  await context.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+};
+
+const sheet = (page: Page) => page.locator('[data-slot="sheet-content"]');
+const card = (page: Page, title: string) => page.locator('[data-slot="recipe-card"]').filter({ hasText: title });
+const isCard = (title: string) => (focus: Focused) => focus.slot === "recipe-card" && focus.name.includes(title);
+
+describe("by keyboard alone", () => {
+  it("skips to the search, opens a recipe from its card, keeps Tab in the sheet, rates it and returns to the card", async () => {
+    const opened = await open(1280);
+    const { page } = opened;
+    try {
+      // The first Tab shows the skip link; Enter on it lands in the search field.
+      await page.keyboard.press("Tab");
+      const skip = page.getByRole("link", { name: "Skip to main content" });
+      await expect.poll(() => skip.evaluate((link) => link === document.activeElement)).toBe(true);
+      const skipBox = (await skip.boundingBox())!;
+      expect(skipBox.width).toBeGreaterThan(40);
+      expect(skipBox.y).toBeGreaterThanOrEqual(0);
+      await page.screenshot({ path: path.join(shots, "keyboard-skip-link-1280.png") });
+      await page.keyboard.press("Enter");
+      expect(await focused(page)).toMatchObject({ tag: "input", name: "Search recipes" });
+
+      // The card takes the arrow keys for its own rating, and does not open.
+      await tabUntil(page, isCard("Lentil Soup"));
+      const cardStars = card(page, "Lentil Soup").getByRole("slider", { name: "Rating" });
+      await page.keyboard.press("Tab");
+      expect(await cardStars.evaluate((stars) => stars === document.activeElement)).toBe(true);
+      await page.keyboard.press("ArrowLeft");
+      await expect.poll(() => cardStars.getAttribute("aria-valuenow")).toBe("5");
+      expect(page.url()).not.toContain("recipeId");
+
+      // Enter on the card opens the sheet with the focus on its title.
+      await page.keyboard.press("Shift+Tab");
+      expect(await focused(page)).toMatchObject({ slot: "recipe-card" });
+      await page.keyboard.press("Enter");
+      await page.waitForURL((url) => url.searchParams.has("recipeId"));
+      const title = sheet(page).locator('textarea[aria-label="Recipe Title"]');
+      await expect.poll(() => title.evaluate((field) => field === document.activeElement)).toBe(true);
+      expect(await title.inputValue()).toBe("Lentil Soup");
+      expect(await sheet(page).getAttribute("aria-modal")).toBe("true");
+      await page.screenshot({ path: path.join(shots, "keyboard-sheet-focused-1280.png") });
+
+      // Tab walks the sheet and comes round to the title, never leaving the sheet.
+      const round = await tabUntil(page, (focus) => focus.name === "Recipe Title", 60);
+      expect(round.length).toBeGreaterThan(5);
+      expect(round.filter((focus) => focus.inDialog === null)).toEqual([]);
+      expect(round.map((focus) => focus.name)).toEqual(expect.arrayContaining(["Cook", "Rating", "Description", "Ingredients"]));
+
+      // The rating: arrow keys step it, Home and End go to either end, each change stored at once.
+      await tabUntil(page, (focus) => focus.name === "Rating");
+      const stars = sheet(page).getByRole("slider", { name: "Rating" });
+      expect(await stars.getAttribute("aria-valuenow")).toBe("5");
+      for (const [key, value] of [["ArrowRight", "6"], ["ArrowRight", "7"], ["ArrowUp", "8"], ["Home", "0"], ["End", "10"], ["ArrowLeft", "9"], ["ArrowDown", "8"]]) {
+        await page.keyboard.press(key!);
+        await expect.poll(() => stars.getAttribute("aria-valuenow"), { message: key }).toBe(value);
+        expect(await stars.getAttribute("aria-valuetext")).toBe(`${value} out of 10`);
+      }
+      await page.screenshot({ path: path.join(shots, "keyboard-sheet-rating-1280.png") });
+
+      // Escape closes the sheet and gives the focus back to the card that opened it.
+      await page.keyboard.press("Escape");
+      await page.waitForURL((url) => !url.searchParams.has("recipeId"));
+      await expect.poll(() => focused(page)).toMatchObject({ slot: "recipe-card", name: expect.stringContaining("Lentil Soup") });
+      await expect.poll(() => cardStars.getAttribute("aria-valuenow")).toBe("8");
+      await page.screenshot({ path: path.join(shots, "keyboard-back-on-card-1280.png") });
+    } finally {
+      await close(opened);
+    }
+  });
+
+  it("lets Tab reach only the shown step in cook mode, with a ring on a focused chip, and gives the focus back to Cook", async () => {
+    const opened = await open(1280);
+    const { page } = opened;
+    try {
+      await page.keyboard.press("Tab");
+      await page.keyboard.press("Enter");
+      await tabUntil(page, isCard("Shakshuka"));
+      await page.keyboard.press("Enter");
+      await expect.poll(async () => (await focused(page)).name).toBe("Recipe Title");
+      await tabUntil(page, (focus) => focus.name === "Cook");
+      await page.keyboard.press("Enter");
+      const cook = page.locator('[data-slot="cook-mode"]');
+      await expect.poll(() => cook.getByText("Step 1 of 3").isVisible()).toBe(true);
+      await expect.poll(async () => (await focused(page)).inCookMode).toBe(true);
+
+      // A whole round of Tab on step 1: only its chips and the screen's own buttons.
+      const firstRound = await tabUntil(page, (focus) => focus.name === "Exit cooking mode", 30);
+      expect(firstRound.filter((focus) => !focus.inCookMode)).toEqual([]);
+      expect(firstRound.filter((focus) => focus.step !== null && focus.step !== 0)).toEqual([]);
+      expect(firstRound.map((focus) => focus.name)).toEqual(expect.arrayContaining(["8 minutes", "1 onion", "Next"]));
+      expect(firstRound.map((focus) => focus.name)).not.toContain("10 minutes");
+
+      const ringOf = (name: string) => cook.getByRole("button", { name, exact: true }).evaluate((chip) => getComputedStyle(chip).boxShadow);
+      await tabUntil(page, (focus) => focus.name === "8 minutes");
+      expect(await ringOf("8 minutes")).not.toBe("none");
+      await page.screenshot({ path: path.join(shots, "keyboard-cook-chip-focused-1280.png") });
+      await tabUntil(page, (focus) => focus.slot === "ingredient-chip");
+      expect(await cook.locator('[data-slot="ingredient-chip"]:focus-visible').evaluate((chip) => getComputedStyle(chip).boxShadow)).not.toBe("none");
+
+      // On step 2 the same holds for its chips.
+      await page.keyboard.press("ArrowRight");
+      await expect.poll(() => cook.locator('[data-slot="step-page"][aria-hidden="false"]').textContent()).toContain("Step 2 of 3");
+      const secondRound = await tabUntil(page, (focus) => focus.name === "10 minutes", 30);
+      expect(secondRound.filter((focus) => focus.step !== null && focus.step !== 1)).toEqual([]);
+      expect(await cook.getByText("Step 2 of 3").isVisible()).toBe(true);
+
+      await page.keyboard.press("Escape");
+      await expect.poll(() => cook.count()).toBe(0);
+      await expect.poll(async () => (await focused(page)).name).toBe("Cook");
+      expect(page.url()).toContain("recipeId");
+    } finally {
+      await close(opened);
+    }
+  });
+
+  it("gives the sheet a visible Close recipe control at 800 px", async () => {
+    const opened = await open(800);
+    const { page } = opened;
+    try {
+      await card(page, "Tomato Salad").click();
+      await page.waitForURL((url) => url.searchParams.has("recipeId"));
+      const closeButton = sheet(page).getByRole("button", { name: "Close recipe" });
+      await expect.poll(() => closeButton.isVisible()).toBe(true);
+      await page.screenshot({ path: path.join(shots, "keyboard-sheet-close-800.png") });
+      await closeButton.click();
+      await page.waitForURL((url) => !url.searchParams.has("recipeId"));
+      await expect.poll(() => sheet(page).count()).toBe(0);
+    } finally {
+      await close(opened);
+    }
+  });
+
+  it("met no page error and sent nothing beyond 127.0.0.1", () => {
+    expect(pageErrors).toEqual([]);
+    expect(outside).toEqual([]);
+  });
+});
