@@ -1,11 +1,15 @@
-// The database file endpoint: who may use it, which names, and that a write
-// batch lands on disk in order.
+// The database file endpoint: who may use it, which names, that a write batch
+// lands on disk in order, whose locks are whose, and how much its read answers
+// may hold at once.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -17,33 +21,74 @@
 #include <cstdlib>
 
 #include "db_route.hpp"
+#include "dbfile_service.hpp"
+#include "fake_shell.hpp"
 #include "temp_dir.hpp"
 
 using morvel::dbfile::DbFiles;
+using morvel::dbfile::HeldReads;
 using morvel::dbfile::kMaxBatchBytes;
 using morvel::dbfile::kMaxFileBytes;
+using morvel::dbfile::kMaxHeldReads;
 using morvel::dbfile::handleDbRequest;
 using morvel::shell::SchemeRequest;
+using morvel::shell::SchemeResponse;
 using morvel::testing::TempDir;
+using namespace std::string_literals;
 
 namespace {
 
-DbFiles& files_for(const std::filesystem::path& data) {
-  static std::optional<DbFiles> files;
-  files.emplace(data.string(), "Darvo");
-  return *files;
-}
-
-SchemeRequest request(std::string path, std::string query, std::string body = {}) {
+SchemeRequest request(std::string path, std::string query, std::string body = {}, std::string connection = {}) {
   SchemeRequest r;
   r.method = "POST";
   r.path = std::move(path);
   r.query = std::move(query);
   r.body = std::move(body);
   r.headers = {{"origin", "morvel-app://localhost"}, {"x-morvel-db", "1"}};
+  if (!connection.empty()) r.headers.emplace_back("x-morvel-db-connection", std::move(connection));
   r.window = "main";
   return r;
 }
+
+// The endpoint as the web view uses it: each answer is taken at once, save a
+// connection's, which stays open until its requester goes (end()).
+struct Route {
+  DbFiles files;
+  HeldReads reads{kMaxHeldReads};
+  std::vector<std::function<void()>> ends;
+
+  explicit Route(const std::filesystem::path& root) : files(root.string(), "Darvo") {}
+  ~Route() {
+    for (auto& end : ends)
+      if (end) end();
+  }
+
+  SchemeResponse operator()(SchemeRequest r) {
+    auto response = handleDbRequest(files, reads, std::move(r));
+    if (response.on_closed && !response.held_open) response.on_closed();
+    return response;
+  }
+  // A new requester of `window`: the token its calls carry, and the index of its end.
+  std::string connect(const std::string& window = "main") {
+    auto r = request("/db/Darvo/", "op=connect");
+    r.window = window;
+    auto response = handleDbRequest(files, reads, std::move(r));
+    EXPECT_EQ(response.status, 200) << response.body;
+    EXPECT_TRUE(response.held_open);
+    ends.push_back(std::move(response.on_closed));
+    return response.body;
+  }
+  // The requester that connected `index`-th goes away (worker ended, page reloaded).
+  void end(std::size_t index) {
+    auto end = std::move(ends.at(index));
+    ends.at(index) = nullptr;
+    end();
+  }
+  // A call of a requester.
+  SchemeResponse as(const std::string& token, const std::string& file, std::string query, std::string body = {}) {
+    return (*this)(request("/db/Darvo/" + file, std::move(query), std::move(body), token));
+  }
+};
 
 void le(std::string& out, std::uint64_t value, int width) {
   for (int i = 0; i < width; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
@@ -76,18 +121,22 @@ std::string truncateRecord(std::uint64_t size) {
 
 TEST(DbFileRoute, RefusesOtherCallersAndNames) {
   TempDir root("morvel-db");
-  DbFiles files(root.path.string(), "Darvo");
+  Route route(root.path);
+  const auto token = route.connect();
   struct Case {
     std::string why;
     SchemeRequest req;
     int status;
+  };
+  const auto request = [&](std::string path, std::string query, std::string body = {}) {
+    return ::request(std::move(path), std::move(query), std::move(body), token);
   };
   auto otherOrigin = request("/db/Darvo/darvo1.db", "op=size");
   otherOrigin.headers[0].second = "https://evil.test";
   auto noOrigin = request("/db/Darvo/darvo1.db", "op=size");
   noOrigin.headers.erase(noOrigin.headers.begin());
   auto noHeader = request("/db/Darvo/darvo1.db", "op=size");
-  noHeader.headers.pop_back();
+  noHeader.headers.erase(noHeader.headers.begin() + 1);
   auto foreignReferer = noOrigin;
   foreignReferer.headers.emplace_back("referer", "https://evil.test/morvel-app://localhost/");
   auto blobReferer = noOrigin;
@@ -96,6 +145,10 @@ TEST(DbFileRoute, RefusesOtherCallersAndNames) {
   pageReferer.headers.emplace_back("referer", "morvel-app://localhost/index.html");
   auto get = request("/db/Darvo/darvo1.db", "op=size");
   get.method = "GET";
+  auto noConnection = ::request("/db/Darvo/darvo1.db", "op=size");
+  auto madeUpConnection = ::request("/db/Darvo/darvo1.db", "op=size", {}, std::string(32, 'a'));
+  auto otherWindow = request("/db/Darvo/darvo1.db", "op=size");
+  otherWindow.window = "print";
   Case cases[] = {
       {"another origin", otherOrigin, 403},
       {"no origin, no referrer", noOrigin, 403},
@@ -104,6 +157,12 @@ TEST(DbFileRoute, RefusesOtherCallersAndNames) {
       {"no origin, our page's referrer", pageReferer, 200},
       {"no custom header", noHeader, 403},
       {"not a POST", get, 405},
+      {"no connection", noConnection, 403},
+      {"a made-up connection", madeUpConnection, 403},
+      {"the connection of another window", otherWindow, 403},
+      {"a connection naming a file", ::request("/db/Darvo/darvo1.db", "op=connect"), 400},
+      {"a connection to another store", ::request("/db/Other/", "op=connect"), 403},
+      {"lock on a file that does not exist", request("/db/Darvo/darvo1.db", "op=lock&level=1"), 500},
       {"parent folder", request("/db/Darvo/../secret", "op=size"), 400},
       {"encoded slash", request("/db/Darvo/..%2Fsecret", "op=size"), 400},
       {"nested path", request("/db/Darvo/a/b", "op=size"), 400},
@@ -132,7 +191,7 @@ TEST(DbFileRoute, RefusesOtherCallersAndNames) {
        400},
   };
   for (const auto& c : cases) {
-    auto response = handleDbRequest(files, c.req);
+    auto response = route(c.req);
     EXPECT_EQ(response.status, c.status) << c.why << ": " << response.body;
   }
   EXPECT_FALSE(std::filesystem::exists(root.path / "Darvo"));
@@ -140,47 +199,51 @@ TEST(DbFileRoute, RefusesOtherCallersAndNames) {
 
 TEST(DbFileRoute, WriteBatchesLandInOrderAndReadBack) {
   TempDir root("morvel-db");
-  DbFiles files(root.path.string(), "Darvo");
-  EXPECT_EQ(handleDbRequest(files, request("/db/Darvo/darvo1.db", "op=exists")).body, "0");
-  EXPECT_EQ(handleDbRequest(files, request("/db/Darvo/darvo1.db", "op=size")).body, "0");
+  Route route(root.path);
+  const auto token = route.connect();
+  const auto request = [&](std::string path, std::string query, std::string body = {}) {
+    return ::request(std::move(path), std::move(query), std::move(body), token);
+  };
+  EXPECT_EQ(route(request("/db/Darvo/darvo1.db", "op=exists")).body, "0");
+  EXPECT_EQ(route(request("/db/Darvo/darvo1.db", "op=size")).body, "0");
 
   std::string batch = writeRecord(0, std::string(4096, 'a')) + writeRecord(4096, std::string(4096, 'b')) +
                       writeRecord(10, "XYZ") + truncateRecord(6000);
-  auto written = handleDbRequest(files, request("/db/Darvo/darvo1.db", "op=write", batch));
+  auto written = route(request("/db/Darvo/darvo1.db", "op=write", batch));
   ASSERT_EQ(written.status, 200) << written.body;
   auto& headers = written.headers;
   EXPECT_NE(std::find(headers.begin(), headers.end(), std::pair<std::string, std::string>("Cache-Control", "no-store")),
             headers.end());
 
-  EXPECT_EQ(handleDbRequest(files, request("/db/Darvo/darvo1.db", "op=exists")).body, "1");
-  EXPECT_EQ(handleDbRequest(files, request("/db/Darvo/darvo1.db", "op=size")).body, "6000");
-  auto head = handleDbRequest(files, request("/db/Darvo/darvo1.db", "op=read&offset=8&length=7"));
+  EXPECT_EQ(route(request("/db/Darvo/darvo1.db", "op=exists")).body, "1");
+  EXPECT_EQ(route(request("/db/Darvo/darvo1.db", "op=size")).body, "6000");
+  auto head = route(request("/db/Darvo/darvo1.db", "op=read&offset=8&length=7"));
   EXPECT_EQ(head.body, "aaXYZaa");
-  auto tail = handleDbRequest(files, request("/db/Darvo/darvo1.db", "op=read&offset=5990&length=100"));
+  auto tail = route(request("/db/Darvo/darvo1.db", "op=read&offset=5990&length=100"));
   EXPECT_EQ(tail.body, std::string(10, 'b'));  // short at the end
   // Several ranges in one request, in the order asked, each with its count and short at the end.
-  auto ranges = handleDbRequest(
-      files, request("/db/Darvo/darvo1.db", "op=readv", rangeRecord(5990, 100) + rangeRecord(8, 7) + rangeRecord(9000, 8)));
+  auto ranges = route(
+      request("/db/Darvo/darvo1.db", "op=readv", rangeRecord(5990, 100) + rangeRecord(8, 7) + rangeRecord(9000, 8)));
   ASSERT_EQ(ranges.status, 200) << ranges.body;
   EXPECT_EQ(ranges.body, countPrefix(10) + std::string(10, 'b') + countPrefix(7) + "aaXYZaa" + countPrefix(0));
   EXPECT_EQ(std::filesystem::file_size(root.path / "Darvo" / "darvo1.db"), 6000u);
 
-  EXPECT_EQ(handleDbRequest(files, request("/db/Darvo/darvo1.db-journal", "op=write", writeRecord(0, "j"))).status, 200);
-  EXPECT_EQ(handleDbRequest(files, request("/db/Darvo/darvo1.db-journal", "op=delete")).status, 200);
+  EXPECT_EQ(route(request("/db/Darvo/darvo1.db-journal", "op=write", writeRecord(0, "j"))).status, 200);
+  EXPECT_EQ(route(request("/db/Darvo/darvo1.db-journal", "op=delete")).status, 200);
   EXPECT_FALSE(std::filesystem::exists(root.path / "Darvo" / "darvo1.db-journal"));
-  EXPECT_EQ(handleDbRequest(files, request("/db/Darvo/missing", "op=read&offset=0&length=10")).body, "");
+  EXPECT_EQ(route(request("/db/Darvo/missing", "op=read&offset=0&length=10")).body, "");
 
   // The log grows a whole chunk of zeros ahead of its last commit, so the next
   // commits overwrite instead of lengthening it.
   const auto wal = root.path / "Darvo" / "darvo1.db-wal";
   for (auto [offset, bytes, size] : {std::tuple{0u, 32u, 1u << 20}, std::tuple{(1u << 20) - 8, 16u, 2u << 20},
                                      std::tuple{100u, 8u, 2u << 20}}) {
-    auto r = handleDbRequest(files, request("/db/Darvo/darvo1.db-wal", "op=write",
+    auto r = route(request("/db/Darvo/darvo1.db-wal", "op=write",
                                             writeRecord(offset, std::string(bytes, 'w'))));
     ASSERT_EQ(r.status, 200) << r.body;
     EXPECT_EQ(std::filesystem::file_size(wal), size) << offset;
   }
-  auto log = handleDbRequest(files, request("/db/Darvo/darvo1.db-wal", "op=read&offset=28&length=8")).body;
+  auto log = route(request("/db/Darvo/darvo1.db-wal", "op=read&offset=28&length=8")).body;
   EXPECT_EQ(log, std::string("wwww\0\0\0\0", 8));
 }
 
@@ -201,6 +264,12 @@ TEST(DbFileRoute, RefusesEverythingBeyondTheStoresOwnFolder) {
     int status;
   };
   const auto store = data / "Darvo";
+  std::optional<Route> route;
+  std::string token;
+  const auto request = [&](std::string path, std::string query, std::string body = {}) {
+    // The token is filled in when the case runs, on a route of its own.
+    return ::request(std::move(path), std::move(query), std::move(body), "@");
+  };
   auto hugeBody = request("/db/Darvo/darvo1.db", "op=write");
   hugeBody.read_body = [](std::size_t limit) -> std::optional<std::string> {
     if (limit < kMaxBatchBytes + 1) return std::nullopt;  // the reader's own cap
@@ -280,7 +349,11 @@ TEST(DbFileRoute, RefusesEverythingBeyondTheStoresOwnFolder) {
     std::filesystem::remove_all(store);
     std::filesystem::remove_all(data / "etc");
     c.plant();
-    auto response = handleDbRequest(files_for(data), c.req);
+    route.emplace(data);
+    token = route->connect();
+    for (auto& [name, value] : c.req.headers)
+      if (value == "@") value = token;
+    auto response = (*route)(c.req);
     EXPECT_EQ(response.status, c.status) << c.why << ": " << response.body;
     EXPECT_NE(response.body, "secret") << c.why;
     EXPECT_NE(response.body.find_first_of(' '), std::string::npos) << c.why << ": the error says why";
@@ -387,13 +460,14 @@ TEST(DbFileLocks, FollowSqlitesOwnLockingAgainstAnotherProcess) {
   for (const auto& c : cases) {
     TempDir root("morvel-db");
     DbFiles files(root.path.string(), "Darvo");
-    ASSERT_TRUE(files.apply("darvo1.db", {morvel::dbfile::WriteOp{0, "x"}}).ok);
+    const auto me = *files.connect("main");
+    ASSERT_TRUE(files.apply(me, "darvo1.db", {morvel::dbfile::WriteOp{0, "x"}}).ok);
     OtherProcessLock other(root.path / "Darvo" / "darvo1.db", c.holds);
     ASSERT_TRUE(other.held()) << c.other;
-    EXPECT_EQ(files.reserved("darvo1.db").data, c.reservedSeen ? "1" : "0") << c.other;
+    EXPECT_EQ(files.reserved(me, "darvo1.db").data, c.reservedSeen ? "1" : "0") << c.other;
     LockLevel reached = LockLevel::None;
     for (auto step : {LockLevel::Shared, LockLevel::Reserved, LockLevel::Exclusive}) {
-      auto r = files.lock("darvo1.db", step);
+      auto r = files.lock(me, "darvo1.db", step);
       ASSERT_TRUE(r.ok) << c.other << ": " << r.error;
       if (r.data != "ok") {
         // A refused exclusive lock keeps the pending byte, as SQLite's does.
@@ -403,7 +477,7 @@ TEST(DbFileLocks, FollowSqlitesOwnLockingAgainstAnotherProcess) {
       reached = step;
     }
     EXPECT_EQ(static_cast<int>(reached), static_cast<int>(c.reached)) << c.other;
-    EXPECT_TRUE(files.unlock("darvo1.db", LockLevel::None).ok) << c.other;
+    EXPECT_TRUE(files.unlock(me, "darvo1.db", LockLevel::None).ok) << c.other;
   }
 }
 
@@ -418,17 +492,204 @@ TEST(DbFileLocks, TheSqliteProgramSeesTheDatabaseLocked) {
   const auto db = root.path / "Darvo" / "darvo1.db";
   ASSERT_EQ(sqliteCli(db, "", "create table t (x); insert into t values (1);"), "");
   DbFiles files(root.path.string(), "Darvo");
-  ASSERT_EQ(files.lock("darvo1.db", LockLevel::Shared).data, "ok");
-  ASSERT_EQ(files.lock("darvo1.db", LockLevel::Exclusive).data, "ok");
-  ASSERT_TRUE(files.read("darvo1.db", 0, 100).ok);
-  ASSERT_TRUE(files.apply("darvo1.db-wal", {morvel::dbfile::WriteOp{0, "w"}}).ok);
-  ASSERT_TRUE(files.remove("darvo1.db-wal").ok);
+  const auto me = *files.connect("main");
+  ASSERT_EQ(files.lock(me, "darvo1.db", LockLevel::Shared).data, "ok");
+  ASSERT_EQ(files.lock(me, "darvo1.db", LockLevel::Exclusive).data, "ok");
+  ASSERT_TRUE(files.read(me, "darvo1.db", 0, 100).ok);
+  ASSERT_TRUE(files.apply(me, "darvo1.db-wal", {morvel::dbfile::WriteOp{0, "w"}}).ok);
+  ASSERT_TRUE(files.remove(me, "darvo1.db-wal").ok);
   for (std::string flags : {"", "-readonly"}) {
     EXPECT_NE(sqliteCli(db, flags, "select count(*) from t;").find("locked"), std::string::npos) << flags;
   }
   EXPECT_NE(sqliteCli(db, "", "insert into t values (2);").find("locked"), std::string::npos);
-  ASSERT_EQ(files.unlock("darvo1.db", LockLevel::Shared).data, "ok");
+  ASSERT_EQ(files.unlock(me, "darvo1.db", LockLevel::Shared).data, "ok");
   EXPECT_EQ(sqliteCli(db, "-readonly", "select count(*) from t;"), "1\n");
-  ASSERT_EQ(files.unlock("darvo1.db", LockLevel::None).data, "ok");
+  ASSERT_EQ(files.unlock(me, "darvo1.db", LockLevel::None).data, "ok");
   EXPECT_EQ(sqliteCli(db, "", "insert into t values (2); select count(*) from t;"), "2\n");
+}
+
+// Two workers on one database: the store's and another of the page. The other
+// one's calls, with its own connection or none, neither take nor release the
+// store's locks, so the sqlite3 program stays locked out.
+TEST(DbFileLocks, ARequesterNeitherTakesNorReleasesAnothersLocks) {
+  if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sqlite3 program";
+  TempDir root("morvel-db");
+  std::filesystem::create_directories(root.path / "Darvo");
+  const auto db = root.path / "Darvo" / "darvo1.db";
+  ASSERT_EQ(sqliteCli(db, "", "create table t (x); insert into t values (1);"), "");
+  Route route(root.path);
+  const auto store = route.connect();
+  ASSERT_EQ(route.as(store, "darvo1.db", "op=lock&level=1").body, "ok");
+  ASSERT_EQ(route.as(store, "darvo1.db", "op=lock&level=4").body, "ok");
+
+  const auto other = route.connect();
+  struct Call {
+    std::string connection;
+    std::string query;
+    int status;
+    std::string body;  // its start
+  };
+  const Call calls[] = {
+      {other, "op=lock&level=1", 200, "busy"},
+      {other, "op=lock&level=4", 500, "cannot lock"},
+      {other, "op=unlock&level=0", 200, "ok"},
+      {other, "op=unlock&level=1", 200, "ok"},
+      {other, "op=lock&level=2", 500, "cannot lock"},
+      {"", "op=unlock&level=0", 403, "forbidden"},
+      {"", "op=lock&level=1", 403, "forbidden"},
+      {std::string(32, '0'), "op=unlock&level=0", 403, "forbidden"},
+  };
+  for (const auto& c : calls) {
+    auto response = route.as(c.connection, "darvo1.db", c.query);
+    EXPECT_EQ(response.status, c.status) << c.connection << " " << c.query << ": " << response.body;
+    EXPECT_TRUE(response.body.starts_with(c.body)) << c.query << ": " << response.body;
+  }
+  for (std::string flags : {"", "-readonly"})
+    EXPECT_NE(sqliteCli(db, flags, "select count(*) from t;").find("locked"), std::string::npos) << flags;
+
+  // The store's worker goes on as before, and lets go when it says so.
+  EXPECT_EQ(route.as(store, "darvo1.db", "op=read&offset=0&length=16").body, "SQLite format 3\0"s);
+  ASSERT_EQ(route.as(store, "darvo1.db", "op=unlock&level=0").body, "ok");
+  EXPECT_EQ(sqliteCli(db, "-readonly", "select count(*) from t;"), "1\n");
+}
+
+// A requester that goes away (its worker ended, its page reloaded) takes its
+// locks with it; the others keep theirs, and its name is good for nothing after.
+TEST(DbFileLocks, ARequesterThatGoesAwayReleasesItsOwn) {
+  if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sqlite3 program";
+  TempDir root("morvel-db");
+  std::filesystem::create_directories(root.path / "Darvo");
+  const auto db = root.path / "Darvo" / "darvo1.db";
+  const auto log = root.path / "Darvo" / "other.db";
+  ASSERT_EQ(sqliteCli(db, "", "create table t (x);"), "");
+  ASSERT_EQ(sqliteCli(log, "", "create table u (y);"), "");
+  Route route(root.path);
+  const auto gone = route.connect();
+  const auto staying = route.connect();
+  ASSERT_EQ(route.as(gone, "darvo1.db", "op=lock&level=1").body, "ok");
+  ASSERT_EQ(route.as(gone, "darvo1.db", "op=lock&level=4").body, "ok");
+  ASSERT_EQ(route.as(staying, "other.db", "op=lock&level=1").body, "ok");
+  ASSERT_EQ(route.as(staying, "other.db", "op=lock&level=4").body, "ok");
+  ASSERT_EQ(route.as(staying, "darvo1.db", "op=lock&level=1").body, "busy");
+
+  route.end(0);
+  EXPECT_EQ(route.as(gone, "darvo1.db", "op=unlock&level=0").status, 403);
+  EXPECT_EQ(sqliteCli(db, "", "insert into t values (1); select count(*) from t;"), "1\n");
+  EXPECT_NE(sqliteCli(log, "-readonly", "select count(*) from u;").find("locked"), std::string::npos);
+  // The file is anyone's again, another requester's too.
+  EXPECT_EQ(route.as(staying, "darvo1.db", "op=lock&level=1").body, "ok");
+  EXPECT_EQ(route.as(staying, "darvo1.db", "op=lock&level=4").body, "ok");
+  EXPECT_NE(sqliteCli(db, "-readonly", "select count(*) from t;").find("locked"), std::string::npos);
+  route.end(1);
+  EXPECT_EQ(sqliteCli(log, "-readonly", "select count(*) from u;"), "0\n");
+  EXPECT_EQ(sqliteCli(db, "-readonly", "select count(*) from t;"), "1\n");
+}
+
+// A lock names a file SQLite already made; on any other name it is refused and
+// makes nothing. A page holds a bounded number of connections.
+TEST(DbFileLocks, LockOnAMissingNameRefusesAndConnectionsAreBounded) {
+  TempDir root("morvel-db");
+  Route route(root.path);
+  const auto me = route.connect();
+  ASSERT_EQ(route.as(me, "darvo1.db", "op=write", writeRecord(0, "x")).status, 200);
+  for (const std::string name : {"darvo1.db-journal", "anything"}) {
+    auto response = route.as(me, name, "op=lock&level=1");
+    EXPECT_EQ(response.status, 500) << name;
+    EXPECT_NE(response.body.find("No such file"), std::string::npos) << response.body;
+    EXPECT_FALSE(std::filesystem::exists(root.path / "Darvo" / name)) << name;
+  }
+  EXPECT_EQ(route.as(me, "darvo1.db", "op=lock&level=1").body, "ok");
+
+  for (std::size_t i = 1; i < morvel::dbfile::kMaxConnections; ++i) route.connect();
+  auto refused = route(request("/db/Darvo/", "op=connect"));
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_NE(refused.body.find("too many database connections"), std::string::npos) << refused.body;
+  EXPECT_FALSE(refused.held_open);
+  auto elsewhere = request("/db/Darvo/", "op=connect");
+  elsewhere.window = "print";
+  EXPECT_EQ(route(elsewhere).status, 200);
+  route.end(3);
+  EXPECT_EQ(route.connect().size(), 32u);
+}
+
+namespace {
+
+// The service as the window runs it: answers come from its own thread.
+struct Service {
+  morvel::testing::FakeShell shell;
+  std::unique_ptr<morvel::shell::Service> service;
+  std::mutex mutex;
+  std::condition_variable answered;
+  std::vector<SchemeResponse> answers;
+
+  explicit Service(const std::filesystem::path& data) {
+    shell.dataDir = data.string();
+    service = morvel::dbfile::make_dbfile_service();
+    service->setup(shell);
+  }
+  ~Service() {
+    for (auto& answer : answers)
+      if (answer.on_closed) answer.on_closed();
+  }
+  void ask(SchemeRequest r) {
+    shell.routes.at("/db/")(std::move(r), [this](SchemeResponse response) {
+      {
+        std::lock_guard lock(mutex);
+        answers.push_back(std::move(response));
+      }
+      answered.notify_all();
+    });
+  }
+  // Waits for the `count`-th answer (from 1); false when it has not come after a minute.
+  bool wait(std::size_t count) {
+    std::unique_lock lock(mutex);
+    return answered.wait_for(lock, std::chrono::minutes(1), [&] { return answers.size() >= count; });
+  }
+};
+
+}  // namespace
+
+// Many reads asked for at once: the answers the web view has not yet passed on
+// never hold more than the bound; each one taken lets the next read through, and
+// every read is answered in full.
+TEST(DbFileService, ReadAnswersHeldAtOnceStayWithinTheBound) {
+  TempDir root("morvel-db");
+  std::filesystem::create_directories(root.path / "Darvo");
+  constexpr std::uint32_t kQuarter = morvel::dbfile::kMaxRead / 4;
+  {
+    std::ofstream file(root.path / "Darvo" / "darvo1.db", std::ios::binary);
+    file.seekp(std::streamoff{4} * kQuarter + 10);
+    file << "end";
+  }
+  Service db(root.path);
+  db.ask(request("/db/Darvo/", "op=connect"));
+  ASSERT_TRUE(db.wait(1));
+  const auto token = db.answers[0].body;
+  std::string ranges;
+  for (std::uint64_t i = 0; i < 4; ++i) ranges += rangeRecord(i * kQuarter, kQuarter);
+  constexpr int kReads = 24;
+  for (int i = 0; i < kReads; ++i) db.ask(request("/db/Darvo/darvo1.db", "op=readv", ranges, token));
+
+  std::size_t most = 0, taken = 0;
+  for (std::size_t next = 2; next <= kReads + 1; ++next) {
+    ASSERT_TRUE(db.wait(next)) << "answer " << next - 1 << " never came";
+    std::size_t held = 0;
+    {
+      std::lock_guard lock(db.mutex);
+      for (std::size_t i = taken + 1; i < db.answers.size(); ++i) held += db.answers[i].body.size();
+    }
+    EXPECT_LE(held, kMaxHeldReads) << "with " << next - 1 << " answers";
+    most = std::max(most, held);
+    // The web view takes the oldest answer once two are waiting, or the last one.
+    std::lock_guard lock(db.mutex);
+    if (db.answers.size() - 1 - taken >= 2 || next == kReads + 1) {
+      auto& answer = db.answers[++taken];
+      EXPECT_EQ(answer.status, 200) << answer.body.substr(0, 200);
+      EXPECT_EQ(answer.body.size(), 4u * (kQuarter + 4));
+      auto close = std::move(answer.on_closed);
+      answer = SchemeResponse{};
+      if (close) close();
+    }
+  }
+  EXPECT_GT(most, kMaxHeldReads / 2) << "two answers fit at once";
 }

@@ -54,6 +54,8 @@ const folderTransport = (root: string, busy: (level: number) => boolean = () => 
     remove: (file) => (counts.other++, fs.rmSync(full(file), { force: true })),
     lock: (file, level) => {
       counts.lock++;
+      // As the shell: a lock never makes a file.
+      if (!fs.existsSync(full(file))) throw new Error(`cannot lock ${file}: no such file`);
       if (busy(level)) return false;
       locks.set(file, level);
       return true;

@@ -2,6 +2,7 @@ export { desktopFileStorage } from "./DesktopFileStorage";
 export {
   createSchemeTransport,
   desktopFileBaseUrl,
+  desktopFileConnectionHeader,
   desktopFileRequestHeader,
   DesktopFileError,
   type DesktopFileTransport,
