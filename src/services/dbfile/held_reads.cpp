@@ -6,7 +6,12 @@ namespace morvel::dbfile {
 
 void HeldReads::reserve(const std::string& window, std::size_t bytes) {
   std::unique_lock lock(mutex_);
-  freed_.wait(lock, [&] { return held_[window] == 0 || held_[window] + bytes <= limit_; });
+  const auto fits = [&] { return held_[window] == 0 || held_[window] + bytes <= limit_; };
+  if (!fits()) {
+    ++waiting_[window];
+    freed_.wait(lock, fits);
+    --waiting_[window];
+  }
   held_[window] += bytes;
 }
 
@@ -22,6 +27,11 @@ void HeldReads::release(const std::string& window, std::size_t bytes) {
 std::size_t HeldReads::held(const std::string& window) {
   std::lock_guard lock(mutex_);
   return held_[window];
+}
+
+std::size_t HeldReads::waiting(const std::string& window) {
+  std::lock_guard lock(mutex_);
+  return waiting_[window];
 }
 
 }  // namespace morvel::dbfile

@@ -22,6 +22,8 @@ class HeldReads {
   // Any thread: the answer that held `bytes` is gone.
   void release(const std::string& window, std::size_t bytes);
   std::size_t held(const std::string& window);
+  // Reads of `window` waiting for room.
+  std::size_t waiting(const std::string& window);
   std::size_t limit() const { return limit_; }
 
  private:
@@ -29,6 +31,7 @@ class HeldReads {
   std::mutex mutex_;
   std::condition_variable freed_;
   std::map<std::string, std::size_t> held_;
+  std::map<std::string, std::size_t> waiting_;
 };
 
 }  // namespace morvel::dbfile

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <tuple>
 #include <vector>
 #include <fcntl.h>
@@ -21,8 +22,6 @@
 #include <cstdlib>
 
 #include "db_route.hpp"
-#include "dbfile_service.hpp"
-#include "fake_shell.hpp"
 #include "temp_dir.hpp"
 
 using morvel::dbfile::DbFiles;
@@ -612,47 +611,11 @@ TEST(DbFileLocks, LockOnAMissingNameRefusesAndConnectionsAreBounded) {
   EXPECT_EQ(route.connect().size(), 32u);
 }
 
-namespace {
-
-// The service as the window runs it: answers come from its own thread.
-struct Service {
-  morvel::testing::FakeShell shell;
-  std::unique_ptr<morvel::shell::Service> service;
-  std::mutex mutex;
-  std::condition_variable answered;
-  std::vector<SchemeResponse> answers;
-
-  explicit Service(const std::filesystem::path& data) {
-    shell.dataDir = data.string();
-    service = morvel::dbfile::make_dbfile_service();
-    service->setup(shell);
-  }
-  ~Service() {
-    for (auto& answer : answers)
-      if (answer.on_closed) answer.on_closed();
-  }
-  void ask(SchemeRequest r) {
-    shell.routes.at("/db/")(std::move(r), [this](SchemeResponse response) {
-      {
-        std::lock_guard lock(mutex);
-        answers.push_back(std::move(response));
-      }
-      answered.notify_all();
-    });
-  }
-  // Waits for the `count`-th answer (from 1); false when it has not come after a minute.
-  bool wait(std::size_t count) {
-    std::unique_lock lock(mutex);
-    return answered.wait_for(lock, std::chrono::minutes(1), [&] { return answers.size() >= count; });
-  }
-};
-
-}  // namespace
-
-// Many reads asked for at once: the answers the web view has not yet passed on
-// never hold more than the bound; each one taken lets the next read through, and
-// every read is answered in full.
-TEST(DbFileService, ReadAnswersHeldAtOnceStayWithinTheBound) {
+// Many reads asked for at once, each on a thread of its own: the answers the web
+// view has not yet passed on never hold more than the bound (two of the largest),
+// the other reads wait, each answer taken lets one more through, and every read is
+// answered in full.
+TEST(DbFileRoute, ReadAnswersHeldAtOnceStayWithinTheBound) {
   TempDir root("morvel-db");
   std::filesystem::create_directories(root.path / "Darvo");
   constexpr std::uint32_t kQuarter = morvel::dbfile::kMaxRead / 4;
@@ -661,35 +624,65 @@ TEST(DbFileService, ReadAnswersHeldAtOnceStayWithinTheBound) {
     file.seekp(std::streamoff{4} * kQuarter + 10);
     file << "end";
   }
-  Service db(root.path);
-  db.ask(request("/db/Darvo/", "op=connect"));
-  ASSERT_TRUE(db.wait(1));
-  const auto token = db.answers[0].body;
+  DbFiles files(root.path.string(), "Darvo");
+  HeldReads reads(kMaxHeldReads);
+  const auto token = *files.connect("main");
   std::string ranges;
   for (std::uint64_t i = 0; i < 4; ++i) ranges += rangeRecord(i * kQuarter, kQuarter);
-  constexpr int kReads = 24;
-  for (int i = 0; i < kReads; ++i) db.ask(request("/db/Darvo/darvo1.db", "op=readv", ranges, token));
+  const std::size_t answerSize = 4u * (kQuarter + 4);
 
-  std::size_t most = 0, taken = 0;
-  for (std::size_t next = 2; next <= kReads + 1; ++next) {
-    ASSERT_TRUE(db.wait(next)) << "answer " << next - 1 << " never came";
+  constexpr std::size_t kReads = 24;
+  std::mutex mutex;
+  std::condition_variable answered;
+  std::vector<SchemeResponse> answers;
+  std::vector<std::thread> askers;
+  // However the test ends, every answer is taken, so that every asker ends.
+  struct Drain {
+    std::function<void()> run;
+    ~Drain() { run(); }
+  } drain{[&] {
+    for (std::size_t done = 0; done < askers.size();) {
+      std::unique_lock lock(mutex);
+      answered.wait(lock, [&] { return answers.size() > done; });
+      for (; done < answers.size(); ++done) {
+        auto close = std::move(answers[done].on_closed);
+        answers[done].on_closed = nullptr;
+        lock.unlock();
+        if (close) close();
+        lock.lock();
+      }
+    }
+    for (auto& asker : askers) asker.join();
+  }};
+  for (std::size_t i = 0; i < kReads; ++i)
+    askers.emplace_back([&] {
+      auto response = handleDbRequest(files, reads, request("/db/Darvo/darvo1.db", "op=readv", ranges, token));
+      {
+        std::lock_guard lock(mutex);
+        answers.push_back(std::move(response));
+      }
+      answered.notify_all();
+    });
+  // Settled: each read is answered or waits, and a waiting one cannot fit yet.
+  const auto settled = [&] {
+    const auto waiting = reads.waiting("main");
+    return answers.size() + waiting == kReads && (waiting == 0 || reads.held("main") + answerSize > reads.limit());
+  };
+  for (std::size_t taken = 0; taken < kReads; ++taken) {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(answered.wait_for(lock, std::chrono::minutes(1), [&] { return answers.size() > taken && settled(); }))
+        << answers.size() << " answered, " << reads.waiting("main") << " waiting";
     std::size_t held = 0;
-    {
-      std::lock_guard lock(db.mutex);
-      for (std::size_t i = taken + 1; i < db.answers.size(); ++i) held += db.answers[i].body.size();
-    }
-    EXPECT_LE(held, kMaxHeldReads) << "with " << next - 1 << " answers";
-    most = std::max(most, held);
-    // The web view takes the oldest answer once two are waiting, or the last one.
-    std::lock_guard lock(db.mutex);
-    if (db.answers.size() - 1 - taken >= 2 || next == kReads + 1) {
-      auto& answer = db.answers[++taken];
-      EXPECT_EQ(answer.status, 200) << answer.body.substr(0, 200);
-      EXPECT_EQ(answer.body.size(), 4u * (kQuarter + 4));
-      auto close = std::move(answer.on_closed);
-      answer = SchemeResponse{};
-      if (close) close();
-    }
+    for (std::size_t i = taken; i < answers.size(); ++i) held += answers[i].body.size();
+    EXPECT_LE(held, kMaxHeldReads) << "with " << answers.size() << " answers, " << taken << " taken";
+    EXPECT_EQ(answers.size() - taken, std::min<std::size_t>(2, kReads - taken)) << taken << " taken";
+    // The web view takes the oldest answer.
+    auto& answer = answers[taken];
+    EXPECT_EQ(answer.status, 200) << answer.body.substr(0, 200);
+    EXPECT_EQ(answer.body.size(), answerSize);
+    auto close = std::move(answer.on_closed);
+    answer = SchemeResponse{};
+    lock.unlock();
+    if (close) close();
   }
-  EXPECT_GT(most, kMaxHeldReads / 2) << "two answers fit at once";
 }
