@@ -1,7 +1,6 @@
 #include "db_files.hpp"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+
+#include "unread_answers.hpp"
 
 namespace morvel::dbfile {
 namespace {
@@ -121,20 +122,9 @@ std::optional<std::string> DbFiles::connect(const std::string& window) {
   std::size_t open = 0;
   for (const auto& [token, requester] : requesters_) open += requester.window == window;
   if (open >= kMaxConnections) return std::nullopt;
-  unsigned char random[16];
-  for (std::size_t got = 0; got < sizeof random;) {
-    ssize_t n = getrandom(random + got, sizeof random - got, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    got += static_cast<std::size_t>(n);
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string token;
-  for (unsigned char byte : random) {
-    token += kHex[byte >> 4];
-    token += kHex[byte & 15];
-  }
-  requesters_.emplace(token, Requester{window, {}});
+  auto token = randomHex16();
+  if (!token) return std::nullopt;
+  requesters_.emplace(*token, Requester{window, {}});
   return token;
 }
 

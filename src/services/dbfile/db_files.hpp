@@ -56,7 +56,7 @@ struct FileResult {
 enum class LockLevel { None = 0, Shared = 1, Reserved = 2, Pending = 3, Exclusive = 4 };
 
 // A page may hold this many connections at once: the store's worker needs one.
-inline constexpr std::size_t kMaxConnections = 8;
+inline constexpr std::size_t kMaxConnections = 4;
 
 class DbFiles {
  public:

@@ -62,24 +62,26 @@ bool fromOurPage(const shell::SchemeRequest& request) {
   return referer && (referer->starts_with(page + "/") || referer->starts_with("blob:" + page + "/"));
 }
 
-// A read's answer holds its bytes until the web view has passed it on.
-shell::SchemeResponse heldRead(HeldReads& reads, const std::string& window, std::size_t bytes,
+// A read's answer, counted against its requester until it confirms having read it.
+shell::SchemeResponse owedRead(UnreadAnswers& unread, const std::string& token, std::size_t bytes,
                                const std::function<shell::SchemeResponse()>& read) {
-  reads.reserve(window, bytes);
-  shell::SchemeResponse response;
-  try {
-    response = read();
-  } catch (...) {
-    reads.release(window, bytes);
-    throw;
+  auto receipt = unread.owe(token, bytes + kReceiptLength);
+  if (!receipt)
+    return answer(429, "too many read answers not yet read: " + std::to_string(unread.unread(token)) +
+                           " bytes of this connection's earlier answers are unconfirmed (at most " +
+                           std::to_string(unread.limit()) + "); read them to their end first");
+  auto response = read();
+  if (response.status != 200) {
+    unread.confirm(token, *receipt);  // nothing to read
+    return response;
   }
-  response.on_closed = [&reads, window, bytes] { reads.release(window, bytes); };
+  response.body += *receipt;
   return response;
 }
 
 }  // namespace
 
-shell::SchemeResponse handleDbRequest(DbFiles& files, HeldReads& reads, shell::SchemeRequest request) {
+shell::SchemeResponse handleDbRequest(DbFiles& files, UnreadAnswers& unread, shell::SchemeRequest request) {
   if (!fromOurPage(request)) return answer(403, "forbidden: request from another origin");
   if (request.header(kRequestHeader) != "1") return answer(403, "forbidden: the X-Morvel-Db header is missing");
   if (request.method != "POST") return answer(405, "method not allowed");
@@ -103,13 +105,17 @@ shell::SchemeResponse handleDbRequest(DbFiles& files, HeldReads& reads, shell::S
                              "): end a worker that holds one first");
     auto response = answer(200, *token);
     response.held_open = true;
-    response.on_closed = [&files, token = *token] { files.disconnect(token); };
+    response.on_closed = [&files, &unread, token = *token] {
+      files.disconnect(token);
+      unread.forget(token);
+    };
     return response;
   }
   if (file.empty()) return answer(400, "expected /db/<store>/<file>");
   const auto token = request.header(kConnectionHeader).value_or("");
   if (!files.connected(token, request.window))
     return answer(403, "forbidden: no open database connection with this token (connect first)");
+  if (auto receipt = request.header(kReceiptHeader)) unread.confirm(token, *receipt);
 
   if (op == "read") {
     auto offset = number<std::uint64_t>(query, "offset");
@@ -117,7 +123,7 @@ shell::SchemeResponse handleDbRequest(DbFiles& files, HeldReads& reads, shell::S
     if (!offset || !length || *length > kMaxRead || *offset > kMaxFileBytes)
       return answer(400, "invalid read range (at most " + std::to_string(kMaxRead) + " bytes below " +
                              std::to_string(kMaxFileBytes) + ")");
-    return heldRead(reads, request.window, *length, [&] {
+    return owedRead(unread, token, *length, [&] {
       return fromResult(files.read(token, file, *offset, *length), "application/octet-stream");
     });
   }
@@ -135,9 +141,9 @@ shell::SchemeResponse handleDbRequest(DbFiles& files, HeldReads& reads, shell::S
                                std::to_string(kMaxFileBytes) + ")");
     }
     const auto answerBytes = static_cast<std::size_t>(total) + body->size() / kRangeRecord * 4;
-    return heldRead(reads, request.window, answerBytes, [&] {
+    return owedRead(unread, token, answerBytes, [&] {
       std::string out;
-      out.reserve(answerBytes);
+      out.reserve(answerBytes + kReceiptLength);
       for (std::size_t at = 0; at < body->size(); at += kRangeRecord) {
         auto part =
             files.read(token, file, readLe(*body, at, 8), static_cast<std::uint32_t>(readLe(*body, at + 8, 4)));

@@ -20,13 +20,19 @@
 // -> "ok" or "busy"; unlock (level 0 none or 1 shared); reserved -> "1" or "0".
 // Locks are SQLite's own, so another SQLite program on the file sees them.
 //
+// Unread answers. A read's or readv's answer ends in a receipt of kReceiptLength
+// hexadecimal digits; the requester sends it back in the "X-Morvel-Db-Receipt"
+// header of a later call once it has read the answer. The answers a connection
+// has not confirmed so hold at most kMaxUnread bytes: a read beyond is refused
+// (429), so however many reads a page asks for at once, no more than that per
+// connection is ever on its way to it.
+//
 // Reach: only the store's own folder (kStoreFolder); offsets and lengths below
 // kMaxFileBytes; reads of at most kMaxRead bytes (a readv's ranges together); write batches of at most
-// kMaxBatchBytes; the answers to reads a page has not yet taken hold at most
-// kMaxHeldReads bytes, and further reads wait for them.
+// kMaxBatchBytes.
 
 #include "db_files.hpp"
-#include "held_reads.hpp"
+#include "unread_answers.hpp"
 #include "shell/Service.h"
 
 namespace morvel::dbfile {
@@ -34,6 +40,7 @@ namespace morvel::dbfile {
 inline constexpr std::string_view kRoutePrefix = "/db/";
 inline constexpr std::string_view kRequestHeader = "x-morvel-db";
 inline constexpr std::string_view kConnectionHeader = "x-morvel-db-connection";
+inline constexpr std::string_view kReceiptHeader = "x-morvel-db-receipt";
 // The folder of the page's store ("Darvo", the store's default name).
 inline constexpr std::string_view kStoreFolder = "Darvo";
 inline constexpr std::uint32_t kMaxRead = 16u << 20;
@@ -41,12 +48,11 @@ inline constexpr std::uint32_t kMaxRead = 16u << 20;
 inline constexpr std::size_t kMaxRanges = 4096;
 // One write batch is one transaction's log frames; a large import stays well below.
 inline constexpr std::size_t kMaxBatchBytes = std::size_t{128} << 20;
-// Two of the largest read answers (a readv's counts included): the worker asks for
-// one at a time.
-inline constexpr std::size_t kMaxHeldReads = 2 * (std::size_t{kMaxRead} + 4 * kMaxRanges);
+// The largest read answer (a readv's counts included): the store's worker reads one
+// at a time, and confirms each with its next call.
+inline constexpr std::size_t kMaxUnread = std::size_t{kMaxRead} + 4 * kMaxRanges + kReceiptLength;
 
-// Reads the request's body itself, and a read may wait for `reads`: call it off the
-// main thread. A read's answer releases its bytes in `reads` when it closes.
-shell::SchemeResponse handleDbRequest(DbFiles& files, HeldReads& reads, shell::SchemeRequest request);
+// Reads the request's body itself: call it off the main thread.
+shell::SchemeResponse handleDbRequest(DbFiles& files, UnreadAnswers& unread, shell::SchemeRequest request);
 
 }  // namespace morvel::dbfile

@@ -10,8 +10,7 @@
 namespace morvel::dbfile {
 namespace {
 
-// File work runs in arrival order on one thread of its own, never on the main thread,
-// which is where answers are taken and so where held reads are released.
+// File work runs in arrival order on one thread of its own, never on the main thread.
 class SerialWorker {
  public:
   SerialWorker() : thread_([this] { run(); }) {}
@@ -63,14 +62,14 @@ class DbFileService final : public shell::Service {
     files_ = std::make_unique<DbFiles>(shell.data_dir(), std::string(kStoreFolder));
     shell.add_route(std::string(kRoutePrefix), [this](shell::SchemeRequest request, shell::Respond respond) {
       worker_.push([this, request = std::move(request), respond = std::move(respond)]() mutable {
-        respond(handleDbRequest(*files_, reads_, std::move(request)));
+        respond(handleDbRequest(*files_, unread_, std::move(request)));
       });
     });
   }
 
  private:
   std::unique_ptr<DbFiles> files_;
-  HeldReads reads_{kMaxHeldReads};
+  UnreadAnswers unread_{kMaxUnread};
   SerialWorker worker_;
 };
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -25,10 +26,11 @@
 #include "temp_dir.hpp"
 
 using morvel::dbfile::DbFiles;
-using morvel::dbfile::HeldReads;
+using morvel::dbfile::UnreadAnswers;
 using morvel::dbfile::kMaxBatchBytes;
 using morvel::dbfile::kMaxFileBytes;
-using morvel::dbfile::kMaxHeldReads;
+using morvel::dbfile::kMaxUnread;
+using morvel::dbfile::kReceiptLength;
 using morvel::dbfile::handleDbRequest;
 using morvel::shell::SchemeRequest;
 using morvel::shell::SchemeResponse;
@@ -49,12 +51,13 @@ SchemeRequest request(std::string path, std::string query, std::string body = {}
   return r;
 }
 
-// The endpoint as the web view uses it: each answer is taken at once, save a
-// connection's, which stays open until its requester goes (end()).
+// The endpoint as the store's worker uses it: a connection stays open until its
+// requester goes (end()), and each read's receipt goes back with the next call.
 struct Route {
   DbFiles files;
-  HeldReads reads{kMaxHeldReads};
+  UnreadAnswers unread{kMaxUnread};
   std::vector<std::function<void()>> ends;
+  std::map<std::string, std::string> receipts;  // by connection
 
   explicit Route(const std::filesystem::path& root) : files(root.string(), "Darvo") {}
   ~Route() {
@@ -62,16 +65,27 @@ struct Route {
       if (end) end();
   }
 
+  // The answer of a read without its receipt, which the next call of its connection gives back.
   SchemeResponse operator()(SchemeRequest r) {
-    auto response = handleDbRequest(files, reads, std::move(r));
-    if (response.on_closed && !response.held_open) response.on_closed();
+    const auto connection = r.header("x-morvel-db-connection").value_or("");
+    if (auto& receipt = receipts[connection]; !receipt.empty()) {
+      r.headers.emplace_back("x-morvel-db-receipt", receipt);
+      receipt.clear();
+    }
+    const bool read = r.query.starts_with("op=read");
+    auto response = handleDbRequest(files, unread, std::move(r));
+    if (read && response.status == 200) {
+      EXPECT_GE(response.body.size(), kReceiptLength);
+      receipts[connection] = response.body.substr(response.body.size() - kReceiptLength);
+      response.body.resize(response.body.size() - kReceiptLength);
+    }
     return response;
   }
   // A new requester of `window`: the token its calls carry, and the index of its end.
   std::string connect(const std::string& window = "main") {
     auto r = request("/db/Darvo/", "op=connect");
     r.window = window;
-    auto response = handleDbRequest(files, reads, std::move(r));
+    auto response = handleDbRequest(files, unread, std::move(r));
     EXPECT_EQ(response.status, 200) << response.body;
     EXPECT_TRUE(response.held_open);
     ends.push_back(std::move(response.on_closed));
@@ -611,11 +625,11 @@ TEST(DbFileLocks, LockOnAMissingNameRefusesAndConnectionsAreBounded) {
   EXPECT_EQ(route.connect().size(), 32u);
 }
 
-// Many reads asked for at once, each on a thread of its own: the answers the web
-// view has not yet passed on never hold more than the bound (two of the largest),
-// the other reads wait, each answer taken lets one more through, and every read is
-// answered in full.
-TEST(DbFileRoute, ReadAnswersHeldAtOnceStayWithinTheBound) {
+// Reads asked for at once and never read: past the largest answer, a connection's
+// reads are refused until it gives back the receipts of those it has read, so no
+// more than that is ever on its way to it. Another connection is not held up, and
+// a connection that ends owes nothing.
+TEST(DbFileRoute, AnswersNotYetReadAreBoundedPerConnection) {
   TempDir root("morvel-db");
   std::filesystem::create_directories(root.path / "Darvo");
   constexpr std::uint32_t kQuarter = morvel::dbfile::kMaxRead / 4;
@@ -624,65 +638,50 @@ TEST(DbFileRoute, ReadAnswersHeldAtOnceStayWithinTheBound) {
     file.seekp(std::streamoff{4} * kQuarter + 10);
     file << "end";
   }
-  DbFiles files(root.path.string(), "Darvo");
-  HeldReads reads(kMaxHeldReads);
-  const auto token = *files.connect("main");
+  Route route(root.path);
+  const auto flooding = route.connect();
   std::string ranges;
   for (std::uint64_t i = 0; i < 4; ++i) ranges += rangeRecord(i * kQuarter, kQuarter);
-  const std::size_t answerSize = 4u * (kQuarter + 4);
+  const auto readv = [&](const std::string& connection, std::string receipt = {}) {
+    auto r = request("/db/Darvo/darvo1.db", "op=readv", ranges, connection);
+    if (!receipt.empty()) r.headers.emplace_back("x-morvel-db-receipt", std::move(receipt));
+    return handleDbRequest(route.files, route.unread, std::move(r));
+  };
 
   constexpr std::size_t kReads = 24;
   std::mutex mutex;
-  std::condition_variable answered;
   std::vector<SchemeResponse> answers;
   std::vector<std::thread> askers;
-  // However the test ends, every answer is taken, so that every asker ends.
-  struct Drain {
-    std::function<void()> run;
-    ~Drain() { run(); }
-  } drain{[&] {
-    for (std::size_t done = 0; done < askers.size();) {
-      std::unique_lock lock(mutex);
-      answered.wait(lock, [&] { return answers.size() > done; });
-      for (; done < answers.size(); ++done) {
-        auto close = std::move(answers[done].on_closed);
-        answers[done].on_closed = nullptr;
-        lock.unlock();
-        if (close) close();
-        lock.lock();
-      }
-    }
-    for (auto& asker : askers) asker.join();
-  }};
   for (std::size_t i = 0; i < kReads; ++i)
     askers.emplace_back([&] {
-      auto response = handleDbRequest(files, reads, request("/db/Darvo/darvo1.db", "op=readv", ranges, token));
-      {
-        std::lock_guard lock(mutex);
-        answers.push_back(std::move(response));
-      }
-      answered.notify_all();
+      auto response = readv(flooding);
+      std::lock_guard lock(mutex);
+      answers.push_back(std::move(response));
     });
-  // Settled: each read is answered or waits, and a waiting one cannot fit yet.
-  const auto settled = [&] {
-    const auto waiting = reads.waiting("main");
-    return answers.size() + waiting == kReads && (waiting == 0 || reads.held("main") + answerSize > reads.limit());
-  };
-  for (std::size_t taken = 0; taken < kReads; ++taken) {
-    std::unique_lock lock(mutex);
-    ASSERT_TRUE(answered.wait_for(lock, std::chrono::minutes(1), [&] { return answers.size() > taken && settled(); }))
-        << answers.size() << " answered, " << reads.waiting("main") << " waiting";
-    std::size_t held = 0;
-    for (std::size_t i = taken; i < answers.size(); ++i) held += answers[i].body.size();
-    EXPECT_LE(held, kMaxHeldReads) << "with " << answers.size() << " answers, " << taken << " taken";
-    EXPECT_EQ(answers.size() - taken, std::min<std::size_t>(2, kReads - taken)) << taken << " taken";
-    // The web view takes the oldest answer.
-    auto& answer = answers[taken];
-    EXPECT_EQ(answer.status, 200) << answer.body.substr(0, 200);
-    EXPECT_EQ(answer.body.size(), answerSize);
-    auto close = std::move(answer.on_closed);
-    answer = SchemeResponse{};
-    lock.unlock();
-    if (close) close();
+  for (auto& asker : askers) asker.join();
+  std::map<int, std::size_t> statuses;
+  std::string receipt;
+  for (const auto& answer : answers) {
+    ++statuses[answer.status];
+    if (answer.status == 200) {
+      EXPECT_EQ(answer.body.size(), 4u * (kQuarter + 4) + kReceiptLength);
+      receipt = answer.body.substr(answer.body.size() - kReceiptLength);
+    } else {
+      EXPECT_NE(answer.body.find("not yet read"), std::string::npos) << answer.body;
+    }
   }
+  EXPECT_EQ(statuses, (std::map<int, std::size_t>{{200, 1}, {429, kReads - 1}}));
+  EXPECT_LE(route.unread.unread(flooding), kMaxUnread);
+
+  // The store's own worker, on a connection of its own, reads on.
+  const auto store = route.connect();
+  EXPECT_EQ(route.as(store, "darvo1.db", "op=read&offset=0&length=8").status, 200);
+  EXPECT_EQ(readv(flooding, std::string(kReceiptLength, '0')).status, 429) << "a made-up receipt";
+  auto next = readv(flooding, receipt);
+  EXPECT_EQ(next.status, 200) << "its receipt given back, the next read goes through";
+  EXPECT_EQ(readv(flooding, receipt).status, 429) << "a receipt counts once";
+
+  route.end(0);
+  EXPECT_EQ(route.unread.unread(flooding), 0u);
+  EXPECT_EQ(readv(flooding).status, 403);
 }

@@ -67,8 +67,22 @@ export const desktopFileBaseUrl = "morvel-app://localhost/db/";
 export const desktopFileRequestHeader = "X-Morvel-Db";
 /** Names the worker's connection in every call but the one that opens it. */
 export const desktopFileConnectionHeader = "X-Morvel-Db-Connection";
-/** The connection's name: 32 hexadecimal digits. */
+/**
+ * Gives back the receipt that ended the last read's answer: the shell counts an
+ * answer against the connection until it hears the answer was read.
+ */
+export const desktopFileReceiptHeader = "X-Morvel-Db-Receipt";
+/** The connection's name and a receipt: 32 hexadecimal digits each. */
 const tokenLength = 32;
+
+/** A read's answer without its receipt, and the receipt. */
+export const splitReceipt = (answer: Uint8Array): { readonly bytes: Uint8Array; readonly receipt: string } => {
+  if (answer.length < tokenLength) throw new DesktopFileError("read answer without its receipt");
+  return {
+    bytes: answer.subarray(0, answer.length - tokenLength),
+    receipt: new TextDecoder().decode(answer.subarray(answer.length - tokenLength)),
+  };
+};
 
 export class DesktopFileError extends Error {
   constructor(message: string) {
@@ -101,25 +115,32 @@ export const createSchemeTransport = (baseUrl: string = desktopFileBaseUrl): Des
     held = reader;
     token = text.slice(0, tokenLength);
   };
+  /** The receipt of the last read's answer, given back with the next call. */
+  let receipt = "";
   const request = (file: string, query: string, body: Uint8Array | null, binary: boolean): XMLHttpRequest => {
     const xhr = new XMLHttpRequest();
     xhr.open("POST", `${baseUrl}${file}?${query}`, false);
     xhr.setRequestHeader(desktopFileRequestHeader, "1");
     xhr.setRequestHeader(desktopFileConnectionHeader, token);
+    if (receipt) xhr.setRequestHeader(desktopFileReceiptHeader, receipt);
     if (binary) xhr.responseType = "arraybuffer";
     xhr.send(body as XMLHttpRequestBodyInit | null);
+    receipt = "";
     if (xhr.status !== 200) {
       const text = binary ? new TextDecoder().decode(xhr.response as ArrayBuffer) : xhr.responseText;
       throw new DesktopFileError(`${query.split("&")[0]} ${file} failed (${xhr.status}): ${text}`);
     }
     return xhr;
   };
+  const readAnswer = (file: string, query: string, body: Uint8Array | null): Uint8Array => {
+    const answer = splitReceipt(new Uint8Array(request(file, query, body, true).response as ArrayBuffer));
+    receipt = answer.receipt;
+    return answer.bytes;
+  };
   return {
     connect,
-    read: (file, offset, length) =>
-      new Uint8Array(request(file, `op=read&offset=${offset}&length=${length}`, null, true).response as ArrayBuffer),
-    readRanges: (file, ranges) =>
-      decodeRangeAnswer(new Uint8Array(request(file, "op=readv", encodeRanges(ranges), true).response as ArrayBuffer), ranges.length),
+    read: (file, offset, length) => readAnswer(file, `op=read&offset=${offset}&length=${length}`, null),
+    readRanges: (file, ranges) => decodeRangeAnswer(readAnswer(file, "op=readv", encodeRanges(ranges)), ranges.length),
     size: (file) => Number(request(file, "op=size", null, false).responseText),
     exists: (file) => request(file, "op=exists", null, false).responseText === "1",
     write: (file, batch) => void request(file, "op=write", batch, false),

@@ -3,6 +3,7 @@ export {
   createSchemeTransport,
   desktopFileBaseUrl,
   desktopFileConnectionHeader,
+  desktopFileReceiptHeader,
   desktopFileRequestHeader,
   DesktopFileError,
   type DesktopFileTransport,
