@@ -25,7 +25,8 @@
 // names the page) and a reader of the body (read it off the main thread), and answers
 // once through `respond`, from any thread; "Cache-Control: no-store" is added unless
 // the handler sets it. A response can stay open for as long as its requester lives
-// (held_open) and tells when the web view let go of it (on_closed).
+// (held_open) and tell when that ended (on_closed). WebKit takes any other answer's
+// body at once and keeps it until the page has read it, which the shell cannot see.
 //
 // Page lifetime. Service::on_page_gone(window) runs when the document in a window goes
 // away (reload, navigation, the page process ended, the window closed), so a service
@@ -131,8 +132,7 @@ struct SchemeResponse {
   // cancelled: when the worker or page that asked ends, reloads or goes away. So the
   // answer lives exactly as long as its requester, which nothing in the page can fake.
   bool held_open = false;
-  // Runs once, on the main thread, when the web view has let go of the answer (read
-  // to its end, or cancelled); the memory of its body is free by then.
+  // For an answer held open: runs once, on the main thread, when its request ended.
   std::function<void()> on_closed;
 };
 

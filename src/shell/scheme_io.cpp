@@ -26,25 +26,21 @@ std::optional<std::string> read_stream(GInputStream* stream, std::size_t limit) 
   }
 }
 
-// A body whose memory the web view holds until it has read it all or given up.
-struct Body {
-  std::string bytes;
-  std::function<void()> on_closed;
-  ~Body() {
-    if (on_closed) on_closed();
-  }
-};
-
 // A pipe whose read end is the answer: the web view reads `first`, then waits on it
 // until the request is cancelled and it drops the stream. The write end then reports
 // an error, and the answer is closed.
+// Nothing, having closed it at once, when the pipe cannot be made.
 GInputStream* held_stream(const std::string& first, std::function<void()> on_closed) {
   int fds[2];
-  if (first.size() > 4096 || pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return nullptr;
+  const auto failed = [&] {
+    if (on_closed) on_closed();
+    return nullptr;
+  };
+  if (first.size() > 4096 || pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return failed();
   if (!first.empty() && write(fds[1], first.data(), first.size()) != static_cast<ssize_t>(first.size())) {
     close(fds[0]);
     close(fds[1]);
-    return nullptr;
+    return failed();
   }
   g_unix_fd_add_full(G_PRIORITY_DEFAULT, fds[1], static_cast<GIOCondition>(G_IO_ERR | G_IO_HUP),
                      [](gint fd, GIOCondition, gpointer data) {
@@ -96,9 +92,9 @@ void finish_request(WebKitURISchemeRequest* request, SchemeResponse response) {
     if (!stream) return fail_request(request, "cannot hold the answer open");
   } else {
     size = static_cast<gint64>(response.body.size());
-    auto* owned = new Body{std::move(response.body), std::move(response.on_closed)};
-    GBytes* bytes = g_bytes_new_with_free_func(owned->bytes.data(), owned->bytes.size(),
-                                               [](gpointer p) { delete static_cast<Body*>(p); }, owned);
+    auto* owned = new std::string(std::move(response.body));
+    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                               [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
     stream = g_memory_input_stream_new_from_bytes(bytes);
     g_bytes_unref(bytes);
   }
