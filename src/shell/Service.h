@@ -24,7 +24,9 @@
 // lower-cased; the web view leaves Origin out of same-origin requests, Referer then
 // names the page) and a reader of the body (read it off the main thread), and answers
 // once through `respond`, from any thread; "Cache-Control: no-store" is added unless
-// the handler sets it.
+// the handler sets it. A response can stay open for as long as its requester lives
+// (held_open) and tell when that ended (on_closed). WebKit takes any other answer's
+// body at once and keeps it until the page has read it, which the shell cannot see.
 //
 // Page lifetime. Service::on_page_gone(window) runs when the document in a window goes
 // away (reload, navigation, the page process ended, the window closed), so a service
@@ -119,9 +121,19 @@ struct SchemeRequest {
 };
 
 struct SchemeResponse {
+  SchemeResponse() = default;
+  SchemeResponse(int status_code, std::vector<std::pair<std::string, std::string>> header_list, std::string text = {})
+      : status(status_code), headers(std::move(header_list)), body(std::move(text)) {}
+
   int status = 200;
   std::vector<std::pair<std::string, std::string>> headers;  // e.g. {"Content-Type", "..."}
   std::string body;
+  // The body (at most 4 KiB then) stays open after its bytes until the request is
+  // cancelled: when the worker or page that asked ends, reloads or goes away. So the
+  // answer lives exactly as long as its requester, which nothing in the page can fake.
+  bool held_open = false;
+  // For an answer held open: runs once, on the main thread, when its request ended.
+  std::function<void()> on_closed;
 };
 
 using Respond = std::function<void(SchemeResponse)>;  // call once, from any thread

@@ -485,7 +485,7 @@ WebKitWebView* ShellApp::create_web_view(View& view) {
                                                                         std::string(kBridgeWorld).c_str());
 
   start_step("content manager made");
-  WebKitSettings* settings = make_settings(options_.probe.console_to_stdout);
+  WebKitSettings* settings = make_settings(options_.probe.console_to_stdout, options_.probe.mock_camera);
   start_step("settings made");
   auto* web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context(),
                                                 "user-content-manager", content, "settings", settings, nullptr));
@@ -506,9 +506,12 @@ WebKitWebView* ShellApp::create_web_view(View& view) {
                    &view);
   // Runs before the web view takes the drop to the page: a file manager's drag carries
   // addresses only, and the page can read a dropped file only once the services know it.
+  // A drag begun in this program (the page's own, whose addresses its script chose)
+  // chooses no file: only the user's drag from another program does.
   g_signal_connect(web_view, "drag-data-received",
-                   G_CALLBACK(+[](GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* data, guint, guint,
+                   G_CALLBACK(+[](GtkWidget*, GdkDragContext* drag, gint, gint, GtkSelectionData* data, guint, guint,
                                   gpointer view_ptr) {
+                     if (gtk_drag_get_source_widget(drag)) return;
                      auto* v = static_cast<View*>(view_ptr);
                      gchar** uris = gtk_selection_data_get_uris(data);
                      if (!uris) return;

@@ -17,6 +17,8 @@ struct Probe {
   std::string after_load_script;
   // The page's console goes to standard output.
   bool console_to_stdout = false;
+  // WebKit's stand-in camera, so that the camera's permission can be asked for here.
+  bool mock_camera = false;
   // Runs after the services' setup, with what they get.
   std::function<void(Shell&)> on_setup;
   // Each step of the start as it is done (for timing the start, step by step).

@@ -138,6 +138,39 @@ constexpr std::string_view kCoreScript = R"JS((() => {
   window.addEventListener("dblclick", (e) => {
     if (e.button === 0 && onStrip(e.target)) invoke("plugin:window|internal_toggle_maximize").catch(() => {});
   }, true);
+
+  // The web view does not say which frame asks for the camera. Calls made in this
+  // frame are noted while they wait; a frame of another origin has a getUserMedia of
+  // its own and cannot reach these notes, so its asks find none and are refused.
+  const media = window.MediaDevices && MediaDevices.prototype;
+  const getUserMedia = media && media.getUserMedia;
+  const cameraAsks = [];
+  if (typeof getUserMedia === "function") {
+    Object.defineProperty(media, "getUserMedia", {
+      configurable: true,
+      writable: true,
+      value: function (constraints) {
+        const ask = { taken: false };
+        cameraAsks.push(ask);
+        const settled = () => { const at = cameraAsks.indexOf(ask); if (at >= 0) cameraAsks.splice(at, 1); };
+        try {
+          const answer = getUserMedia.call(this, constraints);
+          answer.then(settled, settled);
+          return answer;
+        } catch (error) {
+          settled();
+          throw error;
+        }
+      },
+    });
+  }
+  Object.defineProperty(window, "@CAMERA_ASK@", {
+    value: () => {
+      const ask = cameraAsks.find((a) => !a.taken);
+      if (ask) ask.taken = true;
+      return Boolean(ask);
+    },
+  });
 })();
 )JS";
 
@@ -172,6 +205,7 @@ std::string fill(std::string_view source, std::string_view key, std::string_view
 std::vector<std::string> injected_scripts() {
   std::string core = fill(kCoreScript, "@CHANNEL_PREFIX@", kChannelPrefix);
   core = fill(core, "@DRAG_ATTRIBUTE@", kDragRegionAttribute);
+  core = fill(core, "@CAMERA_ASK@", kCameraAskFunction);
   return {core};
 }
 

@@ -11,8 +11,13 @@ inline constexpr std::string_view kMessageHandler = "morvel";
 // The attribute that marks an element as the window's drag strip.
 inline constexpr std::string_view kDragRegionAttribute = "data-morvel-drag-region";
 
+// Called by the window in the page's top frame when the web view asks for the camera:
+// true, once, for each call of getUserMedia made in that frame and still waiting.
+inline constexpr std::string_view kCameraAskFunction = "__morvelTakeCameraAsk";
+
 // Scripts added to the page's own world before its first script, in order: the
-// bridge global window.__MORVEL__ and the drag strip.
+// bridge global window.__MORVEL__, the drag strip and the count of the frame's own
+// camera requests.
 std::vector<std::string> injected_scripts();
 
 // The script of the isolated world: hands the page a private port to the handler.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <regex>
 
+#include "shell/injected_scripts.h"
 #include "shell/web_view.h"
 
 namespace morvel::shell {
@@ -55,7 +56,9 @@ MenuPlace menu_place(bool editable, const char* link_uri, bool selection) {
   return {editable, link_uri != nullptr && is_web_address(link_uri), selection};
 }
 
-bool grant_camera(bool our_page, bool video, bool audio) { return our_page && video && !audio; }
+bool grant_camera(bool our_page, bool asked_by_top_frame, bool video, bool audio) {
+  return our_page && asked_by_top_frame && video && !audio;
+}
 
 namespace {
 
@@ -91,15 +94,34 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, Web
   return webkit_context_menu_get_n_items(menu) == 0;
 }
 
+bool camera_wanted(WebKitWebView* view, WebKitUserMediaPermissionRequest* media, bool asked_by_top_frame) {
+  return grant_camera(is_our_page(webkit_web_view_get_uri(view)), asked_by_top_frame,
+                      webkit_user_media_permission_is_for_video_device(media),
+                      webkit_user_media_permission_is_for_audio_device(media));
+}
+
+// The request names no frame, and the top page's address is not the asker's: the
+// page's top frame says whether a camera call of its own is waiting (injected_scripts).
+void on_camera_asker_known(GObject* view_object, GAsyncResult* result, gpointer request_ptr) {
+  auto* view = WEBKIT_WEB_VIEW(view_object);
+  auto* request = WEBKIT_PERMISSION_REQUEST(request_ptr);
+  JSCValue* value = webkit_web_view_evaluate_javascript_finish(view, result, nullptr);
+  const bool asked_here = value && jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
+  if (value) g_object_unref(value);
+  if (camera_wanted(view, WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request), asked_here))
+    webkit_permission_request_allow(request);
+  else
+    webkit_permission_request_deny(request);
+  g_object_unref(request);
+}
+
 gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
-  if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
-    auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
-    if (grant_camera(is_our_page(webkit_web_view_get_uri(view)),
-                     webkit_user_media_permission_is_for_video_device(media),
-                     webkit_user_media_permission_is_for_audio_device(media))) {
-      webkit_permission_request_allow(request);
-      return TRUE;
-    }
+  if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) &&
+      camera_wanted(view, WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request), true)) {
+    const std::string ask = std::string(kCameraAskFunction) + "()";
+    webkit_web_view_evaluate_javascript(view, ask.c_str(), static_cast<gssize>(ask.size()), nullptr, nullptr,
+                                        nullptr, on_camera_asker_known, g_object_ref(request));
+    return TRUE;
   }
   webkit_permission_request_deny(request);
   return TRUE;

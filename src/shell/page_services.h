@@ -36,8 +36,9 @@ MenuPlace menu_place(bool editable, const char* link_uri, bool selection);
 // navigation, reloading, opening windows or the inspector.
 bool keep_menu_entry(WebKitContextMenuAction action, MenuPlace place);
 
-// Whether a permission request is granted: the camera alone, for our own page.
-bool grant_camera(bool our_page, bool video, bool audio);
+// Whether a permission request is granted: the camera alone, for our own page, when
+// the page's own top frame is the one asking (it has a call of getUserMedia waiting).
+bool grant_camera(bool our_page, bool asked_by_top_frame, bool video, bool audio);
 
 // The right-click menu, the answer to permission requests and the page's message boxes
 // for this view.

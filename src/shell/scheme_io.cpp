@@ -1,7 +1,14 @@
 #include "shell/scheme_io.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <functional>
 #include <memory>
 #include <optional>
+
+#include <gio/gunixinputstream.h>
+#include <glib-unix.h>
 
 namespace morvel::shell {
 namespace {
@@ -17,6 +24,34 @@ std::optional<std::string> read_stream(GInputStream* stream, std::size_t limit) 
     if (body.size() + static_cast<std::size_t>(n) > limit) return std::nullopt;
     body.append(buffer, static_cast<std::size_t>(n));
   }
+}
+
+// A pipe whose read end is the answer: the web view reads `first`, then waits on it
+// until the request is cancelled and it drops the stream. The write end then reports
+// an error, and the answer is closed.
+// Nothing, having closed it at once, when the pipe cannot be made.
+GInputStream* held_stream(const std::string& first, std::function<void()> on_closed) {
+  int fds[2];
+  const auto failed = [&] {
+    if (on_closed) on_closed();
+    return nullptr;
+  };
+  if (first.size() > 4096 || pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return failed();
+  if (!first.empty() && write(fds[1], first.data(), first.size()) != static_cast<ssize_t>(first.size())) {
+    close(fds[0]);
+    close(fds[1]);
+    return failed();
+  }
+  g_unix_fd_add_full(G_PRIORITY_DEFAULT, fds[1], static_cast<GIOCondition>(G_IO_ERR | G_IO_HUP),
+                     [](gint fd, GIOCondition, gpointer data) {
+                       close(fd);
+                       auto* closed = static_cast<std::function<void()>*>(data);
+                       if (*closed) (*closed)();
+                       return G_SOURCE_REMOVE;
+                     },
+                     new std::function<void()>(std::move(on_closed)),
+                     [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  return g_unix_input_stream_new(fds[0], TRUE);
 }
 
 }  // namespace
@@ -50,11 +85,19 @@ SchemeRequest read_scheme_request(WebKitURISchemeRequest* request, std::string p
 }
 
 void finish_request(WebKitURISchemeRequest* request, SchemeResponse response) {
-  const auto size = static_cast<gint64>(response.body.size());
-  auto* owned = new std::string(std::move(response.body));
-  GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                             [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  GInputStream* stream = nullptr;
+  gint64 size = -1;
+  if (response.held_open) {
+    stream = held_stream(response.body, std::move(response.on_closed));
+    if (!stream) return fail_request(request, "cannot hold the answer open");
+  } else {
+    size = static_cast<gint64>(response.body.size());
+    auto* owned = new std::string(std::move(response.body));
+    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                               [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+    stream = g_memory_input_stream_new_from_bytes(bytes);
+    g_bytes_unref(bytes);
+  }
   WebKitURISchemeResponse* reply = webkit_uri_scheme_response_new(stream, size);
   webkit_uri_scheme_response_set_status(reply, static_cast<guint>(response.status), nullptr);
   // Content-Type goes into the headers: a separate content-type call does not survive them.
@@ -69,7 +112,6 @@ void finish_request(WebKitURISchemeRequest* request, SchemeResponse response) {
   webkit_uri_scheme_request_finish_with_response(request, reply);
   g_object_unref(reply);
   g_object_unref(stream);
-  g_bytes_unref(bytes);
 }
 
 void fail_request(WebKitURISchemeRequest* request, const char* message) {

@@ -131,7 +131,7 @@ WebKitUserContentManager* make_content_manager(const std::vector<std::string>& p
   return content;
 }
 
-WebKitSettings* make_settings(bool console_to_stdout) {
+WebKitSettings* make_settings(bool console_to_stdout, bool mock_camera) {
   WebKitSettings* settings = webkit_settings_new();
   WebKitFeatureList* features = webkit_settings_get_all_features();
   for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
@@ -139,6 +139,7 @@ WebKitSettings* make_settings(bool console_to_stdout) {
     const std::string_view id = webkit_feature_get_identifier(feature);
     for (auto wanted : kEnabledFeatures)
       if (id == wanted) webkit_settings_set_feature_enabled(settings, feature, TRUE);
+    if (mock_camera && id == "MockCaptureDevices") webkit_settings_set_feature_enabled(settings, feature, TRUE);
   }
   webkit_feature_list_unref(features);
   webkit_settings_set_enable_developer_extras(settings, FALSE);

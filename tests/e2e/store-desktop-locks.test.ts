@@ -4,7 +4,9 @@
  * read-only) and so cannot checkpoint and remove the log under Morvel; two
  * recipes added afterwards are there after a quit and a restart. Started while
  * another program holds the file, Morvel says why it cannot open it, and opens
- * it on "Try Again" once that program has let go.
+ * it on "Try Again" once that program has let go. A second worker of the page
+ * can neither release nor take the store's locks, and the locks it takes of
+ * its own end when it does.
  */
 import { execFile, spawn } from "node:child_process";
 import { createInterface } from "node:readline";
@@ -13,7 +15,8 @@ import os from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { PROBE, findWindow, launch, pagePrelude, pageSteps, scriptFile, shot, sleep, startDisplay, xdotool, type Display } from "./host/harness";
+import { PROBE, findWindow, launch, pagePrelude, pageSteps, scriptFile, shot, sleep, startDisplay, until, xdotool, type Display } from "./host/harness";
+import { startPageDriver } from "./host/pageDriver";
 
 const exec = promisify(execFile);
 let display: Display;
@@ -141,6 +144,78 @@ describe("the database file beside another SQLite program", () => {
     } finally {
       holder.kill();
       await program.stop();
+    }
+  });
+
+  test("a second worker's unlock leaves the sqlite3 program locked out; the locks a worker takes end with it", async () => {
+    const db = path.join(display.home, ".local/share/app.morvel.desktop/Darvo/darvo1.db");
+    const other = path.join(path.dirname(db), "other.db");
+    const driver = await startPageDriver();
+    const program = launch(display, PROBE, ["--script", scriptFile(display, driver.script("page"))]);
+    const locked = async (file: string) => {
+      for (const flags of [[], ["-readonly"]]) {
+        const seen = await sqlite(...flags, file, "select count(*) from sqlite_schema");
+        if (seen.ok || !seen.out.includes("database is locked")) return `sqlite3 ${flags.join(" ")}: ${seen.out}`;
+      }
+      return "locked";
+    };
+    try {
+      const page = await driver.page("page");
+      const count = () => page.run<string>(`return (await d.find(() => document.querySelector('[data-slot="recipe-count"]'), 60000)).textContent.trim();`);
+      const before = await count();
+      // A worker of the page's own, doing what the store's worker does on the file: it
+      // tries without a connection, then with one of its own.
+      const steps = await page.run<Record<string, string[]>>(`
+        const source = \`
+          const call = (connection, file, query, body) => {
+            const x = new XMLHttpRequest();
+            x.open("POST", "morvel-app://localhost/db/Darvo/" + file + "?" + query, false);
+            x.setRequestHeader("X-Morvel-Db", "1");
+            if (connection) x.setRequestHeader("X-Morvel-Db-Connection", connection);
+            x.send(body ?? null);
+            return x.status + " " + x.responseText;
+          };
+          const connect = async () => {
+            const answer = await fetch("morvel-app://localhost/db/Darvo/?op=connect", { method: "POST", headers: { "X-Morvel-Db": "1" } });
+            if (!answer.ok) return "";
+            self.held = answer.body.getReader();
+            let token = "";
+            while (token.length < 32) token += new TextDecoder().decode((await self.held.read()).value);
+            return token;
+          };
+          onmessage = async ({ data }) => {
+            if (data === "bare") {
+              postMessage(["lock&level=1", "lock&level=4", "unlock&level=0"].map((q) => call("", "darvo1.db", "op=" + q)));
+            } else if (data === "own") {
+              const token = await connect();
+              const tried = ["lock&level=1", "lock&level=4", "unlock&level=0"].map((q) => call(token, "darvo1.db", "op=" + q));
+              // A file of its own, held the way the store holds its database.
+              tried.push(...["write", "lock&level=1", "lock&level=4"].map((q) => call(token, "other.db", "op=" + q, new Uint8Array(0))));
+              postMessage(tried);
+            }
+          };\`;
+        window.__second = new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })));
+        const ask = (what) => new Promise((resolve) => { window.__second.onmessage = (e) => resolve(e.data); window.__second.postMessage(what); });
+        return { bare: await ask("bare"), own: await ask("own") };`);
+      expect(await locked(db), JSON.stringify(steps)).toBe("locked");
+      expect(steps.bare!.every((answer) => answer.startsWith("403 ")), steps.bare!.join("; ")).toBe(true);
+      expect(steps.own!.slice(0, 3).map((answer) => answer.split(" ")[0] + " " + answer.split(" ")[1]), steps.own!.join("; ")).toEqual(["200 busy", "500 cannot", "200 ok"]);
+      expect(steps.own!.slice(3), steps.own!.join("; ")).toEqual(["200 ", "200 ok", "200 ok"]);
+      expect(await locked(other)).toBe("locked");
+
+      // The store goes on as before.
+      await page.run(`d.click(d.byText("button", "Add Recipe"));`);
+      await until(async () => (await count()) !== before, 60_000);
+      expect(await locked(db)).toBe("locked");
+
+      // The worker ends: its locks go with it, the store keeps its own.
+      await page.run(`window.__second.terminate();`);
+      await until(async () => (await sqlite(other, "select count(*) from sqlite_schema")).ok, 30_000);
+      expect(await sqlite(other, "select count(*) from sqlite_schema")).toEqual({ ok: true, out: "0" });
+      expect(await locked(db)).toBe("locked");
+    } finally {
+      await program.stop();
+      await driver.stop();
     }
   });
 });

@@ -76,12 +76,21 @@ TEST(ContextMenu, OffersLinkEntriesOnlyForLinksThatLeaveTheProgram) {
   EXPECT_TRUE(in_field.selection);
 }
 
-TEST(Camera, GrantedOnlyAsVideoWithoutSoundToOurPage) {
-  EXPECT_TRUE(grant_camera(true, true, false));
-  EXPECT_FALSE(grant_camera(true, true, true));
-  EXPECT_FALSE(grant_camera(true, false, true));
-  EXPECT_FALSE(grant_camera(false, true, false));
-  EXPECT_FALSE(grant_camera(true, false, false));
+TEST(Camera, GrantedOnlyAsVideoWithoutSoundToOurPagesOwnFrame) {
+  struct Case {
+    bool our_page, asked_by_top_frame, video, audio, granted;
+  };
+  const Case cases[] = {
+      {true, true, true, false, true},
+      {true, false, true, false, false},  // a frame inside the page asks
+      {true, true, true, true, false},
+      {true, true, false, true, false},
+      {false, true, true, false, false},
+      {true, true, false, false, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(grant_camera(c.our_page, c.asked_by_top_frame, c.video, c.audio), c.granted)
+        << c.our_page << c.asked_by_top_frame << c.video << c.audio;
 }
 
 }  // namespace

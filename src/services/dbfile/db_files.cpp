@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "unread_answers.hpp"
+
 namespace morvel::dbfile {
 namespace {
 
@@ -45,6 +47,8 @@ FileResult failure(const std::string& what, const std::string& path, int error =
 }
 
 FileResult done(std::string data = {}) { return {true, std::move(data), {}}; }
+
+FileResult notConnected() { return {false, {}, "no open database connection: connect first"}; }
 
 // A plain file with one name, in the store's folder only. Never a link, a pipe
 // or a device (a pipe opened for reading would block); never a file that is
@@ -108,8 +112,40 @@ bool isSafeName(std::string_view name) {
 std::string DbFiles::pathOf(const std::string& file) const { return root_ + "/" + store_ + "/" + file; }
 
 DbFiles::~DbFiles() {
-  for (auto& [name, open] : files_) close(open.fd);
+  for (auto& [token, requester] : requesters_)
+    for (auto& [name, open] : requester.files) close(open.fd);
   if (dir_ >= 0) close(dir_);
+}
+
+std::optional<std::string> DbFiles::connect(const std::string& window) {
+  std::lock_guard guard(mutex_);
+  std::size_t open = 0;
+  for (const auto& [token, requester] : requesters_) open += requester.window == window;
+  if (open >= kMaxConnections) return std::nullopt;
+  auto token = randomHex16();
+  if (!token) return std::nullopt;
+  requesters_.emplace(*token, Requester{window, {}});
+  return token;
+}
+
+void DbFiles::disconnect(const std::string& token) {
+  std::lock_guard guard(mutex_);
+  auto it = requesters_.find(token);
+  if (it == requesters_.end()) return;
+  // Closing its only descriptor ends the requester's locks on the file.
+  for (auto& [name, open] : it->second.files) close(open.fd);
+  requesters_.erase(it);
+}
+
+bool DbFiles::connected(const std::string& token, const std::string& window) {
+  std::lock_guard guard(mutex_);
+  auto it = requesters_.find(token);
+  return it != requesters_.end() && it->second.window == window;
+}
+
+DbFiles::Requester* DbFiles::requester(const std::string& token) {
+  auto it = requesters_.find(token);
+  return it == requesters_.end() ? nullptr : &it->second;
 }
 
 int DbFiles::storeDir(bool create, std::optional<FileResult>& error) {
@@ -144,8 +180,14 @@ int DbFiles::storeDir(bool create, std::optional<FileResult>& error) {
   return dir_;
 }
 
-DbFiles::OpenFile* DbFiles::openFile(const std::string& file, bool create, std::optional<FileResult>& error) {
-  if (auto it = files_.find(file); it != files_.end()) return &it->second;
+DbFiles::OpenFile* DbFiles::openFile(const std::string& token, const std::string& file, bool create,
+                                     std::optional<FileResult>& error) {
+  Requester* owner = requester(token);
+  if (!owner) {
+    error = notConnected();
+    return nullptr;
+  }
+  if (auto it = owner->files.find(file); it != owner->files.end()) return &it->second;
   int dir = storeDir(create, error);
   if (dir < 0) return nullptr;
   const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
@@ -166,13 +208,14 @@ DbFiles::OpenFile* DbFiles::openFile(const std::string& file, bool create, std::
   }
   // A new directory entry lasts only once its folder is synced too.
   if (created) fsync(dir);
-  return &files_.emplace(file, OpenFile{f.release()}).first->second;
+  return &owner->files.emplace(file, OpenFile{f.release()}).first->second;
 }
 
-FileResult DbFiles::read(const std::string& file, std::uint64_t offset, std::uint32_t length) {
+FileResult DbFiles::read(const std::string& token, const std::string& file, std::uint64_t offset,
+                         std::uint32_t length) {
   std::lock_guard guard(mutex_);
   std::optional<FileResult> error;
-  OpenFile* f = openFile(file, false, error);
+  OpenFile* f = openFile(token, file, false, error);
   if (error) return *error;
   if (!f) return done();  // a missing file reads as empty
   std::string bytes(length, '\0');
@@ -188,10 +231,10 @@ FileResult DbFiles::read(const std::string& file, std::uint64_t offset, std::uin
   return done(std::move(bytes));
 }
 
-FileResult DbFiles::size(const std::string& file) {
+FileResult DbFiles::size(const std::string& token, const std::string& file) {
   std::lock_guard guard(mutex_);
   std::optional<FileResult> error;
-  OpenFile* f = openFile(file, false, error);
+  OpenFile* f = openFile(token, file, false, error);
   if (error) return *error;
   if (!f) return done("0");
   struct stat info {};
@@ -199,8 +242,9 @@ FileResult DbFiles::size(const std::string& file) {
   return done(std::to_string(info.st_size));
 }
 
-FileResult DbFiles::exists(const std::string& file) {
+FileResult DbFiles::exists(const std::string& token, const std::string& file) {
   std::lock_guard guard(mutex_);
+  if (!requester(token)) return notConnected();
   std::optional<FileResult> error;
   int dir = storeDir(false, error);
   if (error) return *error;
@@ -214,10 +258,10 @@ FileResult DbFiles::exists(const std::string& file) {
   return done("1");
 }
 
-FileResult DbFiles::apply(const std::string& file, const std::vector<BatchOp>& ops) {
+FileResult DbFiles::apply(const std::string& token, const std::string& file, const std::vector<BatchOp>& ops) {
   std::lock_guard guard(mutex_);
   std::optional<FileResult> error;
-  OpenFile* f = openFile(file, true, error);
+  OpenFile* f = openFile(token, file, true, error);
   if (error) return *error;
   const auto path = pathOf(file);
   for (const auto& op : ops) {
@@ -256,15 +300,17 @@ FileResult DbFiles::apply(const std::string& file, const std::vector<BatchOp>& o
   return done();
 }
 
-FileResult DbFiles::remove(const std::string& file) {
+FileResult DbFiles::remove(const std::string& token, const std::string& file) {
   std::lock_guard guard(mutex_);
+  Requester* owner = requester(token);
+  if (!owner) return notConnected();
   std::optional<FileResult> error;
   int dir = storeDir(false, error);
   if (error) return *error;
   if (dir < 0) return done();
-  if (auto it = files_.find(file); it != files_.end()) {
+  if (auto it = owner->files.find(file); it != owner->files.end()) {
     close(it->second.fd);
-    files_.erase(it);
+    owner->files.erase(it);
   }
   // unlinkat removes a link itself, never what it points to.
   if (unlinkat(dir, file.c_str(), 0) != 0 && errno != ENOENT) return failure("cannot delete", pathOf(file));
@@ -273,12 +319,14 @@ FileResult DbFiles::remove(const std::string& file) {
 }
 
 // The steps of SQLite's own POSIX locking, so that either side sees the other.
-FileResult DbFiles::lock(const std::string& file, LockLevel level) {
+FileResult DbFiles::lock(const std::string& token, const std::string& file, LockLevel level) {
   std::lock_guard guard(mutex_);
   std::optional<FileResult> error;
-  OpenFile* f = openFile(file, true, error);
+  // A lock never makes a file: SQLite creates its files when it opens them.
+  OpenFile* f = openFile(token, file, false, error);
   if (error) return *error;
   const auto path = pathOf(file);
+  if (!f) return failure("cannot lock", path, ENOENT);
   if (f->level >= level) return done("ok");
   auto outcome = [&](int result) -> std::optional<FileResult> {
     if (result == 0) return std::nullopt;
@@ -311,10 +359,12 @@ FileResult DbFiles::lock(const std::string& file, LockLevel level) {
   return done("ok");
 }
 
-FileResult DbFiles::unlock(const std::string& file, LockLevel level) {
+FileResult DbFiles::unlock(const std::string& token, const std::string& file, LockLevel level) {
   std::lock_guard guard(mutex_);
-  auto it = files_.find(file);
-  if (it == files_.end() || it->second.level <= level) return done("ok");
+  Requester* owner = requester(token);
+  if (!owner) return notConnected();
+  auto it = owner->files.find(file);
+  if (it == owner->files.end() || it->second.level <= level) return done("ok");
   OpenFile& f = it->second;
   const auto path = pathOf(file);
   if (level == LockLevel::Shared) {
@@ -329,10 +379,10 @@ FileResult DbFiles::unlock(const std::string& file, LockLevel level) {
   return done("ok");
 }
 
-FileResult DbFiles::reserved(const std::string& file) {
+FileResult DbFiles::reserved(const std::string& token, const std::string& file) {
   std::lock_guard guard(mutex_);
   std::optional<FileResult> error;
-  OpenFile* f = openFile(file, false, error);
+  OpenFile* f = openFile(token, file, false, error);
   if (error) return *error;
   if (!f) return done("0");
   if (f->level >= LockLevel::Reserved) return done("1");

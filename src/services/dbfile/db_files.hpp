@@ -4,10 +4,12 @@
 // of writes is applied in order and made durable (fdatasync) before it counts as
 // done.
 //
-// Each file stays open once used: the locks on the database file live on that
-// one open file, so another SQLite program sees them (SQLite's own byte ranges,
-// as open-file-description locks, which conflict with its POSIX locks) until
-// the worker unlocks or the program ends.
+// Every requester (a worker's connection, see connect) has its own open file per
+// name, opened on first use and kept: its locks live on that open file, as SQLite's
+// own byte ranges taken as open-file-description locks, which conflict with another
+// SQLite program's POSIX locks and with every other requester's. So one requester
+// can neither release nor lower another's locks, and a requester's locks end with
+// it (disconnect closes its files).
 //
 // No symbolic link is followed below the root: the store's folder and each file
 // are opened relative to their parent with O_NOFOLLOW, so a link planted in the
@@ -53,6 +55,9 @@ struct FileResult {
 // SQLite's lock levels, in its own order.
 enum class LockLevel { None = 0, Shared = 1, Reserved = 2, Pending = 3, Exclusive = 4 };
 
+// A page may hold this many connections at once: the store's worker needs one.
+inline constexpr std::size_t kMaxConnections = 4;
+
 class DbFiles {
  public:
   // `store` names the one folder under `root` that requests reach.
@@ -63,23 +68,33 @@ class DbFiles {
 
   const std::string& store() const { return store_; }
 
-  // `file` must be a safe name. A read past the end comes back short.
-  FileResult read(const std::string& file, std::uint64_t offset, std::uint32_t length);
-  FileResult size(const std::string& file);
-  FileResult exists(const std::string& file);
-  // Creates the folder and file as needed; answers once everything is on disk.
-  FileResult apply(const std::string& file, const std::vector<BatchOp>& ops);
-  // Closes the file (dropping its locks) and removes it.
-  FileResult remove(const std::string& file);
+  // A new requester of `window`: a random token (32 hex digits) that names it in
+  // every later call. Nothing when the window already has kMaxConnections.
+  std::optional<std::string> connect(const std::string& window);
+  // Closes the requester's files, and so ends every lock it held.
+  void disconnect(const std::string& token);
+  // Whether `token` names a requester of `window` that has not disconnected.
+  bool connected(const std::string& token, const std::string& window);
 
-  // Raises the file's lock to `level` as SQLite's own file locking does, creating
-  // the file when missing: data "ok", or "busy" when another program holds a
+  // Every call below is the requester's own; `file` must be a safe name. A read
+  // past the end comes back short.
+  FileResult read(const std::string& token, const std::string& file, std::uint64_t offset, std::uint32_t length);
+  FileResult size(const std::string& token, const std::string& file);
+  FileResult exists(const std::string& token, const std::string& file);
+  // Creates the folder and file as needed; answers once everything is on disk.
+  FileResult apply(const std::string& token, const std::string& file, const std::vector<BatchOp>& ops);
+  // Closes the requester's open file (dropping its locks) and removes the name.
+  FileResult remove(const std::string& token, const std::string& file);
+
+  // Raises the requester's lock on an existing file to `level` as SQLite's own file
+  // locking does: data "ok", or "busy" when another program or requester holds a
   // conflicting lock (the level then stays where it got).
-  FileResult lock(const std::string& file, LockLevel level);
-  // Lowers the lock to Shared or None.
-  FileResult unlock(const std::string& file, LockLevel level);
-  // "1" when this program or another holds the reserved lock (or more), else "0".
-  FileResult reserved(const std::string& file);
+  FileResult lock(const std::string& token, const std::string& file, LockLevel level);
+  // Lowers the requester's lock to Shared or None.
+  FileResult unlock(const std::string& token, const std::string& file, LockLevel level);
+  // "1" when this requester, another one or another program holds the reserved lock
+  // (or more), else "0".
+  FileResult reserved(const std::string& token, const std::string& file);
 
   std::string pathOf(const std::string& file) const;
 
@@ -88,9 +103,14 @@ class DbFiles {
     int fd = -1;
     LockLevel level = LockLevel::None;
   };
-  // The open file, opened on first use; nullptr with `error` unset when it does
-  // not exist and `create` is false.
-  OpenFile* openFile(const std::string& file, bool create, std::optional<FileResult>& error);
+  struct Requester {
+    std::string window;
+    std::map<std::string, OpenFile> files;
+  };
+  Requester* requester(const std::string& token);
+  // The requester's open file, opened on first use; nullptr with `error` unset when
+  // it does not exist and `create` is false.
+  OpenFile* openFile(const std::string& token, const std::string& file, bool create, std::optional<FileResult>& error);
   // The store's folder; -1 with `error` unset when missing and `create` is false.
   int storeDir(bool create, std::optional<FileResult>& error);
 
@@ -98,7 +118,7 @@ class DbFiles {
   std::string store_;
   std::mutex mutex_;
   int dir_ = -1;
-  std::map<std::string, OpenFile> files_;
+  std::map<std::string, Requester> requesters_;
 };
 
 }  // namespace morvel::dbfile

@@ -1,13 +1,18 @@
 #include "db_route.hpp"
 
 #include <charconv>
+#include <functional>
 #include <map>
 
 namespace morvel::dbfile {
 namespace {
 
 shell::SchemeResponse answer(int status, std::string body, std::string type = "text/plain; charset=utf-8") {
-  return {status, {{"Content-Type", std::move(type)}, {"Cache-Control", "no-store"}}, std::move(body)};
+  shell::SchemeResponse response;
+  response.status = status;
+  response.headers = {{"Content-Type", std::move(type)}, {"Cache-Control", "no-store"}};
+  response.body = std::move(body);
+  return response;
 }
 
 std::map<std::string, std::string> queryOf(std::string_view query) {
@@ -57,9 +62,26 @@ bool fromOurPage(const shell::SchemeRequest& request) {
   return referer && (referer->starts_with(page + "/") || referer->starts_with("blob:" + page + "/"));
 }
 
+// A read's answer, counted against its requester until it confirms having read it.
+shell::SchemeResponse owedRead(UnreadAnswers& unread, const std::string& token, std::size_t bytes,
+                               const std::function<shell::SchemeResponse()>& read) {
+  auto receipt = unread.owe(token, bytes + kReceiptLength);
+  if (!receipt)
+    return answer(429, "too many read answers not yet read: " + std::to_string(unread.unread(token)) +
+                           " bytes of this connection's earlier answers are unconfirmed (at most " +
+                           std::to_string(unread.limit()) + "); read them to their end first");
+  auto response = read();
+  if (response.status != 200) {
+    unread.confirm(token, *receipt);  // nothing to read
+    return response;
+  }
+  response.body += *receipt;
+  return response;
+}
+
 }  // namespace
 
-shell::SchemeResponse handleDbRequest(DbFiles& files, shell::SchemeRequest request) {
+shell::SchemeResponse handleDbRequest(DbFiles& files, UnreadAnswers& unread, shell::SchemeRequest request) {
   if (!fromOurPage(request)) return answer(403, "forbidden: request from another origin");
   if (request.header(kRequestHeader) != "1") return answer(403, "forbidden: the X-Morvel-Db header is missing");
   if (request.method != "POST") return answer(405, "method not allowed");
@@ -70,18 +92,40 @@ shell::SchemeResponse handleDbRequest(DbFiles& files, shell::SchemeRequest reque
   auto slash = path.find('/');
   if (slash == std::string_view::npos) return answer(400, "expected /db/<store>/<file>");
   std::string store(path.substr(0, slash)), file(path.substr(slash + 1));
-  if (!isSafeName(store) || !isSafeName(file)) return answer(400, "invalid file name");
+  if (!isSafeName(store) || (!file.empty() && !isSafeName(file))) return answer(400, "invalid file name");
   if (store != files.store()) return answer(403, "forbidden: only the store's own folder is reachable");
 
   auto query = queryOf(request.query);
   const std::string& op = query["op"];
+  if (op == "connect") {
+    if (!file.empty()) return answer(400, "expected /db/<store>/?op=connect");
+    auto token = files.connect(request.window);
+    if (!token)
+      return answer(429, "too many database connections open at once (at most " + std::to_string(kMaxConnections) +
+                             "): end a worker that holds one first");
+    auto response = answer(200, *token);
+    response.held_open = true;
+    response.on_closed = [&files, &unread, token = *token] {
+      files.disconnect(token);
+      unread.forget(token);
+    };
+    return response;
+  }
+  if (file.empty()) return answer(400, "expected /db/<store>/<file>");
+  const auto token = request.header(kConnectionHeader).value_or("");
+  if (!files.connected(token, request.window))
+    return answer(403, "forbidden: no open database connection with this token (connect first)");
+  if (auto receipt = request.header(kReceiptHeader)) unread.confirm(token, *receipt);
+
   if (op == "read") {
     auto offset = number<std::uint64_t>(query, "offset");
     auto length = number<std::uint32_t>(query, "length");
     if (!offset || !length || *length > kMaxRead || *offset > kMaxFileBytes)
       return answer(400, "invalid read range (at most " + std::to_string(kMaxRead) + " bytes below " +
                              std::to_string(kMaxFileBytes) + ")");
-    return fromResult(files.read(file, *offset, *length), "application/octet-stream");
+    return owedRead(unread, token, *length, [&] {
+      return fromResult(files.read(token, file, *offset, *length), "application/octet-stream");
+    });
   }
   if (op == "readv") {
     auto body = request.take_body(kMaxRanges * kRangeRecord);
@@ -96,29 +140,33 @@ shell::SchemeResponse handleDbRequest(DbFiles& files, shell::SchemeRequest reque
         return answer(400, "invalid read range (at most " + std::to_string(kMaxRead) + " bytes in all, below " +
                                std::to_string(kMaxFileBytes) + ")");
     }
-    std::string out;
-    out.reserve(static_cast<std::size_t>(total) + body->size() / kRangeRecord * 4);
-    for (std::size_t at = 0; at < body->size(); at += kRangeRecord) {
-      auto part = files.read(file, readLe(*body, at, 8), static_cast<std::uint32_t>(readLe(*body, at + 8, 4)));
-      if (!part.ok) return answer(500, part.error);
-      auto count = static_cast<std::uint32_t>(part.data.size());
-      for (int i = 0; i < 4; ++i) out += static_cast<char>((count >> (8 * i)) & 0xff);
-      out += part.data;
-    }
-    return answer(200, std::move(out), "application/octet-stream");
+    const auto answerBytes = static_cast<std::size_t>(total) + body->size() / kRangeRecord * 4;
+    return owedRead(unread, token, answerBytes, [&] {
+      std::string out;
+      out.reserve(answerBytes + kReceiptLength);
+      for (std::size_t at = 0; at < body->size(); at += kRangeRecord) {
+        auto part =
+            files.read(token, file, readLe(*body, at, 8), static_cast<std::uint32_t>(readLe(*body, at + 8, 4)));
+        if (!part.ok) return answer(500, part.error);
+        auto count = static_cast<std::uint32_t>(part.data.size());
+        for (int i = 0; i < 4; ++i) out += static_cast<char>((count >> (8 * i)) & 0xff);
+        out += part.data;
+      }
+      return answer(200, std::move(out), "application/octet-stream");
+    });
   }
-  if (op == "size") return fromResult(files.size(file));
-  if (op == "exists") return fromResult(files.exists(file));
-  if (op == "delete") return fromResult(files.remove(file));
+  if (op == "size") return fromResult(files.size(token, file));
+  if (op == "exists") return fromResult(files.exists(token, file));
+  if (op == "delete") return fromResult(files.remove(token, file));
   if (op == "lock" || op == "unlock") {
     auto level = number<int>(query, "level");
     const int lowest = op == "lock" ? 1 : 0, highest = op == "lock" ? 4 : 1;
     if (!level || *level < lowest || *level > highest)
       return answer(400, "invalid lock level (" + std::to_string(lowest) + " to " + std::to_string(highest) + ")");
     auto target = static_cast<LockLevel>(*level);
-    return fromResult(op == "lock" ? files.lock(file, target) : files.unlock(file, target));
+    return fromResult(op == "lock" ? files.lock(token, file, target) : files.unlock(token, file, target));
   }
-  if (op == "reserved") return fromResult(files.reserved(file));
+  if (op == "reserved") return fromResult(files.reserved(token, file));
   if (op == "write") {
     auto body = request.take_body(kMaxBatchBytes);
     if (!body)
@@ -127,7 +175,7 @@ shell::SchemeResponse handleDbRequest(DbFiles& files, shell::SchemeRequest reque
     if (!batch)
       return answer(400, "malformed write batch, or a write past the limit of " + std::to_string(kMaxFileBytes) +
                              " bytes");
-    return fromResult(files.apply(file, *batch));
+    return fromResult(files.apply(token, file, *batch));
   }
   return answer(400, "unknown operation");
 }

@@ -3,25 +3,44 @@
 // database worker keeps its files. Only our own page and its workers may use
 // it: a POST from the page's origin carrying the "X-Morvel-Db: 1" header.
 //
+// Requesters. A worker first asks "/db/<store>/?op=connect". The answer is a
+// token, and it stays open for as long as the request lasts: WebKit cancels it
+// when the worker ends or its page reloads or goes, and the connection closes
+// with it. Every other call names its connection in the
+// "X-Morvel-Db-Connection" header; the token is random, only the worker that
+// connected ever saw it, and it is good only from the same window. Locks belong
+// to their connection (db_files.hpp): another connection cannot lower them, and
+// they end when their connection closes.
+//
 // Operations: read (offset, length) -> bytes, short at the end; readv (body of
 // [u64 LE offset][u32 LE length] records, at most kMaxRanges) -> for each range
 // [u32 LE count][count bytes], short at the end; size -> decimal
 // text; exists -> "1" or "0"; write -> applies a batch (db_files.hpp), then
-// fdatasync; delete; lock (level 1 shared to 4 exclusive) -> "ok" or "busy";
-// unlock (level 0 none or 1 shared); reserved -> "1" or "0". Locks are SQLite's
-// own, so another SQLite program on the file sees them.
+// fdatasync; delete; lock (level 1 shared to 4 exclusive) on an existing file
+// -> "ok" or "busy"; unlock (level 0 none or 1 shared); reserved -> "1" or "0".
+// Locks are SQLite's own, so another SQLite program on the file sees them.
+//
+// Unread answers. A read's or readv's answer ends in a receipt of kReceiptLength
+// hexadecimal digits; the requester sends it back in the "X-Morvel-Db-Receipt"
+// header of a later call once it has read the answer. The answers a connection
+// has not confirmed so hold at most kMaxUnread bytes: a read beyond is refused
+// (429), so however many reads a page asks for at once, no more than that per
+// connection is ever on its way to it.
 //
 // Reach: only the store's own folder (kStoreFolder); offsets and lengths below
 // kMaxFileBytes; reads of at most kMaxRead bytes (a readv's ranges together); write batches of at most
 // kMaxBatchBytes.
 
 #include "db_files.hpp"
+#include "unread_answers.hpp"
 #include "shell/Service.h"
 
 namespace morvel::dbfile {
 
 inline constexpr std::string_view kRoutePrefix = "/db/";
 inline constexpr std::string_view kRequestHeader = "x-morvel-db";
+inline constexpr std::string_view kConnectionHeader = "x-morvel-db-connection";
+inline constexpr std::string_view kReceiptHeader = "x-morvel-db-receipt";
 // The folder of the page's store ("Darvo", the store's default name).
 inline constexpr std::string_view kStoreFolder = "Darvo";
 inline constexpr std::uint32_t kMaxRead = 16u << 20;
@@ -29,8 +48,11 @@ inline constexpr std::uint32_t kMaxRead = 16u << 20;
 inline constexpr std::size_t kMaxRanges = 4096;
 // One write batch is one transaction's log frames; a large import stays well below.
 inline constexpr std::size_t kMaxBatchBytes = std::size_t{128} << 20;
+// The largest read answer (a readv's counts included): the store's worker reads one
+// at a time, and confirms each with its next call.
+inline constexpr std::size_t kMaxUnread = std::size_t{kMaxRead} + 4 * kMaxRanges + kReceiptLength;
 
 // Reads the request's body itself: call it off the main thread.
-shell::SchemeResponse handleDbRequest(DbFiles& files, shell::SchemeRequest request);
+shell::SchemeResponse handleDbRequest(DbFiles& files, UnreadAnswers& unread, shell::SchemeRequest request);
 
 }  // namespace morvel::dbfile

@@ -62,13 +62,14 @@ class DbFileService final : public shell::Service {
     files_ = std::make_unique<DbFiles>(shell.data_dir(), std::string(kStoreFolder));
     shell.add_route(std::string(kRoutePrefix), [this](shell::SchemeRequest request, shell::Respond respond) {
       worker_.push([this, request = std::move(request), respond = std::move(respond)]() mutable {
-        respond(handleDbRequest(*files_, std::move(request)));
+        respond(handleDbRequest(*files_, unread_, std::move(request)));
       });
     });
   }
 
  private:
   std::unique_ptr<DbFiles> files_;
+  UnreadAnswers unread_{kMaxUnread};
   SerialWorker worker_;
 };
 

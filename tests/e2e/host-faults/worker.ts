@@ -20,7 +20,9 @@ export const faultDatabase = "Darvo/faults.db";
 const run = async ({ wasmUrl, size }: WriterRequest) => {
   const init = sqlite3InitModule as unknown as (options: object) => ReturnType<typeof sqlite3InitModule>;
   const sqlite3 = await init({ locateFile: () => wasmUrl, print: () => {}, printErr: () => {} });
-  const vfs = installDesktopFileVfs(sqlite3, createSchemeTransport());
+  const transport = createSchemeTransport();
+  await transport.connect?.(faultDatabase.split("/")[0]!);
+  const vfs = installDesktopFileVfs(sqlite3, transport);
   const db = new sqlite3.oo1.DB({ filename: faultDatabase, flags: "c", vfs });
   db.exec("PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
   db.exec(

@@ -1,7 +1,9 @@
 // The program with eyes for tests and benchmarks: prints every event the page emits as
 // "event <name> <json>" on standard output.
-//   morvel-probe [--script <file>] [--console] [--listen-echo] [--fail-context] [--fail-service-setup]
-// --script runs the file in the page's own world after every page load; --fail-context
+//   morvel-probe [--script <file>] [--console] [--mock-camera] [--listen-echo] [--fail-context]
+//                [--fail-service-setup]
+// --script runs the file in the page's own world after every page load; --mock-camera gives
+// the web view WebKit's stand-in camera; --fail-context
 // makes the context constructor fail, --fail-service-setup a service's setup;
 // --listen-echo adds a service that answers subscriptions to "probe://heard-listen".
 #include <chrono>
@@ -53,6 +55,8 @@ int main(int argc, char** argv) {
       options.probe.after_load_script = text.str();
     } else if (!std::strcmp(argv[i], "--console")) {
       options.probe.console_to_stdout = true;
+    } else if (!std::strcmp(argv[i], "--mock-camera")) {
+      options.probe.mock_camera = true;
     } else if (!std::strcmp(argv[i], "--fail-context")) {
       options.make_context = [](morvel::embed::FileTable) -> morvel::shell::AppContext {
         throw std::runtime_error("version text does not parse");

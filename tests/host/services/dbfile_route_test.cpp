@@ -1,12 +1,18 @@
-// The database file endpoint: who may use it, which names, and that a write
-// batch lands on disk in order.
+// The database file endpoint: who may use it, which names, that a write batch
+// lands on disk in order, whose locks are whose, and how much its read answers
+// may hold at once.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <tuple>
 #include <vector>
 #include <fcntl.h>
@@ -20,30 +26,82 @@
 #include "temp_dir.hpp"
 
 using morvel::dbfile::DbFiles;
+using morvel::dbfile::UnreadAnswers;
 using morvel::dbfile::kMaxBatchBytes;
 using morvel::dbfile::kMaxFileBytes;
+using morvel::dbfile::kMaxUnread;
+using morvel::dbfile::kReceiptLength;
 using morvel::dbfile::handleDbRequest;
 using morvel::shell::SchemeRequest;
+using morvel::shell::SchemeResponse;
 using morvel::testing::TempDir;
+using namespace std::string_literals;
 
 namespace {
 
-DbFiles& files_for(const std::filesystem::path& data) {
-  static std::optional<DbFiles> files;
-  files.emplace(data.string(), "Darvo");
-  return *files;
-}
-
-SchemeRequest request(std::string path, std::string query, std::string body = {}) {
+SchemeRequest request(std::string path, std::string query, std::string body = {}, std::string connection = {}) {
   SchemeRequest r;
   r.method = "POST";
   r.path = std::move(path);
   r.query = std::move(query);
   r.body = std::move(body);
   r.headers = {{"origin", "morvel-app://localhost"}, {"x-morvel-db", "1"}};
+  if (!connection.empty()) r.headers.emplace_back("x-morvel-db-connection", std::move(connection));
   r.window = "main";
   return r;
 }
+
+// The endpoint as the store's worker uses it: a connection stays open until its
+// requester goes (end()), and each read's receipt goes back with the next call.
+struct Route {
+  DbFiles files;
+  UnreadAnswers unread{kMaxUnread};
+  std::vector<std::function<void()>> ends;
+  std::map<std::string, std::string> receipts;  // by connection
+
+  explicit Route(const std::filesystem::path& root) : files(root.string(), "Darvo") {}
+  ~Route() {
+    for (auto& end : ends)
+      if (end) end();
+  }
+
+  // The answer of a read without its receipt, which the next call of its connection gives back.
+  SchemeResponse operator()(SchemeRequest r) {
+    const auto connection = r.header("x-morvel-db-connection").value_or("");
+    if (auto& receipt = receipts[connection]; !receipt.empty()) {
+      r.headers.emplace_back("x-morvel-db-receipt", receipt);
+      receipt.clear();
+    }
+    const bool read = r.query.starts_with("op=read");
+    auto response = handleDbRequest(files, unread, std::move(r));
+    if (read && response.status == 200) {
+      EXPECT_GE(response.body.size(), kReceiptLength);
+      receipts[connection] = response.body.substr(response.body.size() - kReceiptLength);
+      response.body.resize(response.body.size() - kReceiptLength);
+    }
+    return response;
+  }
+  // A new requester of `window`: the token its calls carry, and the index of its end.
+  std::string connect(const std::string& window = "main") {
+    auto r = request("/db/Darvo/", "op=connect");
+    r.window = window;
+    auto response = handleDbRequest(files, unread, std::move(r));
+    EXPECT_EQ(response.status, 200) << response.body;
+    EXPECT_TRUE(response.held_open);
+    ends.push_back(std::move(response.on_closed));
+    return response.body;
+  }
+  // The requester that connected `index`-th goes away (worker ended, page reloaded).
+  void end(std::size_t index) {
+    auto end = std::move(ends.at(index));
+    ends.at(index) = nullptr;
+    end();
+  }
+  // A call of a requester.
+  SchemeResponse as(const std::string& token, const std::string& file, std::string query, std::string body = {}) {
+    return (*this)(request("/db/Darvo/" + file, std::move(query), std::move(body), token));
+  }
+};
 
 void le(std::string& out, std::uint64_t value, int width) {
   for (int i = 0; i < width; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
@@ -76,18 +134,22 @@ std::string truncateRecord(std::uint64_t size) {
 
 TEST(DbFileRoute, RefusesOtherCallersAndNames) {
   TempDir root("morvel-db");
-  DbFiles files(root.path.string(), "Darvo");
+  Route route(root.path);
+  const auto token = route.connect();
   struct Case {
     std::string why;
     SchemeRequest req;
     int status;
+  };
+  const auto request = [&](std::string path, std::string query, std::string body = {}) {
+    return ::request(std::move(path), std::move(query), std::move(body), token);
   };
   auto otherOrigin = request("/db/Darvo/darvo1.db", "op=size");
   otherOrigin.headers[0].second = "https://evil.test";
   auto noOrigin = request("/db/Darvo/darvo1.db", "op=size");
   noOrigin.headers.erase(noOrigin.headers.begin());
   auto noHeader = request("/db/Darvo/darvo1.db", "op=size");
-  noHeader.headers.pop_back();
+  noHeader.headers.erase(noHeader.headers.begin() + 1);
   auto foreignReferer = noOrigin;
   foreignReferer.headers.emplace_back("referer", "https://evil.test/morvel-app://localhost/");
   auto blobReferer = noOrigin;
@@ -96,6 +158,10 @@ TEST(DbFileRoute, RefusesOtherCallersAndNames) {
   pageReferer.headers.emplace_back("referer", "morvel-app://localhost/index.html");
   auto get = request("/db/Darvo/darvo1.db", "op=size");
   get.method = "GET";
+  auto noConnection = ::request("/db/Darvo/darvo1.db", "op=size");
+  auto madeUpConnection = ::request("/db/Darvo/darvo1.db", "op=size", {}, std::string(32, 'a'));
+  auto otherWindow = request("/db/Darvo/darvo1.db", "op=size");
+  otherWindow.window = "print";
   Case cases[] = {
       {"another origin", otherOrigin, 403},
       {"no origin, no referrer", noOrigin, 403},
@@ -104,6 +170,12 @@ TEST(DbFileRoute, RefusesOtherCallersAndNames) {
       {"no origin, our page's referrer", pageReferer, 200},
       {"no custom header", noHeader, 403},
       {"not a POST", get, 405},
+      {"no connection", noConnection, 403},
+      {"a made-up connection", madeUpConnection, 403},
+      {"the connection of another window", otherWindow, 403},
+      {"a connection naming a file", ::request("/db/Darvo/darvo1.db", "op=connect"), 400},
+      {"a connection to another store", ::request("/db/Other/", "op=connect"), 403},
+      {"lock on a file that does not exist", request("/db/Darvo/darvo1.db", "op=lock&level=1"), 500},
       {"parent folder", request("/db/Darvo/../secret", "op=size"), 400},
       {"encoded slash", request("/db/Darvo/..%2Fsecret", "op=size"), 400},
       {"nested path", request("/db/Darvo/a/b", "op=size"), 400},
@@ -132,7 +204,7 @@ TEST(DbFileRoute, RefusesOtherCallersAndNames) {
        400},
   };
   for (const auto& c : cases) {
-    auto response = handleDbRequest(files, c.req);
+    auto response = route(c.req);
     EXPECT_EQ(response.status, c.status) << c.why << ": " << response.body;
   }
   EXPECT_FALSE(std::filesystem::exists(root.path / "Darvo"));
@@ -140,47 +212,51 @@ TEST(DbFileRoute, RefusesOtherCallersAndNames) {
 
 TEST(DbFileRoute, WriteBatchesLandInOrderAndReadBack) {
   TempDir root("morvel-db");
-  DbFiles files(root.path.string(), "Darvo");
-  EXPECT_EQ(handleDbRequest(files, request("/db/Darvo/darvo1.db", "op=exists")).body, "0");
-  EXPECT_EQ(handleDbRequest(files, request("/db/Darvo/darvo1.db", "op=size")).body, "0");
+  Route route(root.path);
+  const auto token = route.connect();
+  const auto request = [&](std::string path, std::string query, std::string body = {}) {
+    return ::request(std::move(path), std::move(query), std::move(body), token);
+  };
+  EXPECT_EQ(route(request("/db/Darvo/darvo1.db", "op=exists")).body, "0");
+  EXPECT_EQ(route(request("/db/Darvo/darvo1.db", "op=size")).body, "0");
 
   std::string batch = writeRecord(0, std::string(4096, 'a')) + writeRecord(4096, std::string(4096, 'b')) +
                       writeRecord(10, "XYZ") + truncateRecord(6000);
-  auto written = handleDbRequest(files, request("/db/Darvo/darvo1.db", "op=write", batch));
+  auto written = route(request("/db/Darvo/darvo1.db", "op=write", batch));
   ASSERT_EQ(written.status, 200) << written.body;
   auto& headers = written.headers;
   EXPECT_NE(std::find(headers.begin(), headers.end(), std::pair<std::string, std::string>("Cache-Control", "no-store")),
             headers.end());
 
-  EXPECT_EQ(handleDbRequest(files, request("/db/Darvo/darvo1.db", "op=exists")).body, "1");
-  EXPECT_EQ(handleDbRequest(files, request("/db/Darvo/darvo1.db", "op=size")).body, "6000");
-  auto head = handleDbRequest(files, request("/db/Darvo/darvo1.db", "op=read&offset=8&length=7"));
+  EXPECT_EQ(route(request("/db/Darvo/darvo1.db", "op=exists")).body, "1");
+  EXPECT_EQ(route(request("/db/Darvo/darvo1.db", "op=size")).body, "6000");
+  auto head = route(request("/db/Darvo/darvo1.db", "op=read&offset=8&length=7"));
   EXPECT_EQ(head.body, "aaXYZaa");
-  auto tail = handleDbRequest(files, request("/db/Darvo/darvo1.db", "op=read&offset=5990&length=100"));
+  auto tail = route(request("/db/Darvo/darvo1.db", "op=read&offset=5990&length=100"));
   EXPECT_EQ(tail.body, std::string(10, 'b'));  // short at the end
   // Several ranges in one request, in the order asked, each with its count and short at the end.
-  auto ranges = handleDbRequest(
-      files, request("/db/Darvo/darvo1.db", "op=readv", rangeRecord(5990, 100) + rangeRecord(8, 7) + rangeRecord(9000, 8)));
+  auto ranges = route(
+      request("/db/Darvo/darvo1.db", "op=readv", rangeRecord(5990, 100) + rangeRecord(8, 7) + rangeRecord(9000, 8)));
   ASSERT_EQ(ranges.status, 200) << ranges.body;
   EXPECT_EQ(ranges.body, countPrefix(10) + std::string(10, 'b') + countPrefix(7) + "aaXYZaa" + countPrefix(0));
   EXPECT_EQ(std::filesystem::file_size(root.path / "Darvo" / "darvo1.db"), 6000u);
 
-  EXPECT_EQ(handleDbRequest(files, request("/db/Darvo/darvo1.db-journal", "op=write", writeRecord(0, "j"))).status, 200);
-  EXPECT_EQ(handleDbRequest(files, request("/db/Darvo/darvo1.db-journal", "op=delete")).status, 200);
+  EXPECT_EQ(route(request("/db/Darvo/darvo1.db-journal", "op=write", writeRecord(0, "j"))).status, 200);
+  EXPECT_EQ(route(request("/db/Darvo/darvo1.db-journal", "op=delete")).status, 200);
   EXPECT_FALSE(std::filesystem::exists(root.path / "Darvo" / "darvo1.db-journal"));
-  EXPECT_EQ(handleDbRequest(files, request("/db/Darvo/missing", "op=read&offset=0&length=10")).body, "");
+  EXPECT_EQ(route(request("/db/Darvo/missing", "op=read&offset=0&length=10")).body, "");
 
   // The log grows a whole chunk of zeros ahead of its last commit, so the next
   // commits overwrite instead of lengthening it.
   const auto wal = root.path / "Darvo" / "darvo1.db-wal";
   for (auto [offset, bytes, size] : {std::tuple{0u, 32u, 1u << 20}, std::tuple{(1u << 20) - 8, 16u, 2u << 20},
                                      std::tuple{100u, 8u, 2u << 20}}) {
-    auto r = handleDbRequest(files, request("/db/Darvo/darvo1.db-wal", "op=write",
+    auto r = route(request("/db/Darvo/darvo1.db-wal", "op=write",
                                             writeRecord(offset, std::string(bytes, 'w'))));
     ASSERT_EQ(r.status, 200) << r.body;
     EXPECT_EQ(std::filesystem::file_size(wal), size) << offset;
   }
-  auto log = handleDbRequest(files, request("/db/Darvo/darvo1.db-wal", "op=read&offset=28&length=8")).body;
+  auto log = route(request("/db/Darvo/darvo1.db-wal", "op=read&offset=28&length=8")).body;
   EXPECT_EQ(log, std::string("wwww\0\0\0\0", 8));
 }
 
@@ -201,6 +277,12 @@ TEST(DbFileRoute, RefusesEverythingBeyondTheStoresOwnFolder) {
     int status;
   };
   const auto store = data / "Darvo";
+  std::optional<Route> route;
+  std::string token;
+  const auto request = [&](std::string path, std::string query, std::string body = {}) {
+    // The token is filled in when the case runs, on a route of its own.
+    return ::request(std::move(path), std::move(query), std::move(body), "@");
+  };
   auto hugeBody = request("/db/Darvo/darvo1.db", "op=write");
   hugeBody.read_body = [](std::size_t limit) -> std::optional<std::string> {
     if (limit < kMaxBatchBytes + 1) return std::nullopt;  // the reader's own cap
@@ -280,7 +362,11 @@ TEST(DbFileRoute, RefusesEverythingBeyondTheStoresOwnFolder) {
     std::filesystem::remove_all(store);
     std::filesystem::remove_all(data / "etc");
     c.plant();
-    auto response = handleDbRequest(files_for(data), c.req);
+    route.emplace(data);
+    token = route->connect();
+    for (auto& [name, value] : c.req.headers)
+      if (value == "@") value = token;
+    auto response = (*route)(c.req);
     EXPECT_EQ(response.status, c.status) << c.why << ": " << response.body;
     EXPECT_NE(response.body, "secret") << c.why;
     EXPECT_NE(response.body.find_first_of(' '), std::string::npos) << c.why << ": the error says why";
@@ -387,13 +473,14 @@ TEST(DbFileLocks, FollowSqlitesOwnLockingAgainstAnotherProcess) {
   for (const auto& c : cases) {
     TempDir root("morvel-db");
     DbFiles files(root.path.string(), "Darvo");
-    ASSERT_TRUE(files.apply("darvo1.db", {morvel::dbfile::WriteOp{0, "x"}}).ok);
+    const auto me = *files.connect("main");
+    ASSERT_TRUE(files.apply(me, "darvo1.db", {morvel::dbfile::WriteOp{0, "x"}}).ok);
     OtherProcessLock other(root.path / "Darvo" / "darvo1.db", c.holds);
     ASSERT_TRUE(other.held()) << c.other;
-    EXPECT_EQ(files.reserved("darvo1.db").data, c.reservedSeen ? "1" : "0") << c.other;
+    EXPECT_EQ(files.reserved(me, "darvo1.db").data, c.reservedSeen ? "1" : "0") << c.other;
     LockLevel reached = LockLevel::None;
     for (auto step : {LockLevel::Shared, LockLevel::Reserved, LockLevel::Exclusive}) {
-      auto r = files.lock("darvo1.db", step);
+      auto r = files.lock(me, "darvo1.db", step);
       ASSERT_TRUE(r.ok) << c.other << ": " << r.error;
       if (r.data != "ok") {
         // A refused exclusive lock keeps the pending byte, as SQLite's does.
@@ -403,7 +490,7 @@ TEST(DbFileLocks, FollowSqlitesOwnLockingAgainstAnotherProcess) {
       reached = step;
     }
     EXPECT_EQ(static_cast<int>(reached), static_cast<int>(c.reached)) << c.other;
-    EXPECT_TRUE(files.unlock("darvo1.db", LockLevel::None).ok) << c.other;
+    EXPECT_TRUE(files.unlock(me, "darvo1.db", LockLevel::None).ok) << c.other;
   }
 }
 
@@ -418,17 +505,183 @@ TEST(DbFileLocks, TheSqliteProgramSeesTheDatabaseLocked) {
   const auto db = root.path / "Darvo" / "darvo1.db";
   ASSERT_EQ(sqliteCli(db, "", "create table t (x); insert into t values (1);"), "");
   DbFiles files(root.path.string(), "Darvo");
-  ASSERT_EQ(files.lock("darvo1.db", LockLevel::Shared).data, "ok");
-  ASSERT_EQ(files.lock("darvo1.db", LockLevel::Exclusive).data, "ok");
-  ASSERT_TRUE(files.read("darvo1.db", 0, 100).ok);
-  ASSERT_TRUE(files.apply("darvo1.db-wal", {morvel::dbfile::WriteOp{0, "w"}}).ok);
-  ASSERT_TRUE(files.remove("darvo1.db-wal").ok);
+  const auto me = *files.connect("main");
+  ASSERT_EQ(files.lock(me, "darvo1.db", LockLevel::Shared).data, "ok");
+  ASSERT_EQ(files.lock(me, "darvo1.db", LockLevel::Exclusive).data, "ok");
+  ASSERT_TRUE(files.read(me, "darvo1.db", 0, 100).ok);
+  ASSERT_TRUE(files.apply(me, "darvo1.db-wal", {morvel::dbfile::WriteOp{0, "w"}}).ok);
+  ASSERT_TRUE(files.remove(me, "darvo1.db-wal").ok);
   for (std::string flags : {"", "-readonly"}) {
     EXPECT_NE(sqliteCli(db, flags, "select count(*) from t;").find("locked"), std::string::npos) << flags;
   }
   EXPECT_NE(sqliteCli(db, "", "insert into t values (2);").find("locked"), std::string::npos);
-  ASSERT_EQ(files.unlock("darvo1.db", LockLevel::Shared).data, "ok");
+  ASSERT_EQ(files.unlock(me, "darvo1.db", LockLevel::Shared).data, "ok");
   EXPECT_EQ(sqliteCli(db, "-readonly", "select count(*) from t;"), "1\n");
-  ASSERT_EQ(files.unlock("darvo1.db", LockLevel::None).data, "ok");
+  ASSERT_EQ(files.unlock(me, "darvo1.db", LockLevel::None).data, "ok");
   EXPECT_EQ(sqliteCli(db, "", "insert into t values (2); select count(*) from t;"), "2\n");
+}
+
+// Two workers on one database: the store's and another of the page. The other
+// one's calls, with its own connection or none, neither take nor release the
+// store's locks, so the sqlite3 program stays locked out.
+TEST(DbFileLocks, ARequesterNeitherTakesNorReleasesAnothersLocks) {
+  if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sqlite3 program";
+  TempDir root("morvel-db");
+  std::filesystem::create_directories(root.path / "Darvo");
+  const auto db = root.path / "Darvo" / "darvo1.db";
+  ASSERT_EQ(sqliteCli(db, "", "create table t (x); insert into t values (1);"), "");
+  Route route(root.path);
+  const auto store = route.connect();
+  ASSERT_EQ(route.as(store, "darvo1.db", "op=lock&level=1").body, "ok");
+  ASSERT_EQ(route.as(store, "darvo1.db", "op=lock&level=4").body, "ok");
+
+  const auto other = route.connect();
+  struct Call {
+    std::string connection;
+    std::string query;
+    int status;
+    std::string body;  // its start
+  };
+  const Call calls[] = {
+      {other, "op=lock&level=1", 200, "busy"},
+      {other, "op=lock&level=4", 500, "cannot lock"},
+      {other, "op=unlock&level=0", 200, "ok"},
+      {other, "op=unlock&level=1", 200, "ok"},
+      {other, "op=lock&level=2", 500, "cannot lock"},
+      {"", "op=unlock&level=0", 403, "forbidden"},
+      {"", "op=lock&level=1", 403, "forbidden"},
+      {std::string(32, '0'), "op=unlock&level=0", 403, "forbidden"},
+  };
+  for (const auto& c : calls) {
+    auto response = route.as(c.connection, "darvo1.db", c.query);
+    EXPECT_EQ(response.status, c.status) << c.connection << " " << c.query << ": " << response.body;
+    EXPECT_TRUE(response.body.starts_with(c.body)) << c.query << ": " << response.body;
+  }
+  for (std::string flags : {"", "-readonly"})
+    EXPECT_NE(sqliteCli(db, flags, "select count(*) from t;").find("locked"), std::string::npos) << flags;
+
+  // The store's worker goes on as before, and lets go when it says so.
+  EXPECT_EQ(route.as(store, "darvo1.db", "op=read&offset=0&length=16").body, "SQLite format 3\0"s);
+  ASSERT_EQ(route.as(store, "darvo1.db", "op=unlock&level=0").body, "ok");
+  EXPECT_EQ(sqliteCli(db, "-readonly", "select count(*) from t;"), "1\n");
+}
+
+// A requester that goes away (its worker ended, its page reloaded) takes its
+// locks with it; the others keep theirs, and its name is good for nothing after.
+TEST(DbFileLocks, ARequesterThatGoesAwayReleasesItsOwn) {
+  if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sqlite3 program";
+  TempDir root("morvel-db");
+  std::filesystem::create_directories(root.path / "Darvo");
+  const auto db = root.path / "Darvo" / "darvo1.db";
+  const auto log = root.path / "Darvo" / "other.db";
+  ASSERT_EQ(sqliteCli(db, "", "create table t (x);"), "");
+  ASSERT_EQ(sqliteCli(log, "", "create table u (y);"), "");
+  Route route(root.path);
+  const auto gone = route.connect();
+  const auto staying = route.connect();
+  ASSERT_EQ(route.as(gone, "darvo1.db", "op=lock&level=1").body, "ok");
+  ASSERT_EQ(route.as(gone, "darvo1.db", "op=lock&level=4").body, "ok");
+  ASSERT_EQ(route.as(staying, "other.db", "op=lock&level=1").body, "ok");
+  ASSERT_EQ(route.as(staying, "other.db", "op=lock&level=4").body, "ok");
+  ASSERT_EQ(route.as(staying, "darvo1.db", "op=lock&level=1").body, "busy");
+
+  route.end(0);
+  EXPECT_EQ(route.as(gone, "darvo1.db", "op=unlock&level=0").status, 403);
+  EXPECT_EQ(sqliteCli(db, "", "insert into t values (1); select count(*) from t;"), "1\n");
+  EXPECT_NE(sqliteCli(log, "-readonly", "select count(*) from u;").find("locked"), std::string::npos);
+  // The file is anyone's again, another requester's too.
+  EXPECT_EQ(route.as(staying, "darvo1.db", "op=lock&level=1").body, "ok");
+  EXPECT_EQ(route.as(staying, "darvo1.db", "op=lock&level=4").body, "ok");
+  EXPECT_NE(sqliteCli(db, "-readonly", "select count(*) from t;").find("locked"), std::string::npos);
+  route.end(1);
+  EXPECT_EQ(sqliteCli(log, "-readonly", "select count(*) from u;"), "0\n");
+  EXPECT_EQ(sqliteCli(db, "-readonly", "select count(*) from t;"), "1\n");
+}
+
+// A lock names a file SQLite already made; on any other name it is refused and
+// makes nothing. A page holds a bounded number of connections.
+TEST(DbFileLocks, LockOnAMissingNameRefusesAndConnectionsAreBounded) {
+  TempDir root("morvel-db");
+  Route route(root.path);
+  const auto me = route.connect();
+  ASSERT_EQ(route.as(me, "darvo1.db", "op=write", writeRecord(0, "x")).status, 200);
+  for (const std::string name : {"darvo1.db-journal", "anything"}) {
+    auto response = route.as(me, name, "op=lock&level=1");
+    EXPECT_EQ(response.status, 500) << name;
+    EXPECT_NE(response.body.find("No such file"), std::string::npos) << response.body;
+    EXPECT_FALSE(std::filesystem::exists(root.path / "Darvo" / name)) << name;
+  }
+  EXPECT_EQ(route.as(me, "darvo1.db", "op=lock&level=1").body, "ok");
+
+  for (std::size_t i = 1; i < morvel::dbfile::kMaxConnections; ++i) route.connect();
+  auto refused = route(request("/db/Darvo/", "op=connect"));
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_NE(refused.body.find("too many database connections"), std::string::npos) << refused.body;
+  EXPECT_FALSE(refused.held_open);
+  auto elsewhere = request("/db/Darvo/", "op=connect");
+  elsewhere.window = "print";
+  EXPECT_EQ(route(elsewhere).status, 200);
+  route.end(3);
+  EXPECT_EQ(route.connect().size(), 32u);
+}
+
+// Reads asked for at once and never read: past the largest answer, a connection's
+// reads are refused until it gives back the receipts of those it has read, so no
+// more than that is ever on its way to it. Another connection is not held up, and
+// a connection that ends owes nothing.
+TEST(DbFileRoute, AnswersNotYetReadAreBoundedPerConnection) {
+  TempDir root("morvel-db");
+  std::filesystem::create_directories(root.path / "Darvo");
+  constexpr std::uint32_t kQuarter = morvel::dbfile::kMaxRead / 4;
+  {
+    std::ofstream file(root.path / "Darvo" / "darvo1.db", std::ios::binary);
+    file.seekp(std::streamoff{4} * kQuarter + 10);
+    file << "end";
+  }
+  Route route(root.path);
+  const auto flooding = route.connect();
+  std::string ranges;
+  for (std::uint64_t i = 0; i < 4; ++i) ranges += rangeRecord(i * kQuarter, kQuarter);
+  const auto readv = [&](const std::string& connection, std::string receipt = {}) {
+    auto r = request("/db/Darvo/darvo1.db", "op=readv", ranges, connection);
+    if (!receipt.empty()) r.headers.emplace_back("x-morvel-db-receipt", std::move(receipt));
+    return handleDbRequest(route.files, route.unread, std::move(r));
+  };
+
+  constexpr std::size_t kReads = 24;
+  std::mutex mutex;
+  std::vector<SchemeResponse> answers;
+  std::vector<std::thread> askers;
+  for (std::size_t i = 0; i < kReads; ++i)
+    askers.emplace_back([&] {
+      auto response = readv(flooding);
+      std::lock_guard lock(mutex);
+      answers.push_back(std::move(response));
+    });
+  for (auto& asker : askers) asker.join();
+  std::map<int, std::size_t> statuses;
+  std::string receipt;
+  for (const auto& answer : answers) {
+    ++statuses[answer.status];
+    if (answer.status == 200) {
+      EXPECT_EQ(answer.body.size(), 4u * (kQuarter + 4) + kReceiptLength);
+      receipt = answer.body.substr(answer.body.size() - kReceiptLength);
+    } else {
+      EXPECT_NE(answer.body.find("not yet read"), std::string::npos) << answer.body;
+    }
+  }
+  EXPECT_EQ(statuses, (std::map<int, std::size_t>{{200, 1}, {429, kReads - 1}}));
+  EXPECT_LE(route.unread.unread(flooding), kMaxUnread);
+
+  // The store's own worker, on a connection of its own, reads on.
+  const auto store = route.connect();
+  EXPECT_EQ(route.as(store, "darvo1.db", "op=read&offset=0&length=8").status, 200);
+  EXPECT_EQ(readv(flooding, std::string(kReceiptLength, '0')).status, 429) << "a made-up receipt";
+  auto next = readv(flooding, receipt);
+  EXPECT_EQ(next.status, 200) << "its receipt given back, the next read goes through";
+  EXPECT_EQ(readv(flooding, receipt).status, 429) << "a receipt counts once";
+
+  route.end(0);
+  EXPECT_EQ(route.unread.unread(flooding), 0u);
+  EXPECT_EQ(readv(flooding).status, 403);
 }

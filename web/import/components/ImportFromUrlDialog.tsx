@@ -4,6 +4,7 @@ import { useNavigate } from "react-router";
 import { appDatabase, storedRecipeIds, type RecipeId } from "../../data";
 import { Button, Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle, Input } from "../../ui";
 import { fetchRecipeFromUrl } from "../webPage/fetchRecipeFromUrl";
+import { isImportableUrl } from "../webPage/importableUrl";
 import { titleText } from "../recipeText";
 import { saveExtractedRecipe } from "../webPage/saveExtractedRecipe";
 
@@ -12,16 +13,6 @@ type Stage =
   | { readonly name: "fetching" }
   | { readonly name: "success"; readonly title: string; readonly id: RecipeId }
   | { readonly name: "error"; readonly message: string };
-
-/** An absolute http or https address, after trimming. */
-export const isImportableUrl = (text: string): boolean => {
-  try {
-    const { protocol } = new URL(text.trim());
-    return protocol === "http:" || protocol === "https:";
-  } catch {
-    return false;
-  }
-};
 
 interface ImportFromUrlDialogProps {
   readonly open: boolean;

@@ -13,7 +13,7 @@ vi.mock("./fetchRecipeFromUrl", () => ({
   },
 }));
 vi.mock("./saveExtractedRecipe", () => ({ saveExtractedRecipe: () => "r1" }));
-const { importHost, useImportPageFlow } = await import("./useImportPageFlow");
+const { importHost, notAWebPage, useImportPageFlow } = await import("./useImportPageFlow");
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -55,6 +55,19 @@ describe("an import link in the app", () => {
     expect(location).toBe("/recipes");
     expect(fetched).toEqual([]);
   });
+
+  it.each(["javascript:alert(1)", "file:///etc/passwd", "data:text/html,<h1>x</h1>", "ftp://cooking.example/x", "not an address"])(
+    "refuses %s before asking, and fetches nothing even on a yes",
+    async (address) => {
+      await open(address);
+      expect(flow.state).toEqual({ status: "error", message: notAWebPage(address) });
+      expect(flow.state).toMatchObject({ message: expect.stringContaining("http or https") });
+      await act(async () => flow.agree());
+      await settle();
+      expect(flow.state.status).toBe("error");
+      expect(fetched).toEqual([]);
+    },
+  );
 
   it("fetches and saves once the user says yes", async () => {
     await open("https://cooking.example/focaccia");

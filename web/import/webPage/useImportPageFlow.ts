@@ -4,6 +4,7 @@ import { isNativeApp } from "../../shell";
 import type { ExtractedRecipe } from "../extraction/extractedRecipe";
 import { startExtensionBridge } from "./extensionBridge";
 import { fetchRecipeFromUrl } from "./fetchRecipeFromUrl";
+import { isImportableUrl } from "./importableUrl";
 import { saveExtractedRecipe } from "./saveExtractedRecipe";
 
 export type ImportPageState =
@@ -12,6 +13,9 @@ export type ImportPageState =
   | { readonly status: "error"; readonly message: string };
 
 const saveFailed = "Failed to save the recipe.";
+
+/** Why a link's address is not even asked about. */
+export const notAWebPage = (address: string) => `Only web pages (http or https) can be imported, not ${address}`;
 
 /** The host an import link names, for the question; the whole text when it is no address. */
 export const importHost = (address: string): string => {
@@ -25,7 +29,8 @@ export const importHost = (address: string): string => {
 /**
  * The import page: a `url` to fetch inside the app, else a recipe from the
  * browser extension. Any web page can open an import link, so the address is
- * fetched only once the user has said yes to it.
+ * fetched only once the user has said yes to it, and one that names no web
+ * page is refused before the question.
  */
 export const useImportPageFlow = () => {
   const [params] = useSearchParams();
@@ -33,7 +38,11 @@ export const useImportPageFlow = () => {
   const url = params.get("url");
   const fetchesUrl = Boolean(url) && isNativeApp();
   const [state, setState] = useState<ImportPageState>(() =>
-    url && fetchesUrl ? { status: "asking", host: importHost(url), address: url } : { status: "loading" },
+    !url || !fetchesUrl
+      ? { status: "loading" }
+      : isImportableUrl(url)
+        ? { status: "asking", host: importHost(url), address: url }
+        : { status: "error", message: notAWebPage(url) },
   );
   const [agreedUrl, setAgreedUrl] = useState<string | null>(null);
   const saved = useRef(false);
@@ -81,7 +90,7 @@ export const useImportPageFlow = () => {
   }, [url, fetchesUrl, agreedUrl, save, fail]);
 
   const agree = useCallback(() => {
-    if (!url) return;
+    if (!url || !isImportableUrl(url)) return;
     setState({ status: "loading" });
     setAgreedUrl(url);
   }, [url]);

@@ -6,7 +6,7 @@ import { afterAll, describe, expect, test } from "vitest";
 import { loadSqliteEngine } from "../../sql/SqliteDriver";
 import { BufferedFile } from "./BufferedFile";
 import { desktopFileStorage } from "./DesktopFileStorage";
-import { decodeRangeAnswer, encodeRanges, type DesktopFileTransport } from "./DesktopFileTransport";
+import { decodeRangeAnswer, encodeRanges, splitReceipt, type DesktopFileTransport } from "./DesktopFileTransport";
 import { applyOps, encodeWriteBatch } from "./WriteBatch";
 import { applyWriteBatch, readOnlyTransport } from "./transports.testing";
 
@@ -54,6 +54,8 @@ const folderTransport = (root: string, busy: (level: number) => boolean = () => 
     remove: (file) => (counts.other++, fs.rmSync(full(file), { force: true })),
     lock: (file, level) => {
       counts.lock++;
+      // As the shell: a lock never makes a file.
+      if (!fs.existsSync(full(file))) throw new Error(`cannot lock ${file}: no such file`);
       if (busy(level)) return false;
       locks.set(file, level);
       return true;
@@ -262,6 +264,11 @@ describe("buffered file", () => {
     const answer = Uint8Array.of(2, 0, 0, 0, 7, 8, 0, 0, 0, 0);
     expect(decodeRangeAnswer(answer, 2).map((part) => [...part])).toEqual([[7, 8], []]);
     for (const cut of [answer.subarray(0, 5), answer.subarray(0, 8)]) expect(() => decodeRangeAnswer(cut, 2)).toThrow("cut short");
+    // A read's answer ends in the receipt the worker gives back once it has read it.
+    const receipt = "0123456789abcdef0123456789abcdef";
+    const { bytes, receipt: given } = splitReceipt(Uint8Array.of(...answer, ...new TextEncoder().encode(receipt)));
+    expect({ bytes: [...bytes], given }).toEqual({ bytes: [...answer], given: receipt });
+    expect(() => splitReceipt(answer)).toThrow("without its receipt");
   });
 
   test("a batch replays onto any block in order", () => {

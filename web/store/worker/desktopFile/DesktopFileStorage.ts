@@ -25,6 +25,7 @@ export const desktopFileStorage = (
   open: async (sqlite3, storeName) => {
     const path = `${storeName}/${databaseFileName}`;
     if (!isDesktopFilePath(path)) throw new Error(`Invalid store name for a database file: ${storeName}`);
+    await transport.connect?.(storeName);
     const vfs = installDesktopFileVfs(sqlite3, transport);
     const deadline = Date.now() + busyWaitMs;
     for (let wait = 10; ; wait = Math.min(wait * 2, 500)) {

@@ -4,6 +4,12 @@
  * A file is named "<store>/<file>".
  */
 export interface DesktopFileTransport {
+  /**
+   * Opens this worker's own connection to the store's folder, once, before
+   * any other call. The shell ties the file locks to it and ends them with it,
+   * when the worker or its page goes away.
+   */
+  readonly connect?: (store: string) => Promise<void>;
   /** Bytes from `offset`; fewer than `length` at the end of the file. */
   readonly read: (file: string, offset: number, length: number) => Uint8Array;
   /** Several ranges in one request, each answered as `read` answers it. */
@@ -16,7 +22,8 @@ export interface DesktopFileTransport {
   /**
    * Raises the file's lock (SQLite's levels: 1 shared, 2 reserved, 3 pending,
    * 4 exclusive); false when another program holds a lock in the way. The
-   * shell takes SQLite's own locks on the file, so other SQLite programs see them.
+   * file must exist. The shell takes SQLite's own locks on the file, so other
+   * SQLite programs see them.
    */
   readonly lock: (file: string, level: number) => boolean;
   /** Lowers the file's lock to 1 shared or 0 none. */
@@ -58,6 +65,24 @@ export const decodeRangeAnswer = (answer: Uint8Array, ranges: number): Uint8Arra
 export const desktopFileBaseUrl = "morvel-app://localhost/db/";
 /** Without it the shell refuses the request. */
 export const desktopFileRequestHeader = "X-Morvel-Db";
+/** Names the worker's connection in every call but the one that opens it. */
+export const desktopFileConnectionHeader = "X-Morvel-Db-Connection";
+/**
+ * Gives back the receipt that ended the last read's answer: the shell counts an
+ * answer against the connection until it hears the answer was read.
+ */
+export const desktopFileReceiptHeader = "X-Morvel-Db-Receipt";
+/** The connection's name and a receipt: 32 hexadecimal digits each. */
+const tokenLength = 32;
+
+/** A read's answer without its receipt, and the receipt. */
+export const splitReceipt = (answer: Uint8Array): { readonly bytes: Uint8Array; readonly receipt: string } => {
+  if (answer.length < tokenLength) throw new DesktopFileError("read answer without its receipt");
+  return {
+    bytes: answer.subarray(0, answer.length - tokenLength),
+    receipt: new TextDecoder().decode(answer.subarray(answer.length - tokenLength)),
+  };
+};
 
 export class DesktopFileError extends Error {
   constructor(message: string) {
@@ -68,23 +93,54 @@ export class DesktopFileError extends Error {
 
 /** Synchronous XMLHttpRequest, which a worker may use. */
 export const createSchemeTransport = (baseUrl: string = desktopFileBaseUrl): DesktopFileTransport => {
+  let token = "";
+  /** The open answer that keeps the connection: it ends when this worker does. */
+  let held: ReadableStreamDefaultReader<Uint8Array> | undefined;
+  const connect = async (store: string) => {
+    if (held) return;
+    const response = await fetch(`${baseUrl}${store}/?op=connect`, {
+      method: "POST",
+      headers: { [desktopFileRequestHeader]: "1" },
+    });
+    if (!response.ok || !response.body)
+      throw new DesktopFileError(`connect ${store} failed (${response.status}): ${await response.text()}`);
+    const reader = response.body.getReader();
+    const decoder = new TextDecoder();
+    let text = "";
+    while (text.length < tokenLength) {
+      const { value, done } = await reader.read();
+      if (done) throw new DesktopFileError(`connect ${store} failed: the connection ended at once`);
+      text += decoder.decode(value, { stream: true });
+    }
+    held = reader;
+    token = text.slice(0, tokenLength);
+  };
+  /** The receipt of the last read's answer, given back with the next call. */
+  let receipt = "";
   const request = (file: string, query: string, body: Uint8Array | null, binary: boolean): XMLHttpRequest => {
     const xhr = new XMLHttpRequest();
     xhr.open("POST", `${baseUrl}${file}?${query}`, false);
     xhr.setRequestHeader(desktopFileRequestHeader, "1");
+    xhr.setRequestHeader(desktopFileConnectionHeader, token);
+    if (receipt) xhr.setRequestHeader(desktopFileReceiptHeader, receipt);
     if (binary) xhr.responseType = "arraybuffer";
     xhr.send(body as XMLHttpRequestBodyInit | null);
+    receipt = "";
     if (xhr.status !== 200) {
       const text = binary ? new TextDecoder().decode(xhr.response as ArrayBuffer) : xhr.responseText;
       throw new DesktopFileError(`${query.split("&")[0]} ${file} failed (${xhr.status}): ${text}`);
     }
     return xhr;
   };
+  const readAnswer = (file: string, query: string, body: Uint8Array | null): Uint8Array => {
+    const answer = splitReceipt(new Uint8Array(request(file, query, body, true).response as ArrayBuffer));
+    receipt = answer.receipt;
+    return answer.bytes;
+  };
   return {
-    read: (file, offset, length) =>
-      new Uint8Array(request(file, `op=read&offset=${offset}&length=${length}`, null, true).response as ArrayBuffer),
-    readRanges: (file, ranges) =>
-      decodeRangeAnswer(new Uint8Array(request(file, "op=readv", encodeRanges(ranges), true).response as ArrayBuffer), ranges.length),
+    connect,
+    read: (file, offset, length) => readAnswer(file, `op=read&offset=${offset}&length=${length}`, null),
+    readRanges: (file, ranges) => decodeRangeAnswer(readAnswer(file, "op=readv", encodeRanges(ranges)), ranges.length),
     size: (file) => Number(request(file, "op=size", null, false).responseText),
     exists: (file) => request(file, "op=exists", null, false).responseText === "1",
     write: (file, batch) => void request(file, "op=write", batch, false),

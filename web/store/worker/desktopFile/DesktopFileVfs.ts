@@ -228,6 +228,11 @@ export const installDesktopFileVfs = (sqlite3: Sqlite3Static, transport: Desktop
               if (!isDesktopFilePath(name)) throw new Error(`not a database file name: ${name}`);
               const present = exists(name);
               if (!present && !(flags & capi.SQLITE_OPEN_CREATE)) throw new Error(`no such file: ${name}`);
+              // Made at once, as SQLite's own files are: the shell locks only a file that exists.
+              if (!present) {
+                transport.write(name, new Uint8Array(0));
+                known.set(name, true);
+              }
               file = new BufferedFile(transport, name, present ? transport.size(name) : 0, {
                 database: (flags & capi.SQLITE_OPEN_MAIN_DB) !== 0,
               });

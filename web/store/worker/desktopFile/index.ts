@@ -2,6 +2,8 @@ export { desktopFileStorage } from "./DesktopFileStorage";
 export {
   createSchemeTransport,
   desktopFileBaseUrl,
+  desktopFileConnectionHeader,
+  desktopFileReceiptHeader,
   desktopFileRequestHeader,
   DesktopFileError,
   type DesktopFileTransport,
