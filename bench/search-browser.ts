@@ -89,6 +89,6 @@ const bench: FixtureBench = {
 if (where !== "shell") report("Chromium", await runInChromium<Figures>(bench));
 if (where !== "chromium") {
   const { startedAgain, ...written } = await runInDesktopShell<Figures>(bench);
-  report("Desktop shell (WebKitGTK)", written);
-  if (startedAgain) report("Desktop shell (WebKitGTK)", startedAgain);
+  report(`Desktop shell (WebKitGTK, drawing: ${written.rendering ?? "not said"})`, written);
+  if (startedAgain) report(`Desktop shell (WebKitGTK, drawing: ${startedAgain.rendering ?? "not said"})`, startedAgain);
 }

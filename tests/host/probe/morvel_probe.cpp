@@ -1,9 +1,11 @@
 // The program with eyes for tests and benchmarks: prints every event the page emits as
 // "event <name> <json>" on standard output.
 //   morvel-probe [--script <file>] [--console] [--listen-echo] [--fail-context] [--fail-service-setup]
+//                [--acceleration-policy on-demand|always|never]
 // --script runs the file in the page's own world after every page load; --fail-context
 // makes the context constructor fail, --fail-service-setup a service's setup;
-// --listen-echo adds a service that answers subscriptions to "probe://heard-listen".
+// --listen-echo adds a service that answers subscriptions to "probe://heard-listen";
+// --acceleration-policy sets WebKit's hardware-acceleration policy over the program's choice.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +14,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include <webkit2/webkit2.h>
 
 #include "lib/run.h"
 
@@ -51,6 +55,19 @@ int main(int argc, char** argv) {
       std::ostringstream text;
       text << in.rdbuf();
       options.probe.after_load_script = text.str();
+    } else if (!std::strcmp(argv[i], "--acceleration-policy") && i + 1 < argc) {
+      const std::string policy = argv[++i];
+      const auto value = policy == "on-demand" ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND
+                         : policy == "always"  ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
+                         : policy == "never"   ? WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER
+                                               : static_cast<WebKitHardwareAccelerationPolicy>(-1);
+      if (value == static_cast<WebKitHardwareAccelerationPolicy>(-1)) {
+        std::cerr << "morvel-probe: unknown acceleration policy " << policy << "\n";
+        return 2;
+      }
+      options.probe.on_settings = [value](WebKitSettings* settings) {
+        webkit_settings_set_hardware_acceleration_policy(settings, value);
+      };
     } else if (!std::strcmp(argv[i], "--console")) {
       options.probe.console_to_stdout = true;
     } else if (!std::strcmp(argv[i], "--fail-context")) {
