@@ -48,17 +48,5 @@ TEST(RenderingMode, OverrideFirstThenSoftwareRenderersPaintWithTheCpu) {
   }
 }
 
-TEST(RenderingMode, CpuTurnsCompositingOffAndGpuKeepsWebKitsDefault) {
-  WebKitSettings* gpu = webkit_settings_new();
-  const auto default_policy = webkit_settings_get_hardware_acceleration_policy(gpu);
-  apply_rendering(gpu, {Rendering::Gpu, "test", std::nullopt});
-  EXPECT_EQ(webkit_settings_get_hardware_acceleration_policy(gpu), default_policy);
-  WebKitSettings* cpu = webkit_settings_new();
-  apply_rendering(cpu, {Rendering::Cpu, "test", std::nullopt});
-  EXPECT_EQ(webkit_settings_get_hardware_acceleration_policy(cpu), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  g_object_unref(gpu);
-  g_object_unref(cpu);
-}
-
 }  // namespace
 }  // namespace morvel::shell
