@@ -16,6 +16,11 @@ import { commonQueries, watchAnswers } from "../screenSearch";
 const countLabel = (n: number) => `${n} ${n === 1 ? "recipe" : "recipes"}`;
 const scrollStep = 400;
 
+/** As `untilShown`, saying what was not shown. */
+const shownOr = (done: () => boolean, ms: number, what: string | (() => string)) => untilShown(done, ms).catch(() => {
+  throw new Error(`${typeof what === "string" ? what : what()}: not shown within ${ms} ms`);
+});
+
 const until = async (done: () => boolean, ms: number, what: string) => {
   const started = performance.now();
   while (!done()) {
@@ -38,7 +43,7 @@ const openSheet = async (title: string): Promise<number> => {
   if (!card) throw new Error(`no card "${title}" in the page`);
   const started = performance.now();
   card.click();
-  await untilShown(sheetShown, 120_000);
+  await shownOr(sheetShown, 120_000, `the sheet of "${title}"`);
   await nextFrame();
   return performance.now() - started;
 };
@@ -64,7 +69,7 @@ const seedLibrary = async (count: number, photoBytes: number) => {
 const journey = async (count: number, opens: number, reopens: number, typing: boolean) => {
   await until(() => Boolean((window as { startupSteps?: unknown }).startupSteps), 120_000, "the first cards drawn");
   const steps = (window as unknown as { startupSteps: Record<string, number> & { drawnAt: number } }).startupSteps;
-  await untilShown(() => shownCount() === countLabel(count) && cardTitles().length >= opens, 300_000);
+  await shownOr(() => shownCount() === countLabel(count) && cardTitles().length >= opens, 300_000, "the library");
   const libraryShownAt = performance.timeOrigin + performance.now();
   // Cards from the first rows on: each open is of a recipe not opened before in this start.
   const titles = cardTitles().slice(0, opens);
@@ -87,18 +92,20 @@ const journey = async (count: number, opens: number, reopens: number, typing: bo
   for (const query of commonQueries) {
     for (let length = 1; length <= query.length; length++) {
       const text = query.slice(0, length);
+      // The screen searches for the words typed: a text ending in a space is searched without it.
+      if (text.endsWith(" ")) continue;
       answers.delete(text);
       const started = performance.now();
       typeSearch(text);
-      await untilShown(() => {
+      await shownOr(() => {
         const answer = answers.get(text);
         return answer !== undefined && shownCount() === countLabel(answer.length);
-      }, 120_000);
+      }, 120_000, () => `the answer for "${text}" (the screen showed ${shownCount()}, the index ${answers.get(text)?.length})`);
       await nextFrame();
       keystrokes.push(performance.now() - started);
     }
     typeSearch("");
-    await untilShown(() => shownCount() === countLabel(count), 120_000);
+    await shownOr(() => shownCount() === countLabel(count), 120_000, "the whole library again");
   }
 
   const scroller = scrollContainer();

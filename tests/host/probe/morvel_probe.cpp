@@ -1,11 +1,12 @@
 // The program with eyes for tests and benchmarks: prints every event the page emits as
 // "event <name> <json>" on standard output.
 //   morvel-probe [--script <file>] [--console] [--listen-echo] [--fail-context] [--fail-service-setup]
-//                [--acceleration-policy on-demand|always|never]
+//                [--acceleration-policy on-demand|always|never] [--start-script <file>]
 // --script runs the file in the page's own world after every page load; --fail-context
 // makes the context constructor fail, --fail-service-setup a service's setup;
 // --listen-echo adds a service that answers subscriptions to "probe://heard-listen";
-// --acceleration-policy sets WebKit's hardware-acceleration policy over the program's choice.
+// --acceleration-policy sets WebKit's hardware-acceleration policy over the program's choice;
+// --start-script adds the file to the scripts that run in the page before its own.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -67,6 +68,15 @@ int main(int argc, char** argv) {
       }
       options.probe.on_settings = [value](WebKitSettings* settings) {
         webkit_settings_set_hardware_acceleration_policy(settings, value);
+      };
+    } else if (!std::strcmp(argv[i], "--start-script") && i + 1 < argc) {
+      std::ifstream in(argv[++i]);
+      std::ostringstream text;
+      text << in.rdbuf();
+      options.make_context = [script = text.str()](morvel::embed::FileTable files) {
+        morvel::shell::AppContext context = morvel::app_lib::make_context(std::move(files));
+        context.injected_scripts.push_back(script);
+        return context;
       };
     } else if (!std::strcmp(argv[i], "--console")) {
       options.probe.console_to_stdout = true;
