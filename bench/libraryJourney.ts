@@ -6,7 +6,7 @@ import os from "node:os";
 import path from "node:path";
 import { launch, renderingOf, scriptFile, type Display } from "../tests/e2e/host/harness";
 import { buildProbeWithPage } from "../tests/e2e/host/pageProbe";
-import { treeMemory, type TreeMemory } from "./processMemory";
+import { bareWindowMemory, settledTreeMemory, treeMemory, type TreeMemory } from "./processMemory";
 
 export interface Journey {
   readonly steps: Record<string, number> & { readonly drawnAt: number };
@@ -46,13 +46,14 @@ const runScript = (display: Display, call: string) =>
     })();`,
   );
 
-async function once<T>(display: Display, probe: string, call: string, options: { env?: Record<string, string>; args?: string[]; timeoutMs: number }) {
+async function once<T>(display: Display, probe: string, call: string, options: { env?: Record<string, string>; args?: string[]; timeoutMs: number; settle?: boolean }) {
   const startedAt = Date.now();
   const program = launch({ ...display, env: { ...display.env, ...options.env } }, probe, ["--script", runScript(display, call), ...(options.args ?? [])]);
   try {
     const result = (await program.waitForEvent("bench://result", options.timeoutMs)) as T & { benchFailed?: string };
     if (result?.benchFailed) throw new Error(`the journey failed in the window: ${result.benchFailed}`);
-    return { result, startedAt, rendering: renderingOf(program), memory: treeMemory(program.child.pid!) };
+    const memory = options.settle ? await settledTreeMemory(program.child.pid!) : treeMemory(program.child.pid!);
+    return { result, startedAt, rendering: renderingOf(program), memory };
   } finally {
     await program.stop();
   }
@@ -122,5 +123,25 @@ export async function chromiumJourneys(count: number, photoBytes: number) {
       await served.close();
       rmSync(profile, { recursive: true, force: true });
     },
+  };
+}
+
+/**
+ * One start of the window on `display`'s home until search is complete, with
+ * the program's memory once settled and a bare window's after it.
+ */
+export async function windowIndexed(display: Display, probe: string, count: number) {
+  const { result, startedAt, rendering, memory } = await once<{ steps: { drawnAt: number }; libraryShownAt: number; indexedAt: number; blockMs: number }>(
+    display, probe, `benchIndexed(${count})`, { timeoutMs: 3_600_000, settle: true },
+  );
+  const { breakdown: _, ...bare } = await bareWindowMemory(display);
+  return {
+    rendering,
+    firstCardsMs: result.steps.drawnAt - startedAt,
+    libraryShownMs: result.libraryShownAt - startedAt,
+    indexedMs: result.indexedAt - startedAt,
+    blockMs: result.blockMs,
+    memory,
+    bare,
   };
 }

@@ -7,24 +7,27 @@
  * runs on a fresh copy of that home, the modes alternating in each round
  * (the order turns every round). Each figure stops once the frame showing
  * the result has been presented.
- *   npx tsx bench/rendering-modes.ts [rounds] [recipes]
+ *   npx tsx bench/rendering-modes.ts [rounds] [recipes] [--only=WORDS]
+ * (--only: just the modes whose name holds WORDS)
  */
 import { startDisplay } from "../tests/e2e/host/harness";
 import { copyHome, journeyProbe, machineLoad, median, p95, seedWindowHome, windowJourney, type JourneyRun } from "./libraryJourney";
 
-const rounds = Number(process.argv[2] ?? 2);
-const count = Number(process.argv[3] ?? 1000);
+const positional = process.argv.slice(2).filter((arg) => !arg.startsWith("--"));
+const only = process.argv.find((arg) => arg.startsWith("--only="))?.slice("--only=".length);
+const rounds = Number(positional[0] ?? 2);
+const count = Number(positional[1] ?? 1000);
 
 // MORVEL_RENDERING=gpu keeps WebKit's default, the policy "always"; the probe's
 // --acceleration-policy sets the policy over the program's own choice.
-const modes: ReadonlyArray<{ readonly name: string; readonly env: Record<string, string>; readonly args?: string[] }> = [
+const allModes: ReadonlyArray<{ readonly name: string; readonly env: Record<string, string>; readonly args?: string[] }> = [
   { name: "default: policy always (GL compositing)", env: { MORVEL_RENDERING: "gpu" } },
   { name: "policy on-demand", env: { MORVEL_RENDERING: "gpu" }, args: ["--acceleration-policy", "on-demand"] },
   { name: "policy never (no compositing)", env: { MORVEL_RENDERING: "cpu" } },
   { name: "always + WEBKIT_SKIA_ENABLE_CPU_RENDERING=1", env: { MORVEL_RENDERING: "gpu", WEBKIT_SKIA_ENABLE_CPU_RENDERING: "1" } },
   { name: "never + WEBKIT_SKIA_ENABLE_CPU_RENDERING=1", env: { MORVEL_RENDERING: "cpu", WEBKIT_SKIA_ENABLE_CPU_RENDERING: "1" } },
-  { name: "the program's own choice here", env: {} },
 ];
+const modes = allModes.filter((mode) => !only || mode.name.includes(only));
 
 const probe = await journeyProbe();
 const display = await startDisplay();

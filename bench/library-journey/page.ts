@@ -10,7 +10,7 @@ import "../../tests/e2e/recipes-app/page";
 import { recipeSummaries, searchIndexProgress } from "../../web/data";
 import { cardTitles, nextFrame, scrollContainer, shownCount, typeSearch, untilShown } from "../../tests/e2e/recipes-app/drive";
 import { seedRealisticLibrary } from "../appLibrary";
-import { percentile } from "../pageTiming";
+import { percentile, watchBlocking } from "../pageTiming";
 import { commonQueries, watchAnswers } from "../screenSearch";
 
 const countLabel = (n: number) => `${n} ${n === 1 ? "recipe" : "recipes"}`;
@@ -134,4 +134,20 @@ const journey = async (count: number, opens: number, reopens: number, typing: bo
   };
 };
 
-Object.assign(window, { benchSeedLibrary: seedLibrary, benchJourney: journey });
+/**
+ * The start as the search sees it: the first cards, the whole library shown
+ * and search complete (wall-clock times, comparable with the process start),
+ * with the longest gap between timer turns from the library shown until then.
+ */
+const indexed = async (count: number) => {
+  await until(() => Boolean((window as { startupSteps?: unknown }).startupSteps), 300_000, "the first cards drawn");
+  const steps = (window as unknown as { startupSteps: Record<string, number> & { drawnAt: number } }).startupSteps;
+  await shownOr(() => shownCount() === countLabel(count), 600_000, "the library");
+  const libraryShownAt = performance.timeOrigin + performance.now();
+  const stop = watchBlocking();
+  await until(() => searchIndexProgress().complete, 1_800_000, "search index complete");
+  const indexedAt = performance.timeOrigin + performance.now();
+  return { steps, libraryShownAt, indexedAt, blockMs: stop() };
+};
+
+Object.assign(window, { benchSeedLibrary: seedLibrary, benchJourney: journey, benchIndexed: indexed });
