@@ -83,7 +83,7 @@ const watchScript = async () => {
 /** A fresh copy of a folder, removed with the returned function. */
 const copyOf = (folder: string, prefix: string) => {
   const copy = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
-  fs.cpSync(folder, copy, { recursive: true });
+  fs.cpSync(folder, copy, { recursive: true, filter: (file) => !fs.lstatSync(file).isSocket() });
   return copy;
 };
 const withHome = (display: Display, home: string): Display => ({

@@ -1,7 +1,7 @@
 // Starts of the program (or of Chromium) on a library written once, each on a
 // fresh copy of the home (or profile) it was written in: the journey of
 // bench/library-journey/page.ts, and the memory once it ended.
-import { cpSync, mkdtempSync, rmSync } from "node:fs";
+import { cpSync, lstatSync, mkdtempSync, rmSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { launch, renderingOf, scriptFile, type Display } from "../tests/e2e/host/harness";
@@ -20,6 +20,8 @@ export interface Journey {
   readonly scrollMs?: number;
   readonly slowFrames?: number;
   readonly longestFrameGap?: number;
+  /** Seconds in which the page got no frame (the window drew nothing until input). */
+  readonly stalls: number;
 }
 
 export interface JourneyRun extends Journey {
@@ -65,9 +67,12 @@ export async function seedWindowHome(display: Display, probe: string, count: num
 }
 
 /** A copy of the display's home, for one cold start; removed by the returned function. */
+/** Sockets (a session's accessibility bus) belong to the start that made them. */
+const notSocket = (file: string) => !lstatSync(file).isSocket();
+
 export const copyHome = (display: Display): { display: Display; remove: () => void } => {
   const home = mkdtempSync(path.join(os.tmpdir(), "morvel-journey-home-"));
-  cpSync(display.home, home, { recursive: true });
+  cpSync(display.home, home, { recursive: true, filter: notSocket });
   const env = { ...display.env, HOME: home, XDG_DATA_HOME: path.join(home, ".local/share"), XDG_CONFIG_HOME: path.join(home, ".config"), XDG_CACHE_HOME: path.join(home, ".cache") };
   return { display: { ...display, env, home }, remove: () => rmSync(home, { recursive: true, force: true }) };
 };
@@ -111,7 +116,7 @@ export async function chromiumJourneys(count: number, photoBytes: number) {
     /** One start of Chromium on a fresh copy of the profile, running the journey. */
     async journey(call: string): Promise<JourneyRun> {
       const copy = mkdtempSync(path.join(os.tmpdir(), "morvel-journey-chromium-copy-"));
-      cpSync(profile, copy, { recursive: true });
+      cpSync(profile, copy, { recursive: true, filter: notSocket });
       try {
         const { result, startedAt } = await start<Journey>(copy, call);
         return { ...result, firstCardsMs: result.steps.drawnAt - startedAt };

@@ -44,7 +44,7 @@ try {
         runs.get(mode.name)!.push({ ...run, load: machineLoad() });
         console.log(`round ${round + 1}, ${mode.name} [${run.rendering}]: first cards ${run.firstCardsMs} ms, first opens ${run.firstOpens.map((ms) => ms.toFixed(0)).join(", ")} ms, ` +
           `reopens ${run.reopened.map((ms) => ms.toFixed(0)).join(", ")} ms, keystroke p95 ${run.keystrokeP95?.toFixed(0)} ms, ` +
-          `scroll ${run.slowFrames} frames > 50 ms apart (longest gap ${run.longestFrameGap?.toFixed(0)} ms), memory RSS ${run.memory?.rssMiB.toFixed(0)} MiB, PSS ${run.memory?.pssMiB.toFixed(0)} MiB (load ${machineLoad()})`);
+          `scroll ${run.slowFrames} frames > 50 ms apart (longest gap ${run.longestFrameGap?.toFixed(0)} ms), memory RSS ${run.memory?.rssMiB.toFixed(0)} MiB, PSS ${run.memory?.pssMiB.toFixed(0)} MiB; ${run.stalls} s without a frame (load ${machineLoad()})`);
       } finally {
         copy.remove();
       }

@@ -8,7 +8,7 @@
 import "../frame-startup/watchFirstFrame";
 import "../../tests/e2e/recipes-app/page";
 import { recipeSummaries, searchIndexProgress } from "../../web/data";
-import { cardTitles, nextFrame, scrollContainer, shownCount, typeSearch, untilShown } from "../../tests/e2e/recipes-app/drive";
+import { cardTitles, scrollContainer, shownCount, typeSearch } from "../../tests/e2e/recipes-app/drive";
 import { seedRealisticLibrary } from "../appLibrary";
 import { percentile, watchBlocking } from "../pageTiming";
 import { commonQueries, watchAnswers } from "../screenSearch";
@@ -16,10 +16,32 @@ import { commonQueries, watchAnswers } from "../screenSearch";
 const countLabel = (n: number) => `${n} ${n === 1 ? "recipe" : "recipes"}`;
 const scrollStep = 400;
 
-/** As `untilShown`, saying what was not shown. */
-const shownOr = (done: () => boolean, ms: number, what: string | (() => string)) => untilShown(done, ms).catch(() => {
-  throw new Error(`${typeof what === "string" ? what : what()}: not shown within ${ms} ms`);
-});
+/**
+ * The next frame's callbacks, or a second without any: the window under Xvfb can stop
+ * drawing until it gets input, and a wait on frames alone would then wait for ever.
+ * Such seconds are counted.
+ */
+let stalls = 0;
+const nextFrame = () =>
+  new Promise<number>((resolve) => {
+    const timer = setTimeout(() => {
+      stalls++;
+      resolve(performance.now());
+    }, 1000);
+    requestAnimationFrame((at) => {
+      clearTimeout(timer);
+      resolve(at);
+    });
+  });
+
+/** Until `done` holds, checked every frame; fails saying what was not shown. */
+const shownOr = async (done: () => boolean, ms: number, what: string | (() => string)) => {
+  const started = performance.now();
+  while (!done()) {
+    if (performance.now() - started > ms) throw new Error(`${typeof what === "string" ? what : what()}: not shown within ${ms} ms`);
+    await nextFrame();
+  }
+};
 
 const until = async (done: () => boolean, ms: number, what: string) => {
   const started = performance.now();
@@ -83,7 +105,7 @@ const journey = async (count: number, opens: number, reopens: number, typing: bo
     reopened.push(await openSheet(titles[0]!));
     await closeSheet();
   }
-  if (!typing) return { steps, libraryShownAt, firstOpens, reopened };
+  if (!typing) return { steps, libraryShownAt, firstOpens, reopened, stalls };
 
   await until(() => searchIndexProgress().complete, 1_800_000, "search index complete");
   const indexedAt = performance.timeOrigin + performance.now();
@@ -129,6 +151,7 @@ const journey = async (count: number, opens: number, reopens: number, typing: bo
     keystrokeP95: percentile(keystrokes, 0.95),
     keystrokes: keystrokes.length,
     scrollMs: frameAt - started,
+    stalls,
     slowFrames,
     longestFrameGap,
   };
