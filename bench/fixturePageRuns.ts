@@ -6,7 +6,7 @@ import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import { chromium, type Page } from "playwright-core";
-import { launch, scriptFile, startDisplay, type Display } from "../tests/e2e/host/harness";
+import { launch, renderingOf, scriptFile, startDisplay, type Display } from "../tests/e2e/host/harness";
 import { buildProbeWithPage } from "../tests/e2e/host/pageProbe";
 import { serveAppPage } from "../tests/e2e/appPageServer";
 import { serveFixturePage } from "../tests/e2e/pageServer";
@@ -50,6 +50,9 @@ export interface FixtureBench {
   readonly run: string;
   readonly args: ReadonlyArray<number>;
   readonly shellTimeoutMs: number;
+  /** In the window: more environment for the program, and more arguments for the probe (a way of drawing, say). */
+  readonly windowEnv?: Readonly<Record<string, string>>;
+  readonly windowArgs?: ReadonlyArray<string>;
   /** Built with the application's build settings (React, styles). */
   readonly withAppConfig?: boolean;
   /** In the window: its processes' memory once the result came, and a bare window's after it. */
@@ -75,6 +78,8 @@ export interface FixtureBench {
 }
 
 export interface WindowMemory {
+  /** How the window drew, as the program chose it ("cpu (no GPU device)"). */
+  readonly rendering?: string;
   /** Right after the result came. */
   readonly windowMemoryAtOnce?: TreeMemory;
   /** Once it stopped falling (`settledTreeMemory`); the bare window's likewise. */
@@ -144,11 +149,12 @@ export function runInChromium<T>(
 
 /** One start of the program with the page's run; its memory measured as the bench asks. */
 async function runProgramOnce<T>(
-  { run, args, shellTimeoutMs, measureMemory, logCollections }: FixtureBench,
+  { run, args, shellTimeoutMs, measureMemory, logCollections, windowEnv, windowArgs = [] }: FixtureBench,
   probe: string,
   started: Display,
 ): Promise<T & WindowMemory> {
-  const display = logCollections ? { ...started, env: { ...started.env, JSC_logGC: "1" } } : started;
+  const env = { ...started.env, ...windowEnv, ...(logCollections ? { JSC_logGC: "1" } : {}) };
+  const display = { ...started, env };
   const script = scriptFile(
     display,
     `(async () => {
@@ -162,7 +168,7 @@ async function runProgramOnce<T>(
       __MORVEL__.invoke("plugin:event|emit", { event: "bench://result", payload: result });
     })();`,
   );
-  const program = launch(display, probe, ["--script", script]);
+  const program = launch(display, probe, ["--script", script, ...windowArgs]);
   try {
     // The shell's own messages are shown as they come; one saying the page process ended ends the run.
     const lastCollections = new Map<string, { lastMiB: number; largestMiB: number }>();
@@ -204,13 +210,14 @@ async function runProgramOnce<T>(
     const result = (await Promise.race([program.waitForEvent("bench://result", shellTimeoutMs), pageDied]).finally(() => clearInterval(stageWatch))) as T;
     const failure = (result as { benchFailed?: string } | null)?.benchFailed;
     if (failure !== undefined) throw new Error(`the benchmark failed in the window: ${failure}`);
-    if (!measureMemory) return result as T & WindowMemory;
+    const rendering = renderingOf(program);
+    if (!measureMemory) return { ...result, rendering } as T & WindowMemory;
     const windowMemoryAtOnce = treeMemory(program.child.pid!);
     const windowMemory = await settledTreeMemory(program.child.pid!);
     const windowBreakdown = treeBreakdown(program.child.pid!);
     await program.stop();
     const { breakdown: bareBreakdown, ...bareMemory } = await bareWindowMemory(started);
-    return { ...result, windowMemoryAtOnce, windowMemory, windowBreakdown, bareMemory, bareBreakdown, stages, ...(logCollections ? { lastCollections } : {}) };
+    return { ...result, rendering, windowMemoryAtOnce, windowMemory, windowBreakdown, bareMemory, bareBreakdown, stages, ...(logCollections ? { lastCollections } : {}) };
   } finally {
     await program.stop();
   }

@@ -1,12 +1,15 @@
-// Start-up of the application in the desktop window under Xvfb, with 1,000
-// recipes in the store, beside a bare GTK3 + WebKitGTK window (bench/bare-window)
-// started on the same display, alternating:
-//   npx tsx bench/frame-startup.ts [recipes] [starts] [--against CHECKOUT]
-// With --against, the same page of another checkout of the project (say, main
-// before a change) is started too, alternating with this one on the same store.
-// - process start to the first recipe cards drawn (real cards, not placeholders), median of 5;
-// - the same page in headless Chromium on a profile with the same library, started in
-//   the same rounds: browser launch and navigation to the first recipe cards drawn;
+// Start-up of the application as shipped (the page the program embeds) in the
+// desktop window under Xvfb, with 1,000 recipes in the store, beside a bare
+// GTK3 + WebKitGTK window (bench/bare-window) started on the same display,
+// alternating:
+//   npx tsx bench/frame-startup.ts [recipes] [starts]
+// The library is written once by a bench page; then every round starts the
+// program cold, on a fresh copy of that home, and warm, once more on the same
+// copy, and the same for headless Chromium on copies of a profile holding the
+// same library. A script run before the page's own (bench/frame-startup/
+// watchFirstFrame.ts) reports when the first recipe cards are drawn.
+// - process start to the first recipe cards drawn (real cards, not placeholders), cold and warm;
+// - browser launch and navigation to the first recipe cards drawn in Chromium, cold and warm;
 // - process start to the page's first script, beside the bare window's first script;
 // - memory at rest with an empty library (RSS and PSS summed over the program and its
 //   web processes), beside the bare window's;
@@ -18,15 +21,13 @@ import { gzipSync } from "node:zlib";
 import { build } from "vite";
 import { execFileSync, spawn } from "node:child_process";
 import { createInterface } from "node:readline";
-import { ROOT, launch, scriptFile, sleep, startDisplay, type Display } from "../tests/e2e/host/harness";
+import { PROBE, ROOT, launch, renderingOf, scriptFile, sleep, startDisplay, type Display } from "../tests/e2e/host/harness";
 import { buildProbeWithPage } from "../tests/e2e/host/pageProbe";
 import { keepRelayLocal, launchAppProfile } from "../tests/e2e/appBrowser";
-import { serveAppPage } from "../tests/e2e/appPageServer";
+import { serveBuiltFolder } from "../tests/e2e/pageServer";
 import { bareWindowBinary, treeMemory, type TreeMemory } from "./processMemory";
 
 const args = process.argv.slice(2);
-const againstAt = args.indexOf("--against");
-const against = againstAt >= 0 ? path.resolve(args.splice(againstAt, 2)[1] ?? "") : undefined;
 const recipes = Number(args[0] ?? 1000);
 const STARTS = Number(args[1] ?? 5);
 const restMs = 8000;
@@ -50,7 +51,7 @@ const startBare = async <T,>(display: Display, atRest?: (pid: number) => Promise
     child.kill();
   }
 };
-const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
+const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)]!;
 
 /** The entry script of the page as the program embeds it. */
 const entryScriptSize = async () => {
@@ -67,20 +68,37 @@ const entryScriptSize = async () => {
   }
 };
 
-// No relay here: a closed local port keeps the page's sync off the network.
-process.env.VITE_MORVEL_RELAY_URL = "ws://127.0.0.1:9/";
-/** The probe serving a checkout's start-up page, copied out of the shared build folder. */
-const probeOf = async (checkout: string, name: string) => {
-  const built = await buildProbeWithPage(path.join(checkout, "bench/frame-startup"), "frame-startup", true);
-  const copy = path.join(os.tmpdir(), `morvel-frame-startup-${name}-${process.pid}`);
-  fs.copyFileSync(built, copy);
-  fs.chmodSync(copy, 0o755);
+/** The watch on the first cards, as one script to run before the page's own. */
+const watchScript = async () => {
+  const built = (await build({
+    configFile: false,
+    logLevel: "error",
+    build: { write: false, minify: true, lib: { entry: path.join(import.meta.dirname, "frame-startup/watchFirstFrame.ts"), formats: ["iife"], name: "benchWatch" } },
+  })) as Array<{ output: Array<{ type: string; code?: string }> }> | { output: Array<{ type: string; code?: string }> };
+  const chunk = (Array.isArray(built) ? built[0]! : built).output.find((item) => item.type === "chunk");
+  if (!chunk?.code) throw new Error("the watch script did not build");
+  return chunk.code;
+};
+
+/** A fresh copy of a folder, removed with the returned function. */
+const copyOf = (folder: string, prefix: string) => {
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  fs.cpSync(folder, copy, { recursive: true, filter: (file) => !fs.lstatSync(file).isSocket() });
   return copy;
 };
-const baseline = against ? await probeOf(against, "against") : undefined;
-const probe = await probeOf(ROOT, "this");
-process.on("exit", () => [probe, baseline].forEach((file) => file && fs.rmSync(file, { force: true })));
+const withHome = (display: Display, home: string): Display => ({
+  ...display,
+  home,
+  env: { ...display.env, HOME: home, XDG_DATA_HOME: path.join(home, ".local/share"), XDG_CONFIG_HOME: path.join(home, ".config"), XDG_CACHE_HOME: path.join(home, ".cache") },
+});
+
+// No relay here: a closed local port keeps the page's sync off the network.
+process.env.VITE_MORVEL_RELAY_URL = "ws://127.0.0.1:9/";
+if (!fs.existsSync(PROBE)) throw new Error(`${PROBE} is missing: run bash scripts/build.sh first`);
+const watch = await watchScript();
+const seeder = await buildProbeWithPage(path.join(ROOT, "bench/frame-startup"), "frame-startup", true);
 const display = await startDisplay();
+const watchFile = scriptFile(display, watch);
 try {
   const seed = scriptFile(
     display,
@@ -90,45 +108,46 @@ try {
       __MORVEL__.invoke("plugin:event|emit", { event: "bench://seeded", payload: count });
     })();`,
   );
-  const seeding = launch(display, probe, ["--script", seed], { dbus: false });
+  const seeding = launch(display, seeder, ["--script", seed], { dbus: false });
   try {
     const count = await seeding.waitForEvent("bench://seeded", 300_000);
-    console.log(`store filled with ${count} recipes (8 ingredient lines and a tag each)`);
+    console.log(`store filled with ${count} recipes (8 ingredient lines and a tag each) by the bench page`);
   } finally {
     await seeding.stop();
   }
 
-  // Chromium: the same page served on 127.0.0.1, its store in the profile's origin-private files.
-  const served = await serveAppPage(path.join(import.meta.dirname, "frame-startup"));
+  // Chromium: the shipped page and the bench page that fills its store, served from one folder on
+  // one address, so both reach the same origin's files in the profile.
+  const shipped = path.join(ROOT, "dist/web");
+  if (!fs.existsSync(path.join(shipped, "index.html"))) throw new Error(`${shipped} is missing: run bash scripts/build.sh first`);
+  const both = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-startup-pages-"));
+  const benchPage = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-startup-bench-"));
+  await build({
+    configFile: path.join(ROOT, "vite.config.ts"),
+    root: path.join(import.meta.dirname, "frame-startup"),
+    logLevel: "error",
+    build: { outDir: benchPage, emptyOutDir: true, rollupOptions: { input: path.join(import.meta.dirname, "frame-startup/index.html") } },
+  });
+  fs.cpSync(shipped, both, { recursive: true });
+  fs.cpSync(path.join(benchPage, "assets"), path.join(both, "assets"), { recursive: true, force: false });
+  fs.copyFileSync(path.join(benchPage, "index.html"), path.join(both, "seed.html"));
+  fs.rmSync(benchPage, { recursive: true, force: true });
+  const pages = await serveBuiltFolder(both, true);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-startup-chromium-"));
-  const openChromium = async () => {
-    const context = await launchAppProfile(profile);
+  const openChromium = async (at: string) => {
+    const context = await launchAppProfile(at);
     await keepRelayLocal(context);
+    await context.addInitScript({ content: watch });
     return { context, page: context.pages()[0] ?? (await context.newPage()) };
   };
   {
-    const { context, page } = await openChromium();
-    await page.goto(`${served.origin}/recipes`);
+    const { context, page } = await openChromium(profile);
+    await page.goto(`${pages.origin}/seed.html`);
     await page.waitForFunction(() => "seedRecipes" in window);
     const count = await page.evaluate((n) => (window as unknown as { seedRecipes(n: number): Promise<number> }).seedRecipes(n), recipes);
     console.log(`Chromium's store filled with ${count} recipes`);
     await context.close();
   }
-  const chromiumRuns = { launched: [] as number[], navigated: [] as number[], stepTimes: {} as Record<string, number[]> };
-  const startChromium = async () => {
-    const startedAt = Date.now();
-    const { context, page } = await openChromium();
-    try {
-      await page.goto(`${served.origin}/recipes`);
-      const steps = (await (await page.waitForFunction(() => (window as unknown as { startupSteps?: unknown }).startupSteps, undefined, { timeout: 60_000 })).jsonValue()) as Record<string, number> & { drawnAt: number };
-      const navigatedAt = await page.evaluate(() => performance.timeOrigin);
-      chromiumRuns.launched.push(Math.round(steps.drawnAt - startedAt));
-      chromiumRuns.navigated.push(Math.round(steps.drawnAt - navigatedAt));
-      for (const [step, at] of Object.entries(steps)) (chromiumRuns.stepTimes[step] ??= []).push(Math.round(at - navigatedAt));
-    } finally {
-      await context.close();
-    }
-  };
 
   interface Runs {
     drawn: number[];
@@ -136,69 +155,76 @@ try {
     stepTimes: Record<string, number[]>;
   }
   const runsOf = (): Runs => ({ drawn: [], firstScript: [], stepTimes: {} });
-  const runs = runsOf();
-  const baselineRuns = runsOf();
-  const startOnce = async (program: string, into: Runs) => {
+  const runs = { cold: runsOf(), warm: runsOf() };
+  const chromiumRuns = { cold: runsOf(), warm: runsOf() };
+  let rendering: string | undefined;
+  const startOnce = async (on: Display, into: Runs) => {
     const startedAt = Date.now();
-    const running = launch(display, program, [], { dbus: false });
+    const running = launch(on, PROBE, ["--start-script", watchFile], { dbus: false });
     try {
-      const started = (await running.waitForEvent("morvel://page-started", 30_000)) as { firstScriptAt: number };
-      const recipesDrawn = (await running.waitForEvent("bench://recipes-drawn", 60_000)) as Record<string, number> & {
-        drawnAt: number;
-      };
+      const started = (await running.waitForEvent("morvel://page-started", 60_000)) as { firstScriptAt: number };
+      const recipesDrawn = (await running.waitForEvent("bench://recipes-drawn", 120_000)) as Record<string, number> & { drawnAt: number };
       for (const [step, at] of Object.entries(recipesDrawn)) (into.stepTimes[step] ??= []).push(Math.round(at - startedAt));
       into.firstScript.push(started.firstScriptAt - startedAt);
       into.drawn.push(Math.round(recipesDrawn.drawnAt - startedAt));
+      rendering ??= renderingOf(running);
     } finally {
       await running.stop();
+    }
+  };
+  // `drawn` from the browser's launch, `firstScript` unused; the steps from navigation.
+  const startChromium = async (at: string, into: Runs) => {
+    const startedAt = Date.now();
+    const { context, page } = await openChromium(at);
+    try {
+      await page.goto(`${pages.origin}/recipes`);
+      const steps = (await (await page.waitForFunction(() => (window as unknown as { startupSteps?: unknown }).startupSteps, undefined, { timeout: 120_000 })).jsonValue()) as Record<string, number> & { drawnAt: number };
+      const navigatedAt = await page.evaluate(() => performance.timeOrigin);
+      into.drawn.push(Math.round(steps.drawnAt - startedAt));
+      into.firstScript.push(Math.round(steps.drawnAt - navigatedAt));
+      for (const [step, time] of Object.entries(steps)) (into.stepTimes[step] ??= []).push(Math.round(time - navigatedAt));
+    } finally {
+      await context.close();
     }
   };
   const bare: number[] = [];
   const loads: string[] = [];
   for (let i = 0; i < STARTS; i++) {
     bare.push((await startBare(display)).firstScriptMs);
-    // Which goes first changes every round.
-    const order: Array<[string, Runs]> = [[probe, runs]];
-    if (baseline) order[i % 2 === 0 ? "push" : "unshift"]([baseline, baselineRuns]);
-    for (const [program, into] of order) await startOnce(program, into);
-    await startChromium();
+    const home = copyOf(display.home, "morvel-startup-home-");
+    try {
+      await startOnce(withHome(display, home), runs.cold);
+      await startOnce(withHome(display, home), runs.warm);
+    } finally {
+      fs.rmSync(home, { recursive: true, force: true });
+    }
+    const browserProfile = copyOf(profile, "morvel-startup-chromium-copy-");
+    try {
+      await startChromium(browserProfile, chromiumRuns.cold);
+      await startChromium(browserProfile, chromiumRuns.warm);
+    } finally {
+      fs.rmSync(browserProfile, { recursive: true, force: true });
+    }
     loads.push(os.loadavg()[0]!.toFixed(1));
   }
-  const { drawn, firstScript, stepTimes } = runs;
-  console.log(`load ${load()}`);
-  console.log(`process start to the first recipe cards drawn: median ${median(drawn)} ms over ${STARTS} starts (${drawn.join(", ")} ms; aim: ≤ 1500 ms)`);
-  const ratio = median(firstScript) / median(bare);
-  console.log(
-    `process start to the page's first script: median ${median(firstScript)} ms (${firstScript.join(", ")} ms), ` +
-      `bare window ${median(bare)} ms (${bare.join(", ")} ms) = ${ratio.toFixed(2)}× (aim: ≤ 1.1×)`,
-  );
-  const order = ["workerMade", "workerFirstAnswer", "firstQueryRows", "summariesIn", "layoutShown", "cardsInDocument", "drawnAt"];
-  console.log(
-    `steps from process start (medians): first script ${median(firstScript)} ms, ` +
-      order.filter((step) => stepTimes[step]).map((step) => `${step} ${median(stepTimes[step]!)} ms`).join(", "),
-  );
-  const pageWork = drawn.map((ms, i) => ms - firstScript[i]!);
-  console.log(`first script to the first recipe cards drawn: median ${median(pageWork)} ms (${pageWork.join(", ")} ms)`);
-  console.log(
-    `Chromium, browser launch to the first recipe cards drawn: median ${median(chromiumRuns.launched)} ms (${chromiumRuns.launched.join(", ")} ms); ` +
-      `navigation to them: median ${median(chromiumRuns.navigated)} ms (${chromiumRuns.navigated.join(", ")} ms) (aim for the window: ≤ 1500 ms from process start)`,
-  );
-  console.log(
-    `  Chromium's steps from navigation (medians): ` +
-      order.filter((step) => chromiumRuns.stepTimes[step]).map((step) => `${step} ${median(chromiumRuns.stepTimes[step]!)} ms`).join(", "),
-  );
-  await served.close();
+  await pages.close();
   fs.rmSync(profile, { recursive: true, force: true });
-  if (baseline) {
-    const b = baselineRuns;
+  console.log(`load ${load()} (1-minute load after each round: ${loads.join(", ")}); the window drew: ${rendering ?? "not said"}`);
+  const order = ["workerMade", "workerFirstAnswer", "firstQueryRows", "layoutShown", "cardsInDocument", "drawnAt"];
+  for (const kind of ["cold", "warm"] as const) {
+    const { drawn, firstScript, stepTimes } = runs[kind];
+    const what = kind === "cold" ? "cold (a fresh copy of the home)" : "warm (started again on the same home)";
+    console.log(`${what}: process start to the first recipe cards drawn: median ${median(drawn)} ms over ${STARTS} starts (${drawn.join(", ")} ms; aim: ≤ 1500 ms)`);
     console.log(
-      `against ${against}, started alternately (1-minute load after each round: ${loads.join(", ")}): ` +
-        `cards drawn median ${median(b.drawn)} ms (${b.drawn.join(", ")} ms) against this checkout's ${median(drawn)} ms; ` +
-        `first script ${median(b.firstScript)} ms against ${median(firstScript)} ms`,
+      `  process start to the page's first script: median ${median(firstScript)} ms (${firstScript.join(", ")} ms), ` +
+        `bare window ${median(bare)} ms (${bare.join(", ")} ms) = ${(median(firstScript) / median(bare)).toFixed(2)}× (aim: ≤ 1.1×)`,
     );
+    console.log(`  steps from process start (medians): ` + order.filter((step) => stepTimes[step]).map((step) => `${step} ${median(stepTimes[step]!)} ms`).join(", "));
+    const chromium = chromiumRuns[kind];
     console.log(
-      `  its steps (medians): ` +
-        order.filter((step) => b.stepTimes[step]).map((step) => `${step} ${median(b.stepTimes[step]!)} ms`).join(", "),
+      `  Chromium ${kind}: browser launch to the first recipe cards drawn: median ${median(chromium.drawn)} ms (${chromium.drawn.join(", ")} ms); ` +
+        `navigation to them: median ${median(chromium.firstScript)} ms (${chromium.firstScript.join(", ")} ms); steps from navigation (medians): ` +
+        order.filter((step) => chromium.stepTimes[step]).map((step) => `${step} ${median(chromium.stepTimes[step]!)} ms`).join(", "),
     );
   }
 } finally {
@@ -214,7 +240,7 @@ try {
       await sleep(restMs);
       return treeMemory(pid);
     });
-    const program = launch(empty, probe, [], { dbus: false });
+    const program = launch(empty, PROBE, [], { dbus: false });
     try {
       await program.waitForEvent("morvel://page-started", 30_000);
       await sleep(restMs);

@@ -1,51 +1,61 @@
 /**
- * Time from opening the sheet of a recipe with 60 ingredient lines, 4
- * pictures and a 5,000-word method to its fields being shown, in headless
- * Chromium and in the desktop shell's web view under Xvfb, with each step of
- * a reopen; the reopens alternate as the application shows the sheet (sliding
- * in) and the other way (in place).
- *
- *   npx tsx bench/recipe-sheet.ts [runs]
+ * Opening recipes' sheets from the recipes screen over a library of 1,000
+ * realistic recipes (a 12 KB photo each), as a cook does after starting the
+ * program: the first open of several recipes in a start (the first also loads
+ * the editor's code), then one of them reopened. Each start runs on a fresh
+ * copy of the library's home (or profile); headless Chromium and the desktop
+ * window under Xvfb alternate, round by round. A time runs from the click on
+ * the card until the frame showing the sheet's fields has been presented.
+ *   npx tsx bench/recipe-sheet.ts [rounds] [opens] [recipes]
  */
-import os from "node:os";
-import { runInChromium, runInDesktopShell, type FixtureBench } from "./fixturePageRuns";
-import type { OpenSteps } from "../tests/e2e/recipe-sheet/page";
+import { startDisplay } from "../tests/e2e/host/harness";
+import { chromiumJourneys, copyHome, journeyProbe, machineLoad, median, p95, seedWindowHome, windowJourney, type JourneyRun } from "./libraryJourney";
 
-const runs = Number(process.argv[2] ?? 11);
-const bench: FixtureBench = {
-  fixture: "../tests/e2e/recipe-sheet",
-  run: "benchRecipeSheet",
-  args: [runs],
-  shellTimeoutMs: 300_000,
-  withAppConfig: true,
-};
+const rounds = Number(process.argv[2] ?? 3);
+const opens = Number(process.argv[3] ?? 5);
+const count = Number(process.argv[4] ?? 1000);
+const reopens = 5;
+const call = `benchJourney(${count}, ${opens}, ${reopens}, false)`;
 
-interface Result {
-  readonly opens: ReadonlyArray<OpenSteps>;
-  readonly editorBuild: number;
+const probe = await journeyProbe();
+const display = await startDisplay();
+const chromium = await chromiumJourneys(count, 12_000);
+const runs: Record<"Chromium" | "window", Array<JourneyRun & { load: string }>> = { Chromium: [], window: [] };
+try {
+  await seedWindowHome(display, probe, count, 12_000);
+  console.log(`library of ${count} recipes written in both engines (load ${machineLoad()})`);
+  for (let round = 0; round < rounds; round++) {
+    for (const engine of round % 2 === 0 ? (["window", "Chromium"] as const) : (["Chromium", "window"] as const)) {
+      let run: JourneyRun;
+      if (engine === "Chromium") run = await chromium.journey(call);
+      else {
+        const copy = copyHome(display);
+        try {
+          run = await windowJourney(copy.display, probe, call);
+        } finally {
+          copy.remove();
+        }
+      }
+      runs[engine].push({ ...run, load: machineLoad() });
+      console.log(`round ${round + 1}, ${engine}${run.rendering ? ` [drawing: ${run.rendering}]` : ""}: first opens ${run.firstOpens.map((ms) => ms.toFixed(0)).join(", ")} ms; reopens ${run.reopened.map((ms) => ms.toFixed(0)).join(", ")} ms (load ${machineLoad()})`);
+    }
+  }
+} finally {
+  await chromium.close();
+  await display.stop();
 }
 
-const median = (values: ReadonlyArray<number>) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)] ?? NaN;
-const p95 = (values: ReadonlyArray<number>) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * 0.95))] ?? NaN;
-const ms = (value: number) => `${value.toFixed(0)} ms`;
-
-const report = (where: string, { opens, editorBuild }: Result) => {
-  const [first, ...rest] = opens;
-  console.log(`${where} (load ${os.loadavg().map((l) => l.toFixed(1)).join(" ")}): first open (loads the editor) ${ms(first!.shown)}; ` +
-    `the method's editor built on its own in ${ms(editorBuild)} (median of 9)`);
-  for (const asTheApp of [true, false]) {
-    const these = rest.filter((open) => open.asTheApp === asTheApp);
-    const motion = these[0]?.motion;
-    const shown = these.map((open) => open.shown);
-    const step = (key: keyof Omit<OpenSteps, "motion" | "asTheApp">) => median(these.map((open) => open[key]));
-    console.log(
-      `  ${asTheApp ? "as the app shows it" : "the other way     "} (${motion ? "with the slide" : "without the slide"}): fields shown median ${ms(median(shown))}, p95 ${ms(p95(shown))}, worst ${ms(Math.max(...shown))} ` +
-        `over ${these.length} reopens (aim: p95 ≤ 150 ms in the window); medians of the steps: rows from the store ${ms(step("rows"))}, ` +
-        `React's commit (render, editor build) ${ms(step("committed"))}, first frame ${ms(step("firstFrame"))}, shown ${ms(step("shown"))}, ` +
-        `slide ended ${ms(step("settled"))}; ${step("frames")} frames, longest gap ${ms(step("longestFrameGap"))}`,
-    );
-  }
-};
-
-report("Chromium", await runInChromium<Result>(bench));
-report("desktop window", await runInDesktopShell<Result>(bench));
+const ms = (value: number) => `${Math.round(value).toLocaleString("en")} ms`;
+for (const engine of ["window", "Chromium"] as const) {
+  const these = runs[engine];
+  const firsts = these.map((run) => run.firstOpens[0]!);
+  const laterFirsts = these.flatMap((run) => run.firstOpens.slice(1));
+  const reopened = these.flatMap((run) => run.reopened);
+  const loads = these.map((run) => Number(run.load.split(" / ")[0]));
+  console.log(
+    `${engine === "window" ? `desktop window (drawing: ${these[0]?.rendering ?? "not said"})` : "Chromium"}, ${these.length} starts over ${count} recipes (load ${Math.min(...loads)}–${Math.max(...loads)}): ` +
+      `first sheet of a start median ${ms(median(firsts))} (${firsts.map(ms).join(", ")}); ` +
+      `first open of each other recipe median ${ms(median(laterFirsts))}, p95 ${ms(p95(laterFirsts))} over ${laterFirsts.length}; ` +
+      `reopen median ${ms(median(reopened))}, p95 ${ms(p95(reopened))} over ${reopened.length} (aim: p95 ≤ 150 ms in the window)`,
+  );
+}

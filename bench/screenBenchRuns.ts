@@ -35,6 +35,7 @@ export async function runScreenBench<T>(
   }
   if (where !== "chromium") {
     const before = machineLoad();
-    report("Desktop window (WebKitGTK, software drawing under Xvfb)", await runInDesktopShell<T>(bench), before);
+    const figures = await runInDesktopShell<T>(bench);
+    report(`Desktop window (WebKitGTK under Xvfb, drawing: ${figures.rendering ?? "not said"})`, figures, before);
   }
 }

@@ -14,11 +14,18 @@
  * window is then started again on the library it wrote and measured once more,
  * as a user opens a library: the first window's memory also holds what
  * writing the library left behind.
- * Run: npx tsx bench/search-browser.ts [count] [chromium|shell|both] [--trace=file] [--gc-log]
+ * First, the headline: the program itself (the application's recipes screen)
+ * started on a copy of a home holding the library: from the process start to
+ * the first cards, the whole library shown and search complete, and its
+ * memory once settled beside a bare window's.
+ * Run: npx tsx bench/search-browser.ts [count] [program|chromium|shell|both] [--trace=file] [--gc-log]
+ * (both: the program, then the bench page in Chromium and in the window)
  */
 import os from "node:os";
 import { runInChromium, runInDesktopShell, type FixtureBench, type WindowMemory } from "./fixturePageRuns";
 import { describeBreakdown } from "./processMemory";
+import { startDisplay } from "../tests/e2e/host/harness";
+import { copyHome, journeyProbe, seedWindowHome, windowIndexed } from "./libraryJourney";
 
 interface Figures {
   readonly count: number;
@@ -86,9 +93,38 @@ const bench: FixtureBench = {
   reopen: true,
   ...(traceFile ? { traceFile } : {}),
 };
+// The program as a user starts it on a library it wrote before: the application's recipes
+// screen, its search fed as the program feeds it; from the process start, on a fresh copy of the home.
+const program = async () => {
+  const probe = await journeyProbe();
+  const display = await startDisplay();
+  try {
+    await seedWindowHome(display, probe, count, 0);
+    for (let start = 0; start < 2; start++) {
+      const copy = copyHome(display);
+      try {
+        const f = await windowIndexed(copy.display, probe, count);
+        console.log(
+          `The program (recipes screen, drawing: ${f.rendering ?? "not said"}), ${count} recipes, started on a copy of the home it wrote, ${load()}: ` +
+            `first cards ${(f.firstCardsMs / 1000).toFixed(1)} s, the library shown ${(f.libraryShownMs / 1000).toFixed(1)} s, ` +
+            `search complete ${(f.indexedMs / 1000).toFixed(1)} s after the process started (${((f.indexedMs - f.libraryShownMs) / 1000).toFixed(1)} s after the library showed; aim ≤ 5 s), ` +
+            `longest gap between timer turns meanwhile ${f.blockMs.toFixed(0)} ms (aim 50 ms); ` +
+            `memory once settled RSS ${f.memory.rssMiB.toFixed(0)} MiB, PSS ${f.memory.pssMiB.toFixed(0)} MiB; bare window RSS ${f.bare.rssMiB.toFixed(0)} MiB, PSS ${f.bare.pssMiB.toFixed(0)} MiB: ` +
+            `${(f.memory.rssMiB / f.bare.rssMiB).toFixed(2)}× RSS, ${(f.memory.pssMiB / f.bare.pssMiB).toFixed(2)}× PSS (aim 2×)`,
+        );
+      } finally {
+        copy.remove();
+      }
+    }
+  } finally {
+    await display.stop();
+  }
+};
+if (where === "program" || where === "both" || where === "all") await program();
+if (where === "program") process.exit(0);
 if (where !== "shell") report("Chromium", await runInChromium<Figures>(bench));
 if (where !== "chromium") {
   const { startedAgain, ...written } = await runInDesktopShell<Figures>(bench);
-  report("Desktop shell (WebKitGTK)", written);
-  if (startedAgain) report("Desktop shell (WebKitGTK)", startedAgain);
+  report(`Desktop shell (WebKitGTK, drawing: ${written.rendering ?? "not said"})`, written);
+  if (startedAgain) report(`Desktop shell (WebKitGTK, drawing: ${startedAgain.rendering ?? "not said"})`, startedAgain);
 }

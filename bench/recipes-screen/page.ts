@@ -5,48 +5,17 @@
 // from top to bottom. Every result is judged by brute force over the
 // generated texts, not by the index under test.
 import "../../tests/e2e/recipes-app/page";
-import { recipeSearchIndex, recipeSummaries, searchIndexProgress } from "../../web/data";
+import { recipeSummaries, searchIndexProgress } from "../../web/data";
 import { cardsInPage, cardTitles, nextFrame, scrollContainer, shownCount, typeSearch, untilShown } from "../../tests/e2e/recipes-app/drive";
 import { seedRealisticLibrary } from "../appLibrary";
 import { percentile, watchBlocking, watchLongestFrame, watchLongTasks, type LongestFrame } from "../pageTiming";
-import { createSearchTruth, foldedWords, judgeAnswer, type TruthDocument } from "../searchTruth";
+import { createSearchTruth, judgeAnswer } from "../searchTruth";
+import { commonQueries, rareTitleWords, watchAnswers } from "../screenSearch";
 
 const countLabel = (n: number) => `${n} ${n === 1 ? "recipe" : "recipes"}`;
 
 /** Pixels per frame: a brisk fling, some 24,000 px a second. */
 const scrollStep = 400;
-
-// What people type: common words, one of two words, and rarer words of the
-// library's titles picked below, whose last letters narrow every field to at
-// most 100 recipes, so that those results are known exactly.
-const commonQueries = ["lemon", "chicken", "chocolate", "garlic prawn"];
-
-/** Title words found, as whole words, in 5 to 40 recipes in each field that has them; `wanted` of them. */
-const rareTitleWords = (documents: ReadonlyArray<TruthDocument>, truth: ReturnType<typeof createSearchTruth>, wanted: number): string[] => {
-  const fields = ["title", "method", "tags", "ingredients"] as const;
-  const counts = fields.map(() => new Map<string, number>());
-  for (const document of documents)
-    fields.forEach((field, f) => {
-      const value = document[field];
-      const texts = value == null ? [] : typeof value === "string" ? [value] : value;
-      for (const word of new Set(texts.flatMap(foldedWords))) counts[f]!.set(word, (counts[f]!.get(word) ?? 0) + 1);
-    });
-  const candidates = [...new Set(documents.flatMap((document) => (document.title as string).toLowerCase().split(/[^a-z]+/)))]
-    .filter((word) => word.length >= 6)
-    .filter((word) => {
-      const folded = foldedWords(word)[0]!;
-      const found = counts.map((count) => count.get(folded) ?? 0);
-      return found[0]! >= 5 && found.every((n) => n <= 40);
-    })
-    .sort();
-  const picked: string[] = [];
-  const step = Math.max(1, Math.floor(candidates.length / (wanted * 2)));
-  for (let i = 0; i < candidates.length && picked.length < wanted; i += step) {
-    const word = candidates[i]!;
-    if (truth.matchesByField(word).every((ids) => ids.length <= 100)) picked.push(word);
-  }
-  return picked;
-};
 
 /** `what` is called when the time is up, to say how far it got. */
 const until = async (done: () => boolean, ms: number, what: () => string) => {
@@ -55,26 +24,6 @@ const until = async (done: () => boolean, ms: number, what: () => string) => {
     if (performance.now() - started > ms) throw new Error(`${what()}: not within ${ms} ms`);
     await new Promise((resolve) => setTimeout(resolve, 20));
   }
-};
-
-/** The index's answers as the screen asks for them, by query text, to know when the screen has one to show. */
-const watchAnswers = () => {
-  const answers = new Map<string, string[]>();
-  /** When each text was last searched: the search's start and end. */
-  const searched = new Map<string, { readonly from: number; readonly to: number }>();
-  const index = recipeSearchIndex as unknown as { search: (...args: unknown[]) => Array<{ result: unknown[] }> };
-  const search = index.search.bind(index);
-  index.search = (...args: unknown[]) => {
-    const from = performance.now();
-    const result = search(...args);
-    const to = performance.now();
-    if (typeof args[0] === "string") {
-      answers.set(args[0], [...new Set(result.flatMap((entry) => entry.result.map(String)))]);
-      searched.set(args[0], { from, to });
-    }
-    return result;
-  };
-  return { answers, searched };
 };
 
 /** Tells a profiler watching the page (Chromium's, from the benchmark) which phase begins; null ends the last. */
@@ -114,7 +63,7 @@ const run = async (count: number, photoBytes: number) => {
 
   const { answers, searched } = watchAnswers();
   // Each keystroke's steps: to the search asked (the screen's 50 ms delay and its timer), the
-  // search itself, and from its answer to the grid showing it (rendering and painting).
+  // search itself, and from its answer to the frame showing it presented (rendering and painting).
   const toSearch: number[] = [];
   const searching: number[] = [];
   const toShown: number[] = [];
@@ -144,6 +93,9 @@ const run = async (count: number, photoBytes: number) => {
         problems.push(`"${text}": the screen did not show the index's answer within 120 s (it showed ${shownCount()}, first "${cardTitles()[0]}")`);
         continue;
       }
+      // The check ran in a frame's callbacks: the frame that paints the answer follows them, and
+      // the next frame's callbacks run once it has been presented.
+      await nextFrame();
       const shownAt = performance.now();
       keystrokes.push(shownAt - started);
       const steps = searched.get(text)!;

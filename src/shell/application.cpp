@@ -22,6 +22,7 @@
 #include "shell/network_watch.h"
 #include "shell/page_recovery.h"
 #include "shell/page_services.h"
+#include "shell/rendering_mode.h"
 #include "shell/reply_state.h"
 #include "shell/save_before_quit.h"
 #include "shell/scheme_io.h"
@@ -487,6 +488,10 @@ WebKitWebView* ShellApp::create_web_view(View& view) {
   start_step("content manager made");
   WebKitSettings* settings = make_settings(options_.probe.console_to_stdout, options_.probe.mock_camera);
   start_step("settings made");
+  const RenderingChoice& rendering = rendering_choice();
+  apply_rendering(settings, rendering);
+  if (options_.probe.on_settings) options_.probe.on_settings(settings);
+  start_step("rendering " + std::string(rendering_name(rendering.rendering)) + " (" + rendering.reason + ")");
   auto* web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context(),
                                                 "user-content-manager", content, "settings", settings, nullptr));
   g_object_unref(settings);

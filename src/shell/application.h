@@ -7,6 +7,8 @@
 #include "shell/Service.h"
 #include "shell/app_context.h"
 
+typedef struct _WebKitSettings WebKitSettings;
+
 namespace morvel::shell {
 
 // Extra eyes for tests and benchmarks; the program itself runs without.
@@ -21,6 +23,8 @@ struct Probe {
   bool mock_camera = false;
   // Runs after the services' setup, with what they get.
   std::function<void(Shell&)> on_setup;
+  // Changes the web view's settings once the program has made them (to compare ways of drawing).
+  std::function<void(WebKitSettings*)> on_settings;
   // Each step of the start as it is done (for timing the start, step by step).
   std::function<void(std::string_view step)> on_start_step;
 };

@@ -251,6 +251,8 @@ export interface PageEvent {
 export interface Running {
   child: ChildProcess;
   events: PageEvent[];
+  /** The probe's start-up steps ("start <epoch ms> <step>"), as they come. */
+  steps: Array<{ at: number; step: string }>;
   stderr: () => string;
   exit: Promise<number | null>;
   waitForEvent(name: string, timeoutMs?: number): Promise<unknown>;
@@ -267,16 +269,20 @@ export function launch(
   const [command, argv] = options.dbus === false ? [binary, args] : ["dbus-run-session", ["--", binary, ...args]];
   const child = spawn(command, argv, { env: display.env, cwd: options.cwd, stdio: ["ignore", "pipe", "pipe"], detached: true });
   const events: PageEvent[] = [];
+  const steps: Array<{ at: number; step: string }> = [];
   let stderr = "";
   child.stderr!.on("data", (d: Buffer) => (stderr += d.toString()));
   createInterface({ input: child.stdout! }).on("line", (line) => {
     const m = /^event (\S+) (.*)$/.exec(line);
     if (m) events.push({ name: m[1]!, payload: JSON.parse(m[2]!) });
+    const step = /^start (\d+) (.*)$/.exec(line);
+    if (step) steps.push({ at: Number(step[1]), step: step[2]! });
   });
   const exit = new Promise<number | null>((resolve) => child.once("exit", (code) => resolve(code)));
   return {
     child,
     events,
+    steps,
     stderr: () => stderr,
     exit,
     async waitForEvent(name, timeoutMs = 60_000) {
@@ -407,3 +413,7 @@ export const pageSteps = (program: Running, failed: string) => (name: string, ms
     if (failure) throw new Error(String(failure.payload));
     return program.events.find((event) => event.name === name);
   }, ms).then((event) => event.payload);
+
+/** How the window paints, as the probe's start-up steps name it ("cpu (no GPU device)"); undefined before it is chosen. */
+export const renderingOf = (running: Running): string | undefined =>
+  running.steps.find(({ step }) => step.startsWith("rendering "))?.step.slice("rendering ".length);

@@ -1,11 +1,14 @@
 // The program with eyes for tests and benchmarks: prints every event the page emits as
 // "event <name> <json>" on standard output.
 //   morvel-probe [--script <file>] [--console] [--mock-camera] [--listen-echo] [--fail-context]
-//                [--fail-service-setup]
+//                [--fail-service-setup] [--acceleration-policy on-demand|always|never]
+//                [--start-script <file>]
 // --script runs the file in the page's own world after every page load; --mock-camera gives
 // the web view WebKit's stand-in camera; --fail-context
 // makes the context constructor fail, --fail-service-setup a service's setup;
-// --listen-echo adds a service that answers subscriptions to "probe://heard-listen".
+// --listen-echo adds a service that answers subscriptions to "probe://heard-listen";
+// --acceleration-policy sets WebKit's hardware-acceleration policy over the program's choice;
+// --start-script adds the file to the scripts that run in the page before its own.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +17,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include <webkit2/webkit2.h>
 
 #include "lib/run.h"
 
@@ -53,6 +58,28 @@ int main(int argc, char** argv) {
       std::ostringstream text;
       text << in.rdbuf();
       options.probe.after_load_script = text.str();
+    } else if (!std::strcmp(argv[i], "--acceleration-policy") && i + 1 < argc) {
+      const std::string policy = argv[++i];
+      const auto value = policy == "on-demand" ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND
+                         : policy == "always"  ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
+                         : policy == "never"   ? WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER
+                                               : static_cast<WebKitHardwareAccelerationPolicy>(-1);
+      if (value == static_cast<WebKitHardwareAccelerationPolicy>(-1)) {
+        std::cerr << "morvel-probe: unknown acceleration policy " << policy << "\n";
+        return 2;
+      }
+      options.probe.on_settings = [value](WebKitSettings* settings) {
+        webkit_settings_set_hardware_acceleration_policy(settings, value);
+      };
+    } else if (!std::strcmp(argv[i], "--start-script") && i + 1 < argc) {
+      std::ifstream in(argv[++i]);
+      std::ostringstream text;
+      text << in.rdbuf();
+      options.make_context = [script = text.str()](morvel::embed::FileTable files) {
+        morvel::shell::AppContext context = morvel::app_lib::make_context(std::move(files));
+        context.injected_scripts.push_back(script);
+        return context;
+      };
     } else if (!std::strcmp(argv[i], "--console")) {
       options.probe.console_to_stdout = true;
     } else if (!std::strcmp(argv[i], "--mock-camera")) {
