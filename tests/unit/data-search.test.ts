@@ -399,3 +399,51 @@ describe("overlapping refreshes", () => {
     expect(search.allRecipeSummaries()).toHaveLength(2999);
   });
 });
+
+describe("a search typed at any moment while recipes are added", () => {
+  it("finds every recipe the library lists, or the index says it is not complete", async () => {
+    const { db, settle, live } = createMemoryAppDatabase();
+    // The library as the recipes screen lists it.
+    const listed = live(recipeIdsQuery(db));
+    const search = createRecipeSearch();
+    syncSearchIndex(db, search);
+    await vi.waitFor(() => expect(search.searchIndexProgress().complete).toBe(true));
+
+    // Each turn of the page's event loop, as a search typed then would be answered.
+    const seen = { complete: 0, incomplete: 0 };
+    const problems: string[] = [];
+    let writing = true;
+    const watching = (async () => {
+      while (writing) {
+        await new Promise((resolve) => setTimeout(resolve, 0));
+        if (!search.searchIndexProgress().complete) {
+          seen.incomplete++;
+          continue;
+        }
+        seen.complete++;
+        const ids = listed().map((row) => String(row["id"]));
+        const found = new Set(search.searchRecipes({ query: "BUCKWH", limit: 1000, suggest: false }).map((summary) => summary.id));
+        const missing = ids.filter((id) => !found.has(id as RecipeId));
+        if (missing.length > 0) problems.push(`${missing.length} of ${ids.length} listed recipes not found`);
+      }
+    })();
+
+    // Batches a turn apart, as an import writes them, and an edit among them.
+    const first = db.insert("recipes", { title: "Kasha", method: "", rating: 0 });
+    for (let batch = 0; batch < 6; batch++) {
+      for (let i = 0; i < 10; i++) {
+        const created = db.insert("recipes", { title: `Groats ${batch}.${i}`, method: "<p>Toast the buckwheat.</p>", rating: 0 });
+        db.insert("ingredients", { recipeId: asRecipeId(created.ok ? created.value.id : ""), item: "1 cup buckwheat" });
+      }
+      if (batch === 3 && first.ok) db.update("recipes", { id: first.value.id as RecipeId, method: "Buckwheat, boiled" });
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    }
+    await settle();
+    await vi.waitFor(() => expect(search.searchRecipes({ query: "buckwheat", limit: 1000 })).toHaveLength(61));
+    writing = false;
+    await watching;
+    expect(problems).toEqual([]);
+    expect(seen.incomplete).toBeGreaterThan(0);
+    expect(search.searchIndexProgress().complete).toBe(true);
+  });
+});

@@ -15,7 +15,7 @@ import {
 import type { AppSchema, RecipeId } from "./schema";
 
 type FeedSource = Pick<DarvoInstance<AppSchema>, "createQuery" | "loadQuery" | "subscribeQuery" | "getQueryRows" | "releaseQueries">;
-type SearchTarget = Pick<RecipeSearch, "indexFeedRows" | "addSummaries" | "indexLibrary" | "removeRecipes">;
+type SearchTarget = Pick<RecipeSearch, "indexFeedRows" | "addSummaries" | "indexLibrary" | "removeRecipes" | "setStoreAhead">;
 
 /** More than a large window's first screen of cards, with the grid's overscan. */
 const firstCards = 60;
@@ -110,7 +110,10 @@ export const syncSearchIndex = (db: FeedSource, search: SearchTarget, parts = 16
     search.removeRecipes(ids.filter((id) => !live.has(id)));
   };
 
-  // One batch at a time, in the order written, so older rows never overwrite newer ones.
+  // One batch at a time, in the order written, so older rows never overwrite
+  // newer ones. From the moment the page hears of a write until its recipes
+  // are indexed, the library is told the store is ahead: a search then would
+  // miss them. A catch-up that fails leaves it so, and the next write tries again.
   const catchUp = async () => {
     if (catchingUp || indexedUpTo === undefined) return;
     catchingUp = true;
@@ -120,14 +123,20 @@ export const syncSearchIndex = (db: FeedSource, search: SearchTarget, parts = 16
         // A history started afresh (the owner was reset): everything in it is new.
         if (upto < indexedUpTo) indexedUpTo = 0;
         if (upto === indexedUpTo) break;
+        search.setStoreAhead(true);
         await indexTouched(indexedUpTo, upto);
         indexedUpTo = upto;
       }
+      search.setStoreAhead(false);
     } finally {
       catchingUp = false;
     }
   };
-  db.subscribeQuery(lastChangeRows)(() => void catchUp());
+  db.subscribeQuery(lastChangeRows)(() => {
+    // Said at once, before any screen can search with the write's rows in hand.
+    if (indexedUpTo !== undefined && lastChange(db.getQueryRows(lastChangeRows)) !== indexedUpTo) search.setStoreAhead(true);
+    void catchUp();
+  });
 
   const loadLibrary = async () => {
     // Where the history stood when the feed was read: what is written later
@@ -169,6 +178,8 @@ export const syncSearchIndex = (db: FeedSource, search: SearchTarget, parts = 16
     indexedUpTo = startedAt;
     await catchUp();
   };
+  // Until the first catch-up after the first build, writes made meanwhile are unread.
+  search.setStoreAhead(true);
   const library = loadLibrary();
   void library.then(start);
   return library.then(() => {});
