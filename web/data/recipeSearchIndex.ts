@@ -95,17 +95,6 @@ export const createRecipeSearch = () => {
     return () => void listeners.delete(listener);
   };
 
-  /** Whether the library already shows and finds the row as it is. */
-  const holds = (row: RecipeFeedRow) => {
-    const summary = recipeSummaries.get(row.id as RecipeId);
-    return (
-      summary !== undefined &&
-      !unindexed.has(row.id) &&
-      sameRecipeSummary(summary, toRecipeSummary(row)) &&
-      recipeSearchIndex.indexes(toIndexedDocument(row))
-    );
-  };
-
   // Whether search covers the library. A recipe's summary goes in before its
   // words, so the library may show recipes search cannot find yet: those are
   // counted here, and the feed says when the store holds writes it has not
@@ -159,12 +148,9 @@ export const createRecipeSearch = () => {
   const indexFeedRows = async (rows: ReadonlyArray<RecipeFeedRow>, isStale: () => boolean = () => false): Promise<void> => {
     // Known recipes keep their place in the map whatever the rows' order;
     // new ones join it in title order.
-    const changedRows = rows.filter((row) => !holds(row));
-    const known = changedRows.filter((row) => recipeSummaries.has(row.id as RecipeId));
-    const fresh = changedRows.filter((row) => !recipeSummaries.has(row.id as RecipeId));
+    const known = rows.filter((row) => recipeSummaries.has(row.id as RecipeId));
+    const fresh = rows.filter((row) => !recipeSummaries.has(row.id as RecipeId));
     fresh.sort((a, b) => byCharacterCodes(a.title, b.title));
-    const ordered = [...known, ...fresh];
-    if (ordered.length === 0) return;
     let sliceStart = performance.now();
     const sliceOver = async () => {
       if (performance.now() - sliceStart <= sliceMs) return false;
@@ -172,18 +158,28 @@ export const createRecipeSearch = () => {
       sliceStart = performance.now();
       return isStale();
     };
-    const total = ordered.length;
-    counting = { indexed: 0, total };
-    let reported = 0;
+    // The rows the library does not already show and find as they are.
+    const changedRows: RecipeFeedRow[] = [];
     try {
-      for (const row of ordered) {
-        recipeSummaries.set(row.id as RecipeId, toRecipeSummary(row));
-        unindexed.add(row.id);
+      for (const row of [...known, ...fresh]) {
+        const id = row.id as RecipeId;
+        const summary = toRecipeSummary(row);
+        const shown = recipeSummaries.get(id);
+        const same = shown !== undefined && !unindexed.has(id) && sameRecipeSummary(shown, summary) && recipeSearchIndex.indexes(toIndexedDocument(row));
+        if (!same) {
+          recipeSummaries.set(id, summary);
+          unindexed.add(id);
+          changedRows.push(row);
+        }
         if (await sliceOver()) return;
       }
+      const total = changedRows.length;
+      if (total === 0) return;
+      counting = { indexed: 0, total };
       updateProgress();
-      if (ordered.length > 1) changed();
-      for (const [done, row] of ordered.entries()) {
+      if (total > 1) changed();
+      let reported = 0;
+      for (const [done, row] of changedRows.entries()) {
         // A recipe removed while its words waited stays out.
         if (recipeSummaries.has(row.id as RecipeId)) recipeSearchIndex.update(toIndexedDocument(row));
         unindexed.delete(row.id);
@@ -196,7 +192,7 @@ export const createRecipeSearch = () => {
         if (await sliceOver()) return;
       }
     } finally {
-      changed();
+      if (changedRows.length > 0) changed();
       updateProgress();
     }
   };
