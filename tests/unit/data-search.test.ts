@@ -446,4 +446,38 @@ describe("a search typed at any moment while recipes are added", () => {
     expect(seen.incomplete).toBeGreaterThan(0);
     expect(search.searchIndexProgress().complete).toBe(true);
   });
+
+  it("says it is indexing once catching up with a write takes long, and is complete once it is done", async () => {
+    const { db, settle } = createMemoryAppDatabase();
+    // Reads of recipes' feed rows wait until let go, once the first build is over.
+    let holding = false;
+    const held: Array<() => void> = [];
+    const slowFeed = {
+      ...db,
+      loadQuery: async (query: Parameters<typeof db.loadQuery>[0]) => {
+        const rows = await db.loadQuery(query);
+        if (holding && rows.some((row) => "method" in row)) await new Promise<void>((resolve) => held.push(resolve));
+        return rows;
+      },
+    };
+    const search = createRecipeSearch();
+    syncSearchIndex(slowFeed, search);
+    await vi.waitFor(() => expect(search.searchIndexProgress()).toMatchObject({ complete: true, indexing: false }));
+    holding = true;
+    const states: string[] = [];
+    search.subscribeSearchIndexProgress(() => {
+      const { complete, indexing } = search.searchIndexProgress();
+      const state = complete ? "complete" : indexing ? "indexing" : "behind";
+      if (states.at(-1) !== state) states.push(state);
+    });
+
+    db.insert("recipes", { title: "Kasha", method: "Toast the buckwheat", rating: 0 });
+    // First behind but not worth saying (a screen waits for it), then saying so.
+    await vi.waitFor(() => expect(states).toEqual(["behind", "indexing"]));
+    await vi.waitFor(() => expect(held).toHaveLength(1));
+    for (const release of held.splice(0)) release();
+    await settle();
+    await vi.waitFor(() => expect(states).toEqual(["behind", "indexing", "complete"]));
+    expect(search.searchRecipes({ query: "buckwh" }).map((summary) => summary.title)).toEqual(["Kasha"]);
+  });
 });
