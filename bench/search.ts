@@ -1,6 +1,6 @@
 // Prints how the in-memory recipe search performs over a generated library: the build, a
 // search, and a title change and a new rating found by the index, beside the same changes
-// made by indexing the whole recipe again (how every change was indexed before).
+// made by taking the recipe out of the index and indexing it whole again.
 // Run: npx tsx bench/search.ts [count]
 import os from "node:os";
 import { performance } from "node:perf_hooks";
@@ -63,11 +63,11 @@ const changeTimes = (change: (row: RecipeFeedRow, round: number) => RecipeFeedRo
       let started = performance.now();
       await search.indexFeedRows(rows);
       times.push(performance.now() - started);
-      // The baseline: the next recipe indexed again whole with the same change.
+      // The baseline: the next recipe taken out and indexed again whole with the same change.
       const other = change(rows[at + 1]!, round);
       rows[at + 1] = other;
       started = performance.now();
-      search.recipeSearchIndex.update({
+      search.recipeSearchIndex.remove(other.id).add({
         id: other.id, title: other.title, method: other.method ?? null, url: null, prepTime: other.prepTime ?? null,
         cookTime: null, totalTime: null, createdAt: null, rating: other.rating ?? null,
         tags: [String((other.tags as { tag: string }[])[0]!.tag)], ingredients: (other.ingredients as { item: string }[]).map((line) => line.item),

@@ -75,6 +75,9 @@ const rankMask = (1 << rankBits) - 1;
 
 type Slots = Array<number[] | undefined>;
 
+/** A field's words as they are being indexed, before they are kept at their own length. */
+let scratch = new Int32Array(1024);
+
 const asList = <T>(value: T | ReadonlyArray<T> | undefined): ReadonlyArray<T> =>
   value === undefined ? [] : Array.isArray(value) ? (value as ReadonlyArray<T>) : [value as T];
 
@@ -404,11 +407,12 @@ export class WordIndex {
   }
 
   private addField(doc: number, f: number, value: FieldValue) {
-    const words = textsOf(value).flatMap(foldedWords);
+    const words = typeof value === "string" ? foldedWords(value) : textsOf(value).flatMap(foldedWords);
     if (words.length === 0) return;
     // Each word once, ranked by its first place in the field.
     const stamp = ++this.wordStamp;
-    const entries: number[] = [];
+    if (scratch.length < words.length) scratch = new Int32Array(words.length * 2);
+    let count = 0;
     const postings = this.postings[f]!;
     const counts = this.postingCounts[f]!;
     for (let at = 0; at < words.length; at++) {
@@ -422,11 +426,11 @@ export class WordIndex {
       if (docs) docs.push(doc);
       else slots[rank] = [doc];
       counts[id] = (counts[id] ?? 0) + 1;
-      entries.push((id << rankBits) | rank);
+      scratch[count++] = (id << rankBits) | rank;
     }
-    this.postingTotal += entries.length;
-    this.fieldTotals[f]! += entries.length;
-    this.docWords[doc]![f] = Int32Array.from(entries);
+    this.postingTotal += count;
+    this.fieldTotals[f]! += count;
+    this.docWords[doc]![f] = scratch.slice(0, count);
   }
 
   private removeField(doc: number, f: number) {
