@@ -3,6 +3,7 @@
 // times), searched for whole words, their starts, their inner parts, with
 // accents and capitals, and again after recipes changed and left.
 import { describe, expect, it } from "vitest";
+import { foldedWords as indexedWords } from "../../web/data/foldedWords";
 import { createRecipeSearchIndex, searchedFields } from "../../web/data/recipeSearchIndex";
 import { createLibrary } from "../../bench/searchLibrary";
 import { createSearchTruth, foldedWords, type TruthDocument } from "../../bench/searchTruth";
@@ -56,6 +57,13 @@ const expectAgreement = (index: ReturnType<typeof indexOf>, documents: ReadonlyA
     expect(truth.check(query, merged).problems, query).toEqual([]);
   }
 };
+
+describe("the index's words", () => {
+  it.each([
+    "Crème Brûlée", "PT1H30M", "1 hour 20 mins", "1250g flour, 100 ml", "½ cup", "2–3 tbsp", "180 ℃ / 350 °F", "ﬁne ﬂour",
+    "Jalapeño", "Ørret & smørbrød", "Straße", "İstanbul", "𝒜𝒷𝒸 soup", "naïve", "<p>Boil</p>", "abc", "a1234b", "  ", "",
+  ])("of %j are the brute force's", (text) => expect(indexedWords(text)).toEqual(foldedWords(text)));
+});
 
 describe("the search index against brute force over a realistic library", () => {
   const { pick, documents } = realisticLibrary(1500);
