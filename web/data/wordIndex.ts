@@ -73,7 +73,6 @@ const defaultLimit = 100;
 const rankBits = 4;
 const rankMask = (1 << rankBits) - 1;
 
-type Slots = Array<number[] | undefined>;
 
 /** A field's words as they are being indexed, before they are kept at their own length. */
 let scratch = new Int32Array(1024);
@@ -121,8 +120,9 @@ export class WordIndex {
   private readonly wordSeen: number[] = [];
   private wordStamp = 0;
 
-  // Per searched field, by word id: its documents by rank, and how many.
-  private readonly postings: Array<Array<Slots | undefined>>;
+  // Per searched field, by word id and rank (`id * resolution + rank`): the
+  // documents, and by word id how many.
+  private readonly postings: Array<Array<number[] | undefined>>;
   private readonly postingCounts: number[][];
   private postingTotal = 0;
   private readonly fieldTotals: number[];
@@ -373,7 +373,7 @@ export class WordIndex {
     const seen = this.seen;
     for (let rank = 0; rank < resolution; rank++)
       for (const id of words) {
-        const docs = postings[id]?.[rank];
+        const docs = postings[id * resolution + rank];
         if (!docs) continue;
         for (const doc of docs) {
           if (seen[doc] === stamp) continue;
@@ -387,7 +387,11 @@ export class WordIndex {
 
   private eachPosting(f: number, words: ReadonlyArray<number>, use: (doc: number) => void) {
     const postings = this.postings[f]!;
-    for (const id of words) for (const docs of postings[id] ?? []) if (docs) for (const doc of docs) use(doc);
+    for (const id of words)
+      for (let rank = 0; rank < resolution; rank++) {
+        const docs = postings[id * resolution + rank];
+        if (docs) for (const doc of docs) use(doc);
+      }
   }
 
   private holdsWord(doc: number, f: number, words: Uint8Array): boolean {
@@ -421,10 +425,9 @@ export class WordIndex {
       this.wordSeen[id] = stamp;
       const rank = Math.floor((at * resolution) / words.length);
       this.wordUses[id]!++;
-      const slots = (postings[id] ??= []);
-      const docs = slots[rank];
+      const docs = postings[id * resolution + rank];
       if (docs) docs.push(doc);
-      else slots[rank] = [doc];
+      else postings[id * resolution + rank] = [doc];
       counts[id] = (counts[id] ?? 0) + 1;
       scratch[count++] = (id << rankBits) | rank;
     }
@@ -441,11 +444,10 @@ export class WordIndex {
     for (const entry of entries) {
       const id = entry >> rankBits;
       const rank = entry & rankMask;
-      const slots = postings[id]!;
-      const docs = slots[rank]!;
+      const docs = postings[id * resolution + rank]!;
       removeFrom(docs, doc);
-      if (docs.length === 0) slots[rank] = undefined;
-      if (--counts[id]! === 0) postings[id] = undefined;
+      if (docs.length === 0) postings[id * resolution + rank] = undefined;
+      counts[id]!--;
       this.releaseWord(id);
     }
     this.postingTotal -= entries.length;
