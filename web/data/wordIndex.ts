@@ -335,7 +335,9 @@ export class WordIndex {
    */
   private fieldHits(f: number, candidates: ReadonlyArray<ReadonlyArray<number>>, tagMarks: Uint8Array | undefined, limit: number, suggest: boolean): number[] {
     const counts = this.postingCounts[f]!;
-    const costs = candidates.map((words) => words.reduce((sum, id) => sum + (counts[id] ?? 0), 0));
+    // Only the words this field has: a short query word is in thousands of words, most in other fields.
+    candidates = candidates.map((words) => words.filter((id) => (counts[id] ?? 0) > 0));
+    const costs = candidates.map((words) => words.reduce((sum, id) => sum + counts[id]!, 0));
     const order = candidates.map((_, q) => q).filter((q) => costs[q]! > 0).sort((a, b) => costs[a]! - costs[b]!);
     if (order.length === 0) return [];
     const found: number[] = [];
