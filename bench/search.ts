@@ -61,7 +61,8 @@ const changeTimes = (change: (row: RecipeFeedRow, round: number) => RecipeFeedRo
       const at = (round * 997 + 13) % rows.length;
       rows[at] = change(rows[at]!, round);
       let started = performance.now();
-      await search.indexFeedRows(rows);
+      // As the page's feed hands it over: the rows of the recipes a write touched.
+      await search.indexFeedRows([rows[at]!]);
       times.push(performance.now() - started);
       // The baseline: the next recipe taken out and indexed again whole with the same change.
       const other = change(rows[at + 1]!, round);
@@ -73,7 +74,7 @@ const changeTimes = (change: (row: RecipeFeedRow, round: number) => RecipeFeedRo
         tags: [String((other.tags as { tag: string }[])[0]!.tag)], ingredients: (other.ingredients as { item: string }[]).map((line) => line.item),
       });
       wholeTimes.push(performance.now() - started);
-      await search.indexFeedRows(rows);
+      await search.indexFeedRows([other]);
     }
     return { median: percentile(times, 0.5), whole: percentile(wholeTimes, 0.5) };
   };
@@ -85,5 +86,5 @@ const rating = await changeTimes((row, round) => ({ ...row, rating: round }))();
 console.log(`recipes: ${rows.length}; load ${os.loadavg()[0]!.toFixed(1)} (1 min) on ${os.cpus().length} cores`);
 console.log(`index build: ${buildMs.toFixed(0)} ms (longest block ${buildBlockMs.toFixed(1)} ms)`);
 console.log(`search: median ${percentile(times, 0.5).toFixed(3)} ms, p95 ${percentile(times, 0.95).toFixed(3)} ms`);
-console.log(`title change indexed: median ${title.median.toFixed(1)} ms (whole recipe again: ${title.whole.toFixed(1)} ms); new titles found: ${found} of 10`);
-console.log(`rating change indexed: median ${rating.median.toFixed(1)} ms (whole recipe again: ${rating.whole.toFixed(1)} ms)`);
+console.log(`title change indexed: median ${title.median.toFixed(2)} ms (whole recipe again: ${title.whole.toFixed(2)} ms); new titles found: ${found} of 10`);
+console.log(`rating change indexed: median ${rating.median.toFixed(2)} ms (whole recipe again: ${rating.whole.toFixed(2)} ms)`);
