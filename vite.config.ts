@@ -25,7 +25,7 @@ export default defineConfig({
             { name: "ui-kit", test: /node_modules[\\/](radix-ui|@radix-ui)[\\/]/ },
             { name: "libraries", test: /node_modules[\\/](react-router|react-virtuoso|sonner)[\\/]/ },
             // Apart from React's: the page's entry starts the store with these alone.
-            { name: "store-libraries", test: /node_modules[\\/](flexsearch|kysely|msgpackr|@noble|@scure)[\\/]/ },
+            { name: "store-libraries", test: /node_modules[\\/](kysely|msgpackr|@noble|@scure)[\\/]/ },
           ],
         },
       },

@@ -18,7 +18,7 @@ import { idBytesToId } from "../web/store";
 import { createMemoryAppDatabase } from "../web/data/memoryAppDatabase.testing";
 import { changedRowsQuery, picturesQuery, recipeFeedQuery, recipeFeedRowsQuery, touchedRecipesQuery } from "../web/data/recipeQueries";
 import { databaseIndexes, databaseSchema, type RecipeId } from "../web/data/schema";
-import { feedRanges, touchedPerQuery, touchedRows } from "../web/data/searchIndexSync";
+import { firstFeedPart, recipesPerAnswer, restOfFeed, touchedRows } from "../web/data/searchIndexSync";
 import { machineLoad } from "./screenBenchRuns";
 
 const root = process.argv[2];
@@ -97,7 +97,8 @@ const measured = <T>(what: string, body: () => T): T => {
 const recipes = Number(db.selectValue(`select count(*) from recipes`));
 console.log(`${recipes} recipes`);
 for (const pass of [1, 2])
-  measured(`whole feed, 16 parts, pass ${pass}`, () => feedRanges(16).reduce((rows, range) => rows + run(recipeFeedQuery(maker, range)).length, 0));
+  measured(`whole feed, ${restOfFeed(recipes).length + 1} parts, pass ${pass}`, () =>
+    [firstFeedPart, ...restOfFeed(recipes)].reduce((rows, range) => rows + run(recipeFeedQuery(maker, range)).length, 0));
 const last = Number(db.selectValue("select max(rowid) from darvo_history"));
 const answer = measured("changed rows of the history's last 3,500", () => run(changedRowsQuery(maker, last - 3500, last)));
 const changed = (JSON.parse(String(answer[0]?.["rows"] ?? "[]")) as Array<[string, string]>).map(
@@ -105,8 +106,8 @@ const changed = (JSON.parse(String(answer[0]?.["rows"] ?? "[]")) as Array<[strin
 );
 const touched = measured(`the recipes of ${changed.length} changed rows`, () => run(touchedRecipesQuery(maker, touchedRows(changed))));
 const ids = JSON.parse(String(touched[0]?.["ids"] ?? "[]")) as RecipeId[];
-for (let start = 0; start < ids.length; start += touchedPerQuery)
-  measured(`touched recipes ${start + 1} to ${Math.min(ids.length, start + touchedPerQuery)} of ${ids.length}`, () => run(recipeFeedRowsQuery(maker, ids.slice(start, start + touchedPerQuery))));
+for (let start = 0; start < ids.length; start += recipesPerAnswer)
+  measured(`touched recipes ${start + 1} to ${Math.min(ids.length, start + recipesPerAnswer)} of ${ids.length}`, () => run(recipeFeedRowsQuery(maker, ids.slice(start, start + recipesPerAnswer))));
 // The first picture of every 50th recipe by title, cards spread over the
 // library, found as the feed finds them (the pictures' rows stay unread).
 const cards = db

@@ -1,6 +1,6 @@
 // Prints how the in-memory recipe search performs over a generated library: the build, a
 // search, and a title change and a new rating found by the index, beside the same changes
-// made by indexing the whole recipe again (how every change was indexed before).
+// made by taking the recipe out of the index and indexing it whole again.
 // Run: npx tsx bench/search.ts [count]
 import os from "node:os";
 import { performance } from "node:perf_hooks";
@@ -61,19 +61,20 @@ const changeTimes = (change: (row: RecipeFeedRow, round: number) => RecipeFeedRo
       const at = (round * 997 + 13) % rows.length;
       rows[at] = change(rows[at]!, round);
       let started = performance.now();
-      await search.indexFeedRows(rows);
+      // As the page's feed hands it over: the rows of the recipes a write touched.
+      await search.indexFeedRows([rows[at]!]);
       times.push(performance.now() - started);
-      // The baseline: the next recipe indexed again whole with the same change.
+      // The baseline: the next recipe taken out and indexed again whole with the same change.
       const other = change(rows[at + 1]!, round);
       rows[at + 1] = other;
       started = performance.now();
-      search.recipeSearchIndex.update({
+      search.recipeSearchIndex.remove(other.id).add({
         id: other.id, title: other.title, method: other.method ?? null, url: null, prepTime: other.prepTime ?? null,
         cookTime: null, totalTime: null, createdAt: null, rating: other.rating ?? null,
         tags: [String((other.tags as { tag: string }[])[0]!.tag)], ingredients: (other.ingredients as { item: string }[]).map((line) => line.item),
       });
       wholeTimes.push(performance.now() - started);
-      await search.indexFeedRows(rows);
+      await search.indexFeedRows([other]);
     }
     return { median: percentile(times, 0.5), whole: percentile(wholeTimes, 0.5) };
   };
@@ -85,5 +86,5 @@ const rating = await changeTimes((row, round) => ({ ...row, rating: round }))();
 console.log(`recipes: ${rows.length}; load ${os.loadavg()[0]!.toFixed(1)} (1 min) on ${os.cpus().length} cores`);
 console.log(`index build: ${buildMs.toFixed(0)} ms (longest block ${buildBlockMs.toFixed(1)} ms)`);
 console.log(`search: median ${percentile(times, 0.5).toFixed(3)} ms, p95 ${percentile(times, 0.95).toFixed(3)} ms`);
-console.log(`title change indexed: median ${title.median.toFixed(1)} ms (whole recipe again: ${title.whole.toFixed(1)} ms); new titles found: ${found} of 10`);
-console.log(`rating change indexed: median ${rating.median.toFixed(1)} ms (whole recipe again: ${rating.whole.toFixed(1)} ms)`);
+console.log(`title change indexed: median ${title.median.toFixed(2)} ms (whole recipe again: ${title.whole.toFixed(2)} ms); new titles found: ${found} of 10`);
+console.log(`rating change indexed: median ${rating.median.toFixed(2)} ms (whole recipe again: ${rating.whole.toFixed(2)} ms)`);

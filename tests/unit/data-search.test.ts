@@ -7,7 +7,7 @@ import { describe, expect, it, vi } from "vitest";
 import { createMemoryAppDatabase } from "../../web/data/memoryAppDatabase.testing";
 import { createRecipeSearch } from "../../web/data/recipeSearchIndex";
 import { asRecipeId, type RecipeId } from "../../web/data/schema";
-import { feedRanges, syncSearchIndex, touchedPerQuery } from "../../web/data/searchIndexSync";
+import { feedRanges, firstFeedPart, recipesPerAnswer, restOfFeed, syncSearchIndex } from "../../web/data/searchIndexSync";
 import { lastChangeQuery, recipeFeedQuery, recipeFeedRowsQuery, recipeIdsQuery, recipeTextSearchQuery } from "../../web/data/recipeQueries";
 
 const setup = async () => {
@@ -144,7 +144,7 @@ describe("after the first build", () => {
       else expect(read.flat(), what).toEqual(touched);
     }
     // Nor does the worker run any part of the whole feed again along with a write.
-    const parts = new Set(feedRanges(16).map((range) => recipeFeedQuery(db, range)));
+    const parts = new Set([firstFeedPart, ...restOfFeed(40)].map((range) => recipeFeedQuery(db, range)));
     const rerun = store.sent.flatMap((message) => (message.type === "mutate" ? message.subscribedQueries : []));
     expect(rerun.length).toBeGreaterThan(0);
     expect(rerun.filter((query) => parts.has(query))).toEqual([]);
@@ -176,7 +176,7 @@ describe("after the first build", () => {
 
     // The page drops a released query's rows once its worker said it forgot its own.
     const released = new Set(sent.flatMap((message) => (message.type === "releaseQueries" ? message.queries : [])));
-    for (const range of feedRanges(16)) expect(released.has(recipeFeedQuery(db, range))).toBe(true);
+    for (const range of [firstFeedPart, ...restOfFeed(3)]) expect(released.has(recipeFeedQuery(db, range))).toBe(true);
     const asked = new Set(sent.flatMap((message) => (message.type === "query" ? message.queries : [])));
     const held = [...asked].filter((query) => db.getQueryRows(query).length > 0);
     // What stays is what the feed follows: the newest change, and the library's ids the recipes screen lists.
@@ -237,7 +237,7 @@ describe("after the first build", () => {
     await vi.waitFor(() => expect(search.searchIndexProgress().complete).toBe(true));
     indexed.length = 0;
 
-    const count = touchedPerQuery + 20;
+    const count = recipesPerAnswer + 20;
     for (let i = 0; i < count; i++) {
       const created = db.insert("recipes", { title: `Recipe ${i}`, method: "stir", rating: 0 });
       db.insert("ingredients", { recipeId: asRecipeId(created.ok ? created.value.id : ""), item: i === count - 1 ? "quinces" : "flour" });
@@ -288,12 +288,16 @@ describe("feed parts", () => {
   const contains = ({ from, to }: { from?: string; to?: string }, id: string) =>
     (from === undefined || id >= from) && (to === undefined || id < to);
 
-  it("put every id into exactly one part", () => {
-    const ranges = feedRanges(16);
-    expect(ranges).toHaveLength(16);
+  it.each([
+    ["16 parts", feedRanges(16), 16],
+    ["an empty library's feed", [firstFeedPart, ...restOfFeed(0)], 16],
+    ["10,000 recipes' feed", [firstFeedPart, ...restOfFeed(10_000)], 41],
+    ["50,000 recipes' feed", [firstFeedPart, ...restOfFeed(50_000)], 201],
+  ])("put every id into exactly one of %s", (_, ranges, parts) => {
+    expect(ranges).toHaveLength(parts);
     const characters = "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
-    for (const id of [...characters].flatMap((c) => [`${c}AAAAAAAAAAAAAAAAAAAAA`, `${c}zzzzzzzzzzzzzzzzzzzzz`, c]).concat(["", " ", "~~"]))
-      expect(ranges.filter((range) => contains(range, id)), id).toHaveLength(1);
+    const ids = [...characters].flatMap((c) => [c, ...[...characters].flatMap((d) => [`${c}${d}AAAAAAAAAAAAAAAAAAAA`, `${c}${d}zzzzzzzzzzzzzzzzzzzz`])]);
+    for (const id of ids.concat(["", " ", "~~"])) expect(ranges.filter((range) => contains(range, id)), id).toHaveLength(1);
   });
 
   it("feed the index with recipes of every part, edge ids included", async () => {
@@ -326,7 +330,7 @@ describe("the first build", () => {
     const answers = new Map<string, ReadonlyArray<unknown>>([
       [lastChangeQuery(maker), [{ last: 0 }]],
       [recipeIdsQuery(maker), [{ id: "r2" }, { id: "r1" }]],
-      [recipeFeedQuery(maker, feedRanges(16)[0]!), []],
+      [recipeFeedQuery(maker, firstFeedPart), []],
       [recipeFeedRowsQuery(maker, ["r2", "r1"] as RecipeId[]), [row("r1", "Bread"), row("r2", "Apple pie")]],
     ]);
     const db = {
@@ -338,7 +342,7 @@ describe("the first build", () => {
       loadQuery: (query: string) => (answers.has(query) ? Promise.resolve(answers.get(query)) : new Promise(() => {})),
     };
     const search = createRecipeSearch();
-    void syncSearchIndex(db as never, search, 16);
+    void syncSearchIndex(db as never, search);
     await vi.waitFor(() => expect(search.allRecipeSummaries().map((summary) => summary.title)).toEqual(["Apple pie", "Bread"]));
     expect(search.searchIndexProgress().complete).toBe(false);
   });
@@ -364,13 +368,13 @@ describe("the first build", () => {
       },
     };
     const search = createRecipeSearch();
-    syncSearchIndex(db as never, search, 16);
+    syncSearchIndex(db as never, search);
     // The first part alone (beside the newest change, so that later writes
     // are caught up with, and the library's ids): the first screen's queries
     // get in before the rest.
     await vi.waitFor(() => expect(asked).toHaveLength(1));
     await new Promise((resolve) => setTimeout(resolve, 0));
-    expect(asked).toEqual([[lastChangeQuery(db), recipeIdsQuery(db), recipeFeedQuery(db, feedRanges(16)[0])]]);
+    expect(asked).toEqual([[lastChangeQuery(db), recipeIdsQuery(db), recipeFeedQuery(db, firstFeedPart)]]);
     for (const release of pending.splice(0)) release();
     // Then the other 15 before any of them is answered, none sharing a message.
     await vi.waitFor(() => expect(asked.flat()).toHaveLength(18));
@@ -397,5 +401,87 @@ describe("overlapping refreshes", () => {
     expect(search.getRecipeSummary("r2999" as never)).toBeUndefined();
     expect(search.recipeSearchIndex.contain("r2999")).toBe(false);
     expect(search.allRecipeSummaries()).toHaveLength(2999);
+  });
+});
+
+describe("a search typed at any moment while recipes are added", () => {
+  it("finds every recipe the library lists, or the index says it is not complete", async () => {
+    const { db, settle, live } = createMemoryAppDatabase();
+    // The library as the recipes screen lists it.
+    const listed = live(recipeIdsQuery(db));
+    const search = createRecipeSearch();
+    syncSearchIndex(db, search);
+    await vi.waitFor(() => expect(search.searchIndexProgress().complete).toBe(true));
+
+    // Each turn of the page's event loop, as a search typed then would be answered.
+    const seen = { complete: 0, incomplete: 0 };
+    const problems: string[] = [];
+    let writing = true;
+    const watching = (async () => {
+      while (writing) {
+        await new Promise((resolve) => setTimeout(resolve, 0));
+        if (!search.searchIndexProgress().complete) {
+          seen.incomplete++;
+          continue;
+        }
+        seen.complete++;
+        const ids = listed().map((row) => String(row["id"]));
+        const found = new Set(search.searchRecipes({ query: "BUCKWH", limit: 1000, suggest: false }).map((summary) => summary.id));
+        const missing = ids.filter((id) => !found.has(id as RecipeId));
+        if (missing.length > 0) problems.push(`${missing.length} of ${ids.length} listed recipes not found`);
+      }
+    })();
+
+    // Batches a turn apart, as an import writes them, and an edit among them.
+    const first = db.insert("recipes", { title: "Kasha", method: "", rating: 0 });
+    for (let batch = 0; batch < 6; batch++) {
+      for (let i = 0; i < 10; i++) {
+        const created = db.insert("recipes", { title: `Groats ${batch}.${i}`, method: "<p>Toast the buckwheat.</p>", rating: 0 });
+        db.insert("ingredients", { recipeId: asRecipeId(created.ok ? created.value.id : ""), item: "1 cup buckwheat" });
+      }
+      if (batch === 3 && first.ok) db.update("recipes", { id: first.value.id as RecipeId, method: "Buckwheat, boiled" });
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    }
+    await settle();
+    await vi.waitFor(() => expect(search.searchRecipes({ query: "buckwheat", limit: 1000 })).toHaveLength(61));
+    writing = false;
+    await watching;
+    expect(problems).toEqual([]);
+    expect(seen.incomplete).toBeGreaterThan(0);
+    expect(search.searchIndexProgress().complete).toBe(true);
+  });
+
+  it("says it is indexing once catching up with a write takes long, and is complete once it is done", async () => {
+    const { db, settle } = createMemoryAppDatabase();
+    // Reads of recipes' feed rows wait until let go, once the first build is over.
+    let holding = false;
+    const held: Array<() => void> = [];
+    const slowFeed = {
+      ...db,
+      loadQuery: async (query: Parameters<typeof db.loadQuery>[0]) => {
+        const rows = await db.loadQuery(query);
+        if (holding && rows.some((row) => "method" in row)) await new Promise<void>((resolve) => held.push(resolve));
+        return rows;
+      },
+    };
+    const search = createRecipeSearch();
+    syncSearchIndex(slowFeed, search);
+    await vi.waitFor(() => expect(search.searchIndexProgress()).toMatchObject({ complete: true, indexing: false }));
+    holding = true;
+    const states: string[] = [];
+    search.subscribeSearchIndexProgress(() => {
+      const { complete, indexing } = search.searchIndexProgress();
+      const state = complete ? "complete" : indexing ? "indexing" : "behind";
+      if (states.at(-1) !== state) states.push(state);
+    });
+
+    db.insert("recipes", { title: "Kasha", method: "Toast the buckwheat", rating: 0 });
+    // First behind but not worth saying (a screen waits for it), then saying so.
+    await vi.waitFor(() => expect(states).toEqual(["behind", "indexing"]));
+    await vi.waitFor(() => expect(held).toHaveLength(1));
+    for (const release of held.splice(0)) release();
+    await settle();
+    await vi.waitFor(() => expect(states).toEqual(["behind", "indexing", "complete"]));
+    expect(search.searchRecipes({ query: "buckwh" }).map((summary) => summary.title)).toEqual(["Kasha"]);
   });
 });

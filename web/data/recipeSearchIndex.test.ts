@@ -177,18 +177,8 @@ describe("a changed recipe", () => {
       tagged: ["Winter", "Dessert", "Baking", "chickpeas", "beans"].map((tag) =>
         byId(search.recipeSearchIndex.search({ tag: [{ field: "tags", tag }, { field: "ingredients", tag }] }))),
     });
-    // What each field's index holds: every word part with its ids by rank, so
-    // words only a changed recipe had are gone, not left empty.
-    type FieldMaps = Map<string, { map: Map<string, Array<string[] | undefined>> }>;
-    const words = (search: Awaited<ReturnType<typeof library>>) =>
-      Object.fromEntries(
-        [...(search.recipeSearchIndex as unknown as { index: FieldMaps }).index].map(([field, { map }]) => [
-          field,
-          Object.fromEntries(
-            [...map].sort(([a], [b]) => (a < b ? -1 : 1)).map(([word, slots]) => [word, slots.flatMap((ids, rank) => (ids?.length ? [[rank, [...ids].sort()]] : []))]),
-          ),
-        ]),
-      );
+    // What the index holds: words only a changed recipe had are gone, not left empty.
+    const words = (search: Awaited<ReturnType<typeof library>>) => search.recipeSearchIndex.stats();
     const search = await library(start);
     let rows = start;
     for (const [what, id, change] of changes) {
@@ -209,22 +199,22 @@ describe("the first build over the library", () => {
     search.subscribeSearchIndexProgress(() =>
       seen.push({ ...search.searchIndexProgress(), summaries: search.allRecipeSummaries().length }),
     );
-    expect(search.searchIndexProgress()).toEqual({ complete: false, indexed: 0, total: undefined });
+    expect(search.searchIndexProgress()).toEqual({ complete: false, indexing: true, indexed: 0, total: undefined });
     await search.indexLibrary(rows);
-    expect(seen[0]).toEqual({ complete: false, indexed: 0, total: 400, summaries: 0 });
+    expect(seen[0]).toEqual({ complete: false, indexing: true, indexed: 0, total: 400, summaries: 0 });
     const counting = seen.filter((entry) => entry.indexed > 0);
     expect(counting.length).toBeGreaterThan(1);
     // Counts only grow, and every summary was there before the first words were counted.
     expect(counting.map((entry) => entry.indexed)).toEqual([...counting.map((entry) => entry.indexed)].sort((a, b) => a - b));
     expect(counting.every((entry) => entry.summaries === 400)).toBe(true);
-    expect(seen.at(-1)).toMatchObject({ complete: true, indexed: 400, total: 400 });
+    expect(seen.at(-1)).toMatchObject({ complete: true, indexing: false, indexed: 400, total: 400 });
     expect(rows.every(({ id }) => search.recipeSearchIndex.contain(id))).toBe(true);
   });
 
   it("an empty library is complete at once", async () => {
     const search = createRecipeSearch();
     await search.indexLibrary([]);
-    expect(search.searchIndexProgress()).toEqual({ complete: true, indexed: 0, total: 0 });
+    expect(search.searchIndexProgress()).toEqual({ complete: true, indexing: false, indexed: 0, total: 0 });
   });
 });
 

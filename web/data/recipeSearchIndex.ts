@@ -1,6 +1,6 @@
-import { Charset, Document } from "flexsearch";
-import { feedRowLists, toRecipeSummary, type RecipeFeedRow, type RecipeSummary } from "./recipeSummary";
+import { feedRowLists, sameRecipeSummary, toRecipeSummary, type RecipeFeedRow, type RecipeSummary } from "./recipeSummary";
 import type { RecipeId } from "./schema";
+import { WordIndex } from "./wordIndex";
 
 export interface SearchRecipesOptions {
   readonly query: string;
@@ -10,9 +10,16 @@ export interface SearchRecipesOptions {
   readonly minRating?: number;
 }
 
-/** How far the index is: `total` is unknown until the library has been read. */
+/**
+ * How far the index is. `complete`: every recipe the library holds, and every
+ * change the store has told the page of, can be found. `indexing`: it has been
+ * behind long enough to say so (the first build, or many changes at once);
+ * a short catch-up after a write is not worth a word. `total` is unknown
+ * until the recipes to index have been read.
+ */
 export interface SearchIndexProgress {
   readonly complete: boolean;
+  readonly indexing: boolean;
   readonly indexed: number;
   readonly total: number | undefined;
 }
@@ -22,29 +29,16 @@ export interface SearchSuggestions {
   readonly tags: ReadonlyArray<string>;
 }
 
-// The lists are indexed as one text each: words match the same way, while
-// indexing them entry by entry makes every entry scan the id list of each of
-// its words ("cup", "salt"), and building a large library's index grows with
-// the square of its size.
 export const searchedFields = ["title", "method", "url", "prepTime", "cookTime", "totalTime", "tags", "ingredients"] as const;
 
 export const createRecipeSearchIndex = () =>
-  new Document({
-    tokenize: "full",
-    resolution: 9,
-    encoder: Charset.LatinBalance,
-    document: {
-      id: "id",
-      index: [...searchedFields],
-      tag: ["tags", "ingredients"],
-      store: ["id", "title", "rating", "prepTime", "cookTime", "totalTime", "createdAt"],
-    },
+  new WordIndex({
+    index: searchedFields,
+    tag: ["tags", "ingredients"],
+    store: ["id", "title", "rating", "prepTime", "cookTime", "totalTime", "createdAt"],
   });
 
 export type RecipeSearchIndex = ReturnType<typeof createRecipeSearchIndex>;
-
-const textFields = ["title", "method", "url", "prepTime", "cookTime", "totalTime"] as const;
-const storedFields = ["title", "rating", "prepTime", "cookTime", "totalTime", "createdAt"] as const;
 
 /** What a recipe is indexed as; its texts are the feed row's own, not copies. */
 const toIndexedDocument = (row: RecipeFeedRow) => {
@@ -62,56 +56,10 @@ const toIndexedDocument = (row: RecipeFeedRow) => {
     ...(({ tags, ingredients }) => ({ tags, ingredients }))(feedRowLists(row)),
   };
 };
-type IndexedDocument = ReturnType<typeof toIndexedDocument>;
-
-/**
- * The index's per-field word indexes and its stored fields, to change one
- * field of a recipe. A field's `map` holds, for each part of a word, the ids
- * in slots by rank.
- */
-interface IndexParts {
-  readonly index: Map<string, {
-    readonly map: Map<string, Array<string[] | undefined>>;
-    add(id: string, text: string, append: boolean, skipUpdate: boolean): void;
-  }>;
-  readonly store: Map<string, unknown>;
-}
-
-/**
- * Takes `id` out of a field's index under the words `text` was indexed with,
- * as the index's own removal does but without visiting every word of the
- * library (at 50,000 recipes a title's removal looked at every part of every
- * title and held the page for most of a title change).
- */
-const removeIndexedText = (scratch: IndexParts, field: IndexParts["index"], name: string, id: string, text: string) => {
-  // A scratch index with the same settings tells which words the text was indexed under.
-  const scratchField = scratch.index.get(name)!;
-  scratchField.add(id, text, false, true);
-  const words = [...scratchField.map.keys()];
-  scratchField.map.clear();
-  const map = field.get(name)!.map;
-  for (const word of words) {
-    const slots = map.get(word);
-    if (!slots) continue;
-    let others = false;
-    for (let slot = 0; slot < slots.length; slot++) {
-      const ids = slots[slot];
-      if (!ids || ids.length === 0) continue;
-      const at = ids.indexOf(id);
-      if (at < 0) others = true;
-      else if (ids.length > 1) {
-        ids.splice(at, 1);
-        others = true;
-      } else delete slots[slot];
-    }
-    if (!others) map.delete(word);
-  }
-};
-
-const sameTexts = (a: ReadonlyArray<string>, b: ReadonlyArray<string>) =>
-  a.length === b.length && a.every((text, i) => text === b[i]);
 
 const sliceMs = 12;
+/** How long a catch-up after the first build may take before screens say that search is indexing. */
+export const slowCatchUpMs = 500;
 // A message rather than a timer: the browser holds back a timer set from
 // within timers by at least 4 ms, which over the thousands of slices of a
 // large library's first build added seconds of idling.
@@ -134,14 +82,6 @@ export const createRecipeSearch = () => {
   const recipeSearchIndex = createRecipeSearchIndex();
   const recipeSummaries = new Map<RecipeId, RecipeSummary>();
 
-  // What each id was last indexed with, so a refresh skips recipes that did
-  // not change (the store keeps unchanged rows' identity) and indexes again
-  // only the fields that did.
-  const indexedRows = new Map<string, RecipeFeedRow>();
-  const indexedDocuments = new Map<string, IndexedDocument>();
-  const indexParts = recipeSearchIndex as unknown as IndexParts;
-  let scratchIndex: IndexParts | undefined;
-
   // Screens follow the summaries through a version that moves whenever one
   // of them was added, replaced or removed.
   let version = 0;
@@ -155,35 +95,37 @@ export const createRecipeSearch = () => {
     return () => void listeners.delete(listener);
   };
 
-  const indexDocument = (row: RecipeFeedRow): void => {
-    const next = toIndexedDocument(row);
-    const previous = indexedDocuments.get(row.id);
-    if (!previous || !sameTexts(previous.tags, next.tags) || !sameTexts(previous.ingredients, next.ingredients)) {
-      recipeSearchIndex.update(next);
-    } else {
-      // Only the fields that changed: indexing a recipe again whole makes the
-      // index look for its id under every word of the library, which at
-      // 10,000 recipes held the page for a tenth of a second on a rename or a
-      // new rating.
-      for (const field of textFields) {
-        if (previous[field] === next[field]) continue;
-        const fieldIndex = indexParts.index.get(field)!;
-        const was = previous[field];
-        if (was) removeIndexedText((scratchIndex ??= createRecipeSearchIndex() as unknown as IndexParts), indexParts.index, field, row.id, was);
-        const text = next[field];
-        if (text) fieldIndex.add(row.id, text, false, true);
-      }
-      if (storedFields.some((field) => previous[field] !== next[field]))
-        indexParts.store.set(row.id, Object.fromEntries(["id", ...storedFields].map((field) => [field, next[field as keyof IndexedDocument]])));
-    }
-    indexedDocuments.set(row.id, next);
-    indexedRows.set(row.id, row);
-  };
-
-  // Whether the index covers the whole library yet, and how far its first build has come.
-  let progress: SearchIndexProgress = { complete: false, indexed: 0, total: undefined };
+  // Whether search covers the library. A recipe's summary goes in before its
+  // words, so the library may show recipes search cannot find yet: those are
+  // counted here, and the feed says when the store holds writes it has not
+  // read. Until both are settled and the first build is over, search is not
+  // complete, so the screen does not answer from the index.
+  const unindexed = new Set<string>();
+  let firstBuildOver = false;
+  let storeAhead = false;
+  let counting: { indexed: number; total: number | undefined } = { indexed: 0, total: undefined };
+  let slow = false;
+  let slowTimer: ReturnType<typeof setTimeout> | undefined;
+  let progress: SearchIndexProgress = { complete: false, indexing: true, indexed: 0, total: undefined };
   const progressListeners = new Set<() => void>();
-  const setProgress = (next: SearchIndexProgress) => {
+  const updateProgress = () => {
+    const complete = firstBuildOver && !storeAhead && unindexed.size === 0;
+    if (complete) {
+      clearTimeout(slowTimer);
+      slowTimer = undefined;
+      slow = false;
+    } else if (firstBuildOver && !slow && slowTimer === undefined) {
+      slowTimer = setTimeout(() => {
+        slowTimer = undefined;
+        slow = true;
+        updateProgress();
+      }, slowCatchUpMs);
+    }
+    const next: SearchIndexProgress = complete
+      ? { complete, indexing: false, indexed: counting.total ?? counting.indexed, total: counting.total }
+      : { complete, indexing: !firstBuildOver || slow, ...counting };
+    if (next.complete === progress.complete && next.indexing === progress.indexing && next.indexed === progress.indexed && next.total === progress.total)
+      return;
     progress = next;
     for (const listener of [...progressListeners]) listener();
   };
@@ -192,23 +134,23 @@ export const createRecipeSearch = () => {
     return () => void progressListeners.delete(listener);
   };
 
+  /** Set by the feed while the store holds writes the library has not read yet. */
+  const setStoreAhead = (ahead: boolean): void => {
+    storeAhead = ahead;
+    if (ahead && unindexed.size === 0) counting = { indexed: 0, total: undefined };
+    updateProgress();
+  };
+
   // Summaries first, then the word index, each in slices that yield, so a
   // large library never holds up the page and its cards show long before
   // its words are indexed; stops at a yield once `isStale` says newer rows
   // have come.
-  const indexFeedRows = async (
-    rows: ReadonlyArray<RecipeFeedRow>,
-    isStale: () => boolean = () => false,
-    onIndexed?: (count: number) => void,
-  ): Promise<void> => {
+  const indexFeedRows = async (rows: ReadonlyArray<RecipeFeedRow>, isStale: () => boolean = () => false): Promise<void> => {
     // Known recipes keep their place in the map whatever the rows' order;
     // new ones join it in title order.
-    const changedRows = rows.filter((row) => indexedRows.get(row.id) !== row);
-    const known = changedRows.filter((row) => recipeSummaries.has(row.id as RecipeId));
-    const fresh = changedRows.filter((row) => !recipeSummaries.has(row.id as RecipeId));
+    const known = rows.filter((row) => recipeSummaries.has(row.id as RecipeId));
+    const fresh = rows.filter((row) => !recipeSummaries.has(row.id as RecipeId));
     fresh.sort((a, b) => byCharacterCodes(a.title, b.title));
-    const ordered = [...known, ...fresh];
-    if (ordered.length === 0) return;
     let sliceStart = performance.now();
     const sliceOver = async () => {
       if (performance.now() - sliceStart <= sliceMs) return false;
@@ -216,19 +158,42 @@ export const createRecipeSearch = () => {
       sliceStart = performance.now();
       return isStale();
     };
+    // The rows the library does not already show and find as they are.
+    const changedRows: RecipeFeedRow[] = [];
     try {
-      for (const row of ordered) {
-        recipeSummaries.set(row.id as RecipeId, toRecipeSummary(row));
+      for (const row of [...known, ...fresh]) {
+        const id = row.id as RecipeId;
+        const summary = toRecipeSummary(row);
+        const shown = recipeSummaries.get(id);
+        const same = shown !== undefined && !unindexed.has(id) && sameRecipeSummary(shown, summary) && recipeSearchIndex.indexes(toIndexedDocument(row));
+        if (!same) {
+          recipeSummaries.set(id, summary);
+          unindexed.add(id);
+          changedRows.push(row);
+        }
         if (await sliceOver()) return;
       }
-      if (ordered.length > 1) changed();
-      for (const [done, row] of ordered.entries()) {
-        indexDocument(row);
-        onIndexed?.(done + 1);
+      const total = changedRows.length;
+      if (total === 0) return;
+      counting = { indexed: 0, total };
+      updateProgress();
+      if (total > 1) changed();
+      let reported = 0;
+      for (const [done, row] of changedRows.entries()) {
+        // A recipe removed while its words waited stays out.
+        if (recipeSummaries.has(row.id as RecipeId)) recipeSearchIndex.update(toIndexedDocument(row));
+        unindexed.delete(row.id);
+        // Often enough for a progress bar, seldom enough to cost nothing.
+        if (done + 1 - reported >= 100 || done + 1 === total) {
+          reported = done + 1;
+          counting = { indexed: reported, total };
+          updateProgress();
+        }
         if (await sliceOver()) return;
       }
     } finally {
-      changed();
+      if (changedRows.length > 0) changed();
+      updateProgress();
     }
   };
 
@@ -238,34 +203,34 @@ export const createRecipeSearch = () => {
    */
   const addSummaries = (rows: ReadonlyArray<RecipeFeedRow>): void => {
     const fresh = rows.filter((row) => !recipeSummaries.has(row.id as RecipeId));
-    for (const row of fresh) recipeSummaries.set(row.id as RecipeId, toRecipeSummary(row));
+    for (const row of fresh) {
+      recipeSummaries.set(row.id as RecipeId, toRecipeSummary(row));
+      unindexed.add(row.id);
+    }
     if (fresh.length > 0) changed();
   };
 
-  /** The first build over the whole library; until it ends, the index is not complete. */
+  /** The first build over the whole library; until it ends, search is not complete. */
   const indexLibrary = async (rows: ReadonlyArray<RecipeFeedRow>): Promise<void> => {
-    const total = rows.length;
-    setProgress({ complete: false, indexed: 0, total });
-    let reported = 0;
-    await indexFeedRows(rows, undefined, (indexed) => {
-      // Often enough for a progress bar, seldom enough to cost nothing.
-      if (indexed - reported < 100 && indexed !== total) return;
-      reported = indexed;
-      setProgress({ complete: false, indexed, total });
-    });
-    setProgress({ complete: true, indexed: total, total });
+    counting = { indexed: 0, total: rows.length };
+    updateProgress();
+    await indexFeedRows(rows);
+    firstBuildOver = true;
+    updateProgress();
   };
 
   const removeRecipes = (ids: ReadonlyArray<string>): void => {
     // A summary is set before its words are indexed: either means the library holds it.
-    const removed = ids.filter((id) => indexedRows.has(id) || recipeSummaries.has(id as RecipeId));
+    const removed = ids.filter((id) => recipeSearchIndex.contain(id) || recipeSummaries.has(id as RecipeId));
+    recipeSearchIndex.remove(removed);
     for (const id of removed) {
-      recipeSearchIndex.remove(id);
-      indexedRows.delete(id);
-      indexedDocuments.delete(id);
+      unindexed.delete(id);
       recipeSummaries.delete(id as RecipeId);
     }
-    if (removed.length > 0) changed();
+    if (removed.length > 0) {
+      changed();
+      updateProgress();
+    }
   };
 
   const matchingSummaries = (query: string, limit: number, suggest: boolean): RecipeSummary[] => {
@@ -329,6 +294,7 @@ export const createRecipeSearch = () => {
     addSummaries,
     indexLibrary,
     removeRecipes,
+    setStoreAhead,
     searchIndexProgress: (): SearchIndexProgress => progress,
     subscribeSearchIndexProgress,
     searchRecipes,

@@ -70,3 +70,19 @@ export const toRecipeSummary = (row: RecipeFeedRow): RecipeSummary => ({
   ...feedRowLists(row),
   ...present("method", row.method),
 });
+
+const sameTexts = (a: ReadonlyArray<string>, b: ReadonlyArray<string>) => a.length === b.length && a.every((text, i) => text === b[i]);
+
+/** Whether two summaries show the same. */
+export const sameRecipeSummary = (a: RecipeSummary, b: RecipeSummary): boolean =>
+  a.id === b.id &&
+  a.title === b.title &&
+  a.rating === b.rating &&
+  a.prepTime === b.prepTime &&
+  a.cookTime === b.cookTime &&
+  a.totalTime === b.totalTime &&
+  a.createdAt === b.createdAt &&
+  a.method === b.method &&
+  sameTexts(a.tags, b.tags) &&
+  sameTexts(a.ingredients, b.ingredients) &&
+  sameTexts(a.pictureIds, b.pictureIds);

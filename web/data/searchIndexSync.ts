@@ -2,9 +2,11 @@
  * Keeps the in-memory recipe search in step with the database for the life
  * of the page: the whole feed once, then the recipes each write touched.
  *
- * The first feed is split by id range into parts. One answer holding a whole
- * large library would hold up the page while it arrives (10,000 recipes:
- * about 150 ms in Chromium, 200 ms in WebKit); a part is a sixteenth.
+ * The first feed is split by id range into parts of a few hundred recipes
+ * each. One answer holding a whole large library would hold up the page
+ * while it arrives (10,000 recipes: about 150 ms in Chromium, 200 ms in
+ * WebKit), and the page copies each answer once more for the store's other
+ * pages: a sixteenth of 10,000 recipes still held it up for over 200 ms.
  */
 import { idBytesToId, type DarvoInstance, type SerializedQuery } from "../store";
 import type { RecipeSearch } from "./recipeSearchIndex";
@@ -15,32 +17,45 @@ import {
 import type { AppSchema, RecipeId } from "./schema";
 
 type FeedSource = Pick<DarvoInstance<AppSchema>, "createQuery" | "loadQuery" | "subscribeQuery" | "getQueryRows" | "releaseQueries">;
-type SearchTarget = Pick<RecipeSearch, "indexFeedRows" | "addSummaries" | "indexLibrary" | "removeRecipes">;
+type SearchTarget = Pick<RecipeSearch, "indexFeedRows" | "addSummaries" | "indexLibrary" | "removeRecipes" | "setStoreAhead">;
 
 /** More than a large window's first screen of cards, with the grid's overscan. */
 const firstCards = 60;
 
 /** The characters of ids in SQLite's text order. */
 const idCharacters = "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
+const prefixes = idCharacters.length ** 2;
 
-/** Id ranges that together hold every text, split at ids' first character. */
-export const feedRanges = (parts: number): IdRange[] => {
-  const starts = Array.from(
-    { length: parts - 1 },
-    (_, i) => idCharacters[Math.round(((i + 1) * idCharacters.length) / parts)]!,
-  );
-  return Array.from({ length: parts }, (_, i) => ({
-    ...(i > 0 ? { from: starts[i - 1]! } : {}),
-    ...(i < parts - 1 ? { to: starts[i]! } : {}),
-  }));
+/** The two-character id prefix at `index` among all of them in text order ("-" second adds nothing). */
+const prefixAt = (index: number) => {
+  const first = idCharacters[Math.floor(index / idCharacters.length)]!;
+  const second = idCharacters[index % idCharacters.length]!;
+  return second === "-" ? first : first + second;
 };
 
 /**
- * At most this many recipes are read in one feed answer: about a twentieth of
- * a 10,000-recipe library, whose whole feed holds up the page for some 200 ms
- * as it arrives.
+ * Id ranges that together hold every text from the prefix numbered `from` on
+ * (every text when 0), split at ids' first two characters into about equal shares.
  */
-export const touchedPerQuery = 500;
+export const feedRanges = (parts: number, from = 0): IdRange[] => {
+  const span = prefixes - from;
+  const count = Math.max(1, Math.min(parts, span));
+  const bounds = Array.from({ length: count + 1 }, (_, i) => from + Math.round((i * span) / count));
+  return Array.from({ length: count }, (_, i) => ({
+    ...(i > 0 || from > 0 ? { from: prefixAt(bounds[i]!) } : {}),
+    ...(i < count - 1 ? { to: prefixAt(bounds[i + 1]!) } : {}),
+  }));
+};
+
+/** The ids the first part of the feed holds: a 256th, so that it comes back with the first screen's own queries. */
+const firstPrefixes = prefixes / 256;
+export const firstFeedPart: IdRange = { to: prefixAt(firstPrefixes) };
+
+/** Recipes in one answer of the feed, or of the recipes a write touched. */
+export const recipesPerAnswer = 250;
+
+/** The parts of the rest of the feed for a library of `count` recipes; at least 15, each of about `recipesPerAnswer`. */
+export const restOfFeed = (count: number): IdRange[] => feedRanges(Math.max(15, Math.ceil(count / recipesPerAnswer)), firstPrefixes);
 
 const hexToBytes = (hex: string) => Uint8Array.from(hex.match(/../g) ?? [], (pair) => parseInt(pair, 16));
 
@@ -54,8 +69,7 @@ export const touchedRows = (changed: ReadonlyArray<readonly [table: string, id: 
 const lastChange = (rows: ReadonlyArray<Record<string, unknown>>) => Number(rows[0]?.["last"] ?? 0);
 
 /** Starts the feed; the promise settles once the whole library's first rows are in the page. */
-export const syncSearchIndex = (db: FeedSource, search: SearchTarget, parts = 16): Promise<void> => {
-  const feeds = feedRanges(parts).map((range) => recipeFeedQuery(db, range));
+export const syncSearchIndex = (db: FeedSource, search: SearchTarget): Promise<void> => {
   const feedRows = (rows: unknown) => rows as ReadonlyArray<RecipeFeedRow>;
 
   // After the first build, a write makes the index read again only the
@@ -98,8 +112,8 @@ export const syncSearchIndex = (db: FeedSource, search: SearchTarget, parts = 16
     // together: the summaries of all of them come before the words of any,
     // and no part's answer waits for the words of the one before.
     const answers: Array<Promise<ReadonlyArray<unknown>>> = [];
-    for (let start = 0; start < ids.length; start += touchedPerQuery) {
-      answers.push(readOnce(recipeFeedRowsQuery(db, ids.slice(start, start + touchedPerQuery))));
+    for (let start = 0; start < ids.length; start += recipesPerAnswer) {
+      answers.push(readOnce(recipeFeedRowsQuery(db, ids.slice(start, start + recipesPerAnswer))));
       // The store sends what was asked so far before the next is asked.
       await Promise.resolve();
     }
@@ -110,7 +124,10 @@ export const syncSearchIndex = (db: FeedSource, search: SearchTarget, parts = 16
     search.removeRecipes(ids.filter((id) => !live.has(id)));
   };
 
-  // One batch at a time, in the order written, so older rows never overwrite newer ones.
+  // One batch at a time, in the order written, so older rows never overwrite
+  // newer ones. From the moment the page hears of a write until its recipes
+  // are indexed, the library is told the store is ahead: a search then would
+  // miss them. A catch-up that fails leaves it so, and the next write tries again.
   const catchUp = async () => {
     if (catchingUp || indexedUpTo === undefined) return;
     catchingUp = true;
@@ -120,14 +137,20 @@ export const syncSearchIndex = (db: FeedSource, search: SearchTarget, parts = 16
         // A history started afresh (the owner was reset): everything in it is new.
         if (upto < indexedUpTo) indexedUpTo = 0;
         if (upto === indexedUpTo) break;
+        search.setStoreAhead(true);
         await indexTouched(indexedUpTo, upto);
         indexedUpTo = upto;
       }
+      search.setStoreAhead(false);
     } finally {
       catchingUp = false;
     }
   };
-  db.subscribeQuery(lastChangeRows)(() => void catchUp());
+  db.subscribeQuery(lastChangeRows)(() => {
+    // Said at once, before any screen can search with the write's rows in hand.
+    if (indexedUpTo !== undefined && lastChange(db.getQueryRows(lastChangeRows)) !== indexedUpTo) search.setStoreAhead(true);
+    void catchUp();
+  });
 
   const loadLibrary = async () => {
     // Where the history stood when the feed was read: what is written later
@@ -143,12 +166,13 @@ export const syncSearchIndex = (db: FeedSource, search: SearchTarget, parts = 16
     // the page between them (one round trip per part held the first cards back
     // by seconds in the desktop window). Indexed together, so the summaries
     // start in title order.
-    const answers: Array<Promise<ReadonlyArray<unknown>>> = [readOnce(feeds[0]!)];
+    const answers: Array<Promise<ReadonlyArray<unknown>>> = [readOnce(recipeFeedQuery(db, firstFeedPart))];
     const startedAt = lastChange(await last);
     await answers[0];
+    const libraryIds = await ids;
     // Ahead of the rest, the rows of the first cards in title order: the whole
     // feed takes most of a second to read at 1,000 recipes in the window.
-    const firstIds = (await ids).slice(0, firstCards).map((row) => row["id"] as RecipeId);
+    const firstIds = libraryIds.slice(0, firstCards).map((row) => row["id"] as RecipeId);
     if (firstIds.length > 0)
       void readOnce(recipeFeedRowsQuery(db, firstIds)).then((rows) => {
         const order = new Map(firstIds.map((id, index) => [id, index]));
@@ -156,8 +180,8 @@ export const syncSearchIndex = (db: FeedSource, search: SearchTarget, parts = 16
         if (indexedUpTo === undefined) search.addSummaries(byTitle);
       });
     await Promise.resolve();
-    for (const feed of feeds.slice(1)) {
-      answers.push(readOnce(feed));
+    for (const range of restOfFeed(libraryIds.length)) {
+      answers.push(readOnce(recipeFeedQuery(db, range)));
       // The store sends what was asked so far before the next is asked.
       await Promise.resolve();
     }
@@ -169,6 +193,8 @@ export const syncSearchIndex = (db: FeedSource, search: SearchTarget, parts = 16
     indexedUpTo = startedAt;
     await catchUp();
   };
+  // Until the first catch-up after the first build, writes made meanwhile are unread.
+  search.setStoreAhead(true);
   const library = loadLibrary();
   void library.then(start);
   return library.then(() => {});

@@ -28,25 +28,31 @@ export const searchDelayMs = 50;
 export const useSearchIndexProgress = (): SearchIndexProgress =>
   useSyncExternalStore(subscribeSearchIndexProgress, searchIndexProgress);
 
-const searchIndexComplete = () => searchIndexProgress().complete;
+/** Where a search is answered from, as far as the index has come. */
+export const searchAnswerSource = ({ complete, indexing }: Pick<SearchIndexProgress, "complete" | "indexing">): "index" | "store" | "later" =>
+  complete ? "index" : indexing ? "store" : "later";
+
+const currentAnswerSource = () => searchAnswerSource(searchIndexProgress());
 
 /**
  * The answer for the text and tags, asked 50 ms after they last changed and
  * again whenever the library changes; null until the first answer. The
- * index answers once it covers the whole library, the store until then, so
- * an early search is never missing recipes. The answer arrives as a
- * low-priority update, so typing never waits for the list.
+ * index answers once it covers the whole library; while it is indexing (and
+ * the screen says so) the store answers, so an early search is never missing
+ * recipes; a short catch-up after a write is waited for, so the answer never
+ * comes from a library that lacks the recipes just written. The answer
+ * arrives as a low-priority update, so typing never waits for the list.
  */
 export const useLibrarySearch = (textSearch: string, tags: ReadonlyArray<string>): ReadonlyArray<RecipeId> | null => {
   const version = useRecipeSummariesVersion();
-  const indexComplete = useSyncExternalStore(subscribeSearchIndexProgress, searchIndexComplete);
+  const source = useSyncExternalStore(subscribeSearchIndexProgress, currentAnswerSource);
   const [result, setResult] = useState<ReadonlyArray<RecipeId> | null>(null);
   const tagsKey = JSON.stringify(tags);
   useEffect(() => {
-    if (textSearch === "" && tags.length === 0) return;
+    if ((textSearch === "" && tags.length === 0) || source === "later") return;
     let current = true;
     const timer = setTimeout(() => {
-      const answer = indexComplete
+      const answer = source === "index"
         ? Promise.resolve(searchLibrary(recipeSearchIndex, textSearch, tags))
         : searchRecipeIdsInStore(textSearch, tags);
       void answer.then((ids) => {
@@ -57,6 +63,6 @@ export const useLibrarySearch = (textSearch: string, tags: ReadonlyArray<string>
       current = false;
       clearTimeout(timer);
     };
-  }, [textSearch, tagsKey, version, indexComplete]); // the tags by content
+  }, [textSearch, tagsKey, version, source]); // the tags by content
   return result;
 };
