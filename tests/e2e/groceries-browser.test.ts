@@ -237,7 +237,7 @@ describe("groceries", () => {
     await screenshot(page, "groceries-phone-after-delete.png");
 
     // A rename past the limit is not taken: the field stays and says why, and Escape keeps the old name.
-    await page.getByRole("button", { name: "2 lemons", exact: true }).click();
+    await page.getByRole("button", { name: "Lemons", exact: true }).click();
     const rename = page.getByRole("textbox", { name: "Item name" });
     await rename.fill("y".repeat(1001));
     await rename.press("Enter");
@@ -246,7 +246,9 @@ describe("groceries", () => {
       "An item can be at most 1,000 characters long; this one has 1,001.",
     );
     await rename.press("Escape");
-    await poll(() => page.locator('[data-slot="grocery-item"]').allTextContents()).toEqual(["2 lemons(2)"]);
+    await poll(async () => (await page.locator('[data-slot="grocery-item"]').allTextContents()).sort()).toEqual([
+      "Baking powder(1 tbsp + 1 tsp)", "Kidney beans(1 can (19 oz))", "Large eggs(12)", "Lemons(2)",
+    ]);
     await page.close();
     expect(outside).toEqual([]);
     expect(pageErrors).toEqual([]);
