@@ -6,7 +6,8 @@
  * another program holds the file, Morvel says why it cannot open it, and opens
  * it on "Try Again" once that program has let go. A second worker of the page
  * can neither release nor take the store's locks, and the locks it takes of
- * its own end when it does.
+ * its own end when it does; asking for many reads at once, it gets one answer
+ * until it gives back that answer's receipt.
  */
 import { execFile, spawn } from "node:child_process";
 import { createInterface } from "node:readline";
@@ -56,6 +57,26 @@ const script = `(async () => {
     emit("locks://failed", String(error) + " " + errors.join("; "));
   }
 })();`;
+
+// What a worker of the page can do on the store's folder, as the store's worker does:
+// a synchronous call naming a connection (or none), and a connection of its own.
+const workerCalls = `
+  const call = (connection, file, query, body) => {
+    const x = new XMLHttpRequest();
+    x.open("POST", "morvel-app://localhost/db/Darvo/" + file + "?" + query, false);
+    x.setRequestHeader("X-Morvel-Db", "1");
+    if (connection) x.setRequestHeader("X-Morvel-Db-Connection", connection);
+    x.send(body ?? null);
+    return x.status + " " + x.responseText;
+  };
+  const connect = async () => {
+    const answer = await fetch("morvel-app://localhost/db/Darvo/?op=connect", { method: "POST", headers: { "X-Morvel-Db": "1" } });
+    if (!answer.ok) return "";
+    self.held = answer.body.getReader();
+    let token = "";
+    while (token.length < 32) token += new TextDecoder().decode((await self.held.read()).value);
+    return token;
+  };`;
 
 const quit = async (program: ReturnType<typeof launch>) => {
   const id = await findWindow(display);
@@ -166,23 +187,7 @@ describe("the database file beside another SQLite program", () => {
       // A worker of the page's own, doing what the store's worker does on the file: it
       // tries without a connection, then with one of its own.
       const steps = await page.run<Record<string, string[]>>(`
-        const source = \`
-          const call = (connection, file, query, body) => {
-            const x = new XMLHttpRequest();
-            x.open("POST", "morvel-app://localhost/db/Darvo/" + file + "?" + query, false);
-            x.setRequestHeader("X-Morvel-Db", "1");
-            if (connection) x.setRequestHeader("X-Morvel-Db-Connection", connection);
-            x.send(body ?? null);
-            return x.status + " " + x.responseText;
-          };
-          const connect = async () => {
-            const answer = await fetch("morvel-app://localhost/db/Darvo/?op=connect", { method: "POST", headers: { "X-Morvel-Db": "1" } });
-            if (!answer.ok) return "";
-            self.held = answer.body.getReader();
-            let token = "";
-            while (token.length < 32) token += new TextDecoder().decode((await self.held.read()).value);
-            return token;
-          };
+        const source = \`${workerCalls}
           onmessage = async ({ data }) => {
             if (data === "bare") {
               postMessage(["lock&level=1", "lock&level=4", "unlock&level=0"].map((q) => call("", "darvo1.db", "op=" + q)));
@@ -213,6 +218,62 @@ describe("the database file beside another SQLite program", () => {
       await until(async () => (await sqlite(other, "select count(*) from sqlite_schema")).ok, 30_000);
       expect(await sqlite(other, "select count(*) from sqlite_schema")).toEqual({ ok: true, out: "0" });
       expect(await locked(db)).toBe("locked");
+    } finally {
+      await program.stop();
+      await driver.stop();
+    }
+  });
+  test("a worker asking for many reads at once gets one answer until it says it read it; the store reads on", async () => {
+    const driver = await startPageDriver();
+    const program = launch(display, PROBE, ["--script", scriptFile(display, driver.script("page"))]);
+    try {
+      const page = await driver.page("page");
+      const count = () => page.run<string>(`return (await d.find(() => document.querySelector('[data-slot="recipe-count"]'), 60000)).textContent.trim();`);
+      const before = await count();
+      // A file of the worker's own, 16 MiB, then 24 reads of all of it at once.
+      const flood = await page.run<{ answers: { status: number; size: number; text: string }[]; madeUp: string; given: string; again: string }>(`
+        const source = \`${workerCalls}
+          const quarter = 4 << 20;
+          const ask = (token, receipt) => {
+            const ranges = new DataView(new ArrayBuffer(48));
+            for (let i = 0; i < 4; i++) { ranges.setBigUint64(i * 12, BigInt(i * quarter), true); ranges.setUint32(i * 12 + 8, quarter, true); }
+            const headers = { "X-Morvel-Db": "1", "X-Morvel-Db-Connection": token };
+            if (receipt) headers["X-Morvel-Db-Receipt"] = receipt;
+            return fetch("morvel-app://localhost/db/Darvo/flood.db?op=readv", { method: "POST", headers, body: ranges.buffer }).then(async (answer) => {
+              const bytes = new Uint8Array(await answer.arrayBuffer());
+              return { status: answer.status, size: bytes.length, text: answer.ok ? new TextDecoder().decode(bytes.subarray(-32)) : new TextDecoder().decode(bytes) };
+            });
+          };
+          onmessage = async () => {
+            const token = await connect();
+            const batch = new Uint8Array(13 + 4 * quarter);
+            const head = new DataView(batch.buffer);
+            batch[0] = 1;
+            head.setUint32(9, 4 * quarter, true);
+            call(token, "flood.db", "op=write", batch);
+            const answers = await Promise.all(Array.from({ length: 24 }, () => ask(token)));
+            const receipt = answers.find((a) => a.status === 200)?.text;
+            const madeUp = (await ask(token, "0".repeat(32))).status;
+            const given = (await ask(token, receipt)).status;
+            const again = (await ask(token, receipt)).status;
+            call(token, "flood.db", "op=delete");
+            postMessage({ answers, madeUp, given, again });
+          };\`;
+        const worker = new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })));
+        const result = await new Promise((resolve) => { worker.onmessage = (e) => resolve(e.data); worker.postMessage("go"); });
+        worker.terminate();
+        return result;`);
+      const answered = flood.answers.filter((a) => a.status === 200);
+      expect(answered.map((a) => a.size)).toEqual([4 * ((4 << 20) + 4) + 32]);
+      const refused = flood.answers.filter((a) => a.status !== 200);
+      expect(refused).toHaveLength(23);
+      for (const a of refused) expect(`${a.status} ${a.text}`).toMatch(/^429 too many read answers not yet read/);
+      // Only the receipt of the answer it read lets the next read through, once.
+      expect([flood.madeUp, flood.given, flood.again]).toEqual([429, 200, 429]);
+
+      await page.run(`d.click(d.byText("button", "Add Recipe"));`);
+      await until(async () => (await count()) !== before, 60_000);
+      expect(fs.existsSync(path.join(display.home, ".local/share/app.morvel.desktop/Darvo/flood.db"))).toBe(false);
     } finally {
       await program.stop();
       await driver.stop();
