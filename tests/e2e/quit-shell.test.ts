@@ -41,11 +41,12 @@ const prepareScript = (field: Field, extra = "") => `${helpers} run(async () => 
   await wait(() => titleField()?.value === "New Recipe");
   const id = new URLSearchParams(location.hash.split("?")[1]).get("recipeId");
   const field = await wait(${field === "title" ? "titleField" : "methodField"});
+  // Once the sheet has slid in, so the keys land in the field.
+  await wait(() => document.querySelector('[data-slot="sheet-content"]').getAnimations().every((a) => a.playState === "finished"));
   field.focus();
   ${field === "title" ? "field.select();" : ""}
   ${extra}
-  // Once the sheet has slid in, so the keys land in the field.
-  await sleep(500);
+  await wait(() => document.activeElement === field);
   await emit("quit://ready", id);
 });`;
 

@@ -11,6 +11,7 @@ import {
 } from "../../web/store/sync/RelayConnection";
 import type { TestRelay } from "./TestRelay";
 import type { RelayHandler } from "./MemoryLink";
+import { slowMachineBudget } from "./TestDevice";
 
 export interface CountedSockets {
   readonly createWebSocket: CreateWebSocketTransport;
@@ -59,7 +60,7 @@ export const countedSockets = (): CountedSockets => {
  * Resolves once the relay has read all the device sent, the device all the
  * relay sent, and the device has handled it: nothing is left on the way.
  */
-export const settled = async (relay: TestRelay<RelayHandler>, sockets: CountedSockets, timeout = 20_000): Promise<void> => {
+export const settled = async (relay: TestRelay<RelayHandler>, sockets: CountedSockets, timeout = slowMachineBudget): Promise<void> => {
   const started = Date.now();
   const quiet = () =>
     relay.traffic.received === sockets.counts.sent &&

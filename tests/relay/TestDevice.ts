@@ -133,7 +133,7 @@ export const createTestDevice = async (
 
 // Callers give what an idle machine needs; a busy 2-core one may need several times that,
 // and a wait that passes returns as soon as its condition holds anyway.
-const slowMachineBudget = 45_000;
+export const slowMachineBudget = 45_000;
 
 /** Polls until `condition` holds, or fails after `timeout` ms (at least `slowMachineBudget`). */
 export const waitFor = async (condition: () => boolean, timeout = 10_000, what = "condition"): Promise<void> => {

@@ -93,6 +93,8 @@ describe("a relay answer holding one bad change among valid ones", () => {
 
     const device = await joinDevice(owner, relay, { now: () => now });
     await waitFor(() => device.rows().length === 20, 5000, "the valid changes");
+    await waitFor(() => device.errors.length > 0, 5000, "the bad change's error");
+    // Reported once: no second report comes in the time it would take.
     await sleep(200);
     expect(device.errors.map((e) => e.type)).toEqual([error]);
 
@@ -136,6 +138,8 @@ describe("a live broadcast", () => {
     await new Promise((resolve) => rogue.once("open", resolve));
     rogue.send(builder.unwrap());
     await waitFor(() => device.rows().length === 1, 5000, "the valid change");
+    await waitFor(() => device.errors.length > 0, 5000, "the bad change's error");
+    // Reported once: no second report comes in the time it would take.
     await sleep(200);
     rogue.close();
     expect(device.rows()[0]).toMatchObject({ title: "Valid" });

@@ -123,11 +123,14 @@ export const createMemoryAppDatabase = (
     { inMemory: true, transports: [], indexes: databaseIndexes, ...config },
   );
 
+  // The worker's start may begin only once its init message is delivered, after a first
+  // wait here began: quiet counts only once the start awaited is still the latest.
   const settle = async () => {
     for (;;) {
-      await starting;
+      const awaited = starting;
+      await awaited;
       await new Promise((resolve) => setTimeout(resolve, 1));
-      if (inFlight === 0) return;
+      if (inFlight === 0 && starting === awaited) return;
     }
   };
 
