@@ -4,6 +4,7 @@
  * title that fitted. A screenshot of the message (1200x800) is written to
  * build/screenshots.
  */
+import fs from "node:fs";
 import path from "node:path";
 import { afterEach, expect, test } from "vitest";
 import { PROBE, findWindow, launch, pageSteps, scriptFile, shot, startDisplay, xdotool, type Display, type Running } from "./host/harness";
@@ -74,6 +75,7 @@ test("a title over its limit says so in the window, and the last one that fitted
     said: "A title can be at most 1,000 characters long; this one has 1,001. It is not saved until it is shorter.",
   });
   const window = await findWindow(display);
+  fs.mkdirSync(SHOTS, { recursive: true });
   await shot(display, window, path.join(SHOTS, "field-limit-title-window.png"), { before: 3000, pointer: [[1100, 700], [900, 600], [1000, 650]], settle: 1000 });
   await xdotool(display, "windowactivate", "--sync", window);
   await xdotool(display, "key", "ctrl+q");
