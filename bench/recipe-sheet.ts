@@ -56,6 +56,10 @@ try {
 const ms = (value: number) => `${Math.round(value).toLocaleString("en")} ms`;
 for (const engine of ["window", "Chromium"] as const) {
   const these = runs[engine];
+  if (these.length === 0) {
+    console.log(`${engine === "window" ? "desktop window" : "Chromium"}: no start showed its sheets (${failed[engine]} failed)`);
+    continue;
+  }
   const firsts = these.map((run) => run.firstOpens[0]!);
   const laterFirsts = these.flatMap((run) => run.firstOpens.slice(1));
   const reopened = these.flatMap((run) => run.reopened);
