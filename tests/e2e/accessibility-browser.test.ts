@@ -149,5 +149,6 @@ describe.each(widths)("accessibility at the $name width", ({ viewport, hasTouch 
     expect(findings).toEqual(Object.fromEntries(Object.keys(findings).map((screen) => [screen, []])));
     expect(pageErrors).toEqual([]);
     expect(outside).toEqual([]);
-  });
+    // Above the waits inside it: a dozen screens, each given up to 20 s to show on a busy machine.
+  }, 300_000);
 });

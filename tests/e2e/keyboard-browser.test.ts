@@ -160,6 +160,25 @@ describe("by keyboard alone", () => {
       }
       await page.screenshot({ path: path.join(shots, "keyboard-sheet-rating-1280.png") });
 
+      // A dialog the sheet opens holds the focus in turn; its Escape closes only it and gives the focus back to its button.
+      for (const [button, dialogTitle] of [["Add to grocery list", "Add to Grocery List"], ["Schedule on meal plan", "Schedule on Meal Plan"]] as const) {
+        await tabUntil(page, (focus) => focus.name === button, 60);
+        await page.keyboard.press("Enter");
+        const dialog = page.getByRole("dialog", { name: dialogTitle });
+        await expect.poll(() => dialog.getAttribute("aria-modal")).toBe("true");
+        await expect.poll(async () => (await focused(page)).inDialog, { message: button }).toBe(dialogTitle);
+        const walked: Focused[] = [];
+        for (let press = 0; press < 12; press++) {
+          await page.keyboard.press("Tab");
+          walked.push(await focused(page));
+        }
+        expect(walked.filter((focus) => focus.inDialog !== dialogTitle), button).toEqual([]);
+        await page.keyboard.press("Escape");
+        await expect.poll(() => dialog.count()).toBe(0);
+        await expect.poll(async () => (await focused(page)).name, { message: button }).toBe(button);
+        expect(await sheet(page).count()).toBe(1);
+      }
+
       // Escape closes the sheet and gives the focus back to the card that opened it.
       await page.keyboard.press("Escape");
       await page.waitForURL((url) => !url.searchParams.has("recipeId"));

@@ -118,17 +118,18 @@ test("a sync link that starts the program asks in a box titled Morvel, once the 
 
     // What the window shows behind the question: moving the box away and back makes the window
     // draw itself again, with the page as the page last drew it (it cannot draw while it asks).
-    // Once the page has drawn, the window's left part is the page's own background (the loading
-    // screen), its mark's tile or, once the screen is shown, the sidebar; before, it is the
-    // window's own grey or a bare white page.
+    // Once the page has drawn, the window's left part is in the page's own colours: its
+    // background, the loading screen's or the sidebar's; before, it is the window's own grey.
+    // (Under Xvfb the window takes a page's later frames only after input, which the question
+    // holds back, so which of the three it is depends on the moment the window last drew.)
     const edge = path.join(own.home, "behind-the-question.png");
     await until(async () => {
       await xdotool(own, "windowmove", box.id, "20", "20");
       await xdotool(own, "windowmove", box.id, String(main.size.x + 500), String(main.size.y + 400));
       await run(own.env, "import", ["-window", main.id, "-crop", "200x300+10+250", edge]);
-      let drawn = 0;
-      for (const colour of ["#faf7f2", "#f2eee5", "#f5f0e8"]) drawn += await shareOfColour(own, edge, colour);
-      return drawn > 0.5;
+      let share = 0;
+      for (const colour of ["#faf7f2", "#f2eee5", "#f5f0e8"]) share += await shareOfColour(own, edge, colour);
+      return share > 0.5;
     }, 60_000);
     await run(own.env, "import", ["-window", "root", path.join(process.env["MORVEL_SCREENSHOTS"] ?? os.tmpdir(), "window-sync-question.png")]);
 

@@ -14,7 +14,7 @@ import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import {
-  PROBE, ROOT, findWindow, launch, run, shot, sleep, startDisplay, until, xdotool, type Display, type Running,
+  PROBE, ROOT, findWindow, geometry, launch, run, shot, sleep, startDisplay, until, xdotool, type Display, type Running,
 } from "./host/harness";
 import { paprikaRecipe, zipFiles } from "./importArchive";
 import { startPageDriver, type DrivenPage, type PageDriver } from "./host/pageDriver";
@@ -102,12 +102,25 @@ describe("the desktop window's own services", () => {
 
   test("a right-click on a link to one of the program's own screens opens no menu", async () => {
     const before = await shownWindows();
+    await page.run(`window.rightClicks = [];
+      document.addEventListener("contextmenu", (event) => window.rightClicks.push(event.target.closest("a, input")?.tagName), true);`);
     // Its address (morvel-app://…#/mealplans) is of no use outside the program: no Copy Link Location.
     await rightClickAt(await middleOf('[data-slot="sidebar"] a[href$="/mealplans"]'));
-    // A menu would be open within this time (the next test shows one in a text field).
-    await sleep(1500);
-    expect((await shownWindows()).filter((id) => !before.includes(id))).toEqual([]);
+    await page.run(`await d.find(() => window.rightClicks.length === 1);`);
+    // Then one in the search field, whose menu shows. Had the link opened a menu, that menu
+    // would hold the pointer and this click would only close it: the one menu shown would be
+    // the link's single entry, or none.
+    await rightClickAt(await middleOf('input[type="search"]'));
+    // The field's editing entries (cut, copy, paste, delete, select all) stand several rows tall.
+    const menu = await until(async () => {
+      for (const id of (await shownWindows()).filter((shown) => !before.includes(shown))) {
+        if ((await geometry(display, id)).height > 100) return id;
+      }
+      return undefined;
+    }, 10_000);
+    expect(await page.run(`return window.rightClicks;`)).toEqual(["A", "INPUT"]);
     await xdotool(display, "key", "Escape");
+    await until(async () => !(await shownWindows()).includes(menu), 10_000);
   });
 
   test("a misspelled word in a text field gets spelling suggestions and the editing entries in its menu", async () => {

@@ -1,4 +1,4 @@
-import type { ReactNode } from "react";
+import { Suspense, type ReactNode } from "react";
 import { toast } from "sonner";
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "../../ui";
 import { groceryLines, type IngredientLine } from "../groceryOperations";
@@ -41,7 +41,10 @@ export const AddRecipesToGroceryListDialog = ({ open, onOpenChange, recipes, des
           <DialogDescription>{description}</DialogDescription>
         </DialogHeader>
         {children}
-        <GroceryListChoice onChoose={addTo} />
+        {/* The lists load here: a boundary further out would hide the screen behind, and its focus with it. */}
+        <Suspense fallback={null}>
+          <GroceryListChoice onChoose={addTo} />
+        </Suspense>
       </DialogContent>
     </Dialog>
   );
