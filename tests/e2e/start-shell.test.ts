@@ -1,7 +1,7 @@
 // The README's start command, a second time with nothing changed: it reaches the window
 // without building and without the network.
 import { spawn } from "node:child_process";
-import { statSync } from "node:fs";
+import { readFileSync, statSync } from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import { ROOT, findWindow, startDisplay, type Display } from "./host/harness";
@@ -18,6 +18,12 @@ test("a start with nothing changed skips the build and needs no network", async 
   const built = path.join(ROOT, "build/.morvel-built");
   const page = path.join(ROOT, "dist/web/index.html");
   const before = { built: statSync(built).mtimeMs, page: statSync(page).mtimeMs };
+  // With the lock file changed since the last install, the start would reinstall without a
+  // network and leave this checkout's modules half gone: that is no "nothing changed".
+  const stamp = path.join(ROOT, "node_modules/.morvel-lock-stamp");
+  expect(readFileSync(stamp, "utf8"), "node modules older than package-lock.json: run scripts/setup.sh").toBe(
+    readFileSync(path.join(ROOT, "package-lock.json"), "utf8"),
+  );
 
   // A network namespace of its own has no route anywhere: a start that tried the network would fail.
   const env = { ...display.env };
