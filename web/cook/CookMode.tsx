@@ -9,7 +9,7 @@ import { TimerBar } from "./components/TimerBar";
 import { placeStrip, useStepSwipe } from "./components/useStepSwipe";
 import { useEdgeSwipe } from "./components/useEdgeSwipe";
 import { cookModelOf, initialServings, openingStep } from "./cookModel";
-import { loadCookingStep, loadInlineUnitsSetting, saveCookingState } from "./cookingState";
+import { loadCookingStep, loadInlineUnitsSetting, saveCookingState } from "../preferences";
 import { useCookingTimers } from "./hooks/useCookingTimers";
 import { useScreenWakeLock } from "./hooks/useScreenWakeLock";
 import { servingsRatio } from "./servings";

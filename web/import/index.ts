@@ -10,13 +10,6 @@ export {
   supportedImportExtensions,
   type RecipeImporter,
 } from "./importers";
-export {
-  loadImportRatingsSetting,
-  loadTrimRecipeFromNameSetting,
-  saveImportRatingsSetting,
-  saveTrimRecipeFromNameSetting,
-  type ImportOptions,
-} from "./importSettings";
 export { trimRecipeWordFromTitle, normalizeLineEndings } from "./recipeText";
 export { runFileImport, createImportWorker } from "./runFileImport";
 export { insertImportedRecipe } from "./insertImportedRecipe";

@@ -10,7 +10,7 @@ import {
 } from "../data";
 import { findOrCreateCategories, linkRecipeToCategory } from "../categories";
 import { resizeImageUrlToJpeg } from "../pictures";
-import type { ImportOptions } from "./importSettings";
+import type { ImportOptions } from "../preferences";
 import type { ImportedRecipe } from "./importTypes";
 import { directionsToMethodHtml, titleText, trimRecipeWordFromTitle } from "./recipeText";
 

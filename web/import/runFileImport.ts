@@ -1,6 +1,6 @@
 import type { PickedFile } from "../pictures";
 import { findImporterByExtension, findImporterForFile } from "./importers";
-import { loadImportOptions, type ImportOptions } from "./importSettings";
+import { loadImportOptions, type ImportOptions } from "../preferences";
 import type { ImportedRecipe, ImportProgress, ImportProvider, ImportResult, ImportWorkerEvent, ImportWorkerRequest } from "./importTypes";
 import { writeImportedRecipe, type WrittenRecipe } from "./insertImportedRecipe";
 import { yieldToIdle } from "./yieldToIdle";

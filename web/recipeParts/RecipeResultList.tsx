@@ -1,5 +1,5 @@
-import { Checkbox, cn } from "../../ui";
-import { usePicture, type ImageId, type RecipeId, type RecipeSummary } from "../../data";
+import { Checkbox, cn } from "../ui";
+import { usePicture, type ImageId, type RecipeId, type RecipeSummary } from "../data";
 import { RecipePicture } from "./RecipePicture";
 
 export interface RecipeResultListProps {

@@ -39,7 +39,7 @@ import {
 import type { SortDirection, SortField } from "./library/sortOptions";
 import { LibraryContext } from "./libraryContext";
 import { RecipeSheetHost } from "./RecipeSheetHost";
-import { useRecipeScreenDialogs } from "./screenDialogs";
+import { useScreenDialogs } from "../screenDialogs";
 import { useScrollParent } from "./scrollParent";
 
 export interface RecipesPageProps {
@@ -56,7 +56,7 @@ export function RecipesPage({ textSearch, setTextSearch }: RecipesPageProps) {
   const [showAdvanced, setShowAdvanced] = useState(false);
   const [viewMode, setViewMode] = useState<ViewMode>("grid");
   const [importing, setImporting] = useState<"file" | "url" | null>(null);
-  const { ImportFromFile, ImportFromUrl } = useRecipeScreenDialogs();
+  const { ImportFromFile, ImportFromUrl } = useScreenDialogs();
   const [sort, setSort] = useState<{ field: SortField; direction: SortDirection }>({ field: "alphabetical", direction: "asc" });
   const [searchParams, setSearchParams] = useSearchParams();
   const viewport = useViewportClass();

@@ -1,4 +1,4 @@
-import { createContext, useContext, type ComponentType } from "react";
+import { createContext, useContext, type ComponentType, type ReactNode } from "react";
 import type { RecipeId } from "../data";
 
 export interface OpenDialogProps {
@@ -11,24 +11,59 @@ export interface ScheduleRecipeDialogProps extends OpenDialogProps {
   readonly recipeName: string;
 }
 
+/** An ingredient line as it goes to a grocery list. */
+export interface GroceryLineSource {
+  readonly item: string;
+}
+
+export interface RecipeForGroceries {
+  readonly id: string;
+  readonly title: string;
+  readonly ingredients: ReadonlyArray<GroceryLineSource>;
+}
+
+export interface AddRecipeToGroceriesProps extends OpenDialogProps {
+  readonly recipeId: string;
+  readonly recipeName: string;
+  readonly ingredients: ReadonlyArray<GroceryLineSource>;
+}
+
+export interface AddRecipesToGroceriesProps extends OpenDialogProps {
+  readonly recipes: ReadonlyArray<RecipeForGroceries>;
+  readonly description: ReactNode;
+  readonly children?: ReactNode;
+}
+
+export interface CookRecipeProps {
+  readonly recipeId: string;
+  /** Clears the saved step and stops showing cook mode. */
+  readonly onClose: () => void;
+}
+
 /**
- * Dialogs that belong to other screens but open from this one. The frame
- * hands them down, so this screen never imports the screens built on it.
+ * Dialogs that belong to one screen but open from others. The frame hands
+ * them down, so no screen imports another.
  */
-export interface RecipeScreenDialogs {
+export interface ScreenDialogs {
   readonly ImportFromFile: ComponentType<OpenDialogProps>;
   readonly ImportFromUrl: ComponentType<OpenDialogProps>;
   readonly ScheduleMeal: ComponentType<ScheduleRecipeDialogProps>;
+  readonly AddToGroceryList: ComponentType<AddRecipeToGroceriesProps>;
+  readonly AddRecipesToGroceryList: ComponentType<AddRecipesToGroceriesProps>;
+  readonly CookMode: ComponentType<CookRecipeProps>;
 }
 
 const noDialog = () => null;
 
-const RecipeScreenDialogsContext = createContext<RecipeScreenDialogs>({
+const ScreenDialogsContext = createContext<ScreenDialogs>({
   ImportFromFile: noDialog,
   ImportFromUrl: noDialog,
   ScheduleMeal: noDialog,
+  AddToGroceryList: noDialog,
+  AddRecipesToGroceryList: noDialog,
+  CookMode: noDialog,
 });
 
-export const RecipeScreenDialogsProvider = RecipeScreenDialogsContext.Provider;
+export const ScreenDialogsProvider = ScreenDialogsContext.Provider;
 
-export const useRecipeScreenDialogs = (): RecipeScreenDialogs => useContext(RecipeScreenDialogsContext);
+export const useScreenDialogs = (): ScreenDialogs => useContext(ScreenDialogsContext);

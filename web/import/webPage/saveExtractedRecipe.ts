@@ -3,7 +3,7 @@ import { sanitizeMethodHtml } from "../../method";
 import { resizeImageUrlToJpeg } from "../../pictures";
 import { String as StringType } from "../../store";
 import type { ExtractedRecipe } from "../extraction/extractedRecipe";
-import { loadImportRatingsSetting, loadTrimRecipeFromNameSetting } from "../importSettings";
+import { loadImportRatingsSetting, loadTrimRecipeFromNameSetting } from "../../preferences";
 import { titleText, trimRecipeWordFromTitle } from "../recipeText";
 import { shellFetch, type ShellResponse } from "./shellFetch";
 

@@ -1,7 +1,7 @@
 import { BookOpen, Check, Clock, Search, Sparkles } from "lucide-react";
 import { useState } from "react";
 import { textTooLong, writeTooLarge, type CollectionId } from "../../data";
-import { RecipeResultList } from "../../recipes";
+import { RecipeResultList } from "../../recipeParts";
 import {
   Badge, Button, Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle, Input, Label,
   Select, SelectContent, SelectItem, SelectTrigger, SelectValue, Separator, Slider, useFieldProblem,

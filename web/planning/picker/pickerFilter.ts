@@ -1,6 +1,6 @@
 /** The recipe picker's filter over the in-memory summaries. */
 import type { RecipeId, RecipeSummary } from "../../data";
-import { parseDurationMinutes } from "../../recipes";
+import { parseDurationMinutes } from "../../recipeParts";
 
 export type QuickFilter = "high-rated" | "quick-meals";
 

@@ -4,7 +4,7 @@ import { Skeleton } from "../../ui";
 import { useRecipeSummary } from "../hooks";
 import { useLibraryContext } from "../libraryContext";
 import { RatingStars } from "./RatingStars";
-import { RecipePicture } from "./RecipePicture";
+import { RecipePicture } from "../../recipeParts";
 
 export function RecipeCardSkeleton({ style }: { readonly style?: CSSProperties }) {
   return (

@@ -5,7 +5,7 @@ import { useRecipe, useUpdateRecipe, type RecipeId } from "../../data";
 import { Badge, cn, Skeleton } from "../../ui";
 import { useLibraryContext } from "../libraryContext";
 import { RatingStars } from "./RatingStars";
-import { RecipePicture } from "./RecipePicture";
+import { RecipePicture } from "../../recipeParts";
 
 const rowClassName = "flex items-center gap-3 border-b px-2 py-2";
 

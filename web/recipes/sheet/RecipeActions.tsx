@@ -1,9 +1,9 @@
 import { CalendarIcon, FlameIcon, MoreHorizontalIcon, ShoppingCartIcon } from "lucide-react";
 import { Suspense, useState } from "react";
 import { toast } from "sonner";
-import { clearCookingState, CookMode, loadCookingStep } from "../../cook";
 import type { RecipeDetail } from "../../data";
-import { AddToGroceryListDialog } from "../../grocery";
+import { clearCookingState, loadCookingStep } from "../../preferences";
+import { useScreenDialogs } from "../../screenDialogs";
 import {
   Button,
   DropdownMenu,
@@ -13,7 +13,6 @@ import {
   DropdownMenuTrigger,
 } from "../../ui";
 import { printRecipe, recipeToPlainText } from "../recipeText";
-import { useRecipeScreenDialogs } from "../screenDialogs";
 
 
 interface RecipeActionsProps {
@@ -41,7 +40,7 @@ export function RecipeActions({ recipe, onDelete }: RecipeActionsProps) {
   const [cooking, setCooking] = useState(() => loadCookingStep(recipe.id) !== undefined);
   const [addingToGroceries, setAddingToGroceries] = useState(false);
   const [scheduling, setScheduling] = useState(false);
-  const { ScheduleMeal } = useRecipeScreenDialogs();
+  const { AddToGroceryList, CookMode, ScheduleMeal } = useScreenDialogs();
   const stopCooking = () => {
     clearCookingState();
     setCooking(false);
@@ -78,7 +77,7 @@ export function RecipeActions({ recipe, onDelete }: RecipeActionsProps) {
           </DropdownMenuItem>
         </DropdownMenuContent>
       </DropdownMenu>
-      <AddToGroceryListDialog
+      <AddToGroceryList
         open={addingToGroceries}
         onOpenChange={setAddingToGroceries}
         recipeId={recipe.id}
