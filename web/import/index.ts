@@ -2,14 +2,6 @@ export type { ImportedRecipe, ImportProgress, ImportResult, ImportWorkerEvent, I
 export type { ExtractedRecipe, ExtractionSource, RecipeExtractionResult } from "./extraction/extractedRecipe";
 export { extractRecipeFromHtml } from "./extraction/extractRecipeFromHtml";
 export { isoDurationToText } from "./extraction/isoDuration";
-export {
-  findImporterByExtension,
-  findImporterForFile,
-  importerRegistry,
-  PaprikaImporter,
-  supportedImportExtensions,
-  type RecipeImporter,
-} from "./importers";
 export { trimRecipeWordFromTitle, normalizeLineEndings } from "./recipeText";
 export { runFileImport, createImportWorker } from "./runFileImport";
 export { insertImportedRecipe } from "./insertImportedRecipe";

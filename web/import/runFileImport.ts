@@ -1,5 +1,5 @@
 import type { PickedFile } from "../pictures";
-import { findImporterByExtension, findImporterForFile } from "./importers";
+import { importerForFile } from "./importers";
 import { loadImportOptions, type ImportOptions } from "../preferences";
 import type { ImportedRecipe, ImportProgress, ImportProvider, ImportResult, ImportWorkerEvent, ImportWorkerRequest } from "./importTypes";
 import { writeImportedRecipe, type WrittenRecipe } from "./insertImportedRecipe";
@@ -59,7 +59,7 @@ export const runFileImport = async (
   { onProgress = () => {}, provider: given }: FileImportOptions = {},
   deps: FileImportDeps = defaultDeps,
 ): Promise<ImportResult> => {
-  const provider = given ?? (isPageFile(file) ? findImporterForFile(file) : findImporterByExtension(file.name));
+  const provider = given ?? importerForFile(file.name);
   if (!provider) return failure(`Unsupported file type: ${file.name}`);
   const options = deps.loadOptions();
 

@@ -14,7 +14,7 @@ import {
 } from "../data";
 import { useCategories, useRecipeIdsInCategory } from "../categories";
 import { scrollToTopEvent } from "../layout";
-import { isNativeApp } from "../shell";
+import { isDesktopShell } from "../shell";
 import { AdvancedFilterPanel } from "./components/AdvancedFilterPanel";
 import { CategoryChips } from "./components/CategoryChips";
 import { FloatingAddRecipeButton } from "./components/FloatingAddRecipeButton";
@@ -155,7 +155,7 @@ export function RecipesPage({ textSearch, setTextSearch }: RecipesPageProps) {
               {allIds.length > 0 ? (
                 <ImportMenu
                   onImportFile={() => setImporting("file")}
-                  onImportUrl={isNativeApp() ? () => setImporting("url") : undefined}
+                  onImportUrl={isDesktopShell() ? () => setImporting("url") : undefined}
                   showLabel={!mobile}
                 />
               ) : null}
@@ -170,7 +170,7 @@ export function RecipesPage({ textSearch, setTextSearch }: RecipesPageProps) {
           <RecipesEmptyState
             onCreate={addRecipe}
             onImport={() => setImporting("file")}
-            onImportUrl={isNativeApp() ? () => setImporting("url") : undefined}
+            onImportUrl={isDesktopShell() ? () => setImporting("url") : undefined}
             hasFilters={filtersInForce(textSearch, filterState)}
             onClearFilters={clearAll}
           />

@@ -1,3 +1,3 @@
-export { isDesktopShell, isMobileShell, isNativeApp } from "./shellDetection";
+export { isDesktopShell } from "./shellDetection";
 export { desktopBridge, type DesktopBridge } from "./desktopBridge";
 export { reloadPage } from "./reloadPage";

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useNavigate, useSearchParams } from "react-router";
-import { isNativeApp } from "../../shell";
+import { isDesktopShell } from "../../shell";
 import type { ExtractedRecipe } from "../extraction/extractedRecipe";
 import { startExtensionBridge } from "./extensionBridge";
 import { fetchRecipeFromUrl } from "./fetchRecipeFromUrl";
@@ -36,7 +36,7 @@ export const useImportPageFlow = () => {
   const [params] = useSearchParams();
   const navigate = useNavigate();
   const url = params.get("url");
-  const fetchesUrl = Boolean(url) && isNativeApp();
+  const fetchesUrl = Boolean(url) && isDesktopShell();
   const [state, setState] = useState<ImportPageState>(() =>
     !url || !fetchesUrl
       ? { status: "loading" }
