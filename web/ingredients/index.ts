@@ -4,6 +4,7 @@ export {
 } from "./unitTables";
 export { normalizeUnit, pluralizeUnit, toSiQuantity } from "./units";
 export { formatQuantity } from "./formatQuantity";
+export { escapeForPattern } from "./text";
 export { parseIngredientLine } from "./parseIngredientLine";
 export { readLineAmounts, type LineAmounts, type WrittenMeasure, type WrittenUnit } from "./lineAmounts";
 export { isGroceryLine } from "./lineShapes";

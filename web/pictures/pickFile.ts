@@ -1,7 +1,6 @@
 /** Choosing one file: the shell's open dialog inside the desktop window, the page's file input elsewhere. */
 import { dialogExtensions, fileNameOfPath, imageTypeOfName } from "./pictureSize";
-import { desktopBridge, isDesktopShell } from "../shell";
-import { base64ToBytes } from "./base64Bytes";
+import { base64ToBytes, desktopBridge, isDesktopShell } from "../shell";
 
 export interface PickedFile {
   readonly name: string;
