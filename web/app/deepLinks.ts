@@ -7,7 +7,7 @@
  * words into the page.
  */
 import { syncLinkOf } from "../data";
-import { syncLinkMnemonic } from "./syncLink";
+import { syncLinkMnemonic } from "./mnemonicLink";
 
 export type Navigate = (to: string, options: { replace: true }) => void;
 

@@ -2,7 +2,7 @@ export type { ImportedRecipe, ImportProgress, ImportResult, ImportWorkerEvent, I
 export type { ExtractedRecipe, ExtractionSource, RecipeExtractionResult } from "./extraction/extractedRecipe";
 export { extractRecipeFromHtml } from "./extraction/extractRecipeFromHtml";
 export { isoDurationToText } from "./extraction/isoDuration";
-export { trimRecipeWordFromTitle, normalizeLineEndings } from "./recipeText";
+export { trimRecipeWordFromTitle, normalizeLineEndings } from "./importedText";
 export { runFileImport, createImportWorker } from "./runFileImport";
 export { insertImportedRecipe } from "./insertImportedRecipe";
 export { yieldToIdle } from "./yieldToIdle";

@@ -12,7 +12,7 @@ import { findOrCreateCategories, linkRecipeToCategory } from "../categories";
 import { resizeImageUrlToJpeg } from "../pictures";
 import type { ImportOptions } from "../preferences";
 import type { ImportedRecipe } from "./importTypes";
-import { directionsToMethodHtml, titleText, trimRecipeWordFromTitle } from "./recipeText";
+import { directionsToMethodHtml, titleText, trimRecipeWordFromTitle } from "./importedText";
 
 export type RecipeStore = Pick<AppDatabase, "insert" | "createQuery" | "loadQuery">;
 

@@ -1,4 +1,4 @@
-export { printRecipe, recipePrintDocument, recipeToPlainText } from "./recipeText";
+export { printRecipe, recipePrintDocument, recipeToPlainText } from "./recipeOutputs";
 export { useCreateImage, useDeleteImage, useRecipeImages, useUpdateImage, type RecipePicture } from "./pictures/hooks";
 export { RatingStars, type RatingStarsProps } from "./components/RatingStars";
 export { RecipesRoute } from "./RecipesRoute";

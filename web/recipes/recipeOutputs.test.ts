@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
-import { recipePrintDocument, recipeToPlainText, type PrintableRecipe } from "./recipeText";
+import { recipePrintDocument, recipeToPlainText, type PrintableRecipe } from "./recipeOutputs";
 
 const recipe = (changes: Partial<PrintableRecipe> = {}): PrintableRecipe => ({
   title: "Soup",

@@ -4,7 +4,7 @@ import { resizeImageUrlToJpeg } from "../../pictures";
 import { String as StringType } from "../../store";
 import type { ExtractedRecipe } from "../extraction/extractedRecipe";
 import { loadImportRatingsSetting, loadTrimRecipeFromNameSetting } from "../../preferences";
-import { titleText, trimRecipeWordFromTitle } from "../recipeText";
+import { titleText, trimRecipeWordFromTitle } from "../importedText";
 import { shellFetch, type ShellResponse } from "./shellFetch";
 
 export interface WebImportDeps {

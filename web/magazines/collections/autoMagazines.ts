@@ -1,7 +1,7 @@
 /** The "Discover" magazines, made afresh from the whole library. */
 import type { RecipeSummary } from "../../data";
 import { firstTimeMinutes, parseTimeMinutes } from "./parseTimeMinutes";
-import { recipeMatchesKeywords } from "./recipeText";
+import { recipeMatchesKeywords } from "./recipeSearchText";
 
 export interface GeneratedMagazine {
   readonly id: string;

@@ -12,7 +12,7 @@ import {
   DropdownMenuSeparator,
   DropdownMenuTrigger,
 } from "../../ui";
-import { printRecipe, recipeToPlainText } from "../recipeText";
+import { printRecipe, recipeToPlainText } from "../recipeOutputs";
 
 
 interface RecipeActionsProps {

@@ -28,7 +28,7 @@ import { createWebSocketTransport, type CreateWebSocketTransport, type WebSocket
 import { createResourceRegistry } from "./ResourceRegistry";
 import { createSymmetricCrypto, type SymmetricCrypto } from "./SymmetricCrypto";
 import { createSyncStorage, type SyncStorage } from "./SyncStorage";
-import { createSyncLink, defaultSyncTimers, type SyncLink, type SyncTimers } from "./SyncLink";
+import { createRelayWatch, defaultSyncTimers, type RelayWatch, type SyncTimers } from "./RelayWatch";
 import {
   createChangesRequest,
   createProbeRequest,
@@ -134,7 +134,7 @@ interface Outgoing {
 
 /** A transport with what the engine watches on it; the registry disposes both together. */
 interface Connection extends WebSocketTransport {
-  readonly link: SyncLink;
+  readonly link: RelayWatch;
 }
 
 const messageOf = (value: unknown): string =>
@@ -342,7 +342,7 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
             .catch((thrown: unknown) => reportError(createTransferableError(thrown)));
         },
       });
-      const link = createSyncLink({
+      const link = createRelayWatch({
         now: deps.time.now,
         timers,
         isOpen: transport.isOpen,
