@@ -1,3 +1,3 @@
 export { parseDurationMinutes } from "./parseDurationMinutes";
 export { RecipePicture } from "./RecipePicture";
-export { RecipeResultList, type RecipeResultListProps } from "./RecipeResultList";
+export { RecipeResultList } from "./RecipeResultList";
