@@ -1,37 +1,25 @@
-import { Tag } from "lucide-react";
-import { useState } from "react";
-import { Badge, Button, Popover, PopoverContent, PopoverTrigger, ToggleCommandList } from "../../ui";
+import type { ReactNode } from "react";
+import { Popover, PopoverContent, PopoverTrigger } from "./Popover";
+import { ToggleCommandList } from "./ToggleCommandList";
+import { cn } from "./utils";
 
 export interface TagPickerProps {
   readonly allTags: ReadonlyArray<string>;
   readonly selected: ReadonlyArray<string>;
-  readonly onChange: (tags: ReadonlyArray<string>) => void;
-  readonly id?: string;
+  readonly onToggle: (tag: string) => void;
+  /** The button that opens the list; it shows the choice as its place needs. */
+  readonly children: ReactNode;
+  readonly open?: boolean;
+  readonly onOpenChange?: (open: boolean) => void;
+  readonly listClassName?: string;
 }
 
-/** A button showing the chosen tags, opening a searchable list where choosing a tag toggles it. */
-export const TagPicker = ({ allTags, selected, onChange, id }: TagPickerProps) => {
-  const [open, setOpen] = useState(false);
-  const toggle = (tag: string) =>
-    onChange(selected.includes(tag) ? selected.filter((t) => t !== tag) : [...selected, tag]);
-  return (
-    <Popover open={open} onOpenChange={setOpen}>
-      <PopoverTrigger asChild>
-        <Button id={id} variant="outline" className="h-auto min-h-9 w-full justify-start gap-1.5 font-normal">
-          <Tag className="text-muted-foreground" aria-hidden />
-          {selected.length === 0 ? (
-            <span className="text-muted-foreground">Select tags...</span>
-          ) : (
-            <span className="flex flex-wrap gap-1">
-              {selected.slice(0, 3).map((tag) => <Badge key={tag} variant="secondary">{tag}</Badge>)}
-              {selected.length > 3 ? <Badge variant="outline">+{selected.length - 3} more</Badge> : null}
-            </span>
-          )}
-        </Button>
-      </PopoverTrigger>
-      <PopoverContent className="w-(--radix-popover-trigger-width) p-0" align="start">
-        <ToggleCommandList items={allTags} selected={selected} onToggle={toggle} placeholder="Search tags..." emptyText="No tags found." />
-      </PopoverContent>
-    </Popover>
-  );
-};
+/** A button opening a searchable list of tags, where choosing a tag toggles it. */
+export const TagPicker = ({ allTags, selected, onToggle, children, open, onOpenChange, listClassName = "w-64" }: TagPickerProps) => (
+  <Popover {...(open === undefined ? {} : { open })} {...(onOpenChange ? { onOpenChange } : {})}>
+    <PopoverTrigger asChild>{children}</PopoverTrigger>
+    <PopoverContent className={cn(listClassName, "p-0")} align="start">
+      <ToggleCommandList items={allTags} selected={selected} onToggle={onToggle} placeholder="Search tags..." emptyText="No tags found." />
+    </PopoverContent>
+  </Popover>
+);
