@@ -14,7 +14,7 @@ import { useCookingTimers } from "./hooks/useCookingTimers";
 import { useScreenWakeLock } from "./hooks/useScreenWakeLock";
 import { servingsRatio } from "./servings";
 
-export interface CookModeProps {
+interface CookModeProps {
   readonly recipeId: string;
   /** Clears the saved step and stops showing cook mode. */
   readonly onClose: () => void;

@@ -14,9 +14,9 @@ import type { ImportOptions } from "../preferences";
 import type { ImportedRecipe } from "./importTypes";
 import { directionsToMethodHtml, titleText, trimRecipeWordFromTitle } from "./importedText";
 
-export type RecipeStore = Pick<AppDatabase, "insert" | "createQuery" | "loadQuery">;
+type RecipeStore = Pick<AppDatabase, "insert" | "createQuery" | "loadQuery">;
 
-export interface InsertDeps {
+interface InsertDeps {
   readonly db: RecipeStore;
   readonly resizeImage: (address: string) => Promise<string>;
 }

@@ -5,14 +5,14 @@ import type { ImportedRecipe, ImportProgress, ImportProvider, ImportResult, Impo
 import { writeImportedRecipe, type WrittenRecipe } from "./insertImportedRecipe";
 import { yieldToIdle } from "./yieldToIdle";
 
-export const progressEveryRecipes = 3;
-export const recipesPerIdleYield = 5;
+const progressEveryRecipes = 3;
+const recipesPerIdleYield = 5;
 /**
  * Recipes written but not yet known to be committed. The page writes the next
  * ones while the database commits these, but never runs further ahead: what
  * it counts and reports is only ever what was committed.
  */
-export const maxUncommittedRecipes = 25;
+const maxUncommittedRecipes = 25;
 
 /** What the engine needs of a worker; a real `Worker` fits. */
 export interface ImportWorkerLike {
@@ -22,7 +22,7 @@ export interface ImportWorkerLike {
   onerror: ((event: ErrorEvent) => void) | null;
 }
 
-export const createImportWorker = (): ImportWorkerLike =>
+const createImportWorker = (): ImportWorkerLike =>
   new Worker(new URL("./import.worker.ts", import.meta.url), { type: "module" }) as ImportWorkerLike;
 
 export interface FileImportDeps {
@@ -40,7 +40,7 @@ const defaultDeps: FileImportDeps = {
   loadOptions: loadImportOptions,
 };
 
-export interface FileImportOptions {
+interface FileImportOptions {
   readonly onProgress?: (progress: ImportProgress) => void;
   readonly provider?: ImportProvider;
 }

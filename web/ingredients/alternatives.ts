@@ -4,7 +4,7 @@ import { isFoodState, isKindOf } from "./sharedNouns";
 import { escapeForPattern, GLYPH_CLASS, WORD_END, startsWithQuantity } from "./text";
 import { unitAliases, unitDefinitions } from "./unitTables";
 
-export interface AlternativesReading {
+interface AlternativesReading {
   main: string;
   alternatives: string[];
 }
@@ -39,7 +39,7 @@ const DUAL_MEASUREMENT = new RegExp(
 );
 
 /** Keeps the first of two equivalent measures: '200g/7oz plain flour' becomes '200g plain flour'. */
-export function collapseDualMeasurements(text: string): string {
+function collapseDualMeasurements(text: string): string {
   if (!text.includes("/")) return text;
   return text.replace(DUAL_MEASUREMENT, (_, amount: string, unit: string) => `${amount}${unit} `);
 }

@@ -15,7 +15,7 @@ import type { MagazineCollection } from "./magazineCollection";
 import { MagazineReader } from "./reader/MagazineReader";
 
 /** What the screen hands to the reader; only a saved magazine has a collection id. */
-export interface OpenMagazine {
+interface OpenMagazine {
   readonly title: string;
   readonly description?: string;
   readonly recipes: ReadonlyArray<RecipeSummary>;

@@ -10,7 +10,7 @@ export interface PickedFile {
   readonly type: string;
 }
 
-export interface PickFileOptions {
+interface PickFileOptions {
   /** Extensions such as ".paprikarecipes", or media types. */
   readonly accept?: ReadonlyArray<string>;
   readonly title?: string;
@@ -39,7 +39,7 @@ const pickNative = async (title: string, filters: ReadonlyArray<DialogFilter>): 
 };
 
 /** The first file chosen in a hidden file input, or null when none is chosen. */
-export const chooseWithFileInput = (accept: string): Promise<File | null> =>
+const chooseWithFileInput = (accept: string): Promise<File | null> =>
   new Promise((resolve) => {
     const input = document.createElement("input");
     input.type = "file";

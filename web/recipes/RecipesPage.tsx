@@ -42,7 +42,7 @@ import { RecipeSheetHost } from "./RecipeSheetHost";
 import { useScreenDialogs } from "../screenDialogs";
 import { useScrollParent } from "./scrollParent";
 
-export interface RecipesPageProps {
+interface RecipesPageProps {
   readonly textSearch: string;
   readonly setTextSearch: (text: string) => void;
 }

@@ -12,11 +12,11 @@ export interface ScheduleRecipeDialogProps extends OpenDialogProps {
 }
 
 /** An ingredient line as it goes to a grocery list. */
-export interface GroceryLineSource {
+interface GroceryLineSource {
   readonly item: string;
 }
 
-export interface RecipeForGroceries {
+interface RecipeForGroceries {
   readonly id: string;
   readonly title: string;
   readonly ingredients: ReadonlyArray<GroceryLineSource>;

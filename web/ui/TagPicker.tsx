@@ -3,7 +3,7 @@ import { Popover, PopoverContent, PopoverTrigger } from "./Popover";
 import { ToggleCommandList } from "./ToggleCommandList";
 import { cn } from "./utils";
 
-export interface TagPickerProps {
+interface TagPickerProps {
   readonly allTags: ReadonlyArray<string>;
   readonly selected: ReadonlyArray<string>;
   readonly onToggle: (tag: string) => void;

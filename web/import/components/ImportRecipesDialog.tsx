@@ -21,7 +21,7 @@ interface ImportRecipesDialogProps {
 const alertUnsupported = (extensions: readonly string[]) =>
   window.alert(`Unsupported file type. Supported formats: ${extensions.join(", ")}`);
 
-export const unusableDropMessage = "Nothing that was dropped is a file. Drop an export file, or click to browse.";
+const unusableDropMessage = "Nothing that was dropped is a file. Drop an export file, or click to browse.";
 
 export function ImportRecipesDialog({ open, onOpenChange }: ImportRecipesDialogProps) {
   const [stage, setStage] = useState<Stage>({ name: "idle" });

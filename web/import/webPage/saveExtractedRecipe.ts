@@ -36,7 +36,7 @@ const pictureAddress = async (address: string, fetchPage: WebImportDeps["fetchPa
 };
 
 /** Fetches the pictures one after another; one that fails is skipped and keeps its place in the order. */
-export const downloadRecipeImages = async (
+const downloadRecipeImages = async (
   recipeId: RecipeId,
   addresses: readonly string[],
   deps: WebImportDeps = pageDeps(),

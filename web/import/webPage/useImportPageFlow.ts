@@ -7,7 +7,7 @@ import { fetchRecipeFromUrl } from "./fetchRecipeFromUrl";
 import { isImportableUrl } from "./importableUrl";
 import { saveExtractedRecipe } from "./saveExtractedRecipe";
 
-export type ImportPageState =
+type ImportPageState =
   | { readonly status: "asking"; readonly host: string; readonly address: string }
   | { readonly status: "loading" }
   | { readonly status: "error"; readonly message: string };

@@ -13,7 +13,7 @@ import { smartCollectionRecord } from "../magazineCollection";
 import { criteriaFromEntries, emptyEntries, withinMaxTime, type SmartMagazineEntries } from "./smartMagazineEntries";
 import { MagazineTagsField } from "./MagazineTagsField";
 
-export interface CreateSmartMagazineDialogProps {
+interface CreateSmartMagazineDialogProps {
   readonly open: boolean;
   readonly onOpenChange: (open: boolean) => void;
   readonly onCreated?: (collectionId: CollectionId) => void;

@@ -1,7 +1,7 @@
 import { Tag } from "lucide-react";
 import { Badge, Button, TagPicker } from "../../ui";
 
-export interface MagazineTagsFieldProps {
+interface MagazineTagsFieldProps {
   readonly allTags: ReadonlyArray<string>;
   readonly selected: ReadonlyArray<string>;
   readonly onChange: (tags: ReadonlyArray<string>) => void;

@@ -3,7 +3,7 @@ import type { DateKey } from "../calendar/dates";
 import { usePlannedRecipesWithIngredients } from "../hooks/mealPlanHooks";
 import { ingredientLineCount } from "../plannedRecipes";
 
-export interface MealPlanToGroceryDialogProps {
+interface MealPlanToGroceryDialogProps {
   readonly open: boolean;
   readonly onOpenChange: (open: boolean) => void;
   readonly startDate: DateKey;

@@ -3,7 +3,7 @@ import { useScreenDialogs } from "../../screenDialogs";
 import { useMenuRecipesWithIngredients } from "../hooks/menuHooks";
 import { ingredientLineCount } from "../plannedRecipes";
 
-export interface MenuToGroceryDialogProps {
+interface MenuToGroceryDialogProps {
   readonly menuId: MenuId;
   readonly open: boolean;
   readonly onOpenChange: (open: boolean) => void;

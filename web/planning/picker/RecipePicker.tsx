@@ -8,7 +8,7 @@ import { filterPickerRecipeIds, hasActiveCriteria, pickerRowLimit, type QuickFil
 import { RecipePickerRow } from "./RecipePickerRow";
 import { useDebouncedValue } from "./useDebouncedValue";
 
-export interface RecipePickerProps {
+interface RecipePickerProps {
   /** Candidates in the order shown. */
   readonly allRecipeIds: ReadonlyArray<RecipeId>;
   /** The slot values offered: meal types or courses. */
@@ -18,7 +18,7 @@ export interface RecipePickerProps {
   readonly date?: Date;
 }
 
-export const searchDelayMs = 150;
+const searchDelayMs = 150;
 
 const quickFilterButtons: ReadonlyArray<{ filter: QuickFilter; label: string; Icon: typeof Star }> = [
   { filter: "high-rated", label: "High Rated", Icon: Star },

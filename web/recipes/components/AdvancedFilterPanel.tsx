@@ -10,7 +10,7 @@ import {
 } from "../../ui";
 import { formatMaxCookTime, hasPanelFilters, type RecipeFilters } from "../library/recipeFilters";
 
-export interface AdvancedFilterPanelProps {
+interface AdvancedFilterPanelProps {
   readonly value: RecipeFilters;
   readonly onChange: (filters: RecipeFilters) => void;
   readonly onClear: () => void;

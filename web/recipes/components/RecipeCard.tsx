@@ -6,7 +6,7 @@ import { useLibraryContext } from "../libraryContext";
 import { RatingStars } from "./RatingStars";
 import { RecipePicture } from "../../recipeParts";
 
-export function RecipeCardSkeleton({ style }: { readonly style?: CSSProperties }) {
+function RecipeCardSkeleton({ style }: { readonly style?: CSSProperties }) {
   return (
     <div style={style} className="flex h-full flex-col overflow-hidden rounded-xl border bg-card" data-slot="recipe-card-skeleton">
       <Skeleton className="aspect-square w-full rounded-none" />

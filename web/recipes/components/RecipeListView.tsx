@@ -63,7 +63,7 @@ function RecipeListRowContent({ recipeId }: { readonly recipeId: RecipeId }) {
 }
 
 /** One recipe as a row, from its own live query. */
-export const RecipeListRow = memo(function RecipeListRow({ recipeId }: { readonly recipeId: RecipeId }) {
+const RecipeListRow = memo(function RecipeListRow({ recipeId }: { readonly recipeId: RecipeId }) {
   return (
     <Suspense fallback={<RecipeListRowPlaceholder />}>
       <RecipeListRowContent recipeId={recipeId} />

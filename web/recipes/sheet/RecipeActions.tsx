@@ -20,7 +20,7 @@ interface RecipeActionsProps {
   readonly onDelete: () => void;
 }
 
-export const printWindowRefused = "The print window could not be opened, so nothing was printed. Try Print Recipe again.";
+const printWindowRefused = "The print window could not be opened, so nothing was printed. Try Print Recipe again.";
 
 const print = (recipe: RecipeDetail) => {
   if (!printRecipe(recipe)) toast.error(printWindowRefused);

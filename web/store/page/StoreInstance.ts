@@ -20,7 +20,7 @@ import type { DbChange } from "../types/DbChange";
 import type { SyncOwner, SyncStatus, TransportConfig } from "../worker/WorkerMessages";
 import type { DbWorkerConfig, DbWorkerError, DbWorkerInput, DbWorkerOutput } from "../worker/WorkerMessages";
 
-export const defaultDatabaseName = "Darvo";
+const defaultDatabaseName = "Darvo";
 /** A configuration that names no relay syncs with none; the application always names its own. */
 const defaultTransports: ReadonlyArray<TransportConfig> = [];
 

@@ -58,13 +58,13 @@ export const stallWait = (stalls: number): number =>
 export const probeQuietRounds = (size: number): number =>
   1 + Math.max(1, Math.ceil(Math.log(Math.max(1, size / 32)) / Math.log(16)));
 
-export interface ReconciliationStalledError {
+interface ReconciliationStalledError {
   readonly type: "ReconciliationStalledError";
   readonly ownerId: Id;
   readonly rounds: number;
 }
 
-export interface RelayWatchDeps {
+interface RelayWatchDeps {
   readonly now: () => number;
   readonly timers: SyncTimers;
   readonly isOpen: () => boolean;

@@ -88,7 +88,7 @@ export interface SyncStatus {
 }
 
 /** Local changes sent to a relay that has not confirmed them while connected since `since`. */
-export interface RelayUnconfirmedError {
+interface RelayUnconfirmedError {
   readonly type: "RelayUnconfirmedError";
   readonly ownerId: Id;
   readonly since: number;
@@ -110,10 +110,10 @@ export interface Sync {
   readonly onRollback: () => void;
 }
 
-export const transportKey = (config: TransportConfig): string => `${config.type}:${config.url}`;
+const transportKey = (config: TransportConfig): string => `${config.type}:${config.url}`;
 
 /** A relay address or key as it may appear in a log line: never with its access token. */
-export const withoutToken = (text: string): string => text.replace(/([?&]token=)[^&#]*/g, "$1[secret]");
+const withoutToken = (text: string): string => text.replace(/([?&]token=)[^&#]*/g, "$1[secret]");
 
 /** A message as it may appear in a log line: never with the write key. */
 const loggable = (bytes: Uint8Array): unknown => {
@@ -144,7 +144,7 @@ const messageOf = (value: unknown): string =>
  * What makes two error records the same fault: a flood of one kind of bad
  * message is one report per connection, not one per message.
  */
-export const errorKey = (error: { readonly type: string }): string => {
+const errorKey = (error: { readonly type: string }): string => {
   const record = error as { readonly type: string; readonly ownerId?: unknown; readonly error?: unknown; readonly message?: unknown };
   return [record.type, typeof record.ownerId === "string" ? record.ownerId : "", messageOf(record.error) || messageOf(record)].join("|");
 };
