@@ -11,4 +11,3 @@ export { fileNameOfPath } from "./pictureSize";
 export { pictureForUpload, resizeImageUrlToJpeg } from "./resizeImage";
 export { recompressLargeImages } from "./recompressLargeImages";
 export { nextPictureSortOrder, swapPictureOrder } from "./pictureSize";
-export { recipeImagesQuery } from "./imageQueries";

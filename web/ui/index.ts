@@ -59,7 +59,6 @@ export { Collapsible, CollapsibleTrigger, CollapsibleContent } from "./Collapsib
 export { Calendar } from "./Calendar";
 export { Skeleton } from "./Skeleton";
 export { SwipeActionsRow } from "./SwipeActionsRow";
-export { ToggleCommandList } from "./ToggleCommandList";
 export { TagPicker } from "./TagPicker";
 export { edgeSwipeCloses, edgeSwipeZonePx, pageAfterDrag, pageDragShare } from "./pageSwipe";
 export { useInertBehind } from "./inertBehind";
