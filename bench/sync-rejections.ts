@@ -20,7 +20,7 @@ import { encryptChange } from "../web/store/sync/ChangeEncryption";
 import { createMutex } from "../web/store/sync/Mutex";
 import { createAppOwner, createOwnerSecret } from "../web/store/sync/OwnerKeys";
 import { createSymmetricCrypto } from "../web/store/sync/SymmetricCrypto";
-import type { SyncTimers } from "../web/store/sync/SyncLink";
+import type { SyncTimers } from "../web/store/sync/RelayWatch";
 import { createSyncStorage } from "../web/store/sync/SyncStorage";
 import { applyDbSchema, createQuarantineTable, createStoreTables } from "../web/store/worker/SchemaUpkeep";
 import { createRelayCore } from "../tests/relay/RelayCore";

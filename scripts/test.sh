@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every check: the type checker, host (CTest), page logic (Vitest),
-# then the browser and real-window tests. Ends with one summary line.
+# Sets up, builds and runs every check: the type checker, the page's import layers, host
+# (CTest), page logic (Vitest), then the browser and real-window tests. Ends with one summary
+# line.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/env.sh
@@ -35,6 +36,11 @@ echo "== type check (tsc --noEmit -p .) =="
 tsc --noEmit -p .
 status=$?
 if [ "$status" -eq 0 ]; then count "type check" 0 1 0; else count "type check" "$status" 0 1; fi
+
+echo "== import layers (depcruise web) =="
+depcruise web
+status=$?
+if [ "$status" -eq 0 ]; then count "import layers" 0 1 0; else count "import layers" "$status" 0 1; fi
 
 if [ -f build/CTestTestfile.cmake ]; then
   ctest --test-dir build --output-on-failure -j"$(nproc)" 2>&1 | tee build/test-results/ctest.txt

@@ -6,7 +6,7 @@
 // worked out here from the rules, over the library as generated.
 import "../../tests/e2e/recipes-app/page";
 import { allRecipeSummaries, type RecipeSummary } from "../../web/data";
-import { parseDurationMinutes } from "../../web/recipes/library/parseDurationMinutes";
+import { parseDurationMinutes } from "../../web/recipeParts/parseDurationMinutes";
 import { nextFrame, untilShown } from "../../tests/e2e/recipes-app/drive";
 import { seedRealisticLibrary } from "../appLibrary";
 import { watchBlocking, watchLongestFrame, watchLongTasks } from "../pageTiming";

@@ -19,7 +19,7 @@ import { decodeProtocolMessage } from "../../web/store/sync/ProtocolMessage";
 import { createRelayCore, type RelayPeer } from "../relay/RelayCore";
 import type { RelayHandler } from "../relay/MemoryLink";
 import { startTestRelay, type TestRelay } from "../relay/TestRelay";
-import { syncLinkLimits } from "../../web/store/sync/SyncLink";
+import { relayWatchLimits } from "../../web/store/sync/RelayWatch";
 
 const call = harnessCaller<{ createRecipe(recipe: KitchenRecipe): Promise<string> }>();
 const unconfirmed = "changes not yet confirmed by the relay";
@@ -74,8 +74,8 @@ describe("a relay that drops every write", () => {
     const written = Date.now();
     await call(page, "createRecipe", { title: "Never confirmed", method: "", lines: [] });
     const line = page.getByRole("status").filter({ hasText: unconfirmed });
-    await line.waitFor({ timeout: syncLinkLimits.unconfirmedLimit + 180_000 });
-    expect(Date.now() - written).toBeGreaterThanOrEqual(syncLinkLimits.unconfirmedLimit);
+    await line.waitFor({ timeout: relayWatchLimits.unconfirmedLimit + 180_000 });
+    expect(Date.now() - written).toBeGreaterThanOrEqual(relayWatchLimits.unconfirmedLimit);
     expect(await page.getByText(unconfirmed).count()).toBe(1);
     await screenshot(page, "sync-unconfirmed-1200.png");
     expect(await accessibilityFindings(page)).toEqual([]);

@@ -5,7 +5,7 @@
  */
 import { err, ok } from "../../web/store/types/Result";
 import type { CreateWebSocketTransport, WebSocketTransportOptions } from "../../web/store/sync/RelayConnection";
-import type { SyncTimers } from "../../web/store/sync/SyncLink";
+import type { SyncTimers } from "../../web/store/sync/RelayWatch";
 import type { RelayPeer } from "./RelayCore";
 
 export interface RelayHandler {

@@ -22,7 +22,7 @@ import {
   type SocketConstructor,
 } from "../../web/store/sync/RelayConnection";
 import { createSync, type ApplyChangesError, type Sync, type SyncStatus } from "../../web/store/sync/SyncEngine";
-import type { SyncTimers } from "../../web/store/sync/SyncLink";
+import type { SyncTimers } from "../../web/store/sync/RelayWatch";
 
 export const testSchema: DbSchema = {
   tables: { recipes: new Set(["title", "rating", "description", "servings", "sourceUrl"]) },

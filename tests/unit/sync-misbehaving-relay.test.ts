@@ -15,7 +15,7 @@ import { createProtocolMessageBuilder } from "../../web/store/sync/ProtocolMessa
 import { MessageType, SubscriptionFlag } from "../../web/store/sync/ProtocolTypes";
 import { maxReceivedMessageSize, oversizedMessage } from "../../web/store/sync/SyncEngine";
 import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
-import { stallWait, syncLinkLimits } from "../../web/store/sync/SyncLink";
+import { stallWait, relayWatchLimits } from "../../web/store/sync/RelayWatch";
 import { timestampToBytes, type Counter, type Millis, type NodeId } from "../../web/store/timestamps/Timestamp";
 import { startClockedDevice, type ClockedDevice } from "../relay/ClockedDevice";
 import type { RelayHandler } from "../relay/MemoryLink";
@@ -135,7 +135,7 @@ describe("a relay that accepts the socket and swallows every write", () => {
     device.mutate([recipe("Never confirmed")]);
     const took = await until(() => device.errors.length > 0, 3 * minute);
     expect(device.errors).toMatchObject([{ type: "RelayUnconfirmedError", ownerId: owner.id }]);
-    expect(took).toBeGreaterThanOrEqual(syncLinkLimits.unconfirmedLimit);
+    expect(took).toBeGreaterThanOrEqual(relayWatchLimits.unconfirmedLimit);
     expect(took).toBeLessThanOrEqual(3 * minute);
     expect(device.statuses).toEqual([{ unconfirmedChanges: true }]);
 

@@ -11,7 +11,7 @@ import { encryptChange } from "../../web/store/sync/ChangeEncryption";
 import { decodeProtocolMessage } from "../../web/store/sync/ProtocolMessage";
 import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/OwnerKeys";
 import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
-import { syncLinkLimits } from "../../web/store/sync/SyncLink";
+import { relayWatchLimits } from "../../web/store/sync/RelayWatch";
 import { compareBytes, timestampToBytes, type Counter, type Millis, type NodeId, type Timestamp } from "../../web/store/timestamps/Timestamp";
 import { startClockedDevice, type ClockedDevice } from "../relay/ClockedDevice";
 import { forgetLost } from "../relay/CountedSockets";
@@ -167,7 +167,7 @@ describe("more changes damaged for good than fit in the rounds an exchange may g
     const { device, relay } = await setUp(owner, createRelayCore(), changes, start);
     expect(device.errors.map((e) => e.type)).toEqual(["SymmetricCryptoDecryptError"]);
     expect(device.rows().length).toBe(5);
-    expect(relay.traffic.sent).toBeGreaterThan(syncLinkLimits.quietRounds);
+    expect(relay.traffic.sent).toBeGreaterThan(relayWatchLimits.quietRounds);
   }, 120_000);
 });
 

@@ -12,7 +12,7 @@ import { encryptChange } from "../../web/store/sync/ChangeEncryption";
 import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/OwnerKeys";
 import { ProtocolErrorCode } from "../../web/store/sync/ProtocolTypes";
 import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
-import { probeQuietRounds, syncLinkLimits } from "../../web/store/sync/SyncLink";
+import { probeQuietRounds, relayWatchLimits } from "../../web/store/sync/RelayWatch";
 import { maxReportsOfOneType } from "../../web/store/sync/SyncEngine";
 import { timestampToBytes, type Counter, type Millis, type NodeId } from "../../web/store/timestamps/Timestamp";
 import { createFakeClock, createMemoryLink, type FakeClock, type MemoryLink, type RelayHandler } from "../relay/MemoryLink";
@@ -60,7 +60,7 @@ const setUp = async (relay: RelayHandler, owner = newOwner()): Promise<Setup> =>
 const sizeAt = (core: RelayCore, owner: AppOwner) => core.storage.getSize(idToIdBytes(owner.id));
 
 describe("a relay that stops answering", () => {
-  test(`rows written during 30 s of silence reach it on the same socket within ${syncLinkLimits.probeInterval / 1000} s of it answering again`, async () => {
+  test(`rows written during 30 s of silence reach it on the same socket within ${relayWatchLimits.probeInterval / 1000} s of it answering again`, async () => {
     const core = createRelayCore();
     const { owner, link, device, clock, advance } = await setUp(core);
     expect(core.subscriberCount(owner.id)).toBe(1);
@@ -76,7 +76,7 @@ describe("a relay that stops answering", () => {
     const answeringAgain = clock.now();
     while ((sizeAt(core, owner) ?? 0) < 3 && clock.now() - answeringAgain < 2 * minute) await advance(1000);
     expect(sizeAt(core, owner)).toBe(3);
-    expect(clock.now() - answeringAgain).toBeLessThanOrEqual(syncLinkLimits.probeInterval);
+    expect(clock.now() - answeringAgain).toBeLessThanOrEqual(relayWatchLimits.probeInterval);
     expect(link.connections()).toBe(1);
     expect(device.errors).toEqual([]);
 
@@ -87,12 +87,12 @@ describe("a relay that stops answering", () => {
     expect(link.sent.length).toBe(sent);
   });
 
-  test(`a connection without any answer for ${syncLinkLimits.silenceLimit / 1000} s is given up, and the rows arrive over the next`, async () => {
+  test(`a connection without any answer for ${relayWatchLimits.silenceLimit / 1000} s is given up, and the rows arrive over the next`, async () => {
     const core = createRelayCore();
     const { owner, link, device, advance } = await setUp(core);
     link.silent = true;
     device.mutate([recipe("Half-open")]);
-    await advance(syncLinkLimits.probeInterval + syncLinkLimits.silenceLimit - 1000);
+    await advance(relayWatchLimits.probeInterval + relayWatchLimits.silenceLimit - 1000);
     expect(link.reconnects()).toBe(0);
     await advance(1000);
     expect(link.reconnects()).toBe(1);
@@ -136,14 +136,14 @@ const neverConverging = (): RelayHandler & { answered: number } => {
 };
 
 describe("a relay whose ranges never converge", () => {
-  test(`an exchange stops after ${syncLinkLimits.quietRounds} rounds without progress and is reported once; probes get a few rounds each, full exchanges come back after growing waits`, async () => {
+  test(`an exchange stops after ${relayWatchLimits.quietRounds} rounds without progress and is reported once; probes get a few rounds each, full exchanges come back after growing waits`, async () => {
     const relay = neverConverging();
     const owner = newOwner();
     const { link, device, advance } = await setUp(relay, owner);
     for (let i = 0; i < 4; i++) device.mutate(Array.from({ length: 10 }, (_, j) => recipe(`Recipe ${i}.${j}`)));
-    await advance(syncLinkLimits.probeInterval / 2);
-    expect(device.errors).toEqual([{ type: "ReconciliationStalledError", ownerId: owner.id, rounds: syncLinkLimits.quietRounds }]);
-    expect(relay.answered).toBeLessThanOrEqual(syncLinkLimits.quietRounds + 2);
+    await advance(relayWatchLimits.probeInterval / 2);
+    expect(device.errors).toEqual([{ type: "ReconciliationStalledError", ownerId: owner.id, rounds: relayWatchLimits.quietRounds }]);
+    expect(relay.answered).toBeLessThanOrEqual(relayWatchLimits.quietRounds + 2);
 
     const perMinute: number[] = [];
     for (let m = 0; m < 10; m++) {
@@ -152,8 +152,8 @@ describe("a relay whose ranges never converge", () => {
       perMinute.push(relay.answered - before);
     }
     // Six probes a minute while the local changes wait, each given up after its few rounds.
-    const probing = (minute / syncLinkLimits.probeInterval) * probeQuietRounds(40);
-    expect(Math.max(...perMinute)).toBeLessThanOrEqual(probing + syncLinkLimits.quietRounds);
+    const probing = (minute / relayWatchLimits.probeInterval) * probeQuietRounds(40);
+    expect(Math.max(...perMinute)).toBeLessThanOrEqual(probing + relayWatchLimits.quietRounds);
     const fullTries = perMinute.flatMap((answered, m) => (answered > probing ? [m] : []));
     expect(fullTries.length).toBeGreaterThanOrEqual(3);
     const gaps = fullTries.slice(1).map((m, i) => m - fullTries[i]!);
@@ -165,7 +165,7 @@ describe("a relay whose ranges never converge", () => {
     // A new connection starts afresh, and a stall there is reported again.
     link.dropAll();
     await link.idle();
-    await advance(syncLinkLimits.probeInterval / 2);
+    await advance(relayWatchLimits.probeInterval / 2);
     expect(device.errors.map((e) => e.type)).toEqual([
       "ReconciliationStalledError",
       "RelayUnconfirmedError",

@@ -4,7 +4,7 @@ import { toast } from "sonner";
 import { restoreFromMnemonic } from "../data";
 import { desktopBridge, isDesktopShell } from "../shell";
 import { routeDeepLink } from "./deepLinks";
-import { syncLinkMnemonic, withoutSyncFragment, withoutSyncSecret } from "./syncLink";
+import { syncLinkMnemonic, withoutSyncFragment, withoutSyncSecret } from "./mnemonicLink";
 
 export const deepLinkEvent = "deep-link://new-url";
 export const syncLinkQuestion =

@@ -7,9 +7,9 @@
  * words into the page.
  */
 import { syncLinkOf } from "../data";
-import { syncLinkMnemonic } from "./syncLink";
+import { syncLinkMnemonic } from "./mnemonicLink";
 
-export type Navigate = (to: string, options: { replace: true }) => void;
+type Navigate = (to: string, options: { replace: true }) => void;
 
 const parse = (text: string): URL | undefined => {
   try {
@@ -20,7 +20,7 @@ const parse = (text: string): URL | undefined => {
 };
 
 /** Where a deep link leads, or nothing for a link that is not Morvel's. */
-export const deepLinkTarget = (text: string): string | undefined => {
+const deepLinkTarget = (text: string): string | undefined => {
   const address = parse(text);
   if (!address || address.protocol !== "morvel:") return undefined;
   if (address.hostname === "import" || address.pathname === "/import") {

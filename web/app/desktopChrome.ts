@@ -1,5 +1,5 @@
 /** The window's title bar lies over the page's top strip, which moves the window when dragged. */
-export const dragRegionAttribute = "data-morvel-drag-region";
+const dragRegionAttribute = "data-morvel-drag-region";
 
 export const installDesktopChrome = (doc: Document = document): void => {
   doc.body.classList.add("desktop-shell");

@@ -3,9 +3,9 @@
  * Every reader and writer ignores storage failures.
  */
 export const navStateKey = "morvel-nav-state";
-export const navStateLifetimeMs = 14_400_000;
+const navStateLifetimeMs = 14_400_000;
 
-export interface NavState {
+interface NavState {
   readonly path: string;
   readonly timestamp: number;
 }

@@ -13,7 +13,7 @@ import { flushPendingSaves, hasUnsavedEdits, saveEverything } from "../data/pend
 import { isDesktopShell } from "../shell/shellDetection";
 
 /** What the desktop program calls before it quits; resolves once every edit is stored. */
-export const beforeQuitHook = "__morvelBeforeQuit";
+const beforeQuitHook = "__morvelBeforeQuit";
 
 export const installSaveBeforeLeaving = (): void => {
   if (typeof window === "undefined") return;

@@ -26,7 +26,7 @@ export const useCreateCategory = () =>
 
 export const useDeleteCategory = () => useCallback((id: CategoryId) => deleteCategory(appDatabase, id), []);
 
-export interface RecipeCategoryLink {
+interface RecipeCategoryLink {
   readonly id: RecipeCategoryId;
   readonly categoryId: CategoryId;
 }

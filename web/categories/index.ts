@@ -8,6 +8,5 @@ export {
   useRecipeCategoryLinks,
   useRecipeIdsInCategory,
   useToggleRecipeCategory,
-  type RecipeCategoryLink,
 } from "./hooks";
-export { distinctCategoryNames, findOrCreateCategories, linkRecipeToCategory, unlinkRecipeFromCategory } from "./categoryOperations";
+export { findOrCreateCategories, linkRecipeToCategory } from "./categoryOperations";

@@ -4,7 +4,7 @@ import { createRoot } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { RecipeDetail } from "../data";
 import { CookModeView } from "./CookMode";
-import { saveCookingState } from "./cookingState";
+import { saveCookingState } from "../preferences";
 
 // The screen is given its recipe here; the application's store is not opened.
 vi.mock("../data/appDatabase", () => ({ appDatabase: {} }));

@@ -9,12 +9,12 @@ import { TimerBar } from "./components/TimerBar";
 import { placeStrip, useStepSwipe } from "./components/useStepSwipe";
 import { useEdgeSwipe } from "./components/useEdgeSwipe";
 import { cookModelOf, initialServings, openingStep } from "./cookModel";
-import { loadCookingStep, loadInlineUnitsSetting, saveCookingState } from "./cookingState";
+import { loadCookingStep, loadInlineUnitsSetting, saveCookingState } from "../preferences";
 import { useCookingTimers } from "./hooks/useCookingTimers";
 import { useScreenWakeLock } from "./hooks/useScreenWakeLock";
 import { servingsRatio } from "./servings";
 
-export interface CookModeProps {
+interface CookModeProps {
   readonly recipeId: string;
   /** Clears the saved step and stops showing cook mode. */
   readonly onClose: () => void;

@@ -7,7 +7,7 @@ import { parseServingsCount, scaleIngredientLine, servingsRatio } from "./servin
 import { orderIngredientsByFirstMention } from "./steps/orderIngredientsByFirstMention";
 import { splitMethodIntoSteps, type MethodStep } from "./steps/splitMethodIntoSteps";
 
-export interface CookModel {
+interface CookModel {
   readonly steps: ReadonlyArray<MethodStep>;
   readonly mentions: ReadonlyArray<ReadonlyArray<IngredientMention>>;
   /** 0 when the servings text holds no number. */

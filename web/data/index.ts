@@ -11,7 +11,13 @@ export * from "./recipeQueries";
 export * from "./recipeOperations";
 export * from "./recipeHooks";
 export * from "./recipeSummary";
-export { createRecipeSearch, createRecipeSearchIndex, searchedFields, type RecipeSearch, type RecipeSearchIndex, type SearchIndexProgress, type SearchRecipesOptions, type SearchSuggestions } from "./recipeSearchIndex";
+export {
+  createRecipeSearch,
+  searchedFields,
+  type RecipeSearchIndex,
+  type SearchIndexProgress,
+  type SearchSuggestions,
+} from "./recipeSearchIndex";
 export * from "./searchIndexSync";
 export * from "./recipeSearch";
 export * from "./viewport";

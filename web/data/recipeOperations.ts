@@ -25,7 +25,7 @@ export const updateRecipe = (db: RecipeStore, id: RecipeId, changes: RecipeChang
 const entryTables = ["mealPlanItems", "menuItems", "collectionItems"] as const;
 
 /** Puts back what a delete took away: the recipe and exactly the entries that went with it. */
-export type UndoDelete = () => void;
+type UndoDelete = () => void;
 
 export const deleteRecipe = async (db: RecipeStore, id: RecipeId): Promise<UndoDelete> => {
   db.update("recipes", { id, isDeleted: 1 });

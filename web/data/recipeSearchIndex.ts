@@ -2,7 +2,7 @@ import { feedRowLists, sameRecipeSummary, toRecipeSummary, type RecipeFeedRow, t
 import type { RecipeId } from "./schema";
 import { WordIndex } from "./wordIndex";
 
-export interface SearchRecipesOptions {
+interface SearchRecipesOptions {
   readonly query: string;
   readonly tags?: ReadonlyArray<string>;
   readonly limit?: number;
@@ -59,7 +59,7 @@ const toIndexedDocument = (row: RecipeFeedRow) => {
 
 const sliceMs = 12;
 /** How long a catch-up after the first build may take before screens say that search is indexing. */
-export const slowCatchUpMs = 500;
+const slowCatchUpMs = 500;
 // A message rather than a timer: the browser holds back a timer set from
 // within timers by at least 4 ms, which over the thousands of slices of a
 // large library's first build added seconds of idling.

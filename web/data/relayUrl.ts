@@ -7,7 +7,7 @@ export const relayTokenKey = "morvel-relay-token";
  */
 export const defaultRelayUrl: string = import.meta.env?.VITE_MORVEL_RELAY_URL || "";
 
-export interface SettingsReader {
+interface SettingsReader {
   getItem(key: string): string | null;
 }
 

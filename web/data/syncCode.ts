@@ -25,7 +25,7 @@ const encodeBase64Text = (text: string): string =>
 export const desktopSyncLinkBase = "morvel://sync";
 
 /** A page served from a web address links to itself; the desktop window to the program. */
-export const syncLinkBase = (): string =>
+const syncLinkBase = (): string =>
   typeof location !== "undefined" && /^https?:$/.test(location.protocol) ? `${location.origin}/sync` : desktopSyncLinkBase;
 
 export const syncLinkOf = (mnemonic: string, base = syncLinkBase()): string =>

@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
 
-export type ViewportClass = "mobile" | "tablet" | "desktop";
+type ViewportClass = "mobile" | "tablet" | "desktop";
 
 export const viewportClassOf = (width: number): ViewportClass =>
   width < 768 ? "mobile" : width < 1024 ? "tablet" : "desktop";

@@ -8,15 +8,15 @@
 // took seconds per hundred recipes to build.
 import { foldedWords } from "./foldedWords";
 
-export type FieldValue = string | ReadonlyArray<string> | null | undefined;
-export type IndexedDocument = { readonly id: string } & { readonly [field: string]: unknown };
+type FieldValue = string | ReadonlyArray<string> | null | undefined;
+type IndexedDocument = { readonly id: string } & { readonly [field: string]: unknown };
 
-export interface TagCondition {
+interface TagCondition {
   readonly field: string;
   readonly tag: string | ReadonlyArray<string>;
 }
 
-export interface WordSearchOptions {
+interface WordSearchOptions {
   readonly query?: string;
   /** At most this many hits per field (per tag value without a query); 100 when not given. */
   readonly limit?: number;
@@ -31,23 +31,23 @@ export interface WordSearchOptions {
   readonly index?: string | ReadonlyArray<string>;
 }
 
-export interface EnrichedHit {
+interface EnrichedHit {
   readonly id: string;
   readonly doc: Readonly<Record<string, unknown>>;
 }
-export interface FieldHits<H> {
+interface FieldHits<H> {
   readonly field: string;
   /** Given in the answer to a tag condition without a query. */
   readonly tag?: string;
   readonly result: H[];
 }
-export interface MergedHit {
+interface MergedHit {
   readonly id: string;
   readonly doc?: Readonly<Record<string, unknown>>;
   readonly field: string[];
 }
 
-export interface WordIndexConfig {
+interface WordIndexConfig {
   /** Fields searched, in the order results are given. */
   readonly index: ReadonlyArray<string>;
   /** Fields whose exact values filter a search. */
@@ -56,7 +56,7 @@ export interface WordIndexConfig {
   readonly store: ReadonlyArray<string>;
 }
 
-export interface WordIndexStats {
+interface WordIndexStats {
   readonly documents: number;
   /** Distinct words of the library. */
   readonly words: number;

@@ -4,7 +4,7 @@ import { reloadPage } from "../shell";
 
 export type ErrorLevel = "feature" | "page";
 
-export interface ErrorFallbackProps {
+interface ErrorFallbackProps {
   /** Kept for the boundary's sake; its text is never shown. */
   readonly error?: unknown;
   readonly onRetry?: () => void;
@@ -17,7 +17,7 @@ export interface ErrorFallbackProps {
  * A fresh page on the recipes, not an in-page move: whatever failed starts
  * over, and the saved last route (maybe the failing screen) is not used.
  */
-export const goHome = (): void => reloadPage("/recipes");
+const goHome = (): void => reloadPage("/recipes");
 
 export const ErrorFallback = ({
   onRetry,

@@ -1,2 +1,2 @@
 export { ErrorBoundary } from "./ErrorBoundary";
-export { ErrorFallback, type ErrorFallbackProps, type ErrorLevel } from "./ErrorFallback";
+export { ErrorFallback } from "./ErrorFallback";

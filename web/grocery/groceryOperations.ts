@@ -10,7 +10,7 @@ import { groceryItemIdsQuery, groceryListIdsQuery } from "./groceryQueries";
 
 export type GroceryStore = Pick<DarvoInstance<AppSchema>, "insert" | "update" | "createQuery" | "loadQuery">;
 
-export const defaultGroceryListName = "Groceries";
+const defaultGroceryListName = "Groceries";
 
 export const createGroceryList = (db: GroceryStore, name: string, notes?: string): GroceryListId => {
   if (!RequiredText.from(name).ok) throw new Error("Invalid grocery list name");
@@ -66,7 +66,7 @@ export const groceryLines = <T extends IngredientLine>(ingredients: ReadonlyArra
  * The amount a row shows: number and unit ('0.5 cup'), or, where one number would hide what to
  * buy, the amounts as the line adds them ('1 tbsp + 1 tsp') or a can with its size ('1 can (19 oz)').
  */
-export const rowQuantityText = (parsed: ParsedIngredient): string | null => {
+const rowQuantityText = (parsed: ParsedIngredient): string | null => {
   if (parsed.quantity === undefined) return null;
   const pieces = writtenPieces(parsed.original);
   if (!pieces) return parsed.unit ? `${parsed.quantity} ${parsed.unit}` : String(parsed.quantity);

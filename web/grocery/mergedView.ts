@@ -118,7 +118,7 @@ export const aggregateGroceryItems = (
   return merged.sort((a, b) => compareText(a.aisle, b.aisle) || compareText(a.displayName, b.displayName));
 };
 
-export interface GroceryAisleGroups {
+interface GroceryAisleGroups {
   readonly itemsByAisle: ReadonlyMap<string, ReadonlyArray<AggregatedGroceryItem>>;
   /** The shop's aisle order; aisles of the user's own naming come last, as first met. */
   readonly sortedAisles: ReadonlyArray<string>;

@@ -16,7 +16,7 @@ export class ImportLimitError extends Error {
 }
 
 /** One entry or single file would unpack past `maxEntryBytes`: it is not read. */
-export class EntryTooLargeError extends Error {
+class EntryTooLargeError extends Error {
   override name = "EntryTooLargeError";
 }
 
@@ -30,7 +30,7 @@ export const tooManyEntries = () =>
 export const entryTooLarge = () =>
   new EntryTooLargeError(`would unpack to more than ${megabytes(maxEntryBytes)}, too large to import safely`);
 
-export const archiveTooLarge = (limit: number) =>
+const archiveTooLarge = (limit: number) =>
   new ImportLimitError(`This archive would unpack to more than ${megabytes(limit)}, too large to import safely.`);
 
 /** Counts unpacked bytes against the archive's cap. */

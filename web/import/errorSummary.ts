@@ -1,4 +1,4 @@
-export const shownErrorLines = 10;
+const shownErrorLines = 10;
 
 /** The first error lines of an import and how many more there are. */
 export const errorSummary = (errors: readonly string[]) => ({

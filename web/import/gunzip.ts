@@ -14,7 +14,7 @@ const readUint32 = (bytes: Uint8Array, at: number): number =>
   (bytes[at]! | (bytes[at + 1]! << 8) | (bytes[at + 2]! << 16) | (bytes[at + 3]! << 24)) >>> 0;
 
 /** A gzip stream cut short or corrupted: its text cannot be trusted, whatever size it claims. */
-export const damagedEntry = () => new Error("the entry is damaged and cannot be unpacked");
+const damagedEntry = () => new Error("the entry is damaged and cannot be unpacked");
 
 const crcTable = (() => {
   const table = new Uint32Array(256);
@@ -42,7 +42,7 @@ const isFlateError = (error: unknown): boolean => typeof (error as { code?: unkn
  * that ends early, breaks off or disagrees with its own checksum is damaged; one that
  * really unpacks past the cap is too large. `meter` hears of every unpacked chunk.
  */
-export const gunzip = (bytes: Uint8Array, meter?: (unpacked: number) => void): Uint8Array => {
+const gunzip = (bytes: Uint8Array, meter?: (unpacked: number) => void): Uint8Array => {
   if (bytes.length < 3 || bytes[0] !== 0x1f || bytes[1] !== 0x8b || bytes[2] !== 8) throw new Error("invalid gzip data");
   const chunks: Uint8Array[] = [];
   let total = 0;

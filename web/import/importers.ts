@@ -1,32 +1,8 @@
 import type { ImportProvider } from "./importTypes";
 
-export interface RecipeImporter {
-  readonly type: ImportProvider;
-  readonly name: string;
-  readonly supportedExtensions: readonly string[];
-}
+/** The export files the importer reads: a whole library, or one recipe. */
+export const supportedImportExtensions: ReadonlyArray<string> = [".paprikarecipes", ".paprikarecipe"];
 
-export const PaprikaImporter: RecipeImporter = {
-  type: "paprika",
-  name: "Paprika Recipe Manager",
-  supportedExtensions: [".paprikarecipes", ".paprikarecipe"],
-};
-
-export const importerRegistry: ReadonlyMap<ImportProvider, RecipeImporter> = new Map([["paprika", PaprikaImporter]]);
-
-export const canHandle = (importer: RecipeImporter, file: { readonly name: string }): boolean =>
-  findExtension(importer, file.name);
-
-const findExtension = (importer: RecipeImporter, name: string) =>
-  importer.supportedExtensions.some((extension) => name.toLowerCase().endsWith(extension));
-
-/** The importer for a file from the page (drop or file input). */
-export const findImporterForFile = (file: { readonly name: string }): ImportProvider | undefined =>
-  [...importerRegistry.values()].find((importer) => canHandle(importer, file))?.type;
-
-/** The importer for a file name (a file from the native panel). */
-export const findImporterByExtension = (fileName: string): ImportProvider | undefined =>
-  [...importerRegistry.values()].find((importer) => findExtension(importer, fileName))?.type;
-
-export const supportedImportExtensions = (): string[] =>
-  [...importerRegistry.values()].flatMap((importer) => importer.supportedExtensions);
+/** The importer for a file, by its name (a file from the page or from the native panel alike). */
+export const importerForFile = (fileName: string): ImportProvider | undefined =>
+  supportedImportExtensions.some((extension) => fileName.toLowerCase().endsWith(extension)) ? "paprika" : undefined;

@@ -10,13 +10,13 @@ import {
 } from "../data";
 import { findOrCreateCategories, linkRecipeToCategory } from "../categories";
 import { resizeImageUrlToJpeg } from "../pictures";
-import type { ImportOptions } from "./importSettings";
+import type { ImportOptions } from "../preferences";
 import type { ImportedRecipe } from "./importTypes";
-import { directionsToMethodHtml, titleText, trimRecipeWordFromTitle } from "./recipeText";
+import { directionsToMethodHtml, titleText, trimRecipeWordFromTitle } from "./importedText";
 
-export type RecipeStore = Pick<AppDatabase, "insert" | "createQuery" | "loadQuery">;
+type RecipeStore = Pick<AppDatabase, "insert" | "createQuery" | "loadQuery">;
 
-export interface InsertDeps {
+interface InsertDeps {
   readonly db: RecipeStore;
   readonly resizeImage: (address: string) => Promise<string>;
 }

@@ -12,7 +12,7 @@ import { gunzipToText, gzipDeclaredSize } from "./gunzip";
 import type { ImportedRecipe, ImportWorkerRequest, PostImportEvent } from "./importTypes";
 import { mapPaprikaRecipe } from "./paprikaRecipe";
 
-export const importBatchSize = 25;
+const importBatchSize = 25;
 
 interface ArchiveEntry {
   readonly index: number;
@@ -107,7 +107,7 @@ const reasonOf = (error: unknown): string => (error instanceof Error ? error.mes
  * that cannot be read (or would unpack past the cap of one entry) is skipped
  * and reported; only the caps of the whole archive end the import.
  */
-export const extractPaprikaArchive = (bytes: Uint8Array, post: PostImportEvent): ImportedRecipe[] => {
+const extractPaprikaArchive = (bytes: Uint8Array, post: PostImportEvent): ImportedRecipe[] => {
   const kept = listEntries(bytes).filter((entry) => entry.name.endsWith(".paprikarecipe"));
   const budget = new UnpackBudget(maxArchiveBytes(bytes.length));
   for (const entry of kept) if (entry.originalSize <= maxEntryBytes) budget.spend(entry.originalSize);
@@ -143,7 +143,7 @@ export const extractPaprikaArchive = (bytes: Uint8Array, post: PostImportEvent):
 };
 
 /** Reads a single `.paprikarecipe` file. */
-export const extractPaprikaFile = (bytes: Uint8Array, post: PostImportEvent): ImportedRecipe[] => {
+const extractPaprikaFile = (bytes: Uint8Array, post: PostImportEvent): ImportedRecipe[] => {
   post({ type: "progress", progress: { phase: "extracting", total: 1, extracted: 0 } });
   let recipe: ImportedRecipe;
   try {

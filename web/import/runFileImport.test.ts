@@ -6,7 +6,7 @@ import { errorSummary } from "./errorSummary";
 import type { ImportProgress, ImportWorkerEvent, ImportWorkerRequest } from "./importTypes";
 import { insertImportedRecipe, writeImportedRecipe, type WrittenRecipe } from "./insertImportedRecipe";
 import { handleImportRequest } from "./paprikaArchive";
-import { directionsToMethodHtml, titleText, trimRecipeWordFromTitle } from "./recipeText";
+import { directionsToMethodHtml, titleText, trimRecipeWordFromTitle } from "./importedText";
 import { runFileImport, type FileImportDeps, type ImportWorkerLike } from "./runFileImport";
 
 // The page's own store would start a browser worker; these tests bring their own.

@@ -1,18 +1,18 @@
 import type { PickedFile } from "../pictures";
-import { findImporterByExtension, findImporterForFile } from "./importers";
-import { loadImportOptions, type ImportOptions } from "./importSettings";
+import { importerForFile } from "./importers";
+import { loadImportOptions, type ImportOptions } from "../preferences";
 import type { ImportedRecipe, ImportProgress, ImportProvider, ImportResult, ImportWorkerEvent, ImportWorkerRequest } from "./importTypes";
 import { writeImportedRecipe, type WrittenRecipe } from "./insertImportedRecipe";
 import { yieldToIdle } from "./yieldToIdle";
 
-export const progressEveryRecipes = 3;
-export const recipesPerIdleYield = 5;
+const progressEveryRecipes = 3;
+const recipesPerIdleYield = 5;
 /**
  * Recipes written but not yet known to be committed. The page writes the next
  * ones while the database commits these, but never runs further ahead: what
  * it counts and reports is only ever what was committed.
  */
-export const maxUncommittedRecipes = 25;
+const maxUncommittedRecipes = 25;
 
 /** What the engine needs of a worker; a real `Worker` fits. */
 export interface ImportWorkerLike {
@@ -22,7 +22,7 @@ export interface ImportWorkerLike {
   onerror: ((event: ErrorEvent) => void) | null;
 }
 
-export const createImportWorker = (): ImportWorkerLike =>
+const createImportWorker = (): ImportWorkerLike =>
   new Worker(new URL("./import.worker.ts", import.meta.url), { type: "module" }) as ImportWorkerLike;
 
 export interface FileImportDeps {
@@ -40,7 +40,7 @@ const defaultDeps: FileImportDeps = {
   loadOptions: loadImportOptions,
 };
 
-export interface FileImportOptions {
+interface FileImportOptions {
   readonly onProgress?: (progress: ImportProgress) => void;
   readonly provider?: ImportProvider;
 }
@@ -59,7 +59,7 @@ export const runFileImport = async (
   { onProgress = () => {}, provider: given }: FileImportOptions = {},
   deps: FileImportDeps = defaultDeps,
 ): Promise<ImportResult> => {
-  const provider = given ?? (isPageFile(file) ? findImporterForFile(file) : findImporterByExtension(file.name));
+  const provider = given ?? importerForFile(file.name);
   if (!provider) return failure(`Unsupported file type: ${file.name}`);
   const options = deps.loadOptions();
 

@@ -1,4 +1,4 @@
-export const idleYieldTimeoutMs = 50;
+const idleYieldTimeoutMs = 50;
 
 /** Resolves when the page is idle, or after 50 ms where idle callbacks are missing (WebKit). */
 export const yieldToIdle = (): Promise<void> =>

@@ -1,15 +1,16 @@
 import { parseQuantity } from "./parseQuantity";
 import { hasToTastePhrase } from "./lineShapes";
 import { isFoodState, isKindOf } from "./sharedNouns";
-import { GLYPH_CLASS, WORD_END, startsWithQuantity } from "./text";
+import { escapeForPattern, GLYPH_CLASS, WORD_END, startsWithQuantity } from "./text";
 import { unitAliases, unitDefinitions } from "./unitTables";
 
-export interface AlternativesReading {
+interface AlternativesReading {
   main: string;
   alternatives: string[];
 }
 
-const escapeForPattern = (text: string) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&").replace(/ /g, "\\s*");
+// A space in a spelling stands for any run of spaces, or none.
+const spellingPattern = (text: string) => escapeForPattern(text).replace(/ /g, "\\s*");
 
 /** Every spelling of a volume or weight, lower-cased and longest first, as a pattern. */
 function measureSpellings(keep: (spelling: string) => boolean): string {
@@ -21,7 +22,7 @@ function measureSpellings(keep: (spelling: string) => boolean): string {
     .map(([spelling]) => spelling.toLowerCase())
     .filter((spelling, index, all) => all.indexOf(spelling) === index)
     .sort((a, b) => b.length - a.length)
-    .map(escapeForPattern)
+    .map(spellingPattern)
     .join("|");
 }
 
@@ -38,7 +39,7 @@ const DUAL_MEASUREMENT = new RegExp(
 );
 
 /** Keeps the first of two equivalent measures: '200g/7oz plain flour' becomes '200g plain flour'. */
-export function collapseDualMeasurements(text: string): string {
+function collapseDualMeasurements(text: string): string {
   if (!text.includes("/")) return text;
   return text.replace(DUAL_MEASUREMENT, (_, amount: string, unit: string) => `${amount}${unit} `);
 }

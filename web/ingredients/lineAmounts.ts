@@ -25,7 +25,7 @@ export interface WrittenMeasure {
   readonly style: "slash" | "glyph" | "decimal" | "whole";
 }
 
-export interface LineAmounts {
+interface LineAmounts {
   /** The amount that opens the line, then any added to it ('1 tbsp plus 1 tsp'). */
   readonly measures: readonly WrittenMeasure[];
   /** The same food measured in other units ('60 g/2¼ oz', '⅓ cup (80 ml)'). */

@@ -111,7 +111,7 @@ function baseAmount(quantitySI: number, unitSI: SiUnit): string {
 }
 
 /** One amount as a line writes it, with the size of the container it counts. */
-export interface WrittenPiece {
+interface WrittenPiece {
   readonly quantity: number;
   readonly unit?: string;
   readonly size?: string;

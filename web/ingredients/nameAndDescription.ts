@@ -1,4 +1,4 @@
-export interface NameAndDescription {
+interface NameAndDescription {
   cleanName: string;
   description?: string;
 }

@@ -27,7 +27,7 @@ export function nameSimilarity(a: string, b: string): number {
   return 1 - levenshteinDistance(a, b) / Math.max(a.length, b.length);
 }
 
-export const DEFAULT_MATCH_THRESHOLD = 0.85;
+const DEFAULT_MATCH_THRESHOLD = 0.85;
 
 const irregularSingulars: ReadonlyMap<string, string> = new Map([
   ["leaves", "leaf"], ["halves", "half"], ["loaves", "loaf"], ["geese", "goose"], ["teeth", "tooth"],

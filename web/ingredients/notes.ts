@@ -1,6 +1,6 @@
 import { WORD_END } from "./text";
 
-export interface NotesReading {
+interface NotesReading {
   clean: string;
   notes: string[];
 }

@@ -1,7 +1,7 @@
 import { GLYPH_CLASS, startsWithQuantity } from "./text";
 import { fractionGlyphs } from "./unitTables";
 
-export interface QuantityReading {
+interface QuantityReading {
   value?: number;
   remaining: string;
 }
@@ -14,7 +14,7 @@ export interface AmountNumber {
 }
 
 /** An amount read at the start of a text: one number, or the two ends of a range. */
-export interface AmountReading {
+interface AmountReading {
   /** For a range the upper end. */
   readonly value: number;
   /** How many characters the amount takes. */

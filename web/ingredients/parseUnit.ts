@@ -1,7 +1,7 @@
 import { unitAliases, gluedUnits } from "./unitTables";
 import { normalizeUnit } from "./units";
 
-export interface UnitReading {
+interface UnitReading {
   unit?: string;
   remaining: string;
 }

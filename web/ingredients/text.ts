@@ -9,6 +9,9 @@ export const GLYPH_CLASS = [...fractionGlyphs.keys()].join("");
  */
 export const WORD_END = "(?![\\p{L}\\p{M}\\p{N}_])";
 
+/** The text as a pattern that matches it literally. */
+export const escapeForPattern = (text: string): string => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+
 /** Upper-cases the first character and keeps the rest unchanged. */
 export function capitalize(text: string): string {
   const first = text.codePointAt(0);

@@ -4,7 +4,7 @@ import type { CategoryNode } from "../categories";
 import { SidebarMenuButton, SidebarMenuItem, cn } from "../ui";
 import { chooseCategoryTarget, isActiveCategory } from "./recipeLinks";
 
-export interface SidebarCategoryItemProps {
+interface SidebarCategoryItemProps {
   readonly category: CategoryNode;
   readonly depth: number;
 }

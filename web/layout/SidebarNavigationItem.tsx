@@ -2,7 +2,7 @@ import type { LucideIcon } from "lucide-react";
 import { Link } from "react-router";
 import { SidebarMenuButton, SidebarMenuItem } from "../ui";
 
-export interface SidebarNavigationItemProps {
+interface SidebarNavigationItemProps {
   readonly icon: LucideIcon;
   readonly label: string;
   readonly path: string;

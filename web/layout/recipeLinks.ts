@@ -5,7 +5,7 @@
  */
 import type { CategoryId, RecipeId } from "../data";
 
-export interface RouteTarget {
+interface RouteTarget {
   readonly pathname: string;
   readonly search: string;
 }

@@ -2,8 +2,7 @@ import { BookOpen, Plus } from "lucide-react";
 import { Suspense, useState, type ReactNode } from "react";
 import { useNavigate } from "react-router";
 import type { CollectionId, RecipeId, RecipeSummary } from "../data";
-import { AddToGroceryListDialog } from "../grocery";
-import { ScheduleMealDialog } from "../planning";
+import { useScreenDialogs } from "../screenDialogs";
 import { Button, Separator } from "../ui";
 import { CreateSmartMagazineDialog } from "./components/CreateSmartMagazineDialog";
 import { DeleteMagazineDialog } from "./components/DeleteMagazineDialog";
@@ -16,7 +15,7 @@ import type { MagazineCollection } from "./magazineCollection";
 import { MagazineReader } from "./reader/MagazineReader";
 
 /** What the screen hands to the reader; only a saved magazine has a collection id. */
-export interface OpenMagazine {
+interface OpenMagazine {
   readonly title: string;
   readonly description?: string;
   readonly recipes: ReadonlyArray<RecipeSummary>;
@@ -42,6 +41,7 @@ export const MagazinesPage = () => {
   const generated = useAutoMagazines();
   const librarySize = useAllRecipeSummaries().length;
   const navigate = useNavigate();
+  const { AddToGroceryList, ScheduleMeal } = useScreenDialogs();
   const [creating, setCreating] = useState(false);
   const [reading, setReading] = useState<OpenMagazine | null>(null);
   const [deleting, setDeleting] = useState<CollectionId | null>(null);
@@ -138,13 +138,13 @@ export const MagazinesPage = () => {
       />
       {/* Mounted throughout, so their data is at hand and they close with their animation. */}
       <Suspense fallback={null}>
-        <ScheduleMealDialog
+        <ScheduleMeal
           open={scheduling.open}
           onOpenChange={(open) => setScheduling((current) => ({ ...current, open }))}
           recipeId={scheduling.recipe?.id ?? ("" as RecipeId)}
           recipeName={scheduling.recipe?.title ?? ""}
         />
-        <AddToGroceryListDialog
+        <AddToGroceryList
           open={adding.open}
           onOpenChange={(open) => setAdding((current) => ({ ...current, open }))}
           recipeId={adding.recipe?.id ?? ""}

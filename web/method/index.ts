@@ -1,2 +1,3 @@
-export { methodBlocks, methodPlainText, type MethodBlock, type MethodBlockKind } from "./methodBlocks";
+export { methodBlocks, methodPlainText } from "./methodBlocks";
 export { sanitizeMethodHtml } from "./sanitizeMethodHtml";
+export { escapeHtml } from "./escapeHtml";

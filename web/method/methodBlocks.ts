@@ -4,9 +4,9 @@
  * "Copy as Text" writes one line per block, so both show the same method.
  */
 
-export type MethodBlockKind = "paragraph" | "heading" | "item" | "line";
+type MethodBlockKind = "paragraph" | "heading" | "item" | "line";
 
-export interface MethodBlock {
+interface MethodBlock {
   readonly kind: MethodBlockKind;
   /** The block's own text, trimmed; a line break inside it is "\n". An item's inner lists are not in it. */
   readonly text: string;

@@ -1,9 +1,13 @@
 export {
-  droppedFilePath, filesDroppedOnWindow, hearDroppedFiles, pickFile, pickImageFile, readDroppedFile, type PickedFile,
-  type PickFileOptions,
+  droppedFilePath,
+  filesDroppedOnWindow,
+  hearDroppedFiles,
+  pickFile,
+  pickImageFile,
+  readDroppedFile,
+  type PickedFile,
 } from "./pickFile";
 export { fileNameOfPath } from "./pictureSize";
-export { pictureForUpload, resizeImageToJpeg, resizeImageUrlToJpeg } from "./resizeImage";
-export { recompressLargeImages, type RecompressResult } from "./recompressLargeImages";
-export { defaultImageMaxSize, defaultJpegQuality, nextPictureSortOrder, swapPictureOrder, type ImageResizeOptions } from "./pictureSize";
-export { recipeImagesQuery } from "./imageQueries";
+export { pictureForUpload, resizeImageUrlToJpeg } from "./resizeImage";
+export { recompressLargeImages } from "./recompressLargeImages";
+export { nextPictureSortOrder, swapPictureOrder } from "./pictureSize";

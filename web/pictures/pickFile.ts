@@ -1,7 +1,6 @@
 /** Choosing one file: the shell's open dialog inside the desktop window, the page's file input elsewhere. */
 import { dialogExtensions, fileNameOfPath, imageTypeOfName } from "./pictureSize";
-import { desktopBridge, isDesktopShell } from "../shell";
-import { base64ToBytes } from "./base64Bytes";
+import { base64ToBytes, desktopBridge, isDesktopShell } from "../shell";
 
 export interface PickedFile {
   readonly name: string;
@@ -11,7 +10,7 @@ export interface PickedFile {
   readonly type: string;
 }
 
-export interface PickFileOptions {
+interface PickFileOptions {
   /** Extensions such as ".paprikarecipes", or media types. */
   readonly accept?: ReadonlyArray<string>;
   readonly title?: string;
@@ -40,7 +39,7 @@ const pickNative = async (title: string, filters: ReadonlyArray<DialogFilter>): 
 };
 
 /** The first file chosen in a hidden file input, or null when none is chosen. */
-export const chooseWithFileInput = (accept: string): Promise<File | null> =>
+const chooseWithFileInput = (accept: string): Promise<File | null> =>
   new Promise((resolve) => {
     const input = document.createElement("input");
     input.type = "file";

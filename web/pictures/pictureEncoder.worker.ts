@@ -2,7 +2,7 @@
 // Scales and re-encodes pictures as JPEG off the page's thread, where the
 // engine can draw in a worker. A request the worker cannot serve is answered
 // `unsupported`, and the page then does it itself.
-import { base64ToBytes } from "./base64Bytes";
+import { base64ToBytes } from "../shell";
 import { scaledPictureSize } from "./pictureSize";
 
 export interface EncodeRequest {

@@ -15,7 +15,7 @@ export interface ImageResizeOptions {
   readonly quality?: number;
 }
 
-export interface PictureSize {
+interface PictureSize {
   readonly width: number;
   readonly height: number;
 }
@@ -60,7 +60,7 @@ export const dialogExtensions = (accept: ReadonlyArray<string>): string[] =>
 
 export const fileNameOfPath = (path: string): string => path.slice(path.lastIndexOf("/") + 1);
 
-export interface SortedPicture {
+interface SortedPicture {
   readonly id: string;
   readonly sortOrder: number | null;
 }

@@ -5,7 +5,7 @@ import { largeImagesQuery } from "./imageQueries";
 import { largeImageLimit, secondPassImageMaxSize, secondPassJpegQuality } from "./pictureSize";
 import { resizeImageUrlToJpeg } from "./resizeImage";
 
-export interface RecompressResult {
+interface RecompressResult {
   readonly total: number;
   readonly recompressed: number;
   readonly failed: number;

@@ -94,7 +94,7 @@ export const resizeImageUrlToJpeg = async (address: string, options: ImageResize
   return resizeOnPage(address, maxWidth, maxHeight, quality);
 };
 
-export const resizeImageToJpeg = async (file: Blob, options: ImageResizeOptions = {}): Promise<string> =>
+const resizeImageToJpeg = async (file: Blob, options: ImageResizeOptions = {}): Promise<string> =>
   resizeImageUrlToJpeg(await readAsDataUrl(file), options);
 
 /**

@@ -1,13 +1,5 @@
 export { MealPlansPage } from "./MealPlansPage";
 export { MenusPage } from "./MenusPage";
-export { ScheduleMealDialog, type ScheduleMealDialogProps } from "./components/ScheduleMealDialog";
-export { MealPlanToGroceryDialog } from "./components/MealPlanToGroceryDialog";
-export { RecipePicker, type RecipePickerProps } from "./picker/RecipePicker";
-export { RecipePickerDialog, type RecipePickerDialogProps } from "./picker/RecipePickerDialog";
-export { mealTypeStyles, mealTypeStyle, type MealTypeStyle } from "./calendar/mealTypeStyles";
-export { monthGridDays, weekDays, toDateKey, isInMonth, isToday, isSameDay, type DateKey } from "./calendar/dates";
+export { ScheduleMealDialog } from "./components/ScheduleMealDialog";
 export * from "./hooks/mealPlanHooks";
 export * from "./hooks/menuHooks";
-export type { PlannedRecipe } from "./plannedRecipes";
-export type { ScheduledMeal, MealsByDate } from "./scheduledMeals";
-export type { MenuSummary, MenuRecipeEntry, MenuItemsByCourse } from "./menuEntries";

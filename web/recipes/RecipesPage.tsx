@@ -14,7 +14,7 @@ import {
 } from "../data";
 import { useCategories, useRecipeIdsInCategory } from "../categories";
 import { scrollToTopEvent } from "../layout";
-import { isNativeApp } from "../shell";
+import { isDesktopShell } from "../shell";
 import { AdvancedFilterPanel } from "./components/AdvancedFilterPanel";
 import { CategoryChips } from "./components/CategoryChips";
 import { FloatingAddRecipeButton } from "./components/FloatingAddRecipeButton";
@@ -39,10 +39,10 @@ import {
 import type { SortDirection, SortField } from "./library/sortOptions";
 import { LibraryContext } from "./libraryContext";
 import { RecipeSheetHost } from "./RecipeSheetHost";
-import { useRecipeScreenDialogs } from "./screenDialogs";
+import { useScreenDialogs } from "../screenDialogs";
 import { useScrollParent } from "./scrollParent";
 
-export interface RecipesPageProps {
+interface RecipesPageProps {
   readonly textSearch: string;
   readonly setTextSearch: (text: string) => void;
 }
@@ -56,7 +56,7 @@ export function RecipesPage({ textSearch, setTextSearch }: RecipesPageProps) {
   const [showAdvanced, setShowAdvanced] = useState(false);
   const [viewMode, setViewMode] = useState<ViewMode>("grid");
   const [importing, setImporting] = useState<"file" | "url" | null>(null);
-  const { ImportFromFile, ImportFromUrl } = useRecipeScreenDialogs();
+  const { ImportFromFile, ImportFromUrl } = useScreenDialogs();
   const [sort, setSort] = useState<{ field: SortField; direction: SortDirection }>({ field: "alphabetical", direction: "asc" });
   const [searchParams, setSearchParams] = useSearchParams();
   const viewport = useViewportClass();
@@ -155,7 +155,7 @@ export function RecipesPage({ textSearch, setTextSearch }: RecipesPageProps) {
               {allIds.length > 0 ? (
                 <ImportMenu
                   onImportFile={() => setImporting("file")}
-                  onImportUrl={isNativeApp() ? () => setImporting("url") : undefined}
+                  onImportUrl={isDesktopShell() ? () => setImporting("url") : undefined}
                   showLabel={!mobile}
                 />
               ) : null}
@@ -170,7 +170,7 @@ export function RecipesPage({ textSearch, setTextSearch }: RecipesPageProps) {
           <RecipesEmptyState
             onCreate={addRecipe}
             onImport={() => setImporting("file")}
-            onImportUrl={isNativeApp() ? () => setImporting("url") : undefined}
+            onImportUrl={isDesktopShell() ? () => setImporting("url") : undefined}
             hasFilters={filtersInForce(textSearch, filterState)}
             onClearFilters={clearAll}
           />

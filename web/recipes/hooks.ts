@@ -22,14 +22,14 @@ export const useRecipeSummariesVersion = (): number =>
 export const useRecipeSummary = (id: RecipeId): RecipeSummary | undefined =>
   useSyncExternalStore(subscribeRecipeSummaries, () => getRecipeSummary(id));
 
-export const searchDelayMs = 50;
+const searchDelayMs = 50;
 
 /** How far the search index is built; moves as it goes. */
 export const useSearchIndexProgress = (): SearchIndexProgress =>
   useSyncExternalStore(subscribeSearchIndexProgress, searchIndexProgress);
 
 /** Where a search is answered from, as far as the index has come. */
-export const searchAnswerSource = ({ complete, indexing }: Pick<SearchIndexProgress, "complete" | "indexing">): "index" | "store" | "later" =>
+const searchAnswerSource = ({ complete, indexing }: Pick<SearchIndexProgress, "complete" | "indexing">): "index" | "store" | "later" =>
   complete ? "index" : indexing ? "store" : "later";
 
 const currentAnswerSource = () => searchAnswerSource(searchIndexProgress());

@@ -1,11 +1,2 @@
-export { escapeHtml, printRecipe, recipePrintDocument, recipeToPlainText } from "./recipeText";
-export { useCreateImage, useDeleteImage, useRecipeImages, useUpdateImage, type RecipePicture } from "./pictures/hooks";
-export { parseDurationMinutes } from "./library/parseDurationMinutes";
-export { RatingStars, type RatingStarsProps } from "./components/RatingStars";
 export { RecipesRoute } from "./RecipesRoute";
-export { RecipeScreenDialogsProvider, type RecipeScreenDialogs } from "./screenDialogs";
-export { RecipesPage, type RecipesPageProps } from "./RecipesPage";
-export { RecipeResultList, type RecipeResultListProps } from "./components/RecipeResultList";
-export { RecipeCard, RecipeCardSkeleton } from "./components/RecipeCard";
-export { useRecipeSummary, useRecipeSummariesVersion } from "./hooks";
 export { RecipeSheet } from "./sheet/RecipeSheet";

@@ -2,7 +2,7 @@ import { createContext, useContext } from "react";
 import type { RecipeId } from "../data";
 
 /** What the screen lends its cards and rows: opening a recipe and the scroll container they live in. */
-export interface LibraryContextValue {
+interface LibraryContextValue {
   readonly openRecipe: (id: RecipeId) => void;
   readonly scrollParent: HTMLElement | null;
 }

@@ -1,7 +1,7 @@
 /** What the settings screen says and offers, worked out apart from drawing it. */
 import type { CategoryNode } from "../categories";
 
-export interface ToastText {
+interface ToastText {
   readonly kind: "info" | "success";
   readonly text: string;
 }
@@ -27,7 +27,7 @@ export const scannerErrorText = (message: string | undefined): string => {
   return text;
 };
 
-export interface CategoryRowView {
+interface CategoryRowView {
   readonly node: CategoryNode;
   readonly depth: number;
 }

@@ -1,4 +1,4 @@
-export { isDesktopShell, isMobileShell, isNativeApp } from "./shellDetection";
+export { isDesktopShell } from "./shellDetection";
 export { desktopBridge, type DesktopBridge } from "./desktopBridge";
-export { installLocksFallback } from "../store";
 export { reloadPage } from "./reloadPage";
+export { base64ToBytes } from "./base64Bytes";

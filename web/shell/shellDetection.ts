@@ -7,8 +7,3 @@ type Host = object | undefined;
 const currentWindow = (): Host => (typeof window === "undefined" ? undefined : window);
 
 export const isDesktopShell = (host: Host = currentWindow()): boolean => host !== undefined && "__MORVEL__" in host;
-
-// Morvel has no mobile shell; the test stays so callers read as the rules do.
-export const isMobileShell = (_host: Host = currentWindow()): boolean => false;
-
-export const isNativeApp = (host: Host = currentWindow()): boolean => isDesktopShell(host) || isMobileShell(host);

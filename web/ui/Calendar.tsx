@@ -4,7 +4,7 @@ import { DayPicker, getDefaultClassNames, type DayButtonProps } from "react-day-
 import { buttonVariants } from "./Button";
 import { cn } from "./utils";
 
-export type CalendarProps = ComponentProps<typeof DayPicker>;
+type CalendarProps = ComponentProps<typeof DayPicker>;
 
 /** A month grid for picking a day or a range, in the app's look. */
 export function Calendar({
@@ -101,7 +101,7 @@ export function Calendar({
   );
 }
 
-export function CalendarDayButton({ className, day, modifiers, ...props }: DayButtonProps) {
+function CalendarDayButton({ className, day, modifiers, ...props }: DayButtonProps) {
   const ref = useRef<HTMLButtonElement>(null);
   useEffect(() => {
     if (modifiers.focused) ref.current?.focus();

@@ -12,18 +12,14 @@ export const DialogTrigger = (props: ComponentProps<typeof DialogPrimitive.Trigg
   <DialogPrimitive.Trigger data-slot="dialog-trigger" {...props} />
 );
 
-export const DialogPortal = (props: ComponentProps<typeof DialogPrimitive.Portal>) => (
+const DialogPortal = (props: ComponentProps<typeof DialogPrimitive.Portal>) => (
   <DialogPrimitive.Portal data-slot="dialog-portal" {...props} />
-);
-
-export const DialogClose = (props: ComponentProps<typeof DialogPrimitive.Close>) => (
-  <DialogPrimitive.Close data-slot="dialog-close" {...props} />
 );
 
 export const overlayClassName =
   "fixed inset-0 z-50 bg-black/50 data-[state=open]:animate-in data-[state=open]:fade-in-0 data-[state=closed]:animate-out data-[state=closed]:fade-out-0";
 
-export function DialogOverlay({ className, ...props }: ComponentProps<typeof DialogPrimitive.Overlay>) {
+function DialogOverlay({ className, ...props }: ComponentProps<typeof DialogPrimitive.Overlay>) {
   return (
     <DialogPrimitive.Overlay
       data-slot="dialog-overlay"
@@ -42,7 +38,7 @@ export const dialogPanelClassName =
 export const dialogHeaderClassName = "flex flex-col gap-2 text-center sm:text-left";
 export const dialogFooterClassName = "flex flex-col-reverse gap-2 sm:flex-row sm:justify-end";
 
-export type DialogContentProps = ComponentProps<typeof DialogPrimitive.Content> & {
+type DialogContentProps = ComponentProps<typeof DialogPrimitive.Content> & {
   showCloseButton?: boolean;
 };
 

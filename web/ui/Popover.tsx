@@ -10,10 +10,6 @@ export const PopoverTrigger = (props: ComponentProps<typeof PopoverPrimitive.Tri
   <PopoverPrimitive.Trigger data-slot="popover-trigger" {...props} />
 );
 
-export const PopoverAnchor = (props: ComponentProps<typeof PopoverPrimitive.Anchor>) => (
-  <PopoverPrimitive.Anchor data-slot="popover-anchor" {...props} />
-);
-
 /** Shared look of floating panels: popovers, menus and select lists. */
 export const floatingPanelClassName =
   "z-50 rounded-md border bg-popover text-popover-foreground shadow-md outline-none data-[state=open]:animate-in data-[state=open]:fade-in-0 data-[state=open]:zoom-in-95 data-[state=closed]:animate-out data-[state=closed]:fade-out-0 data-[state=closed]:zoom-out-95 data-[side=bottom]:slide-in-from-top-2 data-[side=left]:slide-in-from-right-2 data-[side=right]:slide-in-from-left-2 data-[side=top]:slide-in-from-bottom-2";

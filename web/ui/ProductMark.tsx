@@ -1,7 +1,7 @@
 import type { ComponentProps } from "react";
 import { markInkColor, markPaths, markTileColor, markTileRadius, markViewBox } from "./productMark";
 
-export type ProductMarkProps = Omit<ComponentProps<"svg">, "children"> & {
+type ProductMarkProps = Omit<ComponentProps<"svg">, "children"> & {
   /** Width and height in pixels. */
   size?: number;
   /** The title read by screen readers; without it the mark is decorative. */

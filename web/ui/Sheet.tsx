@@ -10,15 +10,7 @@ export const Sheet = (props: ComponentProps<typeof SheetPrimitive.Root>) => (
   <SheetPrimitive.Root data-slot="sheet" {...props} />
 );
 
-export const SheetTrigger = (props: ComponentProps<typeof SheetPrimitive.Trigger>) => (
-  <SheetPrimitive.Trigger data-slot="sheet-trigger" {...props} />
-);
-
-export const SheetClose = (props: ComponentProps<typeof SheetPrimitive.Close>) => (
-  <SheetPrimitive.Close data-slot="sheet-close" {...props} />
-);
-
-export function SheetOverlay({ className, ...props }: ComponentProps<typeof SheetPrimitive.Overlay>) {
+function SheetOverlay({ className, ...props }: ComponentProps<typeof SheetPrimitive.Overlay>) {
   return (
     <SheetPrimitive.Overlay
       data-slot="sheet-overlay"
@@ -46,9 +38,9 @@ const sheetVariants = cva(
   },
 );
 
-export type SheetSide = "top" | "right" | "bottom" | "left";
+type SheetSide = "top" | "right" | "bottom" | "left";
 
-export type SheetContentProps = ComponentProps<typeof SheetPrimitive.Content> & {
+type SheetContentProps = ComponentProps<typeof SheetPrimitive.Content> & {
   side?: SheetSide;
   showCloseButton?: boolean;
   overlayClassName?: string;
@@ -97,12 +89,6 @@ export function SheetContent({
 
 export function SheetHeader({ className, ...props }: ComponentProps<"div">) {
   return <div data-slot="sheet-header" className={cn("flex flex-col gap-1.5 p-4", className)} {...props} />;
-}
-
-export function SheetFooter({ className, ...props }: ComponentProps<"div">) {
-  return (
-    <div data-slot="sheet-footer" className={cn("mt-auto flex flex-col gap-2 p-4", className)} {...props} />
-  );
 }
 
 export function SheetTitle({ className, ...props }: ComponentProps<typeof SheetPrimitive.Title>) {

@@ -2,7 +2,7 @@ import { useEffect, useRef, useState, type ReactNode, type TouchEvent } from "re
 import { cn } from "./utils";
 import { swipeDirection, swipeOffset, swipeOpensRow, type SwipeDirection } from "./swipeGesture";
 
-export interface SwipeAction {
+interface SwipeAction {
   readonly key: string;
   /** Shown under the icon and read as the button's name. */
   readonly label: string;
@@ -11,7 +11,7 @@ export interface SwipeAction {
   readonly onClick: () => void;
 }
 
-export interface SwipeActionsRowProps {
+interface SwipeActionsRowProps {
   readonly children: ReactNode;
   readonly actions: ReadonlyArray<SwipeAction>;
   readonly actionWidth?: number;

@@ -2,7 +2,7 @@ import { useMemo } from "react";
 import { Command, CommandEmpty, CommandGroup, CommandInput, CommandItem, CommandList } from "./Command";
 import { cn } from "./utils";
 
-export interface ToggleCommandListProps {
+interface ToggleCommandListProps {
   readonly items: ReadonlyArray<string>;
   readonly selected: ReadonlyArray<string>;
   readonly onToggle: (item: string) => void;

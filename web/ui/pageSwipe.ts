@@ -4,7 +4,7 @@
 export const edgeSwipeZonePx = 16;
 
 /** The share of the width a released drag must pass to turn the page. */
-export const pageTurnThreshold = 0.25;
+const pageTurnThreshold = 0.25;
 
 /** How far the strip follows a sideways drag, as a share of the width; resisted past either end. */
 export const pageDragShare = (dx: number, width: number, page: number, pageCount: number): number => {

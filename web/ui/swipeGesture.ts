@@ -1,5 +1,5 @@
 /** The decisions of a row that reveals its actions on a left swipe. */
-export const swipeDirectionThreshold = 10;
+const swipeDirectionThreshold = 10;
 
 export type SwipeDirection = "undecided" | "horizontal" | "vertical";
 

@@ -27,7 +27,7 @@ export interface IconPaint {
   readonly opacity?: number;
 }
 
-export interface IconPlacement {
+interface IconPlacement {
   readonly left: number;
   readonly size: number;
 }

@@ -1,7 +1,7 @@
 import type { IngredientMention } from "../mentions/detectIngredientMentions";
 import { ingredientChipText } from "../cookModel";
 
-export interface IngredientChipProps {
+interface IngredientChipProps {
   readonly mention: IngredientMention;
   readonly inlineUnits: boolean;
   readonly ratio: number;

@@ -3,7 +3,7 @@ import type { RecipeIngredient } from "../../data";
 import { Badge, Button, cn } from "../../ui";
 import { checklistText } from "../cookModel";
 
-export interface IngredientPanelProps {
+interface IngredientPanelProps {
   readonly checklist: ReadonlyArray<RecipeIngredient>;
   readonly ticked: ReadonlySet<string>;
   readonly onToggle: (ingredientId: string) => void;

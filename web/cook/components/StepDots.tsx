@@ -1,7 +1,7 @@
 import { forwardRef } from "react";
 import { dotLook } from "../cookModel";
 
-export interface StepDotsProps {
+interface StepDotsProps {
   readonly count: number;
   readonly current: number;
   readonly onGo: (step: number) => void;

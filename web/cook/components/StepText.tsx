@@ -4,7 +4,7 @@ import type { MethodStep } from "../steps/splitMethodIntoSteps";
 import { IngredientChip } from "./IngredientChip";
 import { TimerChip } from "./TimerChip";
 
-export interface StepTextProps {
+interface StepTextProps {
   readonly step: MethodStep;
   readonly mentions: ReadonlyArray<IngredientMention>;
   readonly inlineUnits: boolean;

@@ -3,7 +3,7 @@ import { Button, cn } from "../../ui";
 import type { CookingTimer } from "../cookingTimers";
 import { formatTimerClock } from "../steps/detectStepTimers";
 
-export interface TimerBarProps {
+interface TimerBarProps {
   readonly timers: ReadonlyArray<CookingTimer>;
   readonly onPause: (id: string) => void;
   readonly onReset: (id: string) => void;

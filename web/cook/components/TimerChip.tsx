@@ -1,6 +1,6 @@
 import { Clock } from "lucide-react";
 
-export interface TimerChipProps {
+interface TimerChipProps {
   readonly text: string;
   readonly seconds: number;
   readonly onStart: (label: string, seconds: number) => void;

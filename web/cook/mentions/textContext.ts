@@ -1,7 +1,5 @@
-import { fractionGlyphs } from "../../ingredients";
+import { escapeForPattern, fractionGlyphs } from "../../ingredients";
 import { equipmentWords } from "./wordForms";
-
-const escapeForPattern = (text: string) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
 
 /** Every word as written but the last, which may take any of its forms; whole words only. */
 export const buildIngredientNamePattern = (phrase: string, variants: (word: string) => string[]): RegExp | null => {

@@ -34,7 +34,7 @@ export const commonKitchenWords: ReadonlySet<string> = new Set(
 const irregularPairs = [["leaf", "leaves"], ["half", "halves"], ["potato", "potatoes"], ["tomato", "tomatoes"],
   ["goose", "geese"], ["tooth", "teeth"], ["die", "dice"], ["mouse", "mice"]] as const;
 
-export const irregularPlurals: ReadonlyMap<string, string> = new Map(
+const irregularPlurals: ReadonlyMap<string, string> = new Map(
   irregularPairs.flatMap(([one, other]) => [[one, other], [other, one]] as const),
 );
 

@@ -1,7 +1,7 @@
 import type { IngredientMention } from "../mentions/detectIngredientMentions";
 import type { MethodStep } from "./splitMethodIntoSteps";
 
-export type StepSegment =
+type StepSegment =
   | { readonly type: "text"; readonly content: string }
   | { readonly type: "timer"; readonly content: string; readonly seconds: number }
   | { readonly type: "ingredient"; readonly content: string; readonly ingredient: IngredientMention };

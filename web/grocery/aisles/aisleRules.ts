@@ -2,7 +2,7 @@
  * Patterns tried after the dictionary, highest priority first. `\b` is a word boundary
  * in which letters of any alphabet count as word characters (see classifyAisle).
  */
-export interface AisleRule {
+interface AisleRule {
   readonly pattern: string;
   readonly aisle: string;
   readonly priority: number;

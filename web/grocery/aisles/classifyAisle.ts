@@ -2,7 +2,7 @@ import { normalizeIngredientName } from "../../ingredients";
 import { aisleDictionary } from "./aisleDictionary";
 import { aisleRules } from "./aisleRules";
 
-export const fallbackAisle = "Miscellaneous";
+const fallbackAisle = "Miscellaneous";
 
 const dictionary = new Map(aisleDictionary);
 

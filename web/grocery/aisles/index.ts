@@ -1,4 +1,2 @@
-export { aisleDictionary } from "./aisleDictionary";
-export { aisleRules, type AisleRule } from "./aisleRules";
-export { classifyAisle, fallbackAisle } from "./classifyAisle";
+export { classifyAisle } from "./classifyAisle";
 export { aisleFromMappings, type AisleResolver, type IngredientMapping, type IngredientMappings } from "./resolveAisle";

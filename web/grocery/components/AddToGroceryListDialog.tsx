@@ -5,13 +5,13 @@ import { groceryLines, type IngredientLine } from "../groceryOperations";
 import { useAddRecipeIngredientsToList } from "../hooks/groceryListHooks";
 import { GroceryListChoice } from "./GroceryListChoice";
 
-export interface RecipeForGroceries {
+interface RecipeForGroceries {
   readonly id: string;
   readonly title: string;
   readonly ingredients: ReadonlyArray<IngredientLine>;
 }
 
-export interface AddRecipesToGroceryListDialogProps {
+interface AddRecipesToGroceryListDialogProps {
   readonly open: boolean;
   readonly onOpenChange: (open: boolean) => void;
   readonly recipes: ReadonlyArray<RecipeForGroceries>;
@@ -50,7 +50,7 @@ export const AddRecipesToGroceryListDialog = ({ open, onOpenChange, recipes, des
   );
 };
 
-export interface AddToGroceryListDialogProps {
+interface AddToGroceryListDialogProps {
   readonly open: boolean;
   readonly onOpenChange: (open: boolean) => void;
   readonly recipeId: string;

@@ -6,7 +6,7 @@ import { mergedItemRowIds, type GroceryListView } from "../hooks/groceryListView
 import type { AggregatedGroceryItem } from "../mergedView";
 import { GroceryItemRow } from "./GroceryItemRow";
 
-export interface AisleGroupProps extends Pick<
+interface AisleGroupProps extends Pick<
   GroceryListView, "toggleMergedItem" | "deleteMergedItem" | "handleChangeItemAisle" | "handleRenameItem"
 > {
   readonly aisle: string;

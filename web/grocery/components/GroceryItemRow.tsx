@@ -9,7 +9,7 @@ import { groceryItemSubject } from "../hooks/groceryListView";
 import type { AggregatedGroceryItem } from "../mergedView";
 import { sourceQuantityText } from "../sourceQuantity";
 
-export interface GroceryItemRowProps {
+interface GroceryItemRowProps {
   readonly item: AggregatedGroceryItem;
   readonly onToggle: (ticked: boolean) => void;
   readonly onDelete: () => void;

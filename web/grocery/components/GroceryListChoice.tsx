@@ -5,7 +5,7 @@ import { Button, Input, ScrollArea, Separator, useFieldProblem } from "../../ui"
 import { useCreateGroceryList, useGroceryLists } from "../hooks/groceryListHooks";
 import { listNameSubject } from "../hooks/groceryListView";
 
-export interface GroceryListChoiceProps {
+interface GroceryListChoiceProps {
   /** Called with the chosen list, or with the new list once it is made, and its name. */
   readonly onChoose: (listId: string, listName: string) => void;
 }

@@ -2,7 +2,7 @@ import type { GroceryListId } from "../../data";
 import { cn } from "../../ui";
 import type { GroceryListSummary } from "../hooks/groceryListHooks";
 
-export interface GroceryListTabsProps {
+interface GroceryListTabsProps {
   readonly lists: ReadonlyArray<GroceryListSummary>;
   readonly selectedId: GroceryListId | undefined;
   readonly onSelect: (id: GroceryListId) => void;

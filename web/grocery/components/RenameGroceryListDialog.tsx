@@ -4,7 +4,7 @@ import { Button, Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle,
 import { useUpdateGroceryList } from "../hooks/groceryListHooks";
 import { listNameSubject } from "../hooks/groceryListView";
 
-export interface RenameGroceryListDialogProps {
+interface RenameGroceryListDialogProps {
   readonly listId: GroceryListId;
   readonly currentName: string;
   readonly open: boolean;

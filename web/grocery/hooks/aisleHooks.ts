@@ -5,7 +5,7 @@ import { aisleFromMappings, type AisleResolver, type IngredientMappings } from "
 import { ingredientMappingsQuery } from "../groceryQueries";
 import { saveIngredientMapping, toIngredientMappings } from "../ingredientMappings";
 
-export const useIngredientMappings = (): IngredientMappings => {
+const useIngredientMappings = (): IngredientMappings => {
   const rows = useQueryRows(useMemo(() => ingredientMappingsQuery(appDatabase), []));
   return useMemo(() => toIngredientMappings(rows), [rows]);
 };

@@ -17,14 +17,8 @@ export const useAddGroceryItem = (listId: GroceryListId) => {
 export const useUpdateGroceryItem = () =>
   useCallback((itemId: GroceryItemId, changes: GroceryItemChanges) => updateGroceryItem(appDatabase, itemId, changes), []);
 
-export const useSetGroceryItemChecked = () =>
-  useCallback((itemId: GroceryItemId, ticked: boolean) => setGroceryItemsChecked(appDatabase, [itemId], ticked), []);
-
 export const useSetGroceryItemsChecked = () =>
   useCallback((itemIds: ReadonlyArray<GroceryItemId>, ticked: boolean) => setGroceryItemsChecked(appDatabase, itemIds, ticked), []);
-
-export const useDeleteGroceryItem = () =>
-  useCallback((itemId: GroceryItemId) => deleteGroceryItems(appDatabase, [itemId]), []);
 
 export const useDeleteGroceryItems = () =>
   useCallback((itemIds: ReadonlyArray<GroceryItemId>) => deleteGroceryItems(appDatabase, itemIds), []);

@@ -16,7 +16,7 @@ export interface GroceryListSummary {
   readonly createdAt: string;
 }
 
-export interface GroceryListItem {
+interface GroceryListItem {
   readonly id: string;
   readonly item: string;
   readonly quantity?: string;
@@ -25,7 +25,7 @@ export interface GroceryListItem {
   readonly recipeId?: string;
 }
 
-export interface GroceryListDetail {
+interface GroceryListDetail {
   readonly id: GroceryListId;
   readonly name: string;
   readonly notes: string | null;

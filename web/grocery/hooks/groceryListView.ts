@@ -9,7 +9,7 @@ import { useGroceryList } from "./groceryListHooks";
 
 type StoredRow = Omit<GroceryItemRow, "isChecked"> & { isChecked: number };
 
-export const useAggregatedGroceryItems = (listId: GroceryListId): ReadonlyArray<AggregatedGroceryItem> => {
+const useAggregatedGroceryItems = (listId: GroceryListId): ReadonlyArray<AggregatedGroceryItem> => {
   const rows = useQueryRows(useMemo(() => groceryItemRowsQuery(appDatabase, listId), [listId]));
   const resolveAisle = useResolveAisle();
   return useMemo(() => {

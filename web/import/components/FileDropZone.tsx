@@ -4,7 +4,7 @@ import { droppedFilePath, filesDroppedOnWindow, hearDroppedFiles } from "../../p
 import { isDesktopShell } from "../../shell";
 import { cn } from "../../ui";
 
-export interface ChosenFile {
+interface ChosenFile {
   readonly name: string;
   readonly size: number;
 }

@@ -5,7 +5,7 @@ import { appDatabase, storedRecipeIds, type RecipeId } from "../../data";
 import { Button, Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle, Input } from "../../ui";
 import { fetchRecipeFromUrl } from "../webPage/fetchRecipeFromUrl";
 import { isImportableUrl } from "../webPage/importableUrl";
-import { titleText } from "../recipeText";
+import { titleText } from "../importedText";
 import { saveExtractedRecipe } from "../webPage/saveExtractedRecipe";
 
 type Stage =

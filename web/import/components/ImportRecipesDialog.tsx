@@ -1,7 +1,7 @@
 import { useRef, useState } from "react";
 import { fileNameOfPath, pickFile, readDroppedFile, type PickedFile } from "../../pictures";
 import { Button, Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "../../ui";
-import { findImporterByExtension, findImporterForFile, supportedImportExtensions } from "../importers";
+import { importerForFile, supportedImportExtensions as extensions } from "../importers";
 import type { ImportProgress, ImportResult } from "../importTypes";
 import { runFileImport } from "../runFileImport";
 import { FileDropZone } from "./FileDropZone";
@@ -21,12 +21,11 @@ interface ImportRecipesDialogProps {
 const alertUnsupported = (extensions: readonly string[]) =>
   window.alert(`Unsupported file type. Supported formats: ${extensions.join(", ")}`);
 
-export const unusableDropMessage = "Nothing that was dropped is a file. Drop an export file, or click to browse.";
+const unusableDropMessage = "Nothing that was dropped is a file. Drop an export file, or click to browse.";
 
 export function ImportRecipesDialog({ open, onOpenChange }: ImportRecipesDialogProps) {
   const [stage, setStage] = useState<Stage>({ name: "idle" });
   const [file, setFile] = useState<File | PickedFile | null>(null);
-  const extensions = supportedImportExtensions();
   const importing = useRef(false);
 
   const reset = () => {
@@ -44,17 +43,17 @@ export function ImportRecipesDialog({ open, onOpenChange }: ImportRecipesDialogP
     // Inside the desktop window this is the native panel; elsewhere a file input.
     const picked = await pickFile({ accept: extensions, title: "Import Recipes" });
     if (!picked) return;
-    if (!findImporterByExtension(picked.name)) alertUnsupported(extensions);
+    if (!importerForFile(picked.name)) alertUnsupported(extensions);
     else setFile(picked);
   };
 
   const dropFile = (dropped: File) => {
-    if (!findImporterForFile(dropped)) alertUnsupported(extensions);
+    if (!importerForFile(dropped.name)) alertUnsupported(extensions);
     else setFile(dropped);
   };
 
   const dropPath = async (path: string) => {
-    if (!findImporterByExtension(fileNameOfPath(path))) return alertUnsupported(extensions);
+    if (!importerForFile(fileNameOfPath(path))) return alertUnsupported(extensions);
     try {
       setFile(await readDroppedFile(path));
     } catch (error) {

@@ -1,5 +1,6 @@
 import type { ExtractedRecipe } from "./extractedRecipe";
-import { decodeHtmlText, escapeHtmlText, paragraphsHtml } from "./htmlText";
+import { escapeHtml } from "../../method";
+import { decodeHtmlText, paragraphsHtml } from "./htmlText";
 
 const metaContent = (document: Document, selector: string) => document.querySelector(selector)?.getAttribute("content") ?? undefined;
 
@@ -31,7 +32,7 @@ const instructions = (document: Document): string => {
   const parts = [...container.querySelectorAll("li, p")];
   if (parts.length === 0) return paragraphsHtml(container.textContent?.trim() ?? "");
   const steps = parts.map((part) => part.textContent?.trim() ?? "").filter((text) => text !== "");
-  return `<ol>${steps.map((step) => `<li><p>${escapeHtmlText(step)}</p></li>`).join("")}</ol>`;
+  return `<ol>${steps.map((step) => `<li><p>${escapeHtml(step)}</p></li>`).join("")}</ol>`;
 };
 
 /** A recipe guessed from the page's headings, lists and meta tags. */

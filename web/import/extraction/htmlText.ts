@@ -1,16 +1,15 @@
+import { escapeHtml } from "../../method";
+
 /** Character references decoded and tags dropped; the parse is inert. */
 export const decodeHtmlText = (text: string): string => {
   if (!text.includes("&")) return text;
   return new DOMParser().parseFromString(text, "text/html").body.textContent ?? "";
 };
 
-export const escapeHtmlText = (text: string): string =>
-  text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
-
 /** Trimmed non-empty texts as one numbered list, or "" when none remain. */
 export const stepListHtml = (texts: readonly string[]): string => {
   const steps = texts.map((text) => text.trim()).filter((text) => text !== "");
-  return steps.length === 0 ? "" : `<ol>${steps.map((step) => `<li><p>${escapeHtmlText(step)}</p></li>`).join("")}</ol>`;
+  return steps.length === 0 ? "" : `<ol>${steps.map((step) => `<li><p>${escapeHtml(step)}</p></li>`).join("")}</ol>`;
 };
 
 /** Plain text as escaped paragraphs, one per run of lines. */
@@ -19,7 +18,7 @@ export const paragraphsHtml = (text: string): string =>
     .split(/[\r\n]+/)
     .map((piece) => piece.trim())
     .filter((piece) => piece !== "")
-    .map((piece) => `<p>${escapeHtmlText(piece)}</p>`)
+    .map((piece) => `<p>${escapeHtml(piece)}</p>`)
     .join("");
 
 /** A rating out of `best` on the 0..10 scale; 0 when either is not a usable number. */

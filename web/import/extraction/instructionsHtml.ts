@@ -1,4 +1,5 @@
-import { escapeHtmlText, paragraphsHtml, stepListHtml } from "./htmlText";
+import { escapeHtml } from "../../method";
+import { paragraphsHtml, stepListHtml } from "./htmlText";
 
 type JsonObject = Record<string, unknown>;
 
@@ -32,7 +33,7 @@ export const instructionsToHtml = (value: unknown): string => {
       if (!isObject(member)) return "";
       if (member["@type"] === "HowToStep") return stepList([member]);
       if (member["@type"] !== "HowToSection") return "";
-      const heading = typeof member["name"] === "string" && member["name"] ? `<h3>${escapeHtmlText(member["name"])}</h3>` : "";
+      const heading = typeof member["name"] === "string" && member["name"] ? `<h3>${escapeHtml(member["name"])}</h3>` : "";
       const steps = member["itemListElement"];
       return heading + (Array.isArray(steps) ? stepList(steps) : steps === undefined ? "" : stepList([steps]));
     })

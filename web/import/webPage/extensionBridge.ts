@@ -1,7 +1,7 @@
 import type { ExtractedRecipe } from "../extraction/extractedRecipe";
 
-export const readyIntervalMs = 200;
-export const extensionWaitMs = 5000;
+const readyIntervalMs = 200;
+const extensionWaitMs = 5000;
 
 type Fields = Record<string, unknown>;
 
@@ -38,7 +38,7 @@ export const parseExtensionRecipe = (value: unknown): ExtractedRecipe | undefine
   };
 };
 
-export interface ExtensionBridgeHandlers {
+interface ExtensionBridgeHandlers {
   /** The first recipe taken; `recipe` is nothing when it was refused. */
   readonly onRecipe: (recipe: ExtractedRecipe | undefined, sourceUrl: string | undefined) => void;
   readonly onTimeout: () => void;

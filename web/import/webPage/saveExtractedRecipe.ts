@@ -3,8 +3,8 @@ import { sanitizeMethodHtml } from "../../method";
 import { resizeImageUrlToJpeg } from "../../pictures";
 import { String as StringType } from "../../store";
 import type { ExtractedRecipe } from "../extraction/extractedRecipe";
-import { loadImportRatingsSetting, loadTrimRecipeFromNameSetting } from "../importSettings";
-import { titleText, trimRecipeWordFromTitle } from "../recipeText";
+import { loadImportRatingsSetting, loadTrimRecipeFromNameSetting } from "../../preferences";
+import { titleText, trimRecipeWordFromTitle } from "../importedText";
 import { shellFetch, type ShellResponse } from "./shellFetch";
 
 export interface WebImportDeps {
@@ -36,7 +36,7 @@ const pictureAddress = async (address: string, fetchPage: WebImportDeps["fetchPa
 };
 
 /** Fetches the pictures one after another; one that fails is skipped and keeps its place in the order. */
-export const downloadRecipeImages = async (
+const downloadRecipeImages = async (
   recipeId: RecipeId,
   addresses: readonly string[],
   deps: WebImportDeps = pageDeps(),

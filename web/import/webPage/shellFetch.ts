@@ -1,4 +1,4 @@
-import { desktopBridge, isDesktopShell, type DesktopBridge } from "../../shell";
+import { base64ToBytes, desktopBridge, isDesktopShell, type DesktopBridge } from "../../shell";
 
 export interface ShellResponse {
   readonly status: number;
@@ -18,19 +18,12 @@ interface SentHead {
 
 const noBody = new Set([101, 103, 204, 205, 304]);
 
-const fromBase64 = (text: string): Uint8Array<ArrayBuffer> => {
-  const binary = atob(text);
-  const bytes = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
-  return bytes;
-};
-
 /** The body in pieces; each piece's last byte says whether the body has ended. */
 const readBody = async (bridge: DesktopBridge, rid: number): Promise<Uint8Array<ArrayBuffer>> => {
   const pieces: Uint8Array[] = [];
   let length = 0;
   for (;;) {
-    const piece = fromBase64((await bridge.invoke("plugin:http|fetch_read_body", { rid })) as string);
+    const piece = base64ToBytes((await bridge.invoke("plugin:http|fetch_read_body", { rid })) as string);
     if (piece.length === 0 || piece[piece.length - 1] === 1) break;
     pieces.push(piece.subarray(0, piece.length - 1));
     length += piece.length - 1;

@@ -5,7 +5,7 @@ import { MemoryRouter, useLocation } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 const fetched: string[] = [];
-vi.mock("../../shell", () => ({ isNativeApp: () => true }));
+vi.mock("../../shell", () => ({ isDesktopShell: () => true }));
 vi.mock("./fetchRecipeFromUrl", () => ({
   fetchRecipeFromUrl: async (url: string) => {
     fetched.push(url);

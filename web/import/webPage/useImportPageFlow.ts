@@ -1,13 +1,13 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useNavigate, useSearchParams } from "react-router";
-import { isNativeApp } from "../../shell";
+import { isDesktopShell } from "../../shell";
 import type { ExtractedRecipe } from "../extraction/extractedRecipe";
 import { startExtensionBridge } from "./extensionBridge";
 import { fetchRecipeFromUrl } from "./fetchRecipeFromUrl";
 import { isImportableUrl } from "./importableUrl";
 import { saveExtractedRecipe } from "./saveExtractedRecipe";
 
-export type ImportPageState =
+type ImportPageState =
   | { readonly status: "asking"; readonly host: string; readonly address: string }
   | { readonly status: "loading" }
   | { readonly status: "error"; readonly message: string };
@@ -36,7 +36,7 @@ export const useImportPageFlow = () => {
   const [params] = useSearchParams();
   const navigate = useNavigate();
   const url = params.get("url");
-  const fetchesUrl = Boolean(url) && isNativeApp();
+  const fetchesUrl = Boolean(url) && isDesktopShell();
   const [state, setState] = useState<ImportPageState>(() =>
     !url || !fetchesUrl
       ? { status: "loading" }

@@ -1,7 +1,7 @@
 /** The "Discover" magazines, made afresh from the whole library. */
 import type { RecipeSummary } from "../../data";
 import { firstTimeMinutes, parseTimeMinutes } from "./parseTimeMinutes";
-import { recipeMatchesKeywords } from "./recipeText";
+import { recipeMatchesKeywords } from "./recipeSearchText";
 
 export interface GeneratedMagazine {
   readonly id: string;
@@ -10,7 +10,7 @@ export interface GeneratedMagazine {
   readonly recipes: ReadonlyArray<RecipeSummary>;
 }
 
-export const seasonalMagazines = [
+const seasonalMagazines = [
   { key: "spring", name: "Spring Favorites", description: "Fresh, light dishes perfect for the new season",
     keywords: ["spring", "fresh", "light", "salad", "asparagus", "pea", "lamb", "easter"] },
   { key: "summer", name: "Summer Grilling", description: "Fire up the grill with these warm-weather favorites",
@@ -21,7 +21,7 @@ export const seasonalMagazines = [
     keywords: ["winter", "holiday", "christmas", "soup", "stew", "roast", "hot", "cocoa", "comfort"] },
 ] as const;
 
-export const timeBasedMagazines = {
+const timeBasedMagazines = {
   quick: { name: "Quick & Easy", description: "Ready in 30 minutes or less", maxTime: 30 },
   weekend: { name: "Weekend Projects", description: "Take your time with these rewarding recipes", minTime: 90 },
 } as const;
@@ -39,7 +39,7 @@ const newestFirst = (a: RecipeSummary, b: RecipeSummary) => {
  * Sorts recipes into the generated magazines one at a time, so a large
  * library can be gone through in slices with the page free in between.
  */
-export const createMagazineSorter = () => {
+const createMagazineSorter = () => {
   const topRated: RecipeSummary[] = [];
   const seasons = seasonalMagazines.map(() => [] as RecipeSummary[]);
   const quick: RecipeSummary[] = [];

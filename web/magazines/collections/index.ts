@@ -1,6 +1,5 @@
-export { autoMagazines, autoMagazinesInSlices, createMagazineSorter, seasonalMagazines, timeBasedMagazines, type GeneratedMagazine } from "./autoMagazines";
-export { firstTimeMinutes, parseTimeMinutes } from "./parseTimeMinutes";
-export { recipeMatchesKeywords, recipeSearchText } from "./recipeText";
+export { autoMagazines, autoMagazinesInSlices, type GeneratedMagazine } from "./autoMagazines";
+export { firstTimeMinutes } from "./parseTimeMinutes";
 export {
   matchesSmartCriteria, maxTimeOptions, parseSmartCriteria, smartCriteriaJson, type SmartCriteria,
 } from "./smartCriteria";

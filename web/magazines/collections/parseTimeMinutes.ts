@@ -1,4 +1,4 @@
-import { parseDurationMinutes } from "../../recipes";
+import { parseDurationMinutes } from "../../recipeParts";
 
 /**
  * Minutes of a recipe time text, read as the library reads it, so that '1.5 hours' or

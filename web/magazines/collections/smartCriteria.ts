@@ -1,6 +1,6 @@
 import type { RecipeSummary } from "../../data";
 import { firstTimeMinutes, parseTimeMinutes } from "./parseTimeMinutes";
-import { recipeSearchText } from "./recipeText";
+import { recipeSearchText } from "./recipeSearchText";
 
 /** What a smart magazine stores; it always shows the recipes that match now. */
 export interface SmartCriteria {

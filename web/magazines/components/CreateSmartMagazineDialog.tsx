@@ -1,7 +1,7 @@
 import { BookOpen, Check, Clock, Search, Sparkles } from "lucide-react";
 import { useState } from "react";
 import { textTooLong, writeTooLarge, type CollectionId } from "../../data";
-import { RecipeResultList } from "../../recipes";
+import { RecipeResultList } from "../../recipeParts";
 import {
   Badge, Button, Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle, Input, Label,
   Select, SelectContent, SelectItem, SelectTrigger, SelectValue, Separator, Slider, useFieldProblem,
@@ -11,9 +11,9 @@ import { useCreateSmartCollection } from "../hooks/collectionHooks";
 import { useRecipeSearch } from "../hooks/useRecipeSearch";
 import { smartCollectionRecord } from "../magazineCollection";
 import { criteriaFromEntries, emptyEntries, withinMaxTime, type SmartMagazineEntries } from "./smartMagazineEntries";
-import { TagPicker } from "./TagPicker";
+import { MagazineTagsField } from "./MagazineTagsField";
 
-export interface CreateSmartMagazineDialogProps {
+interface CreateSmartMagazineDialogProps {
   readonly open: boolean;
   readonly onOpenChange: (open: boolean) => void;
   readonly onCreated?: (collectionId: CollectionId) => void;
@@ -92,7 +92,7 @@ export const CreateSmartMagazineDialog = ({ open, onOpenChange, onCreated }: Cre
         </div>
         <div className="space-y-2">
           <Label htmlFor="magazine-tags">Tags</Label>
-          <TagPicker id="magazine-tags" allTags={allTags} selected={entries.tags} onChange={(tags) => set({ tags })} />
+          <MagazineTagsField id="magazine-tags" allTags={allTags} selected={entries.tags} onChange={(tags) => set({ tags })} />
         </div>
         <div className="space-y-3">
           <Label id="magazine-rating">Minimum Rating: {entries.minRating > 0 ? `${entries.minRating}/10` : "Any"}</Label>

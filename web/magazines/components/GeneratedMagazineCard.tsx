@@ -1,7 +1,7 @@
 import type { RecipeSummary } from "../../data";
 import { MagazineCard } from "./MagazineCard";
 
-export interface GeneratedMagazineCardProps {
+interface GeneratedMagazineCardProps {
   readonly name: string;
   readonly description: string;
   readonly recipes: ReadonlyArray<RecipeSummary>;

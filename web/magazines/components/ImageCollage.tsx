@@ -2,7 +2,7 @@ import { BookOpen, Image as ImageIcon } from "lucide-react";
 import { cn } from "../../ui";
 import { collageLayout } from "./collageLayout";
 
-export interface ImageCollageProps {
+interface ImageCollageProps {
   readonly images: ReadonlyArray<string>;
   readonly title: string;
   readonly className?: string;

@@ -3,7 +3,7 @@ import type { KeyboardEvent } from "react";
 import type { RecipeSummary } from "../../data";
 import { useMagazineCoverImage } from "./magazineCover";
 
-export interface MagazineCardProps {
+interface MagazineCardProps {
   readonly name: string;
   readonly recipes: ReadonlyArray<RecipeSummary>;
   readonly count: number;

@@ -4,7 +4,7 @@ import { useRecipeSummariesByIds } from "../hooks/summaryHooks";
 import type { MagazineCollection } from "../magazineCollection";
 import { MagazineCard } from "./MagazineCard";
 
-export interface ManualMagazineCardProps {
+interface ManualMagazineCardProps {
   readonly collection: MagazineCollection;
   readonly onClick: (recipes: ReadonlyArray<RecipeSummary>) => void;
 }

@@ -3,7 +3,7 @@ import { useSmartCollectionRecipes } from "../hooks/summaryHooks";
 import type { MagazineCollection } from "../magazineCollection";
 import { MagazineCard } from "./MagazineCard";
 
-export interface SmartMagazineCardProps {
+interface SmartMagazineCardProps {
   readonly collection: MagazineCollection;
   readonly onClick: (recipes: ReadonlyArray<RecipeSummary>) => void;
 }

@@ -1,5 +1,5 @@
 /** How a recipe page arranges its pictures; the title varies the three-picture layout from page to page. */
-export type CollageLayout =
+type CollageLayout =
   | { readonly kind: "empty" }
   | { readonly kind: "single" }
   | { readonly kind: "halves" }

@@ -15,7 +15,7 @@ export const useCollections = (): ReadonlyArray<MagazineCollection> => {
   return useMemo(() => (rows as unknown as CollectionRow[]).map(toMagazineCollection), [rows]);
 };
 
-export interface CollectionWithItems {
+interface CollectionWithItems {
   readonly collection: MagazineCollection | null;
   readonly items: ReadonlyArray<MagazineCollectionItem>;
   readonly recipeIds: ReadonlyArray<RecipeId>;

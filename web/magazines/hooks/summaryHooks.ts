@@ -11,7 +11,7 @@ import {
   autoMagazines, autoMagazinesInSlices, matchesSmartCriteria, smartCriteriaJson, type GeneratedMagazine, type SmartCriteria,
 } from "../collections";
 
-export const libraryReadIntervalMs = 2000;
+const libraryReadIntervalMs = 2000;
 
 /** The library's version as last read. */
 const useLibraryReading = (): number => {

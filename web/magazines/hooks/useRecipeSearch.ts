@@ -4,7 +4,7 @@ import {
   allRecipeSummaries, allRecipeTags, searchRecipes, searchSuggestions, type RecipeSummary, type SearchSuggestions,
 } from "../../data";
 
-export interface RecipeSearchOptions {
+interface RecipeSearchOptions {
   readonly query?: string;
   readonly tags?: ReadonlyArray<string>;
   readonly minRating?: number;
@@ -12,7 +12,7 @@ export interface RecipeSearchOptions {
   readonly debounceMs?: number;
 }
 
-export interface RecipeSearchState {
+interface RecipeSearchState {
   readonly results: ReadonlyArray<RecipeSummary>;
   readonly isLoading: boolean;
   readonly suggestions: SearchSuggestions;

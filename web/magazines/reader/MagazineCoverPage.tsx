@@ -1,7 +1,7 @@
 import { ArrowRight, BookOpen, Image as ImageIcon, Trash2 } from "lucide-react";
 import { Button } from "../../ui";
 
-export interface MagazineCoverPageProps {
+interface MagazineCoverPageProps {
   readonly title: string;
   readonly description?: string;
   readonly recipeCount: number;

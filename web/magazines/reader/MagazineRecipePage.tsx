@@ -5,7 +5,7 @@ import { sanitizeMethodHtml } from "../../method";
 import { Badge, Button, cn } from "../../ui";
 import { ImageCollage } from "../components/ImageCollage";
 
-export interface MagazineRecipePageProps {
+interface MagazineRecipePageProps {
   readonly recipe: RecipeSummary;
   readonly pageNumber: number;
   readonly totalPages: number;

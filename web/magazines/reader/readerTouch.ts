@@ -6,9 +6,9 @@
 import { edgeSwipeCloses, edgeSwipeZonePx, pageAfterDrag, pageDragShare } from "../../ui";
 
 /** Movement up to this many px is not yet a gesture. */
-export const gestureSlopPx = 10;
+const gestureSlopPx = 10;
 /** Used when the reader's width cannot be measured. */
-export const fallbackWidthPx = 400;
+const fallbackWidthPx = 400;
 
 export interface ReaderTouch {
   readonly x: number;
@@ -47,7 +47,7 @@ export const touchMove = (
   return { ...touch, direction, share: pageDragShare(dx, width || fallbackWidthPx, page + 1, recipeCount + 1) };
 };
 
-export type TouchOutcome =
+type TouchOutcome =
   | { readonly kind: "close" }
   | { readonly kind: "return" }
   | { readonly kind: "page"; readonly page: number };
@@ -65,9 +65,9 @@ export const rowShiftPercent = (page: number, share = 0): number => (-(page + 1)
 export const nextPage = (page: number, recipeCount: number): number => Math.min(page + 1, recipeCount - 1);
 export const previousPage = (page: number): number => Math.max(page - 1, -1);
 
-export const maxDotRecipes = 15;
+const maxDotRecipes = 15;
 
-export type ReaderPosition =
+type ReaderPosition =
   | { readonly kind: "dots"; readonly count: number; readonly current: number }
   | { readonly kind: "text"; readonly text: string };
 

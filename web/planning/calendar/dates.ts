@@ -42,7 +42,7 @@ export const startOfDay = (date: Date): Date => localDay(date.getFullYear(), dat
 export const firstDayOfMonth = ({ year, month }: YearMonth): Date => localDay(year, month, 1);
 
 /** Day 0 of the next month is the last of this one, whatever its length. */
-export const lastDayOfMonth = ({ year, month }: YearMonth): Date => localDay(year, month + 1, 0);
+const lastDayOfMonth = ({ year, month }: YearMonth): Date => localDay(year, month + 1, 0);
 
 export const monthOf = (date: Date): YearMonth => ({ year: date.getFullYear(), month: date.getMonth() });
 
@@ -51,7 +51,7 @@ export const addMonths = ({ year, month }: YearMonth, months: number): YearMonth
   return { year: Math.floor(index / 12), month: ((index % 12) + 12) % 12 };
 };
 
-export interface DateKeyRange {
+interface DateKeyRange {
   readonly first: DateKey;
   readonly last: DateKey;
 }

@@ -12,9 +12,9 @@ export const mealsInTypeOrder = <T extends Typed>(meals: ReadonlyArray<T>): T[] 
 export const mealTypesPresent = (meals: ReadonlyArray<Typed>): string[] =>
   mealTypes.filter((type) => meals.some((meal) => meal.mealType === type));
 
-export const maxDayChips = 5;
+const maxDayChips = 5;
 
-export interface DayChips<T> {
+interface DayChips<T> {
   readonly shown: T[];
   /** Meals beyond the chips, counted over every meal of the day. */
   readonly hidden: number;

@@ -6,14 +6,14 @@ export interface MealTypeStyle {
   readonly bgColor: string;
 }
 
-export const mealTypeStyles: Readonly<Record<MealType, MealTypeStyle>> = {
+const mealTypeStyles: Readonly<Record<MealType, MealTypeStyle>> = {
   breakfast: { label: "B", color: "text-meal-breakfast", bgColor: "bg-meal-breakfast-bg" },
   lunch: { label: "L", color: "text-meal-lunch", bgColor: "bg-meal-lunch-bg" },
   dinner: { label: "D", color: "text-meal-dinner", bgColor: "bg-meal-dinner-bg" },
   snack: { label: "S", color: "text-meal-snack", bgColor: "bg-meal-snack-bg" },
 };
 
-export const isMealType = (value: string): value is MealType => (mealTypes as ReadonlyArray<string>).includes(value);
+const isMealType = (value: string): value is MealType => (mealTypes as ReadonlyArray<string>).includes(value);
 
 /** A meal of a type the table does not know (from another device's data) looks like dinner. */
 export const mealTypeStyle = (mealType: string): MealTypeStyle =>

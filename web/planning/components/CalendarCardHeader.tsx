@@ -1,7 +1,7 @@
 import { ChevronLeft, ChevronRight } from "lucide-react";
 import { Button } from "../../ui";
 
-export interface CalendarCardHeaderProps {
+interface CalendarCardHeaderProps {
   readonly title: string;
   readonly unit: "month" | "week";
   readonly onPrevious: () => void;

@@ -9,7 +9,7 @@ import { mealTypeStyle } from "../calendar/mealTypeStyles";
 import type { ScheduledMeal } from "../scheduledMeals";
 import { MealChip } from "./MealChip";
 
-export interface CalendarDayCellProps {
+interface CalendarDayCellProps {
   readonly date: Date;
   readonly isCurrentMonth: boolean;
   readonly meals: ReadonlyArray<ScheduledMeal>;

@@ -4,7 +4,7 @@ import { cn } from "../../ui";
 import { mealTypeStyle } from "../calendar/mealTypeStyles";
 import type { ScheduledMeal } from "../scheduledMeals";
 
-export interface MealChipProps {
+interface MealChipProps {
   readonly meal: ScheduledMeal;
   readonly onDelete: (itemId: MealPlanItemId) => void;
   /** Classes that show the delete button: on hover from some width, or always on touch screens. */

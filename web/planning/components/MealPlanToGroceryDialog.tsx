@@ -1,9 +1,9 @@
-import { AddRecipesToGroceryListDialog } from "../../grocery";
+import { useScreenDialogs } from "../../screenDialogs";
 import type { DateKey } from "../calendar/dates";
 import { usePlannedRecipesWithIngredients } from "../hooks/mealPlanHooks";
 import { ingredientLineCount } from "../plannedRecipes";
 
-export interface MealPlanToGroceryDialogProps {
+interface MealPlanToGroceryDialogProps {
   readonly open: boolean;
   readonly onOpenChange: (open: boolean) => void;
   readonly startDate: DateKey;
@@ -13,8 +13,9 @@ export interface MealPlanToGroceryDialogProps {
 /** Every planned recipe of the range, a recipe planned twice sent twice; the list merges them. */
 export const MealPlanToGroceryDialog = ({ open, onOpenChange, startDate, endDate }: MealPlanToGroceryDialogProps) => {
   const recipes = usePlannedRecipesWithIngredients(startDate, endDate);
+  const { AddRecipesToGroceryList } = useScreenDialogs();
   return (
-    <AddRecipesToGroceryListDialog
+    <AddRecipesToGroceryList
       open={open}
       onOpenChange={onOpenChange}
       recipes={recipes}
@@ -30,6 +31,6 @@ export const MealPlanToGroceryDialog = ({ open, onOpenChange, startDate, endDate
           </ul>
         </div>
       )}
-    </AddRecipesToGroceryListDialog>
+    </AddRecipesToGroceryList>
   );
 };

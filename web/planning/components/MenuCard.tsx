@@ -2,7 +2,7 @@ import { Badge, cn } from "../../ui";
 import type { MenuSummary } from "../menuEntries";
 import { recipeCountText } from "../recipeCount";
 
-export interface MenuCardProps {
+interface MenuCardProps {
   readonly menu: MenuSummary;
   readonly selected: boolean;
   readonly onSelect: () => void;

@@ -3,7 +3,7 @@ import type { MenuItemId, RecipeId } from "../../data";
 import { SwipeActionsRow } from "../../ui";
 import type { MenuRecipeEntry } from "../menuEntries";
 
-export interface MenuCourseSectionProps {
+interface MenuCourseSectionProps {
   readonly course: string;
   readonly entries: ReadonlyArray<MenuRecipeEntry>;
   readonly onDelete: (itemId: MenuItemId) => void;

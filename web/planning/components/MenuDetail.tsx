@@ -11,7 +11,7 @@ import { recipeLink } from "../recipeLink";
 import { MenuCourseSection } from "./MenuCourseSection";
 import { MenuToGroceryDialog } from "./MenuToGroceryDialog";
 
-export interface MenuDetailProps {
+interface MenuDetailProps {
   readonly menuId: MenuId;
   readonly onClose?: () => void;
 }

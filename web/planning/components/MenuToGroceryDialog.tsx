@@ -1,9 +1,9 @@
-import { AddRecipesToGroceryListDialog } from "../../grocery";
 import type { MenuId } from "../../data";
+import { useScreenDialogs } from "../../screenDialogs";
 import { useMenuRecipesWithIngredients } from "../hooks/menuHooks";
 import { ingredientLineCount } from "../plannedRecipes";
 
-export interface MenuToGroceryDialogProps {
+interface MenuToGroceryDialogProps {
   readonly menuId: MenuId;
   readonly open: boolean;
   readonly onOpenChange: (open: boolean) => void;
@@ -11,8 +11,9 @@ export interface MenuToGroceryDialogProps {
 
 export const MenuToGroceryDialog = ({ menuId, open, onOpenChange }: MenuToGroceryDialogProps) => {
   const recipes = useMenuRecipesWithIngredients(menuId);
+  const { AddRecipesToGroceryList } = useScreenDialogs();
   return (
-    <AddRecipesToGroceryListDialog
+    <AddRecipesToGroceryList
       open={open}
       onOpenChange={onOpenChange}
       recipes={recipes}

@@ -7,7 +7,7 @@ import { noMeals, type MealsByDate } from "../scheduledMeals";
 import { CalendarCardHeader } from "./CalendarCardHeader";
 import { CalendarDayCell } from "./CalendarDayCell";
 
-export interface MonthViewProps {
+interface MonthViewProps {
   readonly month: YearMonth;
   readonly meals: MealsByDate;
   readonly compact: boolean;

@@ -5,7 +5,7 @@ import { cn } from "../../ui";
 import type { MealTypeStyle } from "../calendar/mealTypeStyles";
 import type { ScheduledMeal } from "../scheduledMeals";
 
-export interface PlannedMealRowProps {
+interface PlannedMealRowProps {
   readonly meal: ScheduledMeal;
   readonly style: MealTypeStyle;
   readonly onDelete: (itemId: MealPlanItemId) => void;

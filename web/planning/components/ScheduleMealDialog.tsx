@@ -10,7 +10,7 @@ import { monthOf, startOfDay, toDateKey } from "../calendar/dates";
 import { longDayTitle, slotLabel } from "../calendar/dateTexts";
 import { useAddMealPlanItem, useCreateMealPlanForMonth, useMealPlanIdForMonth } from "../hooks/mealPlanHooks";
 
-export interface ScheduleMealDialogProps {
+interface ScheduleMealDialogProps {
   readonly open: boolean;
   readonly onOpenChange: (open: boolean) => void;
   readonly recipeId: RecipeId;

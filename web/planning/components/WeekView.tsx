@@ -9,7 +9,7 @@ import { noMeals, type MealsByDate } from "../scheduledMeals";
 import { CalendarCardHeader } from "./CalendarCardHeader";
 import { MealChip } from "./MealChip";
 
-export interface WeekViewProps {
+interface WeekViewProps {
   readonly sunday: Date;
   readonly meals: MealsByDate;
   readonly compact: boolean;

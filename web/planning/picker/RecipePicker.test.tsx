@@ -17,7 +17,7 @@ vi.mock("./useRecipeRow", () => ({
     return summary && { ...summary, images: [], tags: summary.tags.map((tag) => ({ tag, id: tag })), totalTime: null, cookTime: null };
   },
 }));
-vi.mock("../../recipes", () => import("../../recipes/library/parseDurationMinutes"));
+vi.mock("../../recipeParts", () => import("../../recipeParts/parseDurationMinutes"));
 
 const { RecipePicker } = await import("./RecipePicker");
 

@@ -1,15 +1,14 @@
 import { useMemo, useState } from "react";
-import { Clock, Search, Star, X } from "lucide-react";
+import { Clock, Search, Star, Tag, X } from "lucide-react";
 import { allRecipeTags, getRecipeSummary, type RecipeId } from "../../data";
-import { Badge, Button, Input, Select, SelectContent, SelectItem, SelectTrigger, SelectValue, cn } from "../../ui";
+import { Badge, Button, Input, Select, SelectContent, SelectItem, SelectTrigger, SelectValue, TagPicker, cn } from "../../ui";
 import { longDayTitle, slotLabel } from "../calendar/dateTexts";
 import { recipeCountText } from "../recipeCount";
 import { filterPickerRecipeIds, hasActiveCriteria, pickerRowLimit, type QuickFilter } from "./pickerFilter";
-import { PickerTagFilter } from "./PickerTagFilter";
 import { RecipePickerRow } from "./RecipePickerRow";
 import { useDebouncedValue } from "./useDebouncedValue";
 
-export interface RecipePickerProps {
+interface RecipePickerProps {
   /** Candidates in the order shown. */
   readonly allRecipeIds: ReadonlyArray<RecipeId>;
   /** The slot values offered: meal types or courses. */
@@ -19,7 +18,7 @@ export interface RecipePickerProps {
   readonly date?: Date;
 }
 
-export const searchDelayMs = 150;
+const searchDelayMs = 150;
 
 const quickFilterButtons: ReadonlyArray<{ filter: QuickFilter; label: string; Icon: typeof Star }> = [
   { filter: "high-rated", label: "High Rated", Icon: Star },
@@ -115,13 +114,17 @@ export const RecipePicker = ({ allRecipeIds, mealTypes, onSelect, onClose, date 
             </Button>
           );
         })}
-        <PickerTagFilter
-          allTags={knownTags}
-          chosen={tags}
-          onToggle={toggleTag}
-          open={tagListOpen}
-          onOpenChange={setTagListOpen}
-        />
+        <TagPicker allTags={knownTags} selected={tags} onToggle={toggleTag} open={tagListOpen} onOpenChange={setTagListOpen}>
+          <Button variant="outline" size="sm">
+            <Tag />
+            Tags
+            {tags.length > 0 && (
+              <Badge variant="secondary" className="ml-0.5 px-1.5 py-0">
+                {tags.length}
+              </Badge>
+            )}
+          </Button>
+        </TagPicker>
       </div>
       {tags.length > 0 && (
         <div className="flex flex-wrap gap-1">

@@ -5,7 +5,7 @@ import {
 } from "../../ui";
 import { RecipePicker } from "./RecipePicker";
 
-export interface RecipePickerDialogProps {
+interface RecipePickerDialogProps {
   readonly open: boolean;
   readonly onOpenChange: (open: boolean) => void;
   readonly onSelect: (recipeId: RecipeId, slot: string) => void;

@@ -3,7 +3,7 @@ import type { RecipeId } from "../../data";
 import { Badge, Skeleton } from "../../ui";
 import { useRecipeRow } from "./useRecipeRow";
 
-export interface RecipePickerRowProps {
+interface RecipePickerRowProps {
   readonly recipeId: RecipeId;
   readonly onSelect: (recipeId: RecipeId) => void;
 }

@@ -1,6 +1,6 @@
 /** The recipe picker's filter over the in-memory summaries. */
 import type { RecipeId, RecipeSummary } from "../../data";
-import { parseDurationMinutes } from "../../recipes";
+import { parseDurationMinutes } from "../../recipeParts";
 
 export type QuickFilter = "high-rated" | "quick-meals";
 
@@ -12,8 +12,8 @@ export interface PickerCriteria {
 }
 
 export const pickerRowLimit = 50;
-export const highRating = 8;
-export const quickMealMinutes = 30;
+const highRating = 8;
+const quickMealMinutes = 30;
 
 // The searched fields of a summary in lower case, one per line: a typed text holds no line
 // break, so a match never spans two fields. Summaries are replaced, never changed, when
@@ -41,7 +41,7 @@ const isQuick = (summary: RecipeSummary): boolean => {
 };
 
 /** A predicate for every active condition; a recipe without a summary fails any condition but passes none. */
-export const pickerMatcher = ({ text, tags, quickFilters }: PickerCriteria) => {
+const pickerMatcher = ({ text, tags, quickFilters }: PickerCriteria) => {
   const needle = text.trim() === "" ? null : text.toLowerCase();
   const wanted = new Set(tags.map((tag) => tag.toLowerCase()));
   const highRated = quickFilters.has("high-rated");

@@ -5,15 +5,12 @@ import {
   Button,
   cn,
   Input,
-  Popover,
-  PopoverContent,
-  PopoverTrigger,
   Slider,
-  ToggleCommandList,
+  TagPicker,
 } from "../../ui";
 import { formatMaxCookTime, hasPanelFilters, type RecipeFilters } from "../library/recipeFilters";
 
-export interface AdvancedFilterPanelProps {
+interface AdvancedFilterPanelProps {
   readonly value: RecipeFilters;
   readonly onChange: (filters: RecipeFilters) => void;
   readonly onClear: () => void;
@@ -83,21 +80,6 @@ function IngredientSearch({ value, onChange }: { readonly value: string | undefi
   );
 }
 
-function TagPicker({ allTags, selected, onToggle }: { readonly allTags: ReadonlyArray<string>; readonly selected: ReadonlyArray<string>; readonly onToggle: (tag: string) => void }) {
-  return (
-    <Popover>
-      <PopoverTrigger asChild>
-        <Button type="button" variant="outline" className="w-full justify-start bg-card font-normal">
-          {selected.length > 0 ? `${selected.length} selected` : "Select tags..."}
-        </Button>
-      </PopoverTrigger>
-      <PopoverContent className="w-64 p-0" align="start">
-        <ToggleCommandList items={allTags} selected={selected} onToggle={onToggle} placeholder="Search tags..." emptyText="No tags found." />
-      </PopoverContent>
-    </Popover>
-  );
-}
-
 export function AdvancedFilterPanel({ value, onChange, onClear, allTags, className }: AdvancedFilterPanelProps) {
   const selectedTags = value.selectedTags ?? [];
   const toggleTag = (tag: string) => {
@@ -138,7 +120,11 @@ export function AdvancedFilterPanel({ value, onChange, onClear, allTags, classNa
           <IngredientSearch value={value.ingredientSearch} onChange={(text) => onChange(withField(value, "ingredientSearch", text))} />
         </FilterField>
         <FilterField icon={<Tag className="size-4" aria-hidden />} label="Tags">
-          <TagPicker allTags={allTags} selected={selectedTags} onToggle={toggleTag} />
+          <TagPicker allTags={allTags} selected={selectedTags} onToggle={toggleTag}>
+            <Button type="button" variant="outline" className="w-full justify-start bg-card font-normal">
+              {selectedTags.length > 0 ? `${selectedTags.length} selected` : "Select tags..."}
+            </Button>
+          </TagPicker>
         </FilterField>
       </div>
       {selectedTags.length > 0 || anyFilter ? (

@@ -1,7 +1,7 @@
 import { Download } from "lucide-react";
 import { Button, DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from "../../ui";
 
-export interface ImportMenuProps {
+interface ImportMenuProps {
   readonly onImportFile: () => void;
   /** Only where a page can be fetched from any site (the desktop window). */
   readonly onImportUrl?: (() => void) | undefined;

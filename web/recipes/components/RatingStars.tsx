@@ -2,7 +2,7 @@ import { useEffect, useRef, useState, type KeyboardEvent, type MouseEvent, type 
 import { iconRowImage, joinClasses, tokenColour, type IconPaint } from "../../ui";
 import { clampRating, ratingAtKey, ratingAtPointer, ratingOverlayWidth, ratingToCommit, type StarBox } from "../library/ratingValue";
 
-export interface RatingStarsProps {
+interface RatingStarsProps {
   /** 0 to 10, two per star. */
   readonly rating: number;
   /** Without it the stars are read-only. */

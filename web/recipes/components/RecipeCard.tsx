@@ -4,9 +4,9 @@ import { Skeleton } from "../../ui";
 import { useRecipeSummary } from "../hooks";
 import { useLibraryContext } from "../libraryContext";
 import { RatingStars } from "./RatingStars";
-import { RecipePicture } from "./RecipePicture";
+import { RecipePicture } from "../../recipeParts";
 
-export function RecipeCardSkeleton({ style }: { readonly style?: CSSProperties }) {
+function RecipeCardSkeleton({ style }: { readonly style?: CSSProperties }) {
   return (
     <div style={style} className="flex h-full flex-col overflow-hidden rounded-xl border bg-card" data-slot="recipe-card-skeleton">
       <Skeleton className="aspect-square w-full rounded-none" />

@@ -4,7 +4,7 @@ import type { RecipeId } from "../../data";
 import { cn, joinClasses } from "../../ui";
 import { RecipeCard } from "./RecipeCard";
 
-export function GridContainer({ ref, className, style, children, ...props }: GridListProps) {
+function GridContainer({ ref, className, style, children, ...props }: GridListProps) {
   return (
     <div
       ref={ref}
@@ -23,7 +23,7 @@ GridContainer.displayName = "GridContainer";
 
 // The grid draws every item again whenever its range moves, that is every
 // frame while scrolling, so the item's class is joined without merging.
-export function GridItem({ ref, className, children, ...props }: GridItemProps) {
+function GridItem({ ref, className, children, ...props }: GridItemProps) {
   return (
     <div ref={ref} {...props} className={joinClasses("flex [&>*]:w-full", className)}>
       {children}

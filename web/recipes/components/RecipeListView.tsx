@@ -5,7 +5,7 @@ import { useRecipe, useUpdateRecipe, type RecipeId } from "../../data";
 import { Badge, cn, Skeleton } from "../../ui";
 import { useLibraryContext } from "../libraryContext";
 import { RatingStars } from "./RatingStars";
-import { RecipePicture } from "./RecipePicture";
+import { RecipePicture } from "../../recipeParts";
 
 const rowClassName = "flex items-center gap-3 border-b px-2 py-2";
 
@@ -63,7 +63,7 @@ function RecipeListRowContent({ recipeId }: { readonly recipeId: RecipeId }) {
 }
 
 /** One recipe as a row, from its own live query. */
-export const RecipeListRow = memo(function RecipeListRow({ recipeId }: { readonly recipeId: RecipeId }) {
+const RecipeListRow = memo(function RecipeListRow({ recipeId }: { readonly recipeId: RecipeId }) {
   return (
     <Suspense fallback={<RecipeListRowPlaceholder />}>
       <RecipeListRowContent recipeId={recipeId} />

@@ -4,7 +4,7 @@ import { useViewportClass } from "../../data";
 import { Button, cn, Input } from "../../ui";
 import { quickFilterOptions, type QuickFilterKey } from "../library/recipeFilters";
 
-export interface RecipeSearchBarProps {
+interface RecipeSearchBarProps {
   readonly query: string;
   readonly onQueryChange: (query: string) => void;
   readonly quickFilters: ReadonlyArray<QuickFilterKey>;

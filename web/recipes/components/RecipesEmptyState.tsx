@@ -1,7 +1,7 @@
 import { BookOpen, Plus, SearchX } from "lucide-react";
 import { Button } from "../../ui";
 
-export interface RecipesEmptyStateProps {
+interface RecipesEmptyStateProps {
   /** Offered only when given. */
   readonly onImport?: () => void;
   readonly onImportUrl?: () => void;

@@ -2,7 +2,7 @@ import { ArrowDown, ArrowUp } from "lucide-react";
 import { Button, cn, Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../../ui";
 import { sortOptions, type SortDirection, type SortField } from "../library/sortOptions";
 
-export interface SortSelectorProps {
+interface SortSelectorProps {
   readonly value: SortField;
   readonly direction: SortDirection;
   readonly onChange: (field: SortField, direction: SortDirection) => void;

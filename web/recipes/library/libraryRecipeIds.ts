@@ -20,7 +20,7 @@ export interface LibraryView {
 export const isSearching = (textSearch: string, filters: RecipeFilters): boolean =>
   textSearch !== "" || (filters.selectedTags?.length ?? 0) > 0;
 
-export type Arrangement = Pick<LibraryView, "filters" | "categoryIds" | "sortField" | "sortDirection">;
+type Arrangement = Pick<LibraryView, "filters" | "categoryIds" | "sortField" | "sortDirection">;
 
 /** A list of ids narrowed to the category, filtered and sorted. */
 export const arrangeRecipeIds = (

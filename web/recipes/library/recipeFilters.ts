@@ -15,8 +15,8 @@ export const quickFilterOptions: ReadonlyArray<{ readonly key: QuickFilterKey; r
   { key: "quick-meals", label: "Quick Meals" },
 ];
 
-export const highRatedMinimum = 8;
-export const quickMealsMaximum = 30;
+const highRatedMinimum = 8;
+const quickMealsMaximum = 30;
 
 export interface FilterState {
   readonly quickFilters: ReadonlyArray<QuickFilterKey>;

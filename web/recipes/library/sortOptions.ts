@@ -1,5 +1,5 @@
 import type { RecipeSummary } from "../../data";
-import { parseDurationMinutes } from "./parseDurationMinutes";
+import { parseDurationMinutes } from "../../recipeParts";
 
 export type SortField = "alphabetical" | "rating" | "recent" | "cook-time";
 export type SortDirection = "asc" | "desc";

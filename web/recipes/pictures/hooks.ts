@@ -1,7 +1,5 @@
-import { useCallback, useMemo } from "react";
-import { appDatabase, type ImageId, type RecipeId } from "../../data";
-import { useQueryRows } from "../../store/react";
-import { recipeImagesQuery } from "../../pictures";
+import { useCallback } from "react";
+import { appDatabase, type ImageId } from "../../data";
 import { createImage, deleteImage, updateImage, type ImageChanges } from "./imageOperations";
 
 export interface RecipePicture {
@@ -9,11 +7,6 @@ export interface RecipePicture {
   readonly image: string;
   readonly sortOrder: number | null;
 }
-
-export const useRecipeImages = (recipeId: RecipeId): ReadonlyArray<RecipePicture> => {
-  const rows = useQueryRows(useMemo(() => recipeImagesQuery(appDatabase, recipeId), [recipeId]));
-  return rows as unknown as ReadonlyArray<RecipePicture>;
-};
 
 export const useCreateImage = (relation: string) =>
   useCallback(

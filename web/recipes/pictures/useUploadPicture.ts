@@ -6,7 +6,7 @@ import { pickImageFile, type PickedFile } from "../../pictures";
 import { pictureForUpload } from "../../pictures";
 import { isDesktopShell } from "../../shell";
 
-export const uploadFailedMessage = "Failed to upload image. The file may be too large or in an unsupported format.";
+const uploadFailedMessage = "Failed to upload image. The file may be too large or in an unsupported format.";
 
 const asBrowserFile = (picked: PickedFile): File => new File([picked.arrayBuffer], "image", { type: picked.type || "image/jpeg" });
 

@@ -1,9 +1,9 @@
 import { CalendarIcon, FlameIcon, MoreHorizontalIcon, ShoppingCartIcon } from "lucide-react";
 import { Suspense, useState } from "react";
 import { toast } from "sonner";
-import { clearCookingState, CookMode, loadCookingStep } from "../../cook";
 import type { RecipeDetail } from "../../data";
-import { AddToGroceryListDialog } from "../../grocery";
+import { clearCookingState, loadCookingStep } from "../../preferences";
+import { useScreenDialogs } from "../../screenDialogs";
 import {
   Button,
   DropdownMenu,
@@ -12,8 +12,7 @@ import {
   DropdownMenuSeparator,
   DropdownMenuTrigger,
 } from "../../ui";
-import { printRecipe, recipeToPlainText } from "../recipeText";
-import { useRecipeScreenDialogs } from "../screenDialogs";
+import { printRecipe, recipeToPlainText } from "../recipeOutputs";
 
 
 interface RecipeActionsProps {
@@ -21,7 +20,7 @@ interface RecipeActionsProps {
   readonly onDelete: () => void;
 }
 
-export const printWindowRefused = "The print window could not be opened, so nothing was printed. Try Print Recipe again.";
+const printWindowRefused = "The print window could not be opened, so nothing was printed. Try Print Recipe again.";
 
 const print = (recipe: RecipeDetail) => {
   if (!printRecipe(recipe)) toast.error(printWindowRefused);
@@ -41,7 +40,7 @@ export function RecipeActions({ recipe, onDelete }: RecipeActionsProps) {
   const [cooking, setCooking] = useState(() => loadCookingStep(recipe.id) !== undefined);
   const [addingToGroceries, setAddingToGroceries] = useState(false);
   const [scheduling, setScheduling] = useState(false);
-  const { ScheduleMeal } = useRecipeScreenDialogs();
+  const { AddToGroceryList, CookMode, ScheduleMeal } = useScreenDialogs();
   const stopCooking = () => {
     clearCookingState();
     setCooking(false);
@@ -78,7 +77,7 @@ export function RecipeActions({ recipe, onDelete }: RecipeActionsProps) {
           </DropdownMenuItem>
         </DropdownMenuContent>
       </DropdownMenu>
-      <AddToGroceryListDialog
+      <AddToGroceryList
         open={addingToGroceries}
         onOpenChange={setAddingToGroceries}
         recipeId={recipe.id}

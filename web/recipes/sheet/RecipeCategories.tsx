@@ -5,7 +5,7 @@ import type { CategoryId, RecipeId } from "../../data";
 import { Badge, Button, cn, Popover, PopoverContent, PopoverTrigger } from "../../ui";
 
 /** The tree as rows in reading order, each with its depth. */
-export const flattenCategoryTree = (nodes: ReadonlyArray<CategoryNode>, depth = 0): Array<{ readonly node: CategoryNode; readonly depth: number }> =>
+const flattenCategoryTree = (nodes: ReadonlyArray<CategoryNode>, depth = 0): Array<{ readonly node: CategoryNode; readonly depth: number }> =>
   nodes.flatMap((node) => [{ node, depth }, ...flattenCategoryTree(node.children, depth + 1)]);
 
 /** The recipe's categories as chips, and the tree to pick them from; nothing while no category exists. */

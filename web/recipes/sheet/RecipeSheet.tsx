@@ -13,7 +13,7 @@ const RecipeEditor = lazy(() => import("./RecipeEditor"));
 
 const closeAnimationMs = 300;
 
-export const recipeGoneMessage = "This recipe no longer exists.";
+const recipeGoneMessage = "This recipe no longer exists.";
 
 // A deleted recipe can be brought back from the toast for a few seconds.
 const offerUndo = (undo: () => void) =>

@@ -7,7 +7,7 @@ export interface StoredLine {
   readonly position?: unknown;
 }
 
-export interface IngredientLineChanges {
+interface IngredientLineChanges {
   /** Rows whose line is no longer among the edited lines. */
   readonly deleteIds: ReadonlyArray<string>;
   /** Kept rows whose place in the list is not the one stored. */
@@ -17,7 +17,7 @@ export interface IngredientLineChanges {
 }
 
 /** Blank lines and repeats (after trimming) out; the kept lines as typed. */
-export const keptIngredientLines = (lines: ReadonlyArray<string>): string[] => {
+const keptIngredientLines = (lines: ReadonlyArray<string>): string[] => {
   const seen = new Set<string>();
   const kept: string[] = [];
   for (const line of lines) {

@@ -1,8 +1,8 @@
 /** Swipe-to-close of the sheet: which touches count and when a release closes it. */
 export const swipeEdgePx = 16;
-export const swipeDecidePx = 10;
-export const swipeCloseDistancePx = 80;
-export const swipeCloseSpeedPxPerS = 500;
+const swipeDecidePx = 10;
+const swipeCloseDistancePx = 80;
+const swipeCloseSpeedPxPerS = 500;
 
 /** After the first movement over 10 px: a swipe when it goes right more than it goes up or down. */
 export const swipeDirection = (dx: number, dy: number): "swipe" | "scroll" | "undecided" => {

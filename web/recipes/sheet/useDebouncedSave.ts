@@ -3,7 +3,7 @@ import { holdSave } from "../../data";
 
 export { flushPendingSaves } from "../../data";
 
-export const fieldSaveDelayMs = 1000;
+const fieldSaveDelayMs = 1000;
 
 /**
  * A save that runs `delayMs` after the last call, with its own timer per

@@ -3,7 +3,7 @@ import {
   AlertDialogHeader, AlertDialogTitle,
 } from "../../ui";
 
-export interface ConfirmSyncDialogProps {
+interface ConfirmSyncDialogProps {
   readonly open: boolean;
   readonly onOpenChange: (open: boolean) => void;
   readonly onConfirm: () => void;

@@ -1,8 +1,9 @@
 import { ImageDown, Trash2, Upload } from "lucide-react";
-import { lazy, Suspense, useState } from "react";
+import { Suspense, useState } from "react";
 import { toast } from "sonner";
 import { appDatabase } from "../../data";
 import { recompressLargeImages } from "../../pictures";
+import { useScreenDialogs } from "../../screenDialogs";
 import {
   AlertDialog, AlertDialogAction, AlertDialogCancel, AlertDialogContent, AlertDialogDescription, AlertDialogFooter,
   AlertDialogHeader, AlertDialogTitle, AlertDialogTrigger, Button,
@@ -10,18 +11,16 @@ import {
 import { compressingText, recompressionToast } from "../settingsText";
 import { SettingsCard } from "./SettingsCard";
 
-// The importer loads when its dialog is first opened.
-const ImportRecipesDialog = lazy(() => import("../../import").then((module) => ({ default: module.ImportRecipesDialog })));
-
 export const ImportRecipesCard = () => {
   const [open, setOpen] = useState(false);
   const [opened, setOpened] = useState(false);
+  const { ImportFromFile } = useScreenDialogs();
   return (
     <SettingsCard title="Import Recipes" icon={<Upload className="size-5" />} description="Import recipes from other apps or websites">
       <Button variant="outline" className="w-full" onClick={() => { setOpened(true); setOpen(true); }}>Import Recipes</Button>
       {opened && (
         <Suspense fallback={null}>
-          <ImportRecipesDialog open={open} onOpenChange={setOpen} />
+          <ImportFromFile open={open} onOpenChange={setOpen} />
         </Suspense>
       )}
     </SettingsCard>

@@ -1,9 +1,13 @@
 import { SlidersHorizontal } from "lucide-react";
 import { useState } from "react";
-import { loadInlineUnitsSetting, saveInlineUnitsSetting } from "../../cook";
 import {
-  loadImportRatingsSetting, loadTrimRecipeFromNameSetting, saveImportRatingsSetting, saveTrimRecipeFromNameSetting,
-} from "../../import";
+  loadImportRatingsSetting,
+  loadInlineUnitsSetting,
+  loadTrimRecipeFromNameSetting,
+  saveImportRatingsSetting,
+  saveInlineUnitsSetting,
+  saveTrimRecipeFromNameSetting,
+} from "../../preferences";
 import { Checkbox, Label } from "../../ui";
 import { SettingsCard } from "./SettingsCard";
 

@@ -3,7 +3,7 @@ import { useEffect, useRef, useState } from "react";
 import { Button, Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "../../ui";
 import { scannerErrorText } from "../settingsText";
 
-export interface QrScanDialogProps {
+interface QrScanDialogProps {
   readonly open: boolean;
   readonly onOpenChange: (open: boolean) => void;
   readonly onScan: (text: string) => void;

@@ -1,7 +1,7 @@
 import type { ReactNode } from "react";
 import { cn } from "../../ui";
 
-export interface SettingsCardProps {
+interface SettingsCardProps {
   readonly title: ReactNode;
   readonly description?: ReactNode;
   readonly icon?: ReactNode;

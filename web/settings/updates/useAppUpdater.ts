@@ -1,9 +1,9 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { desktopBridge, isDesktopShell, type DesktopBridge } from "../../shell";
 
-export type UpdateStatus = "idle" | "checking" | "available" | "downloading" | "ready" | "error";
+type UpdateStatus = "idle" | "checking" | "available" | "downloading" | "ready" | "error";
 
-export interface AppUpdateState {
+interface AppUpdateState {
   readonly status: UpdateStatus;
   readonly version?: string;
   readonly notes?: string;
@@ -31,8 +31,8 @@ type DownloadEvent =
 type ChannelConstructor = new (onMessage: (message: DownloadEvent) => void) => unknown;
 export type UpdaterBridge = Pick<DesktopBridge, "invoke"> & { readonly Channel: ChannelConstructor };
 
-export const firstCheckDelayMs = 3_000;
-export const checkIntervalMs = 3_600_000;
+const firstCheckDelayMs = 3_000;
+const checkIntervalMs = 3_600_000;
 
 const messageOf = (failure: unknown, fallback: string) =>
   failure instanceof Error ? failure.message : typeof failure === "string" && failure ? failure : fallback;

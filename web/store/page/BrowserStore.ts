@@ -13,7 +13,7 @@ import { systemTime } from "../types/SystemTime";
 import type { DbWorkerStorage } from "../worker/DbWorkerStorage";
 import type { DbWorkerInput, DbWorkerOutput } from "../worker/WorkerMessages";
 
-export type { DbWorkerStorage };
+
 
 const startDbWorker = (storage: DbWorkerStorage): Worker =>
   // Spelled out twice so the bundler sees each worker construction whole.
@@ -21,7 +21,7 @@ const startDbWorker = (storage: DbWorkerStorage): Worker =>
     ? new Worker(new URL("../Db.worker.ts", import.meta.url), { type: "module", name: "darvo-db-desktop-file" })
     : new Worker(new URL("../Db.worker.ts", import.meta.url), { type: "module", name: "darvo-db-opfs-pool" });
 
-export const createBrowserDbWorker = (
+const createBrowserDbWorker = (
   databaseName: string,
   storage: DbWorkerStorage = "opfs-pool",
 ): DbWorkerHandle<DbWorkerInput, DbWorkerOutput> => {

@@ -2,7 +2,7 @@ import { createId, type Id } from "../types/Id";
 import type { RandomBytes } from "../types/Random";
 
 /** Callbacks waiting for the worker's answer, known to it only by id. */
-export interface CallbackRegistry<A> {
+interface CallbackRegistry<A> {
   readonly register: (callback: (arg: A) => void) => Id;
   /** Runs the callback once and forgets it; an unknown id does nothing. */
   readonly execute: (id: Id, arg: A) => void;

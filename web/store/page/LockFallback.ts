@@ -5,14 +5,14 @@
  * separate pages, so there each page elects itself.
  */
 
-export interface LockRecord {
+interface LockRecord {
   readonly name: string;
   readonly mode: "exclusive";
 }
 
 type LockHolder<T> = (lock: LockRecord) => T | PromiseLike<T>;
 
-export interface LocksFallback {
+interface LocksFallback {
   request<T>(name: string, holder: LockHolder<T>): Promise<Awaited<T>>;
   request<T>(name: string, options: unknown, holder: LockHolder<T>): Promise<Awaited<T>>;
   query(): Promise<{ held: never[]; pending: never[] }>;

@@ -6,7 +6,7 @@
 import type { QueryRows } from "../sql/QueryRowsPatching";
 import type { SerializedQuery } from "../sql/SerializedQuery";
 
-export type LoadPromise = Promise<QueryRows> & {
+type LoadPromise = Promise<QueryRows> & {
   status?: "pending" | "fulfilled";
   value?: QueryRows;
 };
@@ -20,7 +20,7 @@ interface LoadEntry {
 const fulfilled = (rows: QueryRows): LoadPromise =>
   Object.assign(Promise.resolve(rows), { status: "fulfilled" as const, value: rows });
 
-export interface QueryLoads {
+interface QueryLoads {
   /** The query's promise; `isNew` when nothing was loading it yet. */
   readonly load: (query: SerializedQuery) => { readonly promise: LoadPromise; readonly isNew: boolean };
   readonly answer: (query: SerializedQuery, rows: QueryRows) => void;

@@ -13,7 +13,7 @@ import type { SerializedQuery } from "../sql/SerializedQuery";
 import type { DarvoInstance } from "./StoreInstanceTypes";
 
 /** What the bindings need of a store instance. */
-export type QueryRowsSource = Pick<DarvoInstance, "loadQuery" | "subscribeQuery" | "getQueryRows">;
+type QueryRowsSource = Pick<DarvoInstance, "loadQuery" | "subscribeQuery" | "getQueryRows">;
 
 const DarvoContext = createContext<QueryRowsSource | null>(null);
 
@@ -25,7 +25,7 @@ export const DarvoProvider = ({
   readonly children?: ReactNode;
 }) => <DarvoContext value={value}>{children}</DarvoContext>;
 
-export const useDarvoContext = (): QueryRowsSource => {
+const useDarvoContext = (): QueryRowsSource => {
   const instance = useContext(DarvoContext);
   if (!instance)
     throw new Error(
@@ -34,7 +34,7 @@ export const useDarvoContext = (): QueryRowsSource => {
   return instance;
 };
 
-export interface QueryRowsOptions {
+interface QueryRowsOptions {
   /** Read the rows without re-rendering when they change. */
   readonly once?: boolean;
   /** Wait for this promise instead of loading the query. */

@@ -45,7 +45,7 @@ export interface SharedDbWorkerPlatform {
  * so a page can tell a new worker from an announcement repeated for a newly
  * opened page.
  */
-export type ChannelMessage<Input, Output> =
+type ChannelMessage<Input, Output> =
   | { readonly type: "request-owner-ready" }
   | { readonly type: "owner-ready"; readonly workerId: string }
   | { readonly type: "owner-leaving"; readonly workerId: string }

@@ -20,12 +20,9 @@ import type { DbChange } from "../types/DbChange";
 import type { SyncOwner, SyncStatus, TransportConfig } from "../worker/WorkerMessages";
 import type { DbWorkerConfig, DbWorkerError, DbWorkerInput, DbWorkerOutput } from "../worker/WorkerMessages";
 
-export const defaultDatabaseName = "Darvo";
-/** The relay used when a configuration names none; the application always names its own. */
-export const defaultStoreRelayUrl: string = import.meta.env?.VITE_DARVO_RELAY_URL || "";
-const defaultTransports: ReadonlyArray<TransportConfig> = defaultStoreRelayUrl
-  ? [{ type: "WebSocket", url: defaultStoreRelayUrl }]
-  : [];
+const defaultDatabaseName = "Darvo";
+/** A configuration that names no relay syncs with none; the application always names its own. */
+const defaultTransports: ReadonlyArray<TransportConfig> = [];
 
 type WriteEntry =
   | { readonly valid: true; readonly change: DbChange; readonly onComplete?: () => void }

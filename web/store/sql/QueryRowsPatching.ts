@@ -30,7 +30,7 @@ const isPlainRecord = (value: unknown): value is Record<string, unknown> => {
   return prototype === Object.prototype || prototype === null;
 };
 
-export const convertValue = (value: unknown, marker: string = subListMarker): unknown => {
+const convertValue = (value: unknown, marker: string = subListMarker): unknown => {
   if (typeof value === "string") {
     if (!value.startsWith(marker)) return value;
     return convertValue(JSON.parse(value.slice(marker.length)) as unknown, marker);

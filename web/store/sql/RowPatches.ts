@@ -13,7 +13,7 @@ const bytesEqual = (a: Uint8Array, b: Uint8Array): boolean => {
 };
 
 /** Bytes by content (rows are read into new arrays each time), everything else by identity. */
-export const sqlValuesEqual = (a: SqlValue | undefined, b: SqlValue | undefined): boolean =>
+const sqlValuesEqual = (a: SqlValue | undefined, b: SqlValue | undefined): boolean =>
   a instanceof Uint8Array && b instanceof Uint8Array ? bytesEqual(a, b) : a === b;
 
 const rowsEqual = (previous: QueryRow, next: QueryRow): boolean => {

@@ -20,7 +20,7 @@ export interface SqlQuery {
 }
 
 /** A name spliced into the text, in double quotes with inner quotes doubled. */
-export interface SqlIdentifier {
+interface SqlIdentifier {
   readonly type: "SqlIdentifier";
   readonly sql: string;
 }
@@ -31,7 +31,7 @@ export interface RawSql {
   readonly sql: string;
 }
 
-export type SqlFragment = SqlIdentifier | RawSql;
+type SqlFragment = SqlIdentifier | RawSql;
 
 export type SqlRow = Readonly<Record<string, SqlValue>>;
 
@@ -41,7 +41,7 @@ export interface SqlResult {
 }
 
 /** What a statement can hold between its pieces; a nested statement brings its own bound values. */
-export type SqlPart = SqlValue | SqlFragment | SqlQuery;
+type SqlPart = SqlValue | SqlFragment | SqlQuery;
 
 const isFragment = (value: SqlPart): value is SqlFragment =>
   typeof value === "object" && value !== null && !(value instanceof Uint8Array) && "type" in value;
@@ -70,7 +70,7 @@ const build = (
   return options ? { sql, parameters, options } : { sql, parameters };
 };
 
-export interface SqlStatementBuilder {
+interface SqlStatementBuilder {
   (strings: TemplateStringsArray, ...values: ReadonlyArray<SqlPart>): SqlQuery;
   readonly identifier: (name: string) => SqlIdentifier;
   readonly raw: (sql: string) => RawSql;

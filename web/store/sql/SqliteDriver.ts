@@ -27,7 +27,7 @@ export interface SqliteStorage {
   readonly open: (sqlite3: Sqlite3Static, storeName: string) => Promise<Database>;
 }
 
-export interface SqliteDriverOptions {
+interface SqliteDriverOptions {
   readonly memory: boolean;
   readonly encryptionKey?: Uint8Array;
   /** Used unless `memory` is true. */

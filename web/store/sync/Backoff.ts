@@ -8,7 +8,7 @@ export interface RetryError<E> {
   readonly attempts: number;
 }
 
-export interface BackoffOptions {
+interface BackoffOptions {
   readonly initialDelay?: Duration;
   readonly maxDelay?: Duration;
   readonly factor?: number;
@@ -16,7 +16,7 @@ export interface BackoffOptions {
   readonly jitter?: number;
 }
 
-export interface RetryOptions extends BackoffOptions {
+interface RetryOptions extends BackoffOptions {
   readonly retries: number;
   readonly signal?: AbortSignal;
   /** Uniform numbers in [0, 1). */

@@ -10,7 +10,7 @@ export const encodeVarint = (buffer: ByteBuffer, value: number): void => {
   buffer.extend(varintBytes(value));
 };
 
-export const varintBytes = (value: number): number[] => {
+const varintBytes = (value: number): number[] => {
   const out: number[] = [];
   // Arithmetic, not bitwise: values reach 2^53 − 1.
   while (value >= 0x80) {
@@ -22,7 +22,7 @@ export const varintBytes = (value: number): number[] => {
 };
 
 /** The most bytes a varint of at most 2^53 − 1 takes. */
-export const maxVarintLength = 8;
+const maxVarintLength = 8;
 
 /**
  * Reads at most 8 bytes. Fails on a value above 2^53 − 1 and on an eighth

@@ -29,7 +29,7 @@ export const ownerSecretToMnemonic = (secret: OwnerSecret): Mnemonic =>
   entropyToMnemonic(secret, wordlist) as Mnemonic;
 
 /** Deliberately says nothing about the words: a near miss is still most of a secret. */
-export interface MnemonicToOwnerSecretError {
+interface MnemonicToOwnerSecretError {
   readonly type: "InvalidMnemonic";
 }
 

@@ -32,7 +32,7 @@ export const decodeErrorCode = (buffer: ByteBuffer): ProtocolErrorCode => {
   return code;
 };
 
-export interface RequestHeader {
+interface RequestHeader {
   readonly writeKey: OwnerWriteKey | null;
   readonly subscriptionFlag: SubscriptionFlag;
 }

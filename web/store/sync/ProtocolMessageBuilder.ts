@@ -18,7 +18,7 @@ import {
 import { createTimestampsBlock, type TimestampsBlock } from "./TimestampsBlock";
 
 export const defaultTotalMaxSize = 1_000_000;
-export const defaultRangesMaxSize = 30_000;
+const defaultRangesMaxSize = 30_000;
 
 /** Fixed reserves that keep a message under its limits without measuring twice. */
 export const messageReserves = {
@@ -31,7 +31,7 @@ export const messageReserves = {
 
 const changeReserve = messageReserves.timestamp + messageReserves.dbChangeLength + messageReserves.remainingRange;
 
-export interface ProtocolMessageBuilderOptions {
+interface ProtocolMessageBuilderOptions {
   readonly messageType: MessageType;
   readonly totalMaxSize?: number;
   readonly rangesMaxSize?: number;
@@ -44,7 +44,7 @@ export interface ProtocolMessageBuilderOptions {
 }
 
 /** A `Timestamps` range whose list is given as a list or as a block being collected. */
-export interface TimestampsRangeToWrite {
+interface TimestampsRangeToWrite {
   readonly type: typeof RangeType.Timestamps;
   readonly upperBound: RangeUpperBound;
   readonly timestamps: ReadonlyArray<Timestamp> | TimestampsBlock;

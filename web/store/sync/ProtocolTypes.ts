@@ -42,7 +42,7 @@ export interface ProtocolInvalidDataError {
 }
 
 /** An error record never carries a whole message: a flood of them would hold every byte. */
-export const invalidDataPrefixLength = 64;
+const invalidDataPrefixLength = 64;
 
 export const protocolInvalidDataError = (data: Uint8Array, error: unknown): ProtocolInvalidDataError => ({
   type: "ProtocolInvalidDataError",

@@ -49,9 +49,9 @@ export type ReconciliationStorage = Pick<
   readonly holdsBack?: (owner: Uint8Array) => boolean;
 };
 
-export const bucketCount = 16;
+const bucketCount = 16;
 /** A stretch shorter than this (16 buckets of at least 2) is listed, not split. */
-export const minSplitSize = 2 * bucketCount;
+const minSplitSize = 2 * bucketCount;
 
 /** The 16 cumulative bucket ends of `count` timestamps; null below 32. */
 export const bucketBoundaries = (count: number): ReadonlyArray<number> | null => {
@@ -154,10 +154,10 @@ const holdsListed = (
 const timestampKey = (timestamp: Timestamp): string =>
   `${timestamp.millis}.${timestamp.counter}.${timestamp.nodeId}`;
 
-export type ReconcileRangesError = typeof ProtocolErrorCode.SyncError;
+type ReconcileRangesError = typeof ProtocolErrorCode.SyncError;
 
 /** What answering the other side's ranges found. */
-export interface RangesAnswered {
+interface RangesAnswered {
   /** The answer holds anything. */
   readonly answered: boolean;
   /**

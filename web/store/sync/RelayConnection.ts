@@ -60,7 +60,7 @@ export interface WebSocketTransportOptions {
   readonly onError?: (error: WebSocketTransportError) => void;
 }
 
-export interface WebSocketTransportDeps {
+interface WebSocketTransportDeps {
   readonly WebSocket?: SocketConstructor;
   /** Uniform numbers in [0, 1), for the back-off's jitter. */
   readonly random: () => number;
@@ -78,7 +78,7 @@ export interface WebSocketTransport {
 }
 
 /** The close a deliberate reconnection reports. */
-export const unansweredClose: CloseInfo = { code: 4000, reason: "The relay stopped answering", wasClean: false };
+const unansweredClose: CloseInfo = { code: 4000, reason: "The relay stopped answering", wasClean: false };
 
 export type CreateWebSocketTransport = (
   url: string,

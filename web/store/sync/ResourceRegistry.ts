@@ -1,21 +1,21 @@
 import { err, ok, type Result } from "../types/Result";
 
-export interface ResourceNotFoundError {
+interface ResourceNotFoundError {
   readonly type: "ResourceNotFoundError";
   readonly resourceKey: string;
 }
 
-export interface ConsumerNotFoundError {
+interface ConsumerNotFoundError {
   readonly type: "ConsumerNotFoundError";
   readonly consumerId: string;
   readonly resourceKey: string;
 }
 
-export interface DisposableResource {
+interface DisposableResource {
   readonly dispose: () => void;
 }
 
-export interface ResourceRegistryOptions<Config, Resource, Consumer> {
+interface ResourceRegistryOptions<Config, Resource, Consumer> {
   readonly createResource: (config: Config) => Resource;
   readonly getResourceKey: (config: Config) => string;
   readonly getConsumerId: (consumer: Consumer) => string;
@@ -25,7 +25,7 @@ export interface ResourceRegistryOptions<Config, Resource, Consumer> {
   readonly onConsumerRemoved?: (consumer: Consumer, resource: Resource, key: string) => void;
 }
 
-export interface ResourceRegistry<Config, Resource, Consumer> {
+interface ResourceRegistry<Config, Resource, Consumer> {
   readonly addConsumer: (consumer: Consumer, configs: ReadonlyArray<Config>) => void;
   readonly removeConsumer: (
     consumer: Consumer,

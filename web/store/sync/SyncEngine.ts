@@ -28,7 +28,7 @@ import { createWebSocketTransport, type CreateWebSocketTransport, type WebSocket
 import { createResourceRegistry } from "./ResourceRegistry";
 import { createSymmetricCrypto, type SymmetricCrypto } from "./SymmetricCrypto";
 import { createSyncStorage, type SyncStorage } from "./SyncStorage";
-import { createSyncLink, defaultSyncTimers, type SyncLink, type SyncTimers } from "./SyncLink";
+import { createRelayWatch, defaultSyncTimers, type RelayWatch, type SyncTimers } from "./RelayWatch";
 import {
   createChangesRequest,
   createProbeRequest,
@@ -88,7 +88,7 @@ export interface SyncStatus {
 }
 
 /** Local changes sent to a relay that has not confirmed them while connected since `since`. */
-export interface RelayUnconfirmedError {
+interface RelayUnconfirmedError {
   readonly type: "RelayUnconfirmedError";
   readonly ownerId: Id;
   readonly since: number;
@@ -110,10 +110,10 @@ export interface Sync {
   readonly onRollback: () => void;
 }
 
-export const transportKey = (config: TransportConfig): string => `${config.type}:${config.url}`;
+const transportKey = (config: TransportConfig): string => `${config.type}:${config.url}`;
 
 /** A relay address or key as it may appear in a log line: never with its access token. */
-export const withoutToken = (text: string): string => text.replace(/([?&]token=)[^&#]*/g, "$1[secret]");
+const withoutToken = (text: string): string => text.replace(/([?&]token=)[^&#]*/g, "$1[secret]");
 
 /** A message as it may appear in a log line: never with the write key. */
 const loggable = (bytes: Uint8Array): unknown => {
@@ -134,7 +134,7 @@ interface Outgoing {
 
 /** A transport with what the engine watches on it; the registry disposes both together. */
 interface Connection extends WebSocketTransport {
-  readonly link: SyncLink;
+  readonly link: RelayWatch;
 }
 
 const messageOf = (value: unknown): string =>
@@ -144,7 +144,7 @@ const messageOf = (value: unknown): string =>
  * What makes two error records the same fault: a flood of one kind of bad
  * message is one report per connection, not one per message.
  */
-export const errorKey = (error: { readonly type: string }): string => {
+const errorKey = (error: { readonly type: string }): string => {
   const record = error as { readonly type: string; readonly ownerId?: unknown; readonly error?: unknown; readonly message?: unknown };
   return [record.type, typeof record.ownerId === "string" ? record.ownerId : "", messageOf(record.error) || messageOf(record)].join("|");
 };
@@ -342,7 +342,7 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
             .catch((thrown: unknown) => reportError(createTransferableError(thrown)));
         },
       });
-      const link = createSyncLink({
+      const link = createRelayWatch({
         now: deps.time.now,
         timers,
         isOpen: transport.isOpen,

@@ -59,7 +59,7 @@ export type ProtocolRelayError = ProtocolWriteKeyError | ProtocolWriteError | Pr
 
 export type ReadProtocolMessageError = ProtocolVersionError | ProtocolRelayError | ProtocolInvalidDataError;
 
-export type ReadProtocolMessageResult =
+type ReadProtocolMessageResult =
   | { readonly type: "no-response" }
   /** The relay's ranges needed no answer: the exchange ended in agreement. */
   | { readonly type: "settled"; readonly ownerId: Id }

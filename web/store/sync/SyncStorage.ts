@@ -31,12 +31,12 @@ import type { Mutex } from "./Mutex";
 import type { SymmetricCrypto } from "./SymmetricCrypto";
 import type { ProtocolStorage, SyncOwnerKeys } from "./SyncProtocol";
 
-export interface StorageWriteError {
+interface StorageWriteError {
   readonly type: "StorageWriteError";
   readonly ownerId: Id;
 }
 
-export interface SyncStorageDeps {
+interface SyncStorageDeps {
   readonly sqlite: SqlDatabase;
   readonly timestampIndex: TimestampIndex;
   readonly clock: Clock<SqliteError>;
@@ -76,7 +76,7 @@ export type SyncStorage = ProtocolStorage & {
  * once hands over the genuine one, and one that holds junk for good costs a
  * fetch a day at most.
  */
-export const rejectionRetry = { first: 60_000, longest: 24 * 3_600_000 } as const;
+const rejectionRetry = { first: 60_000, longest: 24 * 3_600_000 } as const;
 
 export const rejectionRetryDelay = (attempts: number): number =>
   Math.min(rejectionRetry.first * 2 ** Math.max(0, Math.min(attempts - 1, 30)), rejectionRetry.longest);
@@ -87,7 +87,7 @@ export const rejectionRetryDelay = (attempts: number): number =>
  * by the stretch they fall in, which is not asked for until its own next
  * try: a genuine change in that stretch may then wait as long.
  */
-export const maxRejectedTimestamps = 100_000;
+const maxRejectedTimestamps = 100_000;
 
 const timestampKey = (timestamp: Timestamp): string => `${timestamp.millis}.${timestamp.counter}.${timestamp.nodeId}`;
 

@@ -7,7 +7,7 @@ import type { ByteBuffer } from "./Buffer";
 import { decodeBytes, decodeId, decodeText, decodeVarint, encodeBytes, encodeId, encodeText, encodeVarint } from "./Encoding";
 
 /** The tag in front of every encoded column value; 0 to 19 stand for themselves. */
-export const ProtocolValueType = {
+const ProtocolValueType = {
   String: 20,
   Number: 21,
   Null: 22,

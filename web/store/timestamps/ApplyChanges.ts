@@ -23,7 +23,7 @@ export interface TimestampedChange {
   readonly change: Omit<DbChange, "ownerId">;
 }
 
-export interface Cell {
+interface Cell {
   readonly column: string;
   readonly value: SqlValue;
 }
@@ -35,7 +35,7 @@ export interface ApplyChangesDeps {
   readonly dbSchema: DbSchema;
 }
 
-export interface LocalOnlyDeps {
+interface LocalOnlyDeps {
   readonly sqlite: SqlDatabase;
   readonly appOwnerId: string;
   readonly time: { readonly nowIso: () => string };
@@ -53,7 +53,7 @@ export const changeToCells = (change: Omit<DbChange, "ownerId">, dateIso: string
 
 const storeColumns: ReadonlyArray<string> = ["createdAt", "updatedAt", "isDeleted"];
 
-export const isKnownCell = (dbSchema: DbSchema, table: string, column: string): boolean => {
+const isKnownCell = (dbSchema: DbSchema, table: string, column: string): boolean => {
   // Own properties only: a received table named like "constructor" is just unknown.
   if (!Object.hasOwn(dbSchema.tables, table)) return false;
   return storeColumns.includes(column) || dbSchema.tables[table]!.has(column);

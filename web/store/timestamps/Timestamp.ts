@@ -6,7 +6,7 @@ import { regex } from "../types/StringTypes";
 import type { InferType } from "../types/Type";
 
 /** The greatest millis: 2^48 − 2, so that one value above every real stamp stays free. */
-export const maxMillis = 281474976710654;
+const maxMillis = 281474976710654;
 export const maxCounter = 65535;
 
 export const Millis = brand("Millis", lessThanOrEqualTo(maxMillis)(NonNegativeInt));

@@ -28,7 +28,7 @@ import * as Statements from "./TimestampIndexSql";
 
 export type TimestampInsertStrategy = "append" | "prepend" | "insert";
 
-export const skiplistMaxLevel = 10;
+const skiplistMaxLevel = 10;
 
 /** Level 1, and one more with probability 0.25 each time, up to the maximum. */
 export const randomSkiplistLevel = (random: { readonly next: () => number }): number => {
@@ -37,7 +37,7 @@ export const randomSkiplistLevel = (random: { readonly next: () => number }): nu
   return level;
 };
 
-export interface TimestampIndexDeps {
+interface TimestampIndexDeps {
   readonly sqlite: SqlDatabase;
   readonly random: { readonly next: () => number };
   readonly onStorageError: (error: SqliteError) => void;

@@ -200,7 +200,7 @@ export const countThrough = (owner: Uint8Array, through: Uint8Array | null): Sql
   select ifnull(max(total), 0) as "total" from walk`;
 };
 
-export const topBytes = new Uint8Array(16).fill(0xff);
+const topBytes = new Uint8Array(16).fill(0xff);
 
 export const firstAtOrAbove = (owner: Uint8Array, bound: Uint8Array): SqlQuery => sqlStatement.prepared`
   select t from darvo_timestamp where ownerId = ${owner} and t >= ${bound} order by t limit 1`;

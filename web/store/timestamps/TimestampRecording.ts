@@ -10,7 +10,7 @@ import type { SqliteError } from "../sql/SqliteError";
 import { compareBytes, type TimestampBytes } from "./Timestamp";
 import type { TimestampIndex, TimestampInsertStrategy } from "./TimestampIndex";
 
-export interface TimestampRecorder {
+interface TimestampRecorder {
   /** Adds one change's timestamp, after its cells were written. */
   readonly record: (timestamp: TimestampBytes) => Result<void, SqliteError>;
   /** Writes the owner's usage row; called once after the batch. */

@@ -9,7 +9,7 @@ const base = <T, Name extends TypeName>(name: Name, test: (value: unknown) => bo
     {},
   );
 
-export type UnknownType = Type<unknown, unknown, never>;
+type UnknownType = Type<unknown, unknown, never>;
 export const Unknown: UnknownType = createType<unknown, unknown, never, unknown, object>(
   "Unknown",
   (value) => ok(value),
@@ -45,7 +45,7 @@ export {
   DarvoTypeType as DarvoType,
 };
 
-export interface InstanceOfError extends TypeErrorRecord<"InstanceOf"> {
+interface InstanceOfError extends TypeErrorRecord<"InstanceOf"> {
   readonly ctor: string;
 }
 

@@ -17,12 +17,12 @@ export interface Brand<B extends string> {
   readonly [BrandSymbol]: { readonly [K in B]: true };
 }
 
-export interface BrandFields<B extends string, P extends AnyType> {
+interface BrandFields<B extends string, P extends AnyType> {
   readonly brand: B;
   readonly parentType: P;
 }
 
-export type BrandType<B extends string, P extends AnyType, E extends TypeErrorRecord> = Type<
+type BrandType<B extends string, P extends AnyType, E extends TypeErrorRecord> = Type<
   InferType<P> & Brand<B>,
   InferInput<P>,
   E,
@@ -31,7 +31,7 @@ export type BrandType<B extends string, P extends AnyType, E extends TypeErrorRe
   BrandFields<B, P>;
 
 /** A pure brand wraps its parent's failure in an error named after itself. */
-export interface BrandError<B extends string, PE extends TypeErrorRecord = TypeErrorRecord>
+interface BrandError<B extends string, PE extends TypeErrorRecord = TypeErrorRecord>
   extends TypeErrorRecord<B> {
   readonly parentError: PE;
 }

@@ -27,13 +27,13 @@ export const isPlainRecord = (value: unknown): value is Record<string, unknown> 
   !(value instanceof Map) &&
   !ArrayBuffer.isView(value);
 
-export type Literal = string | number | bigint | boolean | null | undefined;
+type Literal = string | number | bigint | boolean | null | undefined;
 
-export interface LiteralError<T extends Literal = Literal> extends TypeErrorRecord<"Literal"> {
+interface LiteralError<T extends Literal = Literal> extends TypeErrorRecord<"Literal"> {
   readonly expected: T;
 }
 
-export type LiteralType<T extends Literal> = Type<T, T, LiteralError<T>> & { readonly expected: T };
+type LiteralType<T extends Literal> = Type<T, T, LiteralError<T>> & { readonly expected: T };
 
 export const literal = <const T extends Literal>(expected: T): LiteralType<T> =>
   createType(
@@ -44,14 +44,14 @@ export const literal = <const T extends Literal>(expected: T): LiteralType<T> =>
     { expected },
   );
 
-export type ElementReason =
+type ElementReason =
   | { readonly kind: "Element"; readonly index: number; readonly error: TypeErrorRecord };
 
-export interface ArrayError extends TypeErrorRecord<"Array"> {
+interface ArrayError extends TypeErrorRecord<"Array"> {
   readonly reason: { readonly kind: "NotArray" } | ElementReason;
 }
 
-export type ArrayType<E extends AnyType> = Type<
+type ArrayType<E extends AnyType> = Type<
   ReadonlyArray<InferType<E>>,
   ReadonlyArray<InferInput<E>>,
   ArrayError,
@@ -87,11 +87,11 @@ export const array = <E extends AnyType>(element: E): ArrayType<E> => {
   );
 };
 
-export interface SetError extends TypeErrorRecord<"Set"> {
+interface SetError extends TypeErrorRecord<"Set"> {
   readonly reason: { readonly kind: "NotSet" } | ElementReason;
 }
 
-export type SetType<E extends AnyType> = Type<
+type SetType<E extends AnyType> = Type<
   ReadonlySet<InferType<E>>,
   ReadonlySet<InferInput<E>>,
   SetError,
@@ -113,13 +113,13 @@ const setType = <E extends AnyType>(element: E): SetType<E> => {
 };
 export { setType as set };
 
-export interface RecordError extends TypeErrorRecord<"Record"> {
+interface RecordError extends TypeErrorRecord<"Record"> {
   readonly reason:
     | { readonly kind: "NotRecord" }
     | { readonly kind: "Key" | "Value"; readonly key: string; readonly error: TypeErrorRecord };
 }
 
-export type RecordType<K extends Type<string, any, any, any>, V extends AnyType> = Type<
+type RecordType<K extends Type<string, any, any, any>, V extends AnyType> = Type<
   Readonly<Record<InferType<K>, InferType<V>>>,
   Readonly<Record<InferInput<K>, InferInput<V>>>,
   RecordError,
@@ -148,7 +148,7 @@ const recordType = <K extends Type<string, any, any, any>, V extends AnyType>(
 };
 export { recordType as record };
 
-export interface UnionError extends TypeErrorRecord<"Union"> {
+interface UnionError extends TypeErrorRecord<"Union"> {
   readonly errors: ReadonlyArray<TypeErrorRecord>;
 }
 
@@ -157,7 +157,7 @@ type MemberType<M> = M extends AnyType ? M : M extends Literal ? LiteralType<M> 
 type MemberOutput<M> = M extends AnyType ? InferType<M> : M;
 type MemberInput<M> = M extends AnyType ? InferInput<M> : M;
 
-export type UnionType<Members extends ReadonlyArray<Member>> = Type<
+type UnionType<Members extends ReadonlyArray<Member>> = Type<
   MemberOutput<Members[number]>,
   MemberInput<Members[number]>,
   UnionError,

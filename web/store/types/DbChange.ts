@@ -13,12 +13,12 @@ export type SystemColumn = (typeof systemColumns)[number];
 
 const forbiddenColumns: ReadonlyArray<string> = [...systemColumns, "id"];
 
-export interface ValidDbChangeValuesError extends TypeErrorRecord<"ValidDbChangeValues"> {
+interface ValidDbChangeValuesError extends TypeErrorRecord<"ValidDbChangeValues"> {
   readonly invalidColumns: ReadonlyArray<string>;
 }
 
 /** The written columns of a change: never `id` or a system column. */
-export const ValidDbChangeValues = brand("ValidDbChangeValues", record(Base.String, DbChangeValue), (value) => {
+const ValidDbChangeValues = brand("ValidDbChangeValues", record(Base.String, DbChangeValue), (value) => {
   const invalidColumns = forbiddenColumns.filter((column) => Object.prototype.hasOwnProperty.call(value, column));
   return check<typeof value, ValidDbChangeValuesError>(invalidColumns.length === 0, value, () => ({
     type: "ValidDbChangeValues",

@@ -26,7 +26,7 @@ export type Mnemonic = InferType<typeof Mnemonic>;
 
 const secret = { secret: true } as const;
 
-export const Entropy = brand("Entropy", Base.Uint8Array, undefined, secret);
+const Entropy = brand("Entropy", Base.Uint8Array, undefined, secret);
 export type Entropy = InferType<typeof Entropy>;
 
 export const EncryptionKey = brand("EncryptionKey", length(32)(Entropy), undefined, secret);

@@ -1,17 +1,17 @@
 import { brand } from "./Brand";
 import * as Base from "./BaseTypes";
-import { check, type AnyType, type InferType, type Type, type TypeErrorRecord } from "./Type";
+import { check, type InferType, type Type, type TypeErrorRecord } from "./Type";
 
 type Lengthy = Type<{ readonly length: number }, any, any, any>;
 type Numeric = Type<number, any, any, any>;
 
-export interface MinLengthError extends TypeErrorRecord<"MinLength"> {
+interface MinLengthError extends TypeErrorRecord<"MinLength"> {
   readonly min: number;
 }
-export interface MaxLengthError extends TypeErrorRecord<"MaxLength"> {
+interface MaxLengthError extends TypeErrorRecord<"MaxLength"> {
   readonly max: number;
 }
-export interface LengthError extends TypeErrorRecord<"Length"> {
+interface LengthError extends TypeErrorRecord<"Length"> {
   readonly exact: number;
 }
 
@@ -44,18 +44,18 @@ const simple =
       check<InferType<P>, TypeErrorRecord<B>>(test(value), value, () => ({ type: name, value })),
     );
 
-export const int = simple("Int", (value) => Number.isSafeInteger(value));
-export const nonNegative = simple("NonNegative", (value) => value >= 0);
-export const positive = simple("Positive", (value) => value > 0);
-export const nonPositive = simple("NonPositive", (value) => value <= 0);
-export const negative = simple("Negative", (value) => value < 0);
-export const nonNaN = simple("NonNaN", (value) => !Number.isNaN(value));
-export const finite = simple("Finite", (value) => Number.isFinite(value));
+const int = simple("Int", (value) => Number.isSafeInteger(value));
+const nonNegative = simple("NonNegative", (value) => value >= 0);
+const positive = simple("Positive", (value) => value > 0);
+const nonPositive = simple("NonPositive", (value) => value <= 0);
+const negative = simple("Negative", (value) => value < 0);
+const nonNaN = simple("NonNaN", (value) => !Number.isNaN(value));
+const finite = simple("Finite", (value) => Number.isFinite(value));
 
-export interface LessThanOrEqualToError extends TypeErrorRecord<"LessThanOrEqualTo"> {
+interface LessThanOrEqualToError extends TypeErrorRecord<"LessThanOrEqualTo"> {
   readonly max: number;
 }
-export interface BetweenError extends TypeErrorRecord<"Between"> {
+interface BetweenError extends TypeErrorRecord<"Between"> {
   readonly min: number;
   readonly max: number;
 }
@@ -90,7 +90,6 @@ const trimmedTest = <P extends Type<string, any, any, any>>(parent: P) =>
       value,
     })),
   );
-export { trimmedTest as trimmed };
 
 export const Trimmed = trimmedTest(Base.String);
 export const Int = int(Base.Number);
@@ -108,4 +107,3 @@ export type Int = InferType<typeof Int>;
 export type NonNegativeInt = InferType<typeof NonNegativeInt>;
 export type PositiveInt = InferType<typeof PositiveInt>;
 
-export type { AnyType };

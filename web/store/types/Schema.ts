@@ -73,7 +73,7 @@ export const createWriteTypes = (schema: DatabaseSchema) => {
   };
 };
 
-export interface WriteInput {
+interface WriteInput {
   readonly table: string;
   readonly kind: WriteKind;
   readonly values: unknown;

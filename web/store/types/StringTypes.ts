@@ -15,7 +15,7 @@ export const DateIso = brand("DateIso", Base.String, (value) =>
 );
 export type DateIso = InferType<typeof DateIso>;
 
-export interface RegexError<Name extends string = string> extends TypeErrorRecord<"Regex"> {
+interface RegexError<Name extends string = string> extends TypeErrorRecord<"Regex"> {
   readonly name: Name;
   readonly pattern: string;
 }
@@ -50,7 +50,7 @@ export const CurrencyCode = brand("CurrencyCode", Base.String, (value) =>
 );
 export type CurrencyCode = InferType<typeof CurrencyCode>;
 
-export interface JsonError extends TypeErrorRecord<"Json"> {
+interface JsonError extends TypeErrorRecord<"Json"> {
   readonly message: string;
 }
 
@@ -95,15 +95,6 @@ export type Int64String = InferType<typeof Int64String>;
 
 export const SimplePassword = brand("SimplePassword", minLength(8)(maxLength(64)(Trimmed)));
 export type SimplePassword = InferType<typeof SimplePassword>;
-
-export const NonEmptyString = minLength(1)(Base.String);
-export const String100 = maxLength(100)(Base.String);
-export const NonEmptyString100 = minLength(1)(String100);
-export const NonEmptyTrimmedString = NonEmptyTrimmed;
-export const TrimmedString100 = maxLength(100)(Trimmed);
-export const NonEmptyTrimmedString100 = minLength(1)(TrimmedString100);
-export const TrimmedString1000 = maxLength(1000)(Trimmed);
-export const NonEmptyTrimmedString1000 = minLength(1)(TrimmedString1000);
 
 /** 1 to 1000 UTF-16 code units, not trimmed. */
 export const RequiredText = minLength(1)(maxLength(1000)(Base.String));

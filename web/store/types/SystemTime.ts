@@ -1,6 +1,6 @@
 import { DateIso } from "./StringTypes";
 
-export interface SystemTime {
+interface SystemTime {
   /** The current instant as a 24-character ISO text. */
   readonly nowIso: () => DateIso;
   /** The same instant in milliseconds since 1970. */

@@ -2,7 +2,7 @@ import { err, ok, getOrNull, getOrThrow, type Result } from "./Result";
 import { SecretErrorMark, type TypeErrorRecord } from "./TypeErrorRecord";
 import { errorToIssues, type Issue } from "./TypeIssues";
 
-export { SecretErrorMark, type TypeErrorRecord };
+export { type TypeErrorRecord };
 
 /** Marks every type, so that any type can be recognised at run time. */
 export const TypeSymbol: unique symbol = Symbol("darvo.Type");
@@ -38,7 +38,7 @@ export interface StandardValidation<Input, Output> {
   readonly types?: { readonly input: Input; readonly output: Output };
 }
 
-export type StandardResult<Output> =
+type StandardResult<Output> =
   | { readonly value: Output; readonly issues?: undefined }
   | { readonly issues: ReadonlyArray<Issue> };
 

@@ -14,7 +14,7 @@ const secretErrorTypes: ReadonlySet<string> = new Set([
 const hidden = "[secret]";
 
 /** How a value appears inside a message. */
-export const renderValue = (value: unknown): string => {
+const renderValue = (value: unknown): string => {
   if (value === null) return "null";
   if (value === undefined) return "undefined";
   if (typeof value === "string") return `"${value}"`;

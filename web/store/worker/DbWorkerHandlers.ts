@@ -54,7 +54,7 @@ const restartStore = (worker: InitializedWorker) => {
   worker.appOwner = started.value.appOwner;
 };
 
-export const dbWorkerHandlers: Handlers = {
+const dbWorkerHandlers: Handlers = {
   getAppOwner: (worker) => worker.postMessage({ type: "onGetAppOwner", appOwner: worker.appOwner }),
 
   query: (worker, { tabId, queries }) => {

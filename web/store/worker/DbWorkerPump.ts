@@ -9,7 +9,7 @@ import type { DbWorkerInput, DbWorkerOutput } from "./WorkerMessages";
 
 type InitMessage = Extract<DbWorkerInput, { type: "init" }>;
 
-export interface DbWorkerPumpOptions<Ready> {
+interface DbWorkerPumpOptions<Ready> {
   readonly post: (message: DbWorkerOutput) => void;
   /** Opens the database; null when it failed (and has reported why). */
   readonly init: (message: InitMessage) => Promise<Ready | null>;

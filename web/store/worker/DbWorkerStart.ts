@@ -53,7 +53,7 @@ const saveClock = (sqlite: SqlDatabase) => (bytes: Uint8Array) => {
   return saved.ok ? ok() : saved;
 };
 
-export interface StartedStore {
+interface StartedStore {
   readonly appOwner: AppOwner;
   readonly sync: Sync;
 }

@@ -6,7 +6,7 @@
 import type { SAHPoolUtil, Sqlite3Static } from "@sqlite.org/sqlite-wasm";
 import { databaseFileName, type SqliteStorage } from "../sql/SqliteDriver";
 
-export interface OpfsPoolStorageOptions {
+interface OpfsPoolStorageOptions {
   /** How often to try acquiring the pool before giving up. */
   readonly attempts?: number;
   /** Wait before the second attempt; doubled for each later one. */

@@ -26,14 +26,14 @@ import { timestampToBytes, type Timestamp } from "../timestamps/Timestamp";
 const { identifier, raw } = sqlStatement;
 
 /** What the config row keeps of the app owner. */
-export interface StoreTablesOwner {
+interface StoreTablesOwner {
   readonly id: string;
   readonly encryptionKey: Uint8Array;
   readonly writeKey: Uint8Array;
   readonly mnemonic?: string | null;
 }
 
-export type DbSchemaIndex = DbSchema["indexes"][number];
+type DbSchemaIndex = DbSchema["indexes"][number];
 
 /** Runs statements in order and stops at the first failure. */
 const runAll = (sqlite: SqlDatabase, queries: ReadonlyArray<SqlQuery>): Result<void, SqliteError> => {
@@ -114,7 +114,7 @@ export const readDbSchema = (sqlite: SqlDatabase): Result<DbSchema, SqliteError>
 };
 
 /** The creating statement of one application table. */
-export const createAppTable = (table: string, columns: Iterable<string>): SqlQuery => {
+const createAppTable = (table: string, columns: Iterable<string>): SqlQuery => {
   const ownColumns = [...columns].filter((column) => column !== "id" && !isSystemColumn(column));
   const columnList = [
     `${identifier("id").sql} text`,

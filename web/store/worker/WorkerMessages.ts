@@ -82,5 +82,3 @@ export type DbWorkerOutput =
 export interface DbWorkerError {
   readonly type: string;
 }
-
-export type DbWorkerInputType = DbWorkerInput["type"];

@@ -1,6 +1,4 @@
 import type { ComponentProps } from "react";
-import { PanelLeftIcon } from "lucide-react";
-import { Button } from "../Button";
 import { Separator } from "../Separator";
 import { cn } from "../utils";
 import { useSidebar } from "./SidebarProvider";
@@ -35,45 +33,6 @@ export function Sidebar({ className, children, ...props }: ComponentProps<"div">
   );
 }
 
-export function SidebarTrigger({ className, onClick, ...props }: ComponentProps<typeof Button>) {
-  const { toggleSidebar } = useSidebar();
-  return (
-    <Button
-      data-slot="sidebar-trigger"
-      variant="ghost"
-      size="icon-sm"
-      className={className}
-      onClick={(event) => {
-        onClick?.(event);
-        toggleSidebar();
-      }}
-      {...props}
-    >
-      <PanelLeftIcon />
-      <span className="sr-only">Toggle Sidebar</span>
-    </Button>
-  );
-}
-
-/** A thin strip on the sidebar's right edge that toggles it when clicked. */
-export function SidebarRail({ className, ...props }: ComponentProps<"button">) {
-  const { toggleSidebar } = useSidebar();
-  return (
-    <button
-      data-slot="sidebar-rail"
-      aria-label="Toggle Sidebar"
-      tabIndex={-1}
-      onClick={toggleSidebar}
-      title="Toggle Sidebar"
-      className={cn(
-        "absolute inset-y-0 -right-2 z-20 w-4 cursor-w-resize transition-all ease-linear after:absolute after:inset-y-0 after:left-1/2 after:w-[2px] hover:after:bg-sidebar-border active:scale-100",
-        className,
-      )}
-      {...props}
-    />
-  );
-}
-
 export function SidebarInset({ className, ...props }: ComponentProps<"main">) {
   return (
     <main
@@ -86,10 +45,6 @@ export function SidebarInset({ className, ...props }: ComponentProps<"main">) {
 
 export function SidebarHeader({ className, ...props }: ComponentProps<"div">) {
   return <div data-slot="sidebar-header" className={cn("flex flex-col gap-2 p-2", className)} {...props} />;
-}
-
-export function SidebarFooter({ className, ...props }: ComponentProps<"div">) {
-  return <div data-slot="sidebar-footer" className={cn("flex flex-col gap-2 p-2", className)} {...props} />;
 }
 
 export function SidebarSeparator({ className, ...props }: ComponentProps<typeof Separator>) {
@@ -133,8 +88,4 @@ export function SidebarGroupLabel({ className, ...props }: ComponentProps<"div">
       {...props}
     />
   );
-}
-
-export function SidebarGroupContent({ className, ...props }: ComponentProps<"div">) {
-  return <div data-slot="sidebar-group-content" className={cn("w-full text-sm", className)} {...props} />;
 }

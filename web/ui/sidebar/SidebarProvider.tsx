@@ -10,12 +10,12 @@ import {
 } from "react";
 import { cn } from "../utils";
 
-export const SIDEBAR_WIDTH = "16rem";
-export const SIDEBAR_KEYBOARD_SHORTCUT = "b";
+const SIDEBAR_WIDTH = "16rem";
+const SIDEBAR_KEYBOARD_SHORTCUT = "b";
 
-export type SidebarState = "expanded" | "collapsed";
+type SidebarState = "expanded" | "collapsed";
 
-export type SidebarContextValue = {
+type SidebarContextValue = {
   state: SidebarState;
   open: boolean;
   setOpen: (open: boolean) => void;
@@ -31,7 +31,7 @@ export function useSidebar(): SidebarContextValue {
 }
 
 /** Ctrl+B, or Cmd+B on a Mac keyboard; a key an editor already handled (bold) is left alone. */
-export function isSidebarShortcut(event: KeyboardEvent): boolean {
+function isSidebarShortcut(event: KeyboardEvent): boolean {
   return (
     !event.defaultPrevented &&
     event.key === SIDEBAR_KEYBOARD_SHORTCUT &&
@@ -40,7 +40,7 @@ export function isSidebarShortcut(event: KeyboardEvent): boolean {
   );
 }
 
-export type SidebarProviderProps = ComponentProps<"div"> & {
+type SidebarProviderProps = ComponentProps<"div"> & {
   defaultOpen?: boolean;
   open?: boolean;
   onOpenChange?: (open: boolean) => void;

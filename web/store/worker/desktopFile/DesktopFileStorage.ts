@@ -10,7 +10,7 @@ import { databaseFileName, type SqliteStorage } from "../../sql/SqliteDriver";
 import { createSchemeTransport, type DesktopFileTransport } from "./DesktopFileTransport";
 import { installDesktopFileVfs, isDesktopFilePath } from "./DesktopFileVfs";
 
-export interface DesktopFileStorageOptions {
+interface DesktopFileStorageOptions {
   /** How long the opening waits while another program holds the file. */
   readonly busyWaitMs?: number;
 }

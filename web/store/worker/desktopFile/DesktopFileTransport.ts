@@ -62,16 +62,16 @@ export const decodeRangeAnswer = (answer: Uint8Array, ranges: number): Uint8Arra
   return parts;
 };
 
-export const desktopFileBaseUrl = "morvel-app://localhost/db/";
+const desktopFileBaseUrl = "morvel-app://localhost/db/";
 /** Without it the shell refuses the request. */
-export const desktopFileRequestHeader = "X-Morvel-Db";
+const desktopFileRequestHeader = "X-Morvel-Db";
 /** Names the worker's connection in every call but the one that opens it. */
-export const desktopFileConnectionHeader = "X-Morvel-Db-Connection";
+const desktopFileConnectionHeader = "X-Morvel-Db-Connection";
 /**
  * Gives back the receipt that ended the last read's answer: the shell counts an
  * answer against the connection until it hears the answer was read.
  */
-export const desktopFileReceiptHeader = "X-Morvel-Db-Receipt";
+const desktopFileReceiptHeader = "X-Morvel-Db-Receipt";
 /** The connection's name and a receipt: 32 hexadecimal digits each. */
 const tokenLength = 32;
 
@@ -84,7 +84,7 @@ export const splitReceipt = (answer: Uint8Array): { readonly bytes: Uint8Array; 
   };
 };
 
-export class DesktopFileError extends Error {
+class DesktopFileError extends Error {
   constructor(message: string) {
     super(message);
     this.name = "DesktopFileError";

@@ -8,7 +8,7 @@ import { BufferedFile } from "./BufferedFile";
 import type { DesktopFileTransport } from "./DesktopFileTransport";
 import { type Int64, type Pointer, vfsApi } from "./SqliteVfsApi";
 
-export const desktopFileVfsName = "morvel-desktop-file";
+const desktopFileVfsName = "morvel-desktop-file";
 
 /** SQLite's lock levels. */
 const lockReserved = 2;

@@ -34,7 +34,7 @@ const varint = (page: Uint8Array, at: number): [number, number] => {
 };
 
 /** What a B-tree page points at (1-based page numbers, unchecked), in key order. */
-export interface NamedPages {
+interface NamedPages {
   readonly children: number[];
   /** The first overflow page of each cell whose row runs over, and how many pages its chain has. */
   readonly overflow: number[];
@@ -47,7 +47,7 @@ const nothingNamed: NamedPages = { children: [], overflow: [], chainLengths: [] 
  * The pages a B-tree page points at; nothing for any other page. `usable`
  * is the page size less the reserved bytes.
  */
-export const pagesNamedBy = (page: Uint8Array, pageNumber: number, usable: number): NamedPages => {
+const pagesNamedBy = (page: Uint8Array, pageNumber: number, usable: number): NamedPages => {
   const base = pageNumber === 1 ? 100 : 0;
   const type = page[base];
   if (type !== indexInterior && type !== tableInterior && type !== indexLeaf && type !== tableLeaf) return nothingNamed;

@@ -10,14 +10,14 @@ export type Pointer = number;
 export type Int64 = number | bigint;
 type Method = (...args: never[]) => number;
 
-export interface Struct {
+interface Struct {
   readonly pointer: Pointer;
   dispose(): void;
   addOnDispose(...items: unknown[]): void;
   [field: `$${string}`]: unknown;
 }
 
-export interface VfsApi {
+interface VfsApi {
   readonly capi: {
     readonly sqlite3_io_methods: new () => Struct;
     readonly sqlite3_vfs: new (pointer?: Pointer) => Struct;

@@ -1,11 +1,3 @@
 export { desktopFileStorage } from "./DesktopFileStorage";
-export {
-  createSchemeTransport,
-  desktopFileBaseUrl,
-  desktopFileConnectionHeader,
-  desktopFileReceiptHeader,
-  desktopFileRequestHeader,
-  DesktopFileError,
-  type DesktopFileTransport,
-} from "./DesktopFileTransport";
-export { desktopFileVfsName, installDesktopFileVfs } from "./DesktopFileVfs";
+export { createSchemeTransport } from "./DesktopFileTransport";
+export { installDesktopFileVfs } from "./DesktopFileVfs";

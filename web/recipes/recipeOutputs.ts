@@ -1,14 +1,11 @@
 /** The two outputs of one recipe: plain text for the clipboard and a printable page. */
 import type { RecipeDetail } from "../data";
-import { methodPlainText, sanitizeMethodHtml } from "../method";
+import { escapeHtml, methodPlainText, sanitizeMethodHtml } from "../method";
 
 export type PrintableRecipe = Pick<
   RecipeDetail,
   "title" | "prepTime" | "cookTime" | "totalTime" | "servings" | "images" | "ingredients" | "method" | "tags" | "url"
 >;
-
-export const escapeHtml = (text: string): string =>
-  text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
 
 const present = (value: string | null | undefined): value is string => typeof value === "string" && value !== "";
 

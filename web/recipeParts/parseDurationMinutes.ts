@@ -1,4 +1,4 @@
-import { fractionGlyphs } from "../../ingredients";
+import { fractionGlyphs } from "../ingredients";
 
 // A text that begins like an ISO 8601 duration is read as one or not at all.
 const looksIso = /^[-+]?p(?:t|\d)/;

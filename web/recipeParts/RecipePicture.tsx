@@ -1,4 +1,4 @@
-import { iconRowImage, joinClasses, tokenColour } from "../../ui";
+import { iconRowImage, joinClasses, tokenColour } from "../ui";
 
 // The open book is a picture in one stylesheet rather than an SVG per
 // recipe: the grid mounts a few rows of cards at once while scrolling. Drawn

@@ -1,7 +1,7 @@
 /** Where the cook was, kept for 4 hours so a reload or a quit resumes cooking there. */
 export const cookingStateKey = "morvel-cooking-state";
 export const inlineUnitsKey = "morvel-cooking-inline-units";
-export const cookingStateLifetimeMs = 14_400_000;
+const cookingStateLifetimeMs = 14_400_000;
 
 interface CookingState {
   readonly recipeId: string;

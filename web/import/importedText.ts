@@ -24,7 +24,7 @@ export const trimRecipeWordFromTitle = (title: string): string => {
   return result || trimmed;
 };
 
-export const normalizeLineEndings = (text: string, ending = "\n"): string => text.replace(/\r\n|\r|\n/g, ending);
+const normalizeLineEndings = (text: string, ending = "\n"): string => text.replace(/\r\n|\r|\n/g, ending);
 
 /** Plain-text directions as method HTML: every line its own paragraph, Markdown read, the result cleaned. */
 export const directionsToMethodHtml = (directions: string): string => {

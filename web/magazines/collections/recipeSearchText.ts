@@ -1,4 +1,5 @@
 import type { RecipeSummary } from "../../data";
+import { escapeForPattern } from "../../ingredients";
 
 // Summaries are replaced, not changed, when a recipe changes, so each one's text is made once.
 const texts = new WeakMap<RecipeSummary, string>();
@@ -13,14 +14,12 @@ export const recipeSearchText = (recipe: RecipeSummary): string => {
   return text;
 };
 
-const escaped = (text: string) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
-
 // One pattern per keyword list tests a text in one pass; the seasons' lists are constants, so each is compiled once.
 const patterns = new WeakMap<ReadonlyArray<string>, RegExp>();
 const keywordPattern = (keywords: ReadonlyArray<string>): RegExp => {
   let pattern = patterns.get(keywords);
   if (!pattern) {
-    pattern = new RegExp(keywords.map((keyword) => escaped(keyword.toLowerCase())).join("|"));
+    pattern = new RegExp(keywords.map((keyword) => escapeForPattern(keyword.toLowerCase())).join("|"));
     patterns.set(keywords, pattern);
   }
   return pattern;

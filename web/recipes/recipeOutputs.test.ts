@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
-import { escapeHtml, recipePrintDocument, recipeToPlainText, type PrintableRecipe } from "./recipeText";
+import { recipePrintDocument, recipeToPlainText, type PrintableRecipe } from "./recipeOutputs";
 
 const recipe = (changes: Partial<PrintableRecipe> = {}): PrintableRecipe => ({
   title: "Soup",
@@ -18,12 +18,6 @@ const recipe = (changes: Partial<PrintableRecipe> = {}): PrintableRecipe => ({
 
 const lines = (...items: string[]) => items.map((item, i) => ({ item, id: `i${i}` as never }));
 const parse = (html: string) => new DOMParser().parseFromString(html, "text/html");
-
-describe("escapeHtml", () => {
-  it("escapes the four characters", () => {
-    expect(escapeHtml(`a & b < c > d "e" 'f'`)).toBe("a &amp; b &lt; c &gt; d &quot;e&quot; 'f'");
-  });
-});
 
 describe("recipeToPlainText", () => {
   it.each([

@@ -31,7 +31,7 @@ export const defaultSyncTimers: SyncTimers = {
   clearTimeout: (handle) => clearTimeout(handle as ReturnType<typeof setTimeout>),
 };
 
-export const syncLinkLimits = {
+export const relayWatchLimits = {
   /** Between probes while local changes are not known to have arrived. */
   probeInterval: 10_000,
   /** Without any message after a probe for this long, the connection is reopened. */
@@ -48,7 +48,7 @@ export const syncLinkLimits = {
 } as const;
 
 export const stallWait = (stalls: number): number =>
-  Math.min(syncLinkLimits.firstStallWait * 2 ** Math.max(0, Math.min(stalls - 1, 30)), syncLinkLimits.longestStallWait);
+  Math.min(relayWatchLimits.firstStallWait * 2 ** Math.max(0, Math.min(stalls - 1, 30)), relayWatchLimits.longestStallWait);
 
 /**
  * Rounds without progress a probe gets while the owner's exchange is
@@ -58,13 +58,13 @@ export const stallWait = (stalls: number): number =>
 export const probeQuietRounds = (size: number): number =>
   1 + Math.max(1, Math.ceil(Math.log(Math.max(1, size / 32)) / Math.log(16)));
 
-export interface ReconciliationStalledError {
+interface ReconciliationStalledError {
   readonly type: "ReconciliationStalledError";
   readonly ownerId: Id;
   readonly rounds: number;
 }
 
-export interface SyncLinkDeps {
+interface RelayWatchDeps {
   readonly now: () => number;
   readonly timers: SyncTimers;
   readonly isOpen: () => boolean;
@@ -108,7 +108,7 @@ interface OwnerWatch {
   sentByReconciliation: number;
 }
 
-export interface SyncLink {
+export interface RelayWatch {
   /** The connection opened: everything that belongs to a connection starts afresh. */
   readonly opened: () => void;
   /** Any message arrived on the connection. */
@@ -138,7 +138,7 @@ export interface SyncLink {
   readonly dispose: () => void;
 }
 
-export const createSyncLink = (deps: SyncLinkDeps): SyncLink => {
+export const createRelayWatch = (deps: RelayWatchDeps): RelayWatch => {
   const owners = new Map<Id, OwnerWatch>();
   let seq = 0;
   let timer: unknown = null;
@@ -199,14 +199,14 @@ export const createSyncLink = (deps: SyncLinkDeps): SyncLink => {
     for (const owner of owners.values()) {
       if (owner.unconfirmed) {
         next = Math.min(next, owner.nextProbeAt);
-        if (!owner.unconfirmedReported) next = Math.min(next, owner.unconfirmedSince + syncLinkLimits.unconfirmedLimit);
+        if (!owner.unconfirmedReported) next = Math.min(next, owner.unconfirmedSince + relayWatchLimits.unconfirmedLimit);
       }
       if (owner.retryAt !== null) next = Math.min(next, owner.retryAt);
       if (owner.stalledUntil !== null) next = Math.min(next, owner.stalledUntil);
     }
     if (next === Infinity) return;
-    if (silentSince !== null) next = Math.min(next, silentSince + syncLinkLimits.silenceLimit);
-    const wait = Math.min(Math.max(0, next - deps.now()), syncLinkLimits.longestWait);
+    if (silentSince !== null) next = Math.min(next, silentSince + relayWatchLimits.silenceLimit);
+    const wait = Math.min(Math.max(0, next - deps.now()), relayWatchLimits.longestWait);
     timer = deps.timers.setTimeout(tick, wait);
   };
 
@@ -215,13 +215,13 @@ export const createSyncLink = (deps: SyncLinkDeps): SyncLink => {
     // Closed: the next opening reconciles and schedules again.
     if (disposed || !deps.isOpen()) return;
     const now = deps.now();
-    if (silentSince !== null && now - silentSince >= syncLinkLimits.silenceLimit) {
+    if (silentSince !== null && now - silentSince >= relayWatchLimits.silenceLimit) {
       silentSince = null;
       deps.reconnect();
       return;
     }
     for (const [ownerId, owner] of owners) {
-      if (owner.unconfirmed && !owner.unconfirmedReported && now - owner.unconfirmedSince >= syncLinkLimits.unconfirmedLimit) {
+      if (owner.unconfirmed && !owner.unconfirmedReported && now - owner.unconfirmedSince >= relayWatchLimits.unconfirmedLimit) {
         owner.unconfirmedReported = true;
         deps.onUnconfirmed(ownerId, owner.unconfirmedSince);
       }
@@ -230,15 +230,15 @@ export const createSyncLink = (deps: SyncLinkDeps): SyncLink => {
       const stallOver = owner.stalledUntil !== null && now >= owner.stalledUntil;
       if (!retryDue && !probeDue && !stallOver) continue;
       // An exchange under way gets to finish first; a second one would only repeat it.
-      if (!owner.dropped && owner.answeredAt !== null && now - owner.answeredAt < syncLinkLimits.probeInterval) {
-        owner.nextProbeAt = owner.answeredAt + syncLinkLimits.probeInterval;
+      if (!owner.dropped && owner.answeredAt !== null && now - owner.answeredAt < relayWatchLimits.probeInterval) {
+        owner.nextProbeAt = owner.answeredAt + relayWatchLimits.probeInterval;
         if (retryDue) owner.retryAt = owner.nextProbeAt;
         if (stallOver) owner.stalledUntil = owner.nextProbeAt;
         continue;
       }
       if (retryDue) owner.retryAt = null;
       // Also after a failed send: the next try waits its turn.
-      owner.nextProbeAt = now + syncLinkLimits.probeInterval;
+      owner.nextProbeAt = now + relayWatchLimits.probeInterval;
       if (stallOver) {
         owner.stalledUntil = null;
         if (!deps.resync(ownerId)) continue;
@@ -264,7 +264,7 @@ export const createSyncLink = (deps: SyncLinkDeps): SyncLink => {
         owner.sentByReconciliation = 0;
         owner.unconfirmedSince = now;
         // The sync request that opens the connection may go unanswered when all is equal.
-        owner.nextProbeAt = now + syncLinkLimits.probeInterval;
+        owner.nextProbeAt = now + relayWatchLimits.probeInterval;
       }
       schedule();
     },
@@ -281,7 +281,7 @@ export const createSyncLink = (deps: SyncLinkDeps): SyncLink => {
       if (owner.unconfirmed) return;
       owner.unconfirmed = true;
       owner.unconfirmedSince = deps.now();
-      owner.nextProbeAt = deps.now() + syncLinkLimits.probeInterval;
+      owner.nextProbeAt = deps.now() + relayWatchLimits.probeInterval;
       schedule();
     },
 
@@ -316,7 +316,7 @@ export const createSyncLink = (deps: SyncLinkDeps): SyncLink => {
       const progressed = grown > 0 || (sent > 0 && owner.sentByReconciliation <= size);
       if (progressed) unstalled(owner);
       owner.quietRounds = progressed ? 0 : owner.quietRounds + 1;
-      const limit = owner.probing ? probeQuietRounds(size) : syncLinkLimits.quietRounds;
+      const limit = owner.probing ? probeQuietRounds(size) : relayWatchLimits.quietRounds;
       if (owner.quietRounds < limit) {
         owner.answeredAt = deps.now();
         return true;

@@ -1,8 +1,8 @@
-import { Checkbox, cn } from "../../ui";
-import { usePicture, type ImageId, type RecipeId, type RecipeSummary } from "../../data";
+import { Checkbox, cn } from "../ui";
+import { usePicture, type ImageId, type RecipeId, type RecipeSummary } from "../data";
 import { RecipePicture } from "./RecipePicture";
 
-export interface RecipeResultListProps {
+interface RecipeResultListProps {
   readonly results: ReadonlyArray<RecipeSummary>;
   readonly selectedIds?: ReadonlySet<RecipeId>;
   readonly onSelectionChange?: (selected: Set<RecipeId>) => void;

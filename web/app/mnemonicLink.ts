@@ -4,7 +4,7 @@
  */
 import { decodeBase64Text } from "../data";
 
-export interface LocationParts {
+interface LocationParts {
   readonly search: string;
   readonly hash: string;
 }

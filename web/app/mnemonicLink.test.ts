@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { syncLinkMnemonic, withoutSyncFragment, withoutSyncSecret } from "./syncLink";
+import { syncLinkMnemonic, withoutSyncFragment, withoutSyncSecret } from "./mnemonicLink";
 
 const words = (count: number) => Array.from({ length: count }, (_, i) => `word${i}`).join(" ");
 const base64 = (text: string) => Buffer.from(text, "utf8").toString("base64");

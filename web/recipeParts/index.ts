@@ -1,0 +1,3 @@
+export { parseDurationMinutes } from "./parseDurationMinutes";
+export { RecipePicture } from "./RecipePicture";
+export { RecipeResultList } from "./RecipeResultList";

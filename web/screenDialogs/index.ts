@@ -1,0 +1,1 @@
+export { ScreenDialogsProvider, useScreenDialogs, type ScreenDialogs } from "./screenDialogs";
