@@ -37,7 +37,7 @@
 // listen(event, handler) -> Promise<eventId>, unlisten(event, eventId) -> Promise, and
 // the Channel class (new Channel(onmessage)).
 //
-// Registration. Services are created in order in src/lib/services.cpp. A service's
+// Registration. Services are created in order in src/app_lib/services.cpp. A service's
 // code lives in src/services/<name>/ with its own CMakeLists.txt that defines a static
 // library and calls morvel_add_service(<target>); the root CMakeLists.txt includes every
 // such folder and links those libraries into the program. GoogleTest executables are

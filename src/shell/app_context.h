@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "embed/file_table.h"
-#include "lib/version.h"
+#include "base/version.hpp"
 #include "shell/Service.h"
 
 namespace morvel::shell {

@@ -1,7 +1,7 @@
 // The compiled-in grants and the access check every page call passes.
 #include <gtest/gtest.h>
 
-#include "lib/grants.h"
+#include "app_lib/grants.hpp"
 #include "shell/access.h"
 
 namespace morvel::shell {

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/context.h"
-#include "lib/run.h"
+#include "app_lib/context.hpp"
+#include "app_lib/run.hpp"
 
 namespace morvel::app_lib {
 namespace {

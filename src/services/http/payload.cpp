@@ -1,6 +1,6 @@
 #include "payload.hpp"
 
-#include "lib/base64.h"
+#include "base/base64.hpp"
 
 namespace morvel::http {
 

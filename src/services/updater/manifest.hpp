@@ -16,7 +16,7 @@
 
 #include "minisign.hpp"
 #include "outcome.hpp"
-#include "lib/version.h"
+#include "base/version.hpp"
 
 namespace morvel::updater {
 

@@ -20,7 +20,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "lib/run.h"
+#include "app_lib/run.hpp"
 
 namespace {
 

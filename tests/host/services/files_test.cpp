@@ -14,7 +14,7 @@
 #include "dialog_service.hpp"
 #include "fake_shell.hpp"
 #include "fs_service.hpp"
-#include "lib/base64.h"
+#include "base/base64.hpp"
 #include "read_file.hpp"
 #include "temp_dir.hpp"
 

@@ -4,7 +4,7 @@
 
 #include "fake_shell.hpp"
 #include "http_service.hpp"
-#include "lib/base64.h"
+#include "base/base64.hpp"
 #include "scripted_server.hpp"
 
 using morvel::testing::Exchange;

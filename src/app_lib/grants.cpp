@@ -1,4 +1,4 @@
-#include "lib/grants.h"
+#include "app_lib/grants.hpp"
 
 #include <vector>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "lib/services.h"
+#include "app_lib/services.hpp"
 
 #include "services/dbfile/dbfile_service.hpp"
 #include "services/deeplink/deeplink_service.hpp"

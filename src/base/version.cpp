@@ -1,4 +1,4 @@
-#include "lib/version.h"
+#include "base/version.hpp"
 
 #include <algorithm>
 #include <charconv>

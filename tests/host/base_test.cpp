@@ -1,8 +1,8 @@
 // Base64 across the bridge and semantic versions.
 #include <gtest/gtest.h>
 
-#include "lib/base64.h"
-#include "lib/version.h"
+#include "base/base64.hpp"
+#include "base/version.hpp"
 
 namespace morvel {
 namespace {

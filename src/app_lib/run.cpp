@@ -1,4 +1,4 @@
-#include "lib/run.h"
+#include "app_lib/run.hpp"
 
 #include <cstring>
 #include <exception>
@@ -7,7 +7,7 @@
 #include <pthread.h>
 
 #include "embed/file_table.h"
-#include "lib/services.h"
+#include "app_lib/services.hpp"
 
 namespace morvel::app_lib {
 namespace {
