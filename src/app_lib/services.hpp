@@ -3,8 +3,8 @@
 
 namespace morvel::app_lib {
 
-// The six native services in registration order: HTTP client, deep links, process
-// control, file dialogs, file reading, updater.
+// The seven native services in registration order: HTTP client, deep links, process
+// control, file dialogs, file reading, updater, and the database file store.
 shell::ServiceList make_services();
 
 }  // namespace morvel::app_lib

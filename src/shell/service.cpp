@@ -43,23 +43,4 @@ std::optional<std::string> SchemeRequest::take_body(std::size_t limit) {
   return std::move(body);
 }
 
-namespace {
-
-class PlaceholderService final : public Service {
- public:
-  explicit PlaceholderService(std::string name) : name_(std::move(name)) {}
-  std::string_view name() const override { return name_; }
-  bool provides(std::string_view) const override { return false; }
-  void handle(Call, Reply reply) override { reply.reject("unreachable"); }
-
- private:
-  std::string name_;
-};
-
-}  // namespace
-
-std::unique_ptr<Service> make_placeholder_service(std::string name) {
-  return std::make_unique<PlaceholderService>(std::move(name));
-}
-
 }  // namespace morvel::shell
