@@ -17,7 +17,9 @@ TEST(Base64, RoundTripsEveryLengthAndRejectsBadText) {
   }
   EXPECT_EQ(base64_encode("Morvel"), "TW9ydmVs");
   EXPECT_EQ(base64_encode("Mo"), "TW8=");
-  for (const char* bad : {"TW8", "TW=8", "T===", "TW8*", "====", "TQ=a"}) EXPECT_FALSE(base64_decode(bad)) << bad;
+  // Padding only at the end, nothing outside the standard alphabet, no spaces or line breaks.
+  for (const char* bad : {"TW8", "TW=8", "T===", "TW8*", "====", "TQ=a", "TW 8", "TW8\n", "TW-8", "TW_8", "TW8=TW8="})
+    EXPECT_FALSE(base64_decode(bad)) << bad;
 }
 
 TEST(Version, ParsesStrictSemanticVersionsAndOrdersThem) {
