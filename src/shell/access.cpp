@@ -1,6 +1,6 @@
 #include "shell/access.h"
 
-#include "shell/outcome.h"
+#include "shell/outcome.hpp"
 
 namespace morvel::shell {
 

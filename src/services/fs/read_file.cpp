@@ -9,7 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "shell/outcome.h"
+#include "shell/outcome.hpp"
 
 namespace morvel::files {
 namespace {

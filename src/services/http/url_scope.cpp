@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "shell/outcome.h"
+#include "shell/outcome.hpp"
 
 namespace morvel::http {
 namespace {
