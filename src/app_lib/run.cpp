@@ -6,8 +6,8 @@
 
 #include <pthread.h>
 
-#include "embed/file_table.h"
 #include "app_lib/services.hpp"
+#include "embed/file_table.h"
 
 namespace morvel::app_lib {
 namespace {

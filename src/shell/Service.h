@@ -108,8 +108,8 @@ struct SchemeRequest {
   std::string path;    // as requested, still percent-encoded, e.g. "/db/darvo1.db"
   std::string query;   // text after "?", empty when none
   std::vector<std::pair<std::string, std::string>> headers;  // names lower-cased
-  std::string body;    // used when read_body is not set (tests)
-  std::string window;  // label of the requesting view; empty when unknown
+  std::string body;                                          // used when read_body is not set (tests)
+  std::string window;                                        // label of the requesting view; empty when unknown
   // Reads the body once, from any thread; nullopt when it holds more than `limit`
   // bytes or cannot be read.
   std::function<std::optional<std::string>(std::size_t limit)> read_body;

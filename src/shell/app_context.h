@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "embed/file_table.h"
 #include "base/version.hpp"
+#include "embed/file_table.h"
 #include "shell/Service.h"
 
 namespace morvel::shell {

@@ -31,8 +31,7 @@ std::optional<Channel> Channel::from_json(const json& value, std::string window)
 }
 
 std::optional<std::string> SchemeRequest::header(std::string_view lower_name) const {
-  auto it = std::find_if(headers.begin(), headers.end(),
-                         [&](const auto& h) { return h.first == lower_name; });
+  auto it = std::find_if(headers.begin(), headers.end(), [&](const auto& h) { return h.first == lower_name; });
   if (it == headers.end()) return std::nullopt;
   return it->second;
 }

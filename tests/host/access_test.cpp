@@ -7,9 +7,9 @@
 namespace morvel::shell {
 namespace {
 
-const std::set<std::string, std::less<>> kKnown = {"path", "event", "window", "webview", "app", "resources",
-                                                   "image", "menu", "http", "deep-link", "process", "dialog",
-                                                   "fs", "updater"};
+const std::set<std::string, std::less<>> kKnown = {"path",      "event",  "window", "webview", "app",
+                                                   "resources", "image",  "menu",   "http",    "deep-link",
+                                                   "process",   "dialog", "fs",     "updater"};
 
 std::string refusal(const AccessDecision& d) {
   auto* r = std::get_if<Refused>(&d);

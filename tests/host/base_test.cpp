@@ -28,8 +28,9 @@ TEST(Version, ParsesStrictSemanticVersionsAndOrdersThem) {
   EXPECT_EQ(v->to_string(), "0.2.0");
   for (const char* bad : {"", "0.2", "0.2.0.1", "01.2.0", "0.2.x", "0.2.0-", "0.2.0-01", "v0.2.0", "0.2.0+"})
     EXPECT_FALSE(parse_version(bad)) << bad;
-  const char* ordered[] = {"0.2.0-alpha", "0.2.0-alpha.1", "0.2.0-alpha.beta", "0.2.0-beta.2",
-                           "0.2.0-beta.11", "0.2.0-rc.1", "0.2.0", "0.2.1", "0.10.0", "1.0.0"};
+  const char* ordered[] = {
+      "0.2.0-alpha", "0.2.0-alpha.1", "0.2.0-alpha.beta", "0.2.0-beta.2", "0.2.0-beta.11", "0.2.0-rc.1",
+      "0.2.0",       "0.2.1",         "0.10.0",           "1.0.0"};
   for (std::size_t i = 0; i + 1 < std::size(ordered); ++i)
     EXPECT_LT(*parse_version(ordered[i]), *parse_version(ordered[i + 1])) << ordered[i];
   EXPECT_EQ(compare(*parse_version("1.0.0+a"), *parse_version("1.0.0+b")), std::strong_ordering::equal);
