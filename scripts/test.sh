@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every check: the type checker, host (CTest), page logic (Vitest),
-# then the browser and real-window tests. Ends with one summary line.
+# Sets up, builds and runs every check: the type checker, the host's C++ layout, host
+# (CTest), page logic (Vitest), then the browser and real-window tests. Ends with one summary line.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/env.sh
@@ -35,6 +35,11 @@ echo "== type check (tsc --noEmit -p .) =="
 tsc --noEmit -p .
 status=$?
 if [ "$status" -eq 0 ]; then count "type check" 0 1 0; else count "type check" "$status" 0 1; fi
+
+echo "== format check (scripts/check-format.sh) =="
+bash scripts/check-format.sh
+status=$?
+if [ "$status" -eq 0 ]; then count "format check" 0 1 0; else count "format check" "$status" 0 1; fi
 
 if [ -f build/CTestTestfile.cmake ]; then
   ctest --test-dir build --output-on-failure -j"$(nproc)" 2>&1 | tee build/test-results/ctest.txt
