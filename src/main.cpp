@@ -1,3 +1,3 @@
-#include "lib/run.h"
+#include "app_lib/run.hpp"
 
 int main() { return morvel::app_lib::run(); }

@@ -7,8 +7,7 @@
 namespace morvel::embed {
 
 FileTable::FileTable(std::vector<FileEntry> entries) : entries_(std::move(entries)) {
-  std::sort(entries_.begin(), entries_.end(),
-            [](const FileEntry& a, const FileEntry& b) { return a.path < b.path; });
+  std::sort(entries_.begin(), entries_.end(), [](const FileEntry& a, const FileEntry& b) { return a.path < b.path; });
 }
 
 const FileEntry* FileTable::find(std::string_view path) const {

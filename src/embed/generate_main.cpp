@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
   const fs::path root = fs::absolute(argv[1]);
   try {
     auto files = morvel::embed::read_tree(root);
-    if (files.empty() || std::none_of(files.begin(), files.end(),
-                                      [](const auto& f) { return f.path == "/index.html"; }))
+    if (files.empty() ||
+        std::none_of(files.begin(), files.end(), [](const auto& f) { return f.path == "/index.html"; }))
       throw std::runtime_error(root.string() + " holds no index.html; build the page first");
     const std::string source = morvel::embed::emit_source(morvel::embed::pack(files));
     std::ofstream(argv[2], std::ios::binary) << source;

@@ -26,8 +26,7 @@ std::vector<SourceFile> read_tree(const std::filesystem::path& root) {
     path += fs::relative(item.path(), root).generic_string();
     files.push_back({std::move(path), content.str()});
   }
-  std::sort(files.begin(), files.end(),
-            [](const SourceFile& a, const SourceFile& b) { return a.path < b.path; });
+  std::sort(files.begin(), files.end(), [](const SourceFile& a, const SourceFile& b) { return a.path < b.path; });
   return files;
 }
 
@@ -50,8 +49,7 @@ PackedTable pack(const std::vector<SourceFile>& files, int quality) {
     if (fresh) table.bodies.push_back(brotli_compress(file.bytes, quality));
     table.entries.push_back({file.path, it->second});
   }
-  std::sort(table.entries.begin(), table.entries.end(),
-            [](const auto& a, const auto& b) { return a.path < b.path; });
+  std::sort(table.entries.begin(), table.entries.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
   return table;
 }
 
@@ -100,8 +98,8 @@ std::string emit_source(const PackedTable& table) {
     const auto& body = table.bodies[entry.body];
     out += "      {";
     append_literal(out, entry.path);
-    out += ", {reinterpret_cast<const unsigned char*>(body_" + std::to_string(entry.body) +
-           "), " + std::to_string(body.size()) + "}},\n";
+    out += ", {reinterpret_cast<const unsigned char*>(body_" + std::to_string(entry.body) + "), " +
+           std::to_string(body.size()) + "}},\n";
   }
   out += "  });\n}\n\n}  // namespace morvel::embed\n";
   return out;

@@ -25,7 +25,8 @@ Sequence next_sequence(std::string_view bytes, std::size_t i) {
   if (b0 < 0x80) return {1, true};
   std::size_t len = 0;
   unsigned char lo = 0x80, hi = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF) len = 2;
+  if (b0 >= 0xC2 && b0 <= 0xDF)
+    len = 2;
   else if (b0 >= 0xE0 && b0 <= 0xEF) {
     len = 3;
     if (b0 == 0xE0) lo = 0xA0;
@@ -34,7 +35,8 @@ Sequence next_sequence(std::string_view bytes, std::size_t i) {
     len = 4;
     if (b0 == 0xF0) lo = 0x90;
     if (b0 == 0xF4) hi = 0x8F;
-  } else return {1, false};
+  } else
+    return {1, false};
   std::size_t n = 1;
   for (; n < len; ++n) {
     if (i + n >= bytes.size()) return {n, false};
@@ -66,8 +68,10 @@ std::string percent_decode_lossy(std::string_view text) {
   out.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size();) {
     const Sequence seq = next_sequence(bytes, i);
-    if (seq.valid) out.append(bytes, i, seq.length);
-    else out += kReplacement;
+    if (seq.valid)
+      out.append(bytes, i, seq.length);
+    else
+      out += kReplacement;
     i += seq.length;
   }
   return out;
@@ -77,11 +81,12 @@ std::optional<ResolvedFile> resolve(const FileTable& table, std::string_view raw
   if (raw_path.ends_with('/')) raw_path.remove_suffix(1);
   std::string decoded = percent_decode_lossy(raw_path);
   std::string candidate;
-  if (decoded.empty()) candidate = "index.html";
-  else candidate = decoded.starts_with('/') ? decoded.substr(1) : decoded;
+  if (decoded.empty())
+    candidate = "index.html";
+  else
+    candidate = decoded.starts_with('/') ? decoded.substr(1) : decoded;
 
-  const std::string tries[] = {"/" + candidate, candidate + ".html", candidate + "/index.html",
-                               "index.html"};
+  const std::string tries[] = {"/" + candidate, candidate + ".html", candidate + "/index.html", "index.html"};
   for (const auto& path : tries) {
     // Table paths begin with "/": a candidate without one is looked up under that form.
     std::string key = path.starts_with('/') ? path : "/" + path;

@@ -10,7 +10,7 @@
 // window label and the grant's scope. Finish each call exactly once with
 // reply.resolve(json) or reply.reject(text), from any thread: replies, events and
 // channel messages reach the page in the order they were made. Bytes travel as
-// base64 text in both directions (lib/base64.h); a Uint8Array or ArrayBuffer the
+// base64 text in both directions (base/base64.hpp); a Uint8Array or ArrayBuffer the
 // page passes arrives as base64 text.
 //
 // Events and channels. Shell::emit(event, payload) delivers to every page
@@ -37,10 +37,10 @@
 // listen(event, handler) -> Promise<eventId>, unlisten(event, eventId) -> Promise, and
 // the Channel class (new Channel(onmessage)).
 //
-// Registration. Services are created in order in src/lib/services.cpp. A service's
-// code lives in src/services/<name>/ with its own CMakeLists.txt that defines a static
-// library and calls morvel_add_service(<target>); the root CMakeLists.txt includes every
-// such folder and links those libraries into the program. GoogleTest executables are
+// Registration. Services are created in order in src/app_lib/services.cpp, the one list
+// of them. A service's code lives in src/services/<name>/ with its own CMakeLists.txt
+// that defines a static library; src/services/CMakeLists.txt adds the folder and the
+// root CMakeLists.txt links the library into morvel_app. Its tests go under tests/host/,
 // added with morvel_add_gtest(<name> SOURCES ... LIBS ...).
 
 #include <cstdint>
@@ -108,8 +108,8 @@ struct SchemeRequest {
   std::string path;    // as requested, still percent-encoded, e.g. "/db/darvo1.db"
   std::string query;   // text after "?", empty when none
   std::vector<std::pair<std::string, std::string>> headers;  // names lower-cased
-  std::string body;    // used when read_body is not set (tests)
-  std::string window;  // label of the requesting view; empty when unknown
+  std::string body;                                          // used when read_body is not set (tests)
+  std::string window;                                        // label of the requesting view; empty when unknown
   // Reads the body once, from any thread; nullopt when it holds more than `limit`
   // bytes or cannot be read.
   std::function<std::optional<std::string>(std::size_t limit)> read_body;
@@ -193,8 +193,5 @@ class Service {
 };
 
 using ServiceList = std::vector<std::unique_ptr<Service>>;
-
-// A service that provides no command: every call of it fails as not found.
-std::unique_ptr<Service> make_placeholder_service(std::string name);
 
 }  // namespace morvel::shell

@@ -1,6 +1,6 @@
 #include "shell/access.h"
 
-#include "shell/outcome.h"
+#include "shell/outcome.hpp"
 
 namespace morvel::shell {
 
@@ -37,9 +37,7 @@ std::string not_allowed_text(std::string_view command) {
   return "Command " + quoted_input(command) + " not allowed by ACL";
 }
 
-std::string not_found_text(std::string_view command) {
-  return "Command " + quoted_input(command) + " not found";
-}
+std::string not_found_text(std::string_view command) { return "Command " + quoted_input(command) + " not found"; }
 
 AccessDecision check_access(const GrantTable& grants, const std::set<std::string, std::less<>>& known_groups,
                             std::string_view command, std::string_view window) {

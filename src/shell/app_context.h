@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/version.hpp"
 #include "embed/file_table.h"
-#include "lib/version.h"
 #include "shell/Service.h"
 
 namespace morvel::shell {

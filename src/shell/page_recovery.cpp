@@ -25,7 +25,8 @@ std::string page_failed_html(const std::string& page_address) {
 <p>The page stopped working three times within a minute, so Morvel is no longer reloading it.
 Everything saved before it stopped is kept.</p>
 <p>Try again, or quit and start Morvel anew.</p>
-<a href=")HTML" + page_address + R"HTML(">Try again</a>
+<a href=")HTML" +
+         page_address + R"HTML(">Try again</a>
 </main></body></html>
 )HTML";
 }

@@ -78,8 +78,10 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, Web
   for (WebKitContextMenuItem* item : items) {
     if (is_separator(item)) {
       // Only one separator between two kept entries, none at either end.
-      if (after_entry && !pending_separator) pending_separator = item;
-      else webkit_context_menu_remove(menu, item);
+      if (after_entry && !pending_separator)
+        pending_separator = item;
+      else
+        webkit_context_menu_remove(menu, item);
       continue;
     }
     if (!keep_menu_entry(webkit_context_menu_item_get_stock_action(item), place)) {
@@ -119,8 +121,8 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
   if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) &&
       camera_wanted(view, WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request), true)) {
     const std::string ask = std::string(kCameraAskFunction) + "()";
-    webkit_web_view_evaluate_javascript(view, ask.c_str(), static_cast<gssize>(ask.size()), nullptr, nullptr,
-                                        nullptr, on_camera_asker_known, g_object_ref(request));
+    webkit_web_view_evaluate_javascript(view, ask.c_str(), static_cast<gssize>(ask.size()), nullptr, nullptr, nullptr,
+                                        on_camera_asker_known, g_object_ref(request));
     return TRUE;
   }
   webkit_permission_request_deny(request);

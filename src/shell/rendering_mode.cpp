@@ -67,7 +67,8 @@ GraphicsFacts probe_graphics() {
 const RenderingChoice& rendering_choice() {
   static const RenderingChoice choice = [] {
     const char* value = std::getenv(kRenderingVariable);
-    RenderingChoice made = choose_rendering(value ? std::optional<std::string_view>(value) : std::nullopt, probe_graphics);
+    RenderingChoice made =
+        choose_rendering(value ? std::optional<std::string_view>(value) : std::nullopt, probe_graphics);
     if (made.unknown_override)
       std::cerr << kRenderingVariable << ": unknown value \"" << *made.unknown_override
                 << "\" (use gpu, cpu or auto); chosen by the machine: " << rendering_name(made.rendering) << "\n";

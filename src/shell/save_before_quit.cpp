@@ -51,7 +51,8 @@ void save_pages_then(const std::vector<WebKitWebView*>& views, std::chrono::mill
         [](GObject* source, GAsyncResult* result, gpointer hold_ptr) {
           std::unique_ptr<Hold> hold(static_cast<Hold*>(hold_ptr));
           // A page that threw has nothing more to store that waiting would bring.
-          if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr))
+          if (JSCValue* value =
+                  webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr))
             g_object_unref(value);
           auto& w = **hold;
           if (w.unanswered > 0 && --w.unanswered == 0) w.finish(true);

@@ -42,15 +42,16 @@ GInputStream* held_stream(const std::string& first, std::function<void()> on_clo
     close(fds[1]);
     return failed();
   }
-  g_unix_fd_add_full(G_PRIORITY_DEFAULT, fds[1], static_cast<GIOCondition>(G_IO_ERR | G_IO_HUP),
-                     [](gint fd, GIOCondition, gpointer data) {
-                       close(fd);
-                       auto* closed = static_cast<std::function<void()>*>(data);
-                       if (*closed) (*closed)();
-                       return G_SOURCE_REMOVE;
-                     },
-                     new std::function<void()>(std::move(on_closed)),
-                     [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  g_unix_fd_add_full(
+      G_PRIORITY_DEFAULT, fds[1], static_cast<GIOCondition>(G_IO_ERR | G_IO_HUP),
+      [](gint fd, GIOCondition, gpointer data) {
+        close(fd);
+        auto* closed = static_cast<std::function<void()>*>(data);
+        if (*closed) (*closed)();
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(on_closed)),
+      [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
   return g_unix_input_stream_new(fds[0], TRUE);
 }
 
@@ -93,8 +94,8 @@ void finish_request(WebKitURISchemeRequest* request, SchemeResponse response) {
   } else {
     size = static_cast<gint64>(response.body.size());
     auto* owned = new std::string(std::move(response.body));
-    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                               [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+    GBytes* bytes = g_bytes_new_with_free_func(
+        owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
     stream = g_memory_input_stream_new_from_bytes(bytes);
     g_bytes_unref(bytes);
   }

@@ -31,8 +31,7 @@ std::optional<Channel> Channel::from_json(const json& value, std::string window)
 }
 
 std::optional<std::string> SchemeRequest::header(std::string_view lower_name) const {
-  auto it = std::find_if(headers.begin(), headers.end(),
-                         [&](const auto& h) { return h.first == lower_name; });
+  auto it = std::find_if(headers.begin(), headers.end(), [&](const auto& h) { return h.first == lower_name; });
   if (it == headers.end()) return std::nullopt;
   return it->second;
 }
@@ -41,25 +40,6 @@ std::optional<std::string> SchemeRequest::take_body(std::size_t limit) {
   if (read_body) return read_body(limit);
   if (body.size() > limit) return std::nullopt;
   return std::move(body);
-}
-
-namespace {
-
-class PlaceholderService final : public Service {
- public:
-  explicit PlaceholderService(std::string name) : name_(std::move(name)) {}
-  std::string_view name() const override { return name_; }
-  bool provides(std::string_view) const override { return false; }
-  void handle(Call, Reply reply) override { reply.reject("unreachable"); }
-
- private:
-  std::string name_;
-};
-
-}  // namespace
-
-std::unique_ptr<Service> make_placeholder_service(std::string name) {
-  return std::make_unique<PlaceholderService>(std::move(name));
 }
 
 }  // namespace morvel::shell

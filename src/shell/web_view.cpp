@@ -64,8 +64,8 @@ gboolean run_print_dialog(gpointer data) {
 // process (the main page's too, since the print window shares it) until the dialog
 // closes. Answer the page at once and show the dialog from the main loop instead.
 gboolean print_later(WebKitWebView* view, WebKitPrintOperation* operation, gpointer window) {
-  auto* pending = new PendingPrint{WEBKIT_PRINT_OPERATION(g_object_ref(operation)),
-                                   WEBKIT_WEB_VIEW(g_object_ref(view)), static_cast<GtkWidget*>(window)};
+  auto* pending = new PendingPrint{WEBKIT_PRINT_OPERATION(g_object_ref(operation)), WEBKIT_WEB_VIEW(g_object_ref(view)),
+                                   static_cast<GtkWidget*>(window)};
   // The window may be closed before the dialog shows or while it is up.
   if (pending->window)
     g_object_add_weak_pointer(G_OBJECT(pending->window), reinterpret_cast<gpointer*>(&pending->window));

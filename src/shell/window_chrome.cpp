@@ -63,7 +63,8 @@ void write_whole_icon_property(GtkWidget* widget, gpointer icons_ptr) {
   std::vector<gulong> data;
   for (GList* at = icons; at; at = at->next) {
     GdkPixbuf* icon = GDK_PIXBUF(at->data);
-    GdkPixbuf* rgba = gdk_pixbuf_get_has_alpha(icon) ? GDK_PIXBUF(g_object_ref(icon)) : gdk_pixbuf_add_alpha(icon, FALSE, 0, 0, 0);
+    GdkPixbuf* rgba =
+        gdk_pixbuf_get_has_alpha(icon) ? GDK_PIXBUF(g_object_ref(icon)) : gdk_pixbuf_add_alpha(icon, FALSE, 0, 0, 0);
     const int width = gdk_pixbuf_get_width(rgba), height = gdk_pixbuf_get_height(rgba);
     const int stride = gdk_pixbuf_get_rowstride(rgba);
     const guchar* pixels = gdk_pixbuf_read_pixels(rgba);
@@ -83,8 +84,7 @@ void write_whole_icon_property(GtkWidget* widget, gpointer icons_ptr) {
 
 }  // namespace
 
-void dress_window(GtkWindow* window, GtkWidget* content, const WindowSettings& settings,
-                  const AppContext& context) {
+void dress_window(GtkWindow* window, GtkWidget* content, const WindowSettings& settings, const AppContext& context) {
   install_css();
   gtk_window_set_title(window, settings.title.c_str());
   gtk_window_set_default_size(window, settings.width, settings.height);
@@ -95,14 +95,14 @@ void dress_window(GtkWindow* window, GtkWidget* content, const WindowSettings& s
 
   if (GList* icons = shipped_icons(context.files)) {
     gtk_window_set_icon_list(window, icons);
-    g_signal_connect_data(window, "realize", G_CALLBACK(write_whole_icon_property), icons,
-                          [](gpointer list, GClosure*) { g_list_free_full(static_cast<GList*>(list), g_object_unref); },
-                          G_CONNECT_AFTER);
+    g_signal_connect_data(
+        window, "realize", G_CALLBACK(write_whole_icon_property), icons,
+        [](gpointer list, GClosure*) { g_list_free_full(static_cast<GList*>(list), g_object_unref); }, G_CONNECT_AFTER);
   } else {
     // A page without the picture files (a test page) gets the drawn mark.
     GBytes* pixels = g_bytes_new(context.default_icon.data(), context.default_icon.size());
-    GdkPixbuf* icon = gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8, kIconSize, kIconSize,
-                                                kIconSize * 4);
+    GdkPixbuf* icon =
+        gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8, kIconSize, kIconSize, kIconSize * 4);
     gtk_window_set_icon(window, icon);
     g_object_unref(icon);
     g_bytes_unref(pixels);
@@ -126,7 +126,8 @@ void dress_window(GtkWindow* window, GtkWidget* content, const WindowSettings& s
   gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(buttons), TRUE);
   // The buttons sit at the left, where the page leaves room for them.
   gtk_header_bar_set_decoration_layout(GTK_HEADER_BAR(buttons), "close,minimize,maximize:");
-  if (settings.hidden_title) gtk_header_bar_set_custom_title(GTK_HEADER_BAR(buttons), gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0));
+  if (settings.hidden_title)
+    gtk_header_bar_set_custom_title(GTK_HEADER_BAR(buttons), gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0));
   gtk_widget_set_halign(buttons, GTK_ALIGN_START);
   gtk_widget_set_valign(buttons, GTK_ALIGN_START);
   gtk_widget_set_size_request(buttons, -1, kStripHeight);

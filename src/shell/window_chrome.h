@@ -9,7 +9,6 @@
 namespace morvel::shell {
 
 // `content` fills the window; the window buttons float above its top strip.
-void dress_window(GtkWindow* window, GtkWidget* content, const WindowSettings& settings,
-                  const AppContext& context);
+void dress_window(GtkWindow* window, GtkWidget* content, const WindowSettings& settings, const AppContext& context);
 
 }  // namespace morvel::shell

@@ -1,15 +1,15 @@
 // The compiled-in grants and the access check every page call passes.
 #include <gtest/gtest.h>
 
-#include "lib/grants.h"
+#include "app_lib/grants.hpp"
 #include "shell/access.h"
 
 namespace morvel::shell {
 namespace {
 
-const std::set<std::string, std::less<>> kKnown = {"path", "event", "window", "webview", "app", "resources",
-                                                   "image", "menu", "http", "deep-link", "process", "dialog",
-                                                   "fs", "updater"};
+const std::set<std::string, std::less<>> kKnown = {"path",      "event",  "window", "webview", "app",
+                                                   "resources", "image",  "menu",   "http",    "deep-link",
+                                                   "process",   "dialog", "fs",     "updater"};
 
 std::string refusal(const AccessDecision& d) {
   auto* r = std::get_if<Refused>(&d);

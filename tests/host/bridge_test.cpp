@@ -27,7 +27,8 @@ TEST(BridgeProtocol, ReadsPageCallsAndDropsMalformedOnes) {
 }
 
 TEST(BridgeProtocol, WritesRepliesRefusalsAndChannelMessages) {
-  EXPECT_EQ(json::parse(reply_text(3, {{"a", 1}})), json({{"kind", "reply"}, {"id", 3}, {"ok", true}, {"value", {{"a", 1}}}}));
+  EXPECT_EQ(json::parse(reply_text(3, {{"a", 1}})),
+            json({{"kind", "reply"}, {"id", 3}, {"ok", true}, {"value", {{"a", 1}}}}));
   EXPECT_EQ(json::parse(refusal_text(4, "Command plugin:nope|x not found")),
             json({{"kind", "reply"}, {"id", 4}, {"ok", false}, {"error", "Command plugin:nope|x not found"}}));
   EXPECT_EQ(json::parse(channel_text(9, "hi")), json({{"kind", "channel"}, {"id", 9}, {"message", "hi"}}));

@@ -37,8 +37,9 @@ struct Fixture {
       cut.resize(cut.size() / 2);
       extra.push_back(cut);
       extra.push_back(path);
-      entries.push_back({extra.back(), {reinterpret_cast<const unsigned char*>(extra[extra.size() - 2].data()),
-                                        extra[extra.size() - 2].size()}});
+      entries.push_back(
+          {extra.back(),
+           {reinterpret_cast<const unsigned char*>(extra[extra.size() - 2].data()), extra[extra.size() - 2].size()}});
     }
     table = FileTable(std::move(entries));
   }
@@ -113,11 +114,11 @@ TEST(Resolve, PercentDecodingTurnsInvalidUtf8IntoReplacementCharacters) {
       {"%F0%9F%8D%B2", "\xF0\x9F\x8D\xB2"},
       {"%FF", fffd},
       {"%C3", fffd},
-      {"%E2%82", fffd},          // truncated sequence: one replacement
+      {"%E2%82", fffd},  // truncated sequence: one replacement
       {"%E2%82x", fffd + "x"},
-      {"%C0%AF", fffd + fffd},   // overlong form
+      {"%C0%AF", fffd + fffd},            // overlong form
       {"%ED%A0%80", fffd + fffd + fffd},  // surrogate
-      {"%zz%4", "%zz%4"},        // not escapes: kept as written
+      {"%zz%4", "%zz%4"},                 // not escapes: kept as written
       {"100%", "100%"},
   };
   for (const auto& [in, out] : cases) {
@@ -170,9 +171,9 @@ TEST(Generator, RoundTripsAFolderOfAnyBytes) {
   fs::remove_all(root);
   std::string every_byte;
   for (int i = 0; i < 256 * 64; ++i) every_byte += static_cast<char>((i * 7919) & 255);
-  const std::vector<SourceFile> files = {
-      {"/index.html", kPage}, {"/empty.txt", ""},           {"/assets/blob.bin", every_byte},
-      {"/a/b/c/deep.js", "x"}, {"/copy.bin", every_byte},   {"/with space/caf\xC3\xA9.svg", kIcon}};
+  const std::vector<SourceFile> files = {{"/index.html", kPage},           {"/empty.txt", ""},
+                                         {"/assets/blob.bin", every_byte}, {"/a/b/c/deep.js", "x"},
+                                         {"/copy.bin", every_byte},        {"/with space/caf\xC3\xA9.svg", kIcon}};
   for (const auto& f : files) {
     fs::create_directories((root / f.path.substr(1)).parent_path());
     std::ofstream(root / f.path.substr(1), std::ios::binary) << f.bytes;
@@ -184,8 +185,8 @@ TEST(Generator, RoundTripsAFolderOfAnyBytes) {
   EXPECT_EQ(packed.bodies.size(), files.size() - 1);  // the copy shares a body
   std::vector<FileEntry> entries;
   for (const auto& e : packed.entries)
-    entries.push_back({e.path, {reinterpret_cast<const unsigned char*>(packed.bodies[e.body].data()),
-                                packed.bodies[e.body].size()}});
+    entries.push_back(
+        {e.path, {reinterpret_cast<const unsigned char*>(packed.bodies[e.body].data()), packed.bodies[e.body].size()}});
   const FileTable table(std::move(entries));
   for (const auto& f : files) {
     SCOPED_TRACE(f.path);

@@ -36,12 +36,13 @@ TEST(ContextMenu, KeepsEditingAndSpellingInFieldsAndNoBrowserEntriesAnywhere) {
     EXPECT_TRUE(keep_menu_entry(action, field)) << action;
     EXPECT_FALSE(keep_menu_entry(action, background)) << action;
   }
-  for (auto action : {WEBKIT_CONTEXT_MENU_ACTION_GO_BACK, WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD,
-                      WEBKIT_CONTEXT_MENU_ACTION_STOP, WEBKIT_CONTEXT_MENU_ACTION_RELOAD,
-                      WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK, WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW,
-                      WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK, WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW,
-                      WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT, WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS,
-                      WEBKIT_CONTEXT_MENU_ACTION_UNICODE, WEBKIT_CONTEXT_MENU_ACTION_CUSTOM}) {
+  for (auto action :
+       {WEBKIT_CONTEXT_MENU_ACTION_GO_BACK, WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD, WEBKIT_CONTEXT_MENU_ACTION_STOP,
+        WEBKIT_CONTEXT_MENU_ACTION_RELOAD, WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK,
+        WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW, WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK,
+        WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW, WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT,
+        WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS, WEBKIT_CONTEXT_MENU_ACTION_UNICODE,
+        WEBKIT_CONTEXT_MENU_ACTION_CUSTOM}) {
     for (auto place : {field, background, link, selected}) EXPECT_FALSE(keep_menu_entry(action, place)) << action;
   }
   EXPECT_TRUE(keep_menu_entry(WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD, link));
@@ -81,12 +82,9 @@ TEST(Camera, GrantedOnlyAsVideoWithoutSoundToOurPagesOwnFrame) {
     bool our_page, asked_by_top_frame, video, audio, granted;
   };
   const Case cases[] = {
-      {true, true, true, false, true},
-      {true, false, true, false, false},  // a frame inside the page asks
-      {true, true, true, true, false},
-      {true, true, false, true, false},
-      {false, true, true, false, false},
-      {true, true, false, false, false},
+      {true, true, true, false, true},   {true, false, true, false, false},  // a frame inside the page asks
+      {true, true, true, true, false},   {true, true, false, true, false},
+      {false, true, true, false, false}, {true, true, false, false, false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(grant_camera(c.our_page, c.asked_by_top_frame, c.video, c.audio), c.granted)

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/context.h"
-#include "lib/run.h"
+#include "app_lib/context.hpp"
+#include "app_lib/run.hpp"
 
 namespace morvel::app_lib {
 namespace {
@@ -90,9 +90,8 @@ TEST(Startup, TheContextIsBuiltOnItsOwnThreadWithAn8MiBStack) {
       pthread_getname_np(pthread_self(), thread_name, sizeof thread_name);
       on_main_thread = pthread_equal(pthread_self(), main_copy);
       // Report through the failure line, which the parent reads.
-      throw std::runtime_error("stack=" + std::to_string(stack_size) + " name=" + thread_name +
-                               " main=" + std::to_string(on_main_thread) + " files=" +
-                               std::to_string(files.entries().size()));
+      throw std::runtime_error("stack=" + std::to_string(stack_size) + " name=" + thread_name + " main=" +
+                               std::to_string(on_main_thread) + " files=" + std::to_string(files.entries().size()));
     };
     return run_with(std::move(options));
   });

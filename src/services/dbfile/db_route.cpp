@@ -123,9 +123,8 @@ shell::SchemeResponse handleDbRequest(DbFiles& files, UnreadAnswers& unread, she
     if (!offset || !length || *length > kMaxRead || *offset > kMaxFileBytes)
       return answer(400, "invalid read range (at most " + std::to_string(kMaxRead) + " bytes below " +
                              std::to_string(kMaxFileBytes) + ")");
-    return owedRead(unread, token, *length, [&] {
-      return fromResult(files.read(token, file, *offset, *length), "application/octet-stream");
-    });
+    return owedRead(unread, token, *length,
+                    [&] { return fromResult(files.read(token, file, *offset, *length), "application/octet-stream"); });
   }
   if (op == "readv") {
     auto body = request.take_body(kMaxRanges * kRangeRecord);
@@ -145,8 +144,7 @@ shell::SchemeResponse handleDbRequest(DbFiles& files, UnreadAnswers& unread, she
       std::string out;
       out.reserve(answerBytes + kReceiptLength);
       for (std::size_t at = 0; at < body->size(); at += kRangeRecord) {
-        auto part =
-            files.read(token, file, readLe(*body, at, 8), static_cast<std::uint32_t>(readLe(*body, at + 8, 4)));
+        auto part = files.read(token, file, readLe(*body, at, 8), static_cast<std::uint32_t>(readLe(*body, at + 8, 4)));
         if (!part.ok) return answer(500, part.error);
         auto count = static_cast<std::uint32_t>(part.data.size());
         for (int i = 0; i < 4; ++i) out += static_cast<char>((count >> (8 * i)) & 0xff);
@@ -169,12 +167,11 @@ shell::SchemeResponse handleDbRequest(DbFiles& files, UnreadAnswers& unread, she
   if (op == "reserved") return fromResult(files.reserved(token, file));
   if (op == "write") {
     auto body = request.take_body(kMaxBatchBytes);
-    if (!body)
-      return answer(413, "write batch larger than the limit of " + std::to_string(kMaxBatchBytes) + " bytes");
+    if (!body) return answer(413, "write batch larger than the limit of " + std::to_string(kMaxBatchBytes) + " bytes");
     auto batch = parseBatch(*body);
     if (!batch)
-      return answer(400, "malformed write batch, or a write past the limit of " + std::to_string(kMaxFileBytes) +
-                             " bytes");
+      return answer(400,
+                    "malformed write batch, or a write past the limit of " + std::to_string(kMaxFileBytes) + " bytes");
     return fromResult(files.apply(token, file, *batch));
   }
   return answer(400, "unknown operation");

@@ -32,8 +32,8 @@
 // kMaxBatchBytes.
 
 #include "db_files.hpp"
-#include "unread_answers.hpp"
 #include "shell/Service.h"
+#include "unread_answers.hpp"
 
 namespace morvel::dbfile {
 

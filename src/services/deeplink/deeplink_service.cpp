@@ -17,7 +17,8 @@ using shell::json;
 class DeepLinkService final : public shell::Service {
  public:
   explicit DeepLinkService(DeepLinkOptions options) : options_(std::move(options)) {
-    if (!options_.leave) options_.leave = [](int status) {
+    if (!options_.leave)
+      options_.leave = [](int status) {
         std::fflush(nullptr);
         _exit(status);
       };

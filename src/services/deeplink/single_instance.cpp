@@ -72,10 +72,10 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const std::string& busName
   static const GDBusInterfaceVTable vtable = {&Impl::onCall, nullptr, nullptr, {}};
   impl->registration = g_dbus_connection_register_object(impl->connection, kObjectPath, impl->node->interfaces[0],
                                                          &vtable, impl.get(), nullptr, nullptr);
-  GVariant* reply = g_dbus_connection_call_sync(
-      impl->connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-      g_variant_new("(su)", busName.c_str(), kDoNotQueue), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000,
-      nullptr, &error);
+  GVariant* reply = g_dbus_connection_call_sync(impl->connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus", "RequestName",
+                                                g_variant_new("(su)", busName.c_str(), kDoNotQueue),
+                                                G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
   if (!reply) {
     std::fprintf(stderr, "deep links: cannot claim %s: %s\n", busName.c_str(), error->message);
     g_clear_error(&error);

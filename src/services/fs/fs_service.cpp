@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "lib/base64.h"
+#include "base/base64.hpp"
 #include "read_file.hpp"
 
 namespace morvel::files {

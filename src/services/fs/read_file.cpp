@@ -9,7 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "shell/outcome.h"
+#include "shell/outcome.hpp"
 
 namespace morvel::files {
 namespace {
@@ -46,7 +46,8 @@ ReadResult readPickedFile(const ReadablePaths& readable, const std::string& path
   }
   if (!readable.contains(*canonical)) return {false, {}, forbidden(path)};
   struct stat info {};
-  if (stat(canonical->c_str(), &info) != 0) return {false, {}, "failed to read " + quoted + ": " + std::strerror(errno)};
+  if (stat(canonical->c_str(), &info) != 0)
+    return {false, {}, "failed to read " + quoted + ": " + std::strerror(errno)};
   if (!S_ISREG(info.st_mode)) return {false, {}, "not a regular file: " + quoted};
 
   // Non-blocking, so that a pipe put in the file's place since cannot stall the read;

@@ -17,7 +17,6 @@ struct ReadResult {
   std::string error;  // "forbidden path: <path>" for anything not picked
 };
 
-ReadResult readPickedFile(const ReadablePaths& readable, const std::string& path,
-                          std::size_t maxBytes = kMaxReadBytes);
+ReadResult readPickedFile(const ReadablePaths& readable, const std::string& path, std::size_t maxBytes = kMaxReadBytes);
 
 }  // namespace morvel::files

@@ -13,8 +13,8 @@ namespace morvel::http {
 struct Running {
   std::mutex mutex;
   std::condition_variable idle;
-  int count = 0;          // threads still running
-  std::size_t open = 0;   // transfers alive: held by the page or still running
+  int count = 0;         // threads still running
+  std::size_t open = 0;  // transfers alive: held by the page or still running
 };
 
 namespace {

@@ -81,8 +81,6 @@ class HttpService final : public shell::Service {
 
 }  // namespace
 
-std::unique_ptr<shell::Service> make_http_service(Limits limits) {
-  return std::make_unique<HttpService>(limits);
-}
+std::unique_ptr<shell::Service> make_http_service(Limits limits) { return std::make_unique<HttpService>(limits); }
 
 }  // namespace morvel::http

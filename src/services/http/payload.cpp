@@ -1,6 +1,6 @@
 #include "payload.hpp"
 
-#include "lib/base64.h"
+#include "base/base64.hpp"
 
 namespace morvel::http {
 
@@ -32,7 +32,8 @@ Outcome<std::optional<Bytes>> bodyFrom(const json& value) {
     Bytes bytes;
     bytes.reserve(value.size());
     for (const auto& b : value) {
-      if (!b.is_number_integer() || b.get<std::int64_t>() < 0 || b.get<std::int64_t>() > 255) return Failure{"invalid request: data must hold bytes"};
+      if (!b.is_number_integer() || b.get<std::int64_t>() < 0 || b.get<std::int64_t>() > 255)
+        return Failure{"invalid request: data must hold bytes"};
       bytes.push_back(static_cast<std::uint8_t>(b.get<unsigned>()));
     }
     return std::optional<Bytes>(std::move(bytes));

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "shell/outcome.h"
+#include "shell/outcome.hpp"
 
 namespace morvel::http {
 namespace {

@@ -5,6 +5,8 @@
 namespace morvel::http {
 
 std::string canonicalReason(long status) {
+  // Laid out by hand, a few a line.
+  // clang-format off
   static const std::map<long, const char*> reasons = {
       {100, "Continue"}, {101, "Switching Protocols"}, {103, "Early Hints"},
       {200, "OK"}, {201, "Created"}, {202, "Accepted"}, {203, "Non-Authoritative Information"},
@@ -22,6 +24,7 @@ std::string canonicalReason(long status) {
       {500, "Internal Server Error"}, {501, "Not Implemented"}, {502, "Bad Gateway"},
       {503, "Service Unavailable"}, {504, "Gateway Timeout"}, {505, "HTTP Version Not Supported"},
   };
+  // clang-format on
   auto it = reasons.find(status);
   return it == reasons.end() ? std::string() : it->second;
 }

@@ -63,12 +63,11 @@ struct Transfer::Hop {
   bool headTooLarge = false;
 };
 
-std::shared_ptr<Transfer> Transfer::start(RequestSpec spec, UrlPatterns scope, const Limits& limits,
-                                          Post post, std::shared_ptr<void> slot, std::function<void()> finished) {
+std::shared_ptr<Transfer> Transfer::start(RequestSpec spec, UrlPatterns scope, const Limits& limits, Post post,
+                                          std::shared_ptr<void> slot, std::function<void()> finished) {
   auto transfer = std::make_shared<Transfer>(std::move(spec), std::move(scope), limits, std::move(post));
   transfer->slot_ = std::move(slot);
-  std::thread([transfer, finished = std::move(finished)]() mutable { transfer->run(std::move(finished)); })
-      .detach();
+  std::thread([transfer, finished = std::move(finished)]() mutable { transfer->run(std::move(finished)); }).detach();
   return transfer;
 }
 
@@ -127,22 +126,24 @@ bool Transfer::performHops() {
     }
 
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &hop);
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, +[](char* d, size_t s, size_t n, void* h) -> size_t {
-      auto* hp = static_cast<Hop*>(h);
-      return hp->self->onHeaderLine(d, s * n, *hp);
-    });
+    curl_easy_setopt(
+        c, CURLOPT_HEADERFUNCTION, +[](char* d, size_t s, size_t n, void* h) -> size_t {
+          auto* hp = static_cast<Hop*>(h);
+          return hp->self->onHeaderLine(d, s * n, *hp);
+        });
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &hop);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* h) -> size_t {
-      auto* hp = static_cast<Hop*>(h);
-      return hp->self->onBodyBytes(d, s * n, *hp);
-    });
+    curl_easy_setopt(
+        c, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* h) -> size_t {
+          auto* hp = static_cast<Hop*>(h);
+          return hp->self->onBodyBytes(d, s * n, *hp);
+        });
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &hop);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION,
-                     +[](void* h, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) -> int {
-                       auto* hp = static_cast<Hop*>(h);
-                       return hp->self->onProgress(static_cast<std::uint64_t>(down + up), *hp) ? 0 : 1;
-                     });
+    curl_easy_setopt(
+        c, CURLOPT_XFERINFOFUNCTION, +[](void* h, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) -> int {
+          auto* hp = static_cast<Hop*>(h);
+          return hp->self->onProgress(static_cast<std::uint64_t>(down + up), *hp) ? 0 : 1;
+        });
 
     hop.lastActivity = std::chrono::steady_clock::now();
     CURLcode rc = curl_easy_perform(c);
@@ -192,8 +193,8 @@ bool Transfer::performHops() {
     if (toGet) {
       current.method = "GET";
       current.body.reset();
-      removeHeaders(current.headers, {"Content-Type", "Content-Length", "Content-Encoding",
-                                      "Content-Language", "Content-Location"});
+      removeHeaders(current.headers,
+                    {"Content-Type", "Content-Length", "Content-Encoding", "Content-Language", "Content-Location"});
     }
     if (!sameOrigin(current.url, *next))
       removeHeaders(current.headers, {"Authorization", "Cookie", "Proxy-Authorization"});

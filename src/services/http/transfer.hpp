@@ -4,8 +4,8 @@
 // in a bounded buffer that the page drains chunk by chunk.
 
 #include <condition_variable>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -32,8 +32,8 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
 
   // `spec.url` must already be in scope. `finished` runs on the transfer's
   // thread as its last act; `slot` is let go with the transfer itself.
-  static std::shared_ptr<Transfer> start(RequestSpec spec, UrlPatterns scope, const Limits& limits,
-                                         Post post, std::shared_ptr<void> slot, std::function<void()> finished);
+  static std::shared_ptr<Transfer> start(RequestSpec spec, UrlPatterns scope, const Limits& limits, Post post,
+                                         std::shared_ptr<void> slot, std::function<void()> finished);
 
   // Each reply is posted once; a second call before the first is answered
   // replaces nothing and fails.

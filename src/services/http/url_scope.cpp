@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "shell/outcome.h"
+#include "shell/outcome.hpp"
 
 namespace morvel::http {
 namespace {
@@ -42,8 +42,7 @@ std::optional<std::string> inScopeUrl(std::string_view url) {
   Url u(curl_url());
   std::string text(url);
   // Parse any scheme so that "ftp://x" is refused by the scope, not by the parser.
-  if (curl_url_set(u.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
-    return std::nullopt;
+  if (curl_url_set(u.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) return std::nullopt;
   return inScope(u.get());
 }
 
@@ -55,11 +54,9 @@ std::optional<std::string> resolveLocation(std::string_view base, std::string_vi
   if (holdsNul(base) || holdsNul(location)) return std::nullopt;
   Url u(curl_url());
   std::string b(base), loc(location);
-  if (curl_url_set(u.get(), CURLUPART_URL, b.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
-    return std::nullopt;
+  if (curl_url_set(u.get(), CURLUPART_URL, b.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) return std::nullopt;
   // Setting a URL on a handle that holds one resolves it relative to the old one.
-  if (curl_url_set(u.get(), CURLUPART_URL, loc.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
-    return std::nullopt;
+  if (curl_url_set(u.get(), CURLUPART_URL, loc.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) return std::nullopt;
   return part(u.get(), CURLUPART_URL);
 }
 
@@ -71,8 +68,7 @@ bool sameOrigin(std::string_view a, std::string_view b) {
   auto originOf = [](std::string_view text) -> std::optional<std::string> {
     Url u(curl_url());
     std::string t(text);
-    if (curl_url_set(u.get(), CURLUPART_URL, t.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
-      return std::nullopt;
+    if (curl_url_set(u.get(), CURLUPART_URL, t.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) return std::nullopt;
     char* port = nullptr;
     std::string p;
     if (curl_url_get(u.get(), CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {

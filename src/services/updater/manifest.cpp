@@ -8,8 +8,10 @@ Failure malformed(const std::string& why) { return Failure{"the update manifest 
 std::optional<std::string> optionalText(const nlohmann::json& object, const char* key, std::string& problem) {
   auto it = object.find(key);
   if (it == object.end() || it->is_null()) return std::nullopt;
-  if (!it->is_string()) problem = std::string("\"") + key + "\" is not a text";
-  else return it->get<std::string>();
+  if (!it->is_string())
+    problem = std::string("\"") + key + "\" is not a text";
+  else
+    return it->get<std::string>();
   return std::nullopt;
 }
 

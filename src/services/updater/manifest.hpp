@@ -14,9 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/version.hpp"
 #include "minisign.hpp"
 #include "outcome.hpp"
-#include "lib/version.h"
 
 namespace morvel::updater {
 

@@ -108,8 +108,7 @@ Outcome<Signature> parseSignatureFile(std::string_view fileText) {
   if (all.size() != 4 || !all[0].starts_with(kUntrusted) || !all[2].starts_with(kTrusted))
     return Failure{"the update signature is not a minisign signature file"};
   auto sig = decodeBase64(all[1]);
-  if (!sig || sig->size() != 74 || (*sig)[0] != 'E')
-    return Failure{"the update signature is malformed"};
+  if (!sig || sig->size() != 74 || (*sig)[0] != 'E') return Failure{"the update signature is malformed"};
   Signature out;
   if ((*sig)[1] == 'D')
     out.kind = SignatureKind::Prehashed;
@@ -138,8 +137,7 @@ Status verifyFile(const PublicKey& key, const Signature& signature, const std::f
     return Failure{"the update's signature does not match its content"};
   std::vector<std::uint8_t> global(signature.signature.begin(), signature.signature.end());
   global.insert(global.end(), signature.trustedComment.begin(), signature.trustedComment.end());
-  if (crypto_sign_verify_detached(signature.globalSignature.data(), global.data(), global.size(),
-                                  key.key.data()) != 0)
+  if (crypto_sign_verify_detached(signature.globalSignature.data(), global.data(), global.size(), key.key.data()) != 0)
     return Failure{"the update signature's trusted comment has been altered"};
   return Done{};
 }

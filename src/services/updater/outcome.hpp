@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/outcome.h"
+#include "shell/outcome.hpp"
 
 namespace morvel::updater {
 using shell::Done;

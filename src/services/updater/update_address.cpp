@@ -38,8 +38,7 @@ Status checkUpdateAddress(std::string_view url, AddressPolicy policy) {
     return Failure{"the update address is not a valid address: " + text};
   auto scheme = part(parsed.get(), CURLUPART_SCHEME);
   if (scheme == "https") return Done{};
-  if (scheme == "http" && policy.allowLoopbackHttp && isLoopback(part(parsed.get(), CURLUPART_HOST)))
-    return Done{};
+  if (scheme == "http" && policy.allowLoopbackHttp && isLoopback(part(parsed.get(), CURLUPART_HOST))) return Done{};
   return Failure{"the update address must use https: " + text};
 }
 

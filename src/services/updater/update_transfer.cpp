@@ -21,7 +21,9 @@ struct Hop {
   std::optional<Failure> failure;
 };
 
-bool isRedirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+bool isRedirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
   auto& hop = *static_cast<Hop*>(user);
@@ -32,8 +34,8 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
   curl_off_t length = -1;
   curl_easy_getinfo(hop.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
   if (length >= 0 && static_cast<std::uint64_t>(length) > hop.limits->maxBytes) {
-    hop.failure = Failure{hop.limits->subject + " is larger than the allowed " +
-                          std::to_string(hop.limits->maxBytes) + " bytes"};
+    hop.failure =
+        Failure{hop.limits->subject + " is larger than the allowed " + std::to_string(hop.limits->maxBytes) + " bytes"};
     return 0;
   }
   hop.delivering = true;
@@ -48,8 +50,8 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
   if (!hop.delivering) return isRedirect(hop.status) ? n : 0;
   hop.received += n;
   if (hop.received > hop.limits->maxBytes) {
-    hop.failure = Failure{hop.limits->subject + " is larger than the allowed " +
-                          std::to_string(hop.limits->maxBytes) + " bytes"};
+    hop.failure =
+        Failure{hop.limits->subject + " is larger than the allowed " + std::to_string(hop.limits->maxBytes) + " bytes"};
     return 0;
   }
   if (auto done = hop.sink->chunk(std::as_bytes(std::span(data, n))); !done) {
@@ -98,8 +100,8 @@ Status transfer(std::string_view url, AddressPolicy policy, const TransferLimits
     if (hop.failure) return *hop.failure;
     if (hop.delivering && code == CURLE_OK) return Done{};
     if (code != CURLE_OK && code != CURLE_WRITE_ERROR)
-      return Failure{limits.subject + " from " + address + " failed: " +
-                     (errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(code)))};
+      return Failure{limits.subject + " from " + address +
+                     " failed: " + (errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(code)))};
     if (isRedirect(hop.status)) {
       char* next = nullptr;
       curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &next);

@@ -64,9 +64,7 @@ Status downloadAndInstall(const UpdaterSettings& settings, const OfferedUpdate& 
   if (!staged) return staged.failure();
 
   TransferSink sink{
-      .started = [&](std::optional<std::uint64_t> length) {
-        emit(DownloadEvent::started(length));
-      },
+      .started = [&](std::optional<std::uint64_t> length) { emit(DownloadEvent::started(length)); },
       .chunk = [&](std::span<const std::byte> bytes) -> Status {
         if (auto written = staged.value().write(bytes); !written) return written;
         emit(DownloadEvent::progress(bytes.size()));

@@ -26,7 +26,8 @@ struct UpdaterSettings {
   std::string currentVersion;
   std::filesystem::path installedProgram;
   std::string platform;
-  TransferLimits manifestLimits{.subject = "the update manifest", .maxBytes = 1 << 20, .totalTimeoutSeconds = 30, .stallSeconds = 30};
+  TransferLimits manifestLimits{
+      .subject = "the update manifest", .maxBytes = 1 << 20, .totalTimeoutSeconds = 30, .stallSeconds = 30};
   TransferLimits packageLimits{.maxBytes = std::uint64_t{512} << 20};
 };
 

@@ -69,8 +69,7 @@ struct UpdaterState {
 std::optional<std::uint32_t> ridOf(const nlohmann::json& payload) {
   if (!payload.is_object()) return std::nullopt;
   auto rid = payload.find("rid");
-  if (rid == payload.end() || !rid->is_number_unsigned() || rid->get<std::uint64_t>() > UINT32_MAX)
-    return std::nullopt;
+  if (rid == payload.end() || !rid->is_number_unsigned() || rid->get<std::uint64_t>() > UINT32_MAX) return std::nullopt;
   return rid->get<std::uint32_t>();
 }
 

@@ -20,7 +20,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "lib/run.h"
+#include "app_lib/run.hpp"
 
 namespace {
 
@@ -114,8 +114,12 @@ int main(int argc, char** argv) {
       std::thread([&shell, request = std::move(request), respond = std::move(respond)]() mutable {
         morvel::shell::json headers = morvel::shell::json::object();
         for (const auto& [name, value] : request.headers) headers[name] = value;
-        morvel::shell::json echo = {{"method", request.method}, {"path", request.path}, {"query", request.query},
-                                    {"headers", headers}, {"body", request.take_body(std::size_t{64} << 20).value_or("")}, {"window", request.window}};
+        morvel::shell::json echo = {{"method", request.method},
+                                    {"path", request.path},
+                                    {"query", request.query},
+                                    {"headers", headers},
+                                    {"body", request.take_body(std::size_t{64} << 20).value_or("")},
+                                    {"window", request.window}};
         shell.emit("probe://route-called", request.path);
         respond({201, {{"Content-Type", "application/json"}, {"X-Probe", "yes"}}, echo.dump()});
       }).detach();
@@ -127,7 +131,8 @@ int main(int argc, char** argv) {
   };
   // Each step of the start, as "start <epoch ms> <step>", for the start-up benchmarks.
   options.probe.on_start_step = [](std::string_view step) {
-    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
+    const auto now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
     std::printf("start %lld %.*s\n", static_cast<long long>(now.count()), static_cast<int>(step.size()), step.data());
     std::fflush(stdout);
   };

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -15,9 +18,6 @@
 #include <thread>
 #include <tuple>
 #include <vector>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,12 +26,12 @@
 #include "temp_dir.hpp"
 
 using morvel::dbfile::DbFiles;
-using morvel::dbfile::UnreadAnswers;
+using morvel::dbfile::handleDbRequest;
 using morvel::dbfile::kMaxBatchBytes;
 using morvel::dbfile::kMaxFileBytes;
 using morvel::dbfile::kMaxUnread;
 using morvel::dbfile::kReceiptLength;
-using morvel::dbfile::handleDbRequest;
+using morvel::dbfile::UnreadAnswers;
 using morvel::shell::SchemeRequest;
 using morvel::shell::SchemeResponse;
 using morvel::testing::TempDir;
@@ -194,13 +194,15 @@ TEST(DbFileRoute, RefusesOtherCallersAndNames) {
       {"readv of nothing", request("/db/Darvo/darvo1.db", "op=readv", rangeRecord(0, 0)), 400},
       {"readv over the read limit together",
        request("/db/Darvo/darvo1.db", "op=readv", rangeRecord(0, 10u << 20) + rangeRecord(20u << 20, 10u << 20)), 400},
-      {"readv beyond the file limit", request("/db/Darvo/darvo1.db", "op=readv", rangeRecord(kMaxFileBytes + 1, 8)), 400},
+      {"readv beyond the file limit", request("/db/Darvo/darvo1.db", "op=readv", rangeRecord(kMaxFileBytes + 1, 8)),
+       400},
       {"readv of too many ranges",
-       request("/db/Darvo/darvo1.db", "op=readv", [] {
-         std::string body;
-         for (std::size_t i = 0; i <= morvel::dbfile::kMaxRanges; ++i) body += rangeRecord(i, 1);
-         return body;
-       }()),
+       request("/db/Darvo/darvo1.db", "op=readv",
+               [] {
+                 std::string body;
+                 for (std::size_t i = 0; i <= morvel::dbfile::kMaxRanges; ++i) body += rangeRecord(i, 1);
+                 return body;
+               }()),
        400},
   };
   for (const auto& c : cases) {
@@ -249,10 +251,9 @@ TEST(DbFileRoute, WriteBatchesLandInOrderAndReadBack) {
   // The log grows a whole chunk of zeros ahead of its last commit, so the next
   // commits overwrite instead of lengthening it.
   const auto wal = root.path / "Darvo" / "darvo1.db-wal";
-  for (auto [offset, bytes, size] : {std::tuple{0u, 32u, 1u << 20}, std::tuple{(1u << 20) - 8, 16u, 2u << 20},
-                                     std::tuple{100u, 8u, 2u << 20}}) {
-    auto r = route(request("/db/Darvo/darvo1.db-wal", "op=write",
-                                            writeRecord(offset, std::string(bytes, 'w'))));
+  for (auto [offset, bytes, size] :
+       {std::tuple{0u, 32u, 1u << 20}, std::tuple{(1u << 20) - 8, 16u, 2u << 20}, std::tuple{100u, 8u, 2u << 20}}) {
+    auto r = route(request("/db/Darvo/darvo1.db-wal", "op=write", writeRecord(offset, std::string(bytes, 'w'))));
     ASSERT_EQ(r.status, 200) << r.body;
     EXPECT_EQ(std::filesystem::file_size(wal), size) << offset;
   }
@@ -350,10 +351,10 @@ TEST(DbFileRoute, RefusesEverythingBeyondTheStoresOwnFolder) {
        request("/db/Darvo/darvo1.db", "op=write", writeRecord(std::uint64_t{1} << 40, "x")), 400},
       {"write reaching past the cap", nothing,
        request("/db/Darvo/darvo1.db", "op=write", writeRecord(kMaxFileBytes - 1, "xy")), 400},
-      {"truncate beyond the cap", nothing, request("/db/Darvo/darvo1.db", "op=write", truncateRecord(kMaxFileBytes + 1)),
-       400},
-      {"truncate to exactly the cap", nothing, request("/db/Darvo/darvo1.db", "op=write", truncateRecord(kMaxFileBytes)),
-       400},
+      {"truncate beyond the cap", nothing,
+       request("/db/Darvo/darvo1.db", "op=write", truncateRecord(kMaxFileBytes + 1)), 400},
+      {"truncate to exactly the cap", nothing,
+       request("/db/Darvo/darvo1.db", "op=write", truncateRecord(kMaxFileBytes)), 400},
       {"write ending exactly at the cap", nothing,
        request("/db/Darvo/darvo1.db", "op=write", writeRecord(kMaxFileBytes - 2, "xy")), 400},
       {"body beyond the cap", nothing, hugeBody, 413},
@@ -464,9 +465,13 @@ TEST(DbFileLocks, FollowSqlitesOwnLockingAgainstAnotherProcess) {
   Case cases[] = {
       {"nothing", {}, false, LockLevel::Exclusive},
       {"a reader", {{F_RDLCK, {kShared, kSharedSize}}}, false, LockLevel::Pending},
-      {"a reader about to write", {{F_RDLCK, {kShared, kSharedSize}}, {F_WRLCK, {kReserved, 1}}}, true,
+      {"a reader about to write",
+       {{F_RDLCK, {kShared, kSharedSize}}, {F_WRLCK, {kReserved, 1}}},
+       true,
        LockLevel::Shared},
-      {"a writer waiting for readers", {{F_RDLCK, {kShared, kSharedSize}}, {F_WRLCK, {kPending, 1}}}, false,
+      {"a writer waiting for readers",
+       {{F_RDLCK, {kShared, kSharedSize}}, {F_WRLCK, {kPending, 1}}},
+       false,
        LockLevel::None},
       {"a writer", {{F_WRLCK, {kPending, 2}}, {F_WRLCK, {kShared, kSharedSize}}}, true, LockLevel::None},
   };
@@ -543,14 +548,10 @@ TEST(DbFileLocks, ARequesterNeitherTakesNorReleasesAnothersLocks) {
     std::string body;  // its start
   };
   const Call calls[] = {
-      {other, "op=lock&level=1", 200, "busy"},
-      {other, "op=lock&level=4", 500, "cannot lock"},
-      {other, "op=unlock&level=0", 200, "ok"},
-      {other, "op=unlock&level=1", 200, "ok"},
-      {other, "op=lock&level=2", 500, "cannot lock"},
-      {"", "op=unlock&level=0", 403, "forbidden"},
-      {"", "op=lock&level=1", 403, "forbidden"},
-      {std::string(32, '0'), "op=unlock&level=0", 403, "forbidden"},
+      {other, "op=lock&level=1", 200, "busy"},        {other, "op=lock&level=4", 500, "cannot lock"},
+      {other, "op=unlock&level=0", 200, "ok"},        {other, "op=unlock&level=1", 200, "ok"},
+      {other, "op=lock&level=2", 500, "cannot lock"}, {"", "op=unlock&level=0", 403, "forbidden"},
+      {"", "op=lock&level=1", 403, "forbidden"},      {std::string(32, '0'), "op=unlock&level=0", 403, "forbidden"},
   };
   for (const auto& c : calls) {
     auto response = route.as(c.connection, "darvo1.db", c.query);

@@ -71,8 +71,8 @@ TEST(DeepLinks, ArgumentsAndSchemes) {
   auto schemes = morvel::deeplink::schemesFromConfig(json{{"desktop", {{"schemes", {"morvel"}}}}});
   EXPECT_EQ(schemes, std::vector<std::string>{"morvel"});
   EXPECT_EQ(morvel::deeplink::schemesFromConfig(nullptr), std::vector<std::string>{"morvel"});
-  std::vector<std::string> args{"morvel:argv0", "--verbose", "morvel://import?url=a", "MORVEL:recipe/1",
-                                "morvelx:no", "https://x", "morvel:"};
+  std::vector<std::string> args{"morvel:argv0", "--verbose", "morvel://import?url=a", "MORVEL:recipe/1", "morvelx:no",
+                                "https://x",    "morvel:"};
   EXPECT_EQ(morvel::deeplink::linksIn(args, schemes),
             (std::vector<std::string>{"morvel://import?url=a", "MORVEL:recipe/1", "morvel:"}));
   EXPECT_EQ(morvel::process::restartArguments(args, schemes),
@@ -94,16 +94,15 @@ TEST_F(PrivateBus, SecondLaunchHandsItsLinksToTheRunningProgram) {
   EXPECT_EQ(shell.events.size(), 1u);
   shell.events.clear();
 
-  pid_t second = spawn({helper("second_launch"), "--flag", "morvel://import?url=https%3A%2F%2Fa.test%2Fsoup",
-                        "morvel://recipe/2"});
+  pid_t second = spawn(
+      {helper("second_launch"), "--flag", "morvel://import?url=https%3A%2F%2Fa.test%2Fsoup", "morvel://recipe/2"});
   // Only a guard against a hang (a bus call left waiting), not a speed check.
   auto status = waitWhilePumping(second, 20s);
   ASSERT_TRUE(status.has_value()) << "the second launch did not end";
   EXPECT_EQ(*status, 0);
   ASSERT_EQ(shell.events.size(), 1u);
   EXPECT_EQ(shell.events[0].first, "deep-link://new-url");
-  EXPECT_EQ(shell.events[0].second,
-            json({"morvel://import?url=https%3A%2F%2Fa.test%2Fsoup", "morvel://recipe/2"}));
+  EXPECT_EQ(shell.events[0].second, json({"morvel://import?url=https%3A%2F%2Fa.test%2Fsoup", "morvel://recipe/2"}));
   auto current = shell.call(*service, "get_current", nullptr);
   EXPECT_EQ(current.value, shell.events[0].second);
 

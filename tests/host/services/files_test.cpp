@@ -11,10 +11,10 @@
 #include <fstream>
 #include <future>
 
+#include "base/base64.hpp"
 #include "dialog_service.hpp"
 #include "fake_shell.hpp"
 #include "fs_service.hpp"
-#include "lib/base64.h"
 #include "read_file.hpp"
 #include "temp_dir.hpp"
 
@@ -94,8 +94,7 @@ TEST(FileScope, SizeCapAndVanishedFiles) {
   ReadablePaths readable;
   std::string big = dir.write("big.bin", std::string(2000, 'x'));
   readable.add(big);
-  EXPECT_EQ(readPickedFile(readable, big, 1000).error,
-            "file is larger than the limit of 1000 bytes: " + big);
+  EXPECT_EQ(readPickedFile(readable, big, 1000).error, "file is larger than the limit of 1000 bytes: " + big);
   fs::remove(big);
   EXPECT_EQ(readPickedFile(readable, big).error.rfind("failed to read " + big, 0), 0u);
 }
@@ -200,9 +199,14 @@ TEST_F(FileServices, FilterPatternsMatchEitherLetterCase) {
     const char* name;
     bool matches;
   } cases[] = {
-      {"png", "photo.png", true},        {"png", "PHOTO.PNG", true},  {"png", "photo.Png", true},
-      {"png", "photo.jpg", false},       {"png", "photopng", false},  {"tar.gz", "a.TAR.GZ", true},
-      {"paprikarecipes", "x.PaprikaRecipes", true},                   {"a*", "x.abc", false},
+      {"png", "photo.png", true},
+      {"png", "PHOTO.PNG", true},
+      {"png", "photo.Png", true},
+      {"png", "photo.jpg", false},
+      {"png", "photopng", false},
+      {"tar.gz", "a.TAR.GZ", true},
+      {"paprikarecipes", "x.PaprikaRecipes", true},
+      {"a*", "x.abc", false},
       {"a*", "x.a*", true},
   };
   for (const auto& c : cases) {

@@ -92,7 +92,7 @@ TEST(HttpClient, StreamsTheBodyInOrderAndMarksTheEnd) {
             sent.value().head.headers.end());
   int pieces = 0;
   EXPECT_EQ(readAll(client, sent.value().body, &pieces), expected);
-  EXPECT_GE(pieces, 4);  // at least three pieces of 1 MiB or less, then the end
+  EXPECT_GE(pieces, 4);                                // at least three pieces of 1 MiB or less, then the end
   EXPECT_FALSE(read(client, sent.value().body).ok());  // the body is closed after its end
 }
 
@@ -117,12 +117,10 @@ TEST(HttpClient, FollowsRedirectsAndReportsTheFinalAddress) {
   server.route("/moved", [&](const SeenRequest&, Exchange& ex) {
     ex.write(plainResponse(302, "Found", "old", {"Location: " + server.url("/final")}));
   });
-  server.route("/final", [](const SeenRequest& r, Exchange& ex) {
-    ex.write(plainResponse(200, "OK", r.method + " " + r.body));
-  });
+  server.route("/final",
+               [](const SeenRequest& r, Exchange& ex) { ex.write(plainResponse(200, "OK", r.method + " " + r.body)); });
   Client client({}, inline_);
-  RequestSpec post{"POST", server.url("/form"), {{"Content-Type", "text/plain"}, {"X-Note", "kept"}},
-                   Bytes{'h', 'i'}};
+  RequestSpec post{"POST", server.url("/form"), {{"Content-Type", "text/plain"}, {"X-Note", "kept"}}, Bytes{'h', 'i'}};
   auto sent = send(client, client.fetch(post).value());
   ASSERT_TRUE(sent.ok()) << sent.error();
   EXPECT_EQ(sent.value().head.url, server.url("/final"));
@@ -240,7 +238,8 @@ TEST(HttpClient, LimitsFailWithClearErrors) {
   server.route("/loop", [&](const SeenRequest&, Exchange& ex) {
     ex.write(plainResponse(302, "Found", "", {"Location: /loop"}));
   });
-  server.route("/big", [](const SeenRequest&, Exchange& ex) { ex.write(plainResponse(200, "OK", std::string(5000, 'b'))); });
+  server.route("/big",
+               [](const SeenRequest&, Exchange& ex) { ex.write(plainResponse(200, "OK", std::string(5000, 'b'))); });
   server.route("/stall", [](const SeenRequest&, Exchange& ex) {
     ex.write("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc");
     ex.clientClosedWithin(5000);
@@ -315,9 +314,8 @@ TEST(HttpClient, HostileAddressesAndResponsesFailClearly) {
   server.route("/trickle-body", [](const SeenRequest&, Exchange& ex) {
     trickle(ex, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n", "b");
   });
-  server.route("/trickle-head", [](const SeenRequest&, Exchange& ex) {
-    trickle(ex, "HTTP/1.1 200 OK\r\n", "X-Slow: 1\r\n");
-  });
+  server.route("/trickle-head",
+               [](const SeenRequest&, Exchange& ex) { trickle(ex, "HTTP/1.1 200 OK\r\n", "X-Slow: 1\r\n"); });
   // Only the trickles meet the short total limit; on a busy machine a refusal of a
   // huge head could take longer than it, so the rest go through the usual limits.
   Limits limits;
@@ -342,10 +340,10 @@ TEST(HttpClient, HostileAddressesAndResponsesFailClearly) {
       {"a redirect to an address with a raw NUL", server.url("/to-raw-nul"), "request failed: Nul byte in header", 1},
       {"a 50 MB header line", server.url("/giant-header"), "response headers too large", 1},
       {"400 KB of header lines", server.url("/many-headers"), "response headers too large", 1},
-      {"a body of one byte every 100 ms", server.url("/trickle-body"),
-       "request timed out: not finished within 1500 ms", 1},
-      {"a head of one line every 100 ms", server.url("/trickle-head"),
-       "request timed out: not finished within 1500 ms", 1},
+      {"a body of one byte every 100 ms", server.url("/trickle-body"), "request timed out: not finished within 1500 ms",
+       1},
+      {"a head of one line every 100 ms", server.url("/trickle-head"), "request timed out: not finished within 1500 ms",
+       1},
   };
   for (const auto& c : cases) {
     const auto before = server.seen().size();
@@ -381,8 +379,8 @@ TEST(HttpClient, OpenTransfersAreCappedPerPage) {
   for (int i = 0; i < 100; ++i) {
     auto refused = client.fetch(get(server.url("/small")));
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error(), "too many requests open at once (at most " + std::to_string(cap) +
-                                   "): read or cancel one first");
+    EXPECT_EQ(refused.error(),
+              "too many requests open at once (at most " + std::to_string(cap) + "): read or cancel one first");
   }
   EXPECT_EQ(server.seen().size(), cap) << "a refused fetch sends nothing";
 

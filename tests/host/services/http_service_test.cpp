@@ -2,9 +2,9 @@
 // the grant's address patterns applied.
 #include <gtest/gtest.h>
 
+#include "base/base64.hpp"
 #include "fake_shell.hpp"
 #include "http_service.hpp"
-#include "lib/base64.h"
 #include "scripted_server.hpp"
 
 using morvel::testing::Exchange;
@@ -16,9 +16,7 @@ using morvel::testing::SeenRequest;
 
 namespace {
 
-morvel::shell::Scope webScope() {
-  return {{json{{"url", "https://**"}}, json{{"url", "http://**"}}}, {}};
-}
+morvel::shell::Scope webScope() { return {{json{{"url", "https://**"}}, json{{"url", "http://**"}}}, {}}; }
 
 json getConfig(const std::string& url) {
   return {{"clientConfig", {{"method", "GET"}, {"url", url}, {"headers", json::array()}, {"data", nullptr}}}};

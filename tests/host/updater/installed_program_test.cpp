@@ -17,9 +17,9 @@ namespace morvel::updater {
 namespace {
 
 using testing::LocalHttpServer;
+using testing::readFile;
 using testing::ReleaseKey;
 using testing::TempDir;
-using testing::readFile;
 using testing::writeFile;
 
 struct ProgramRun {
@@ -105,7 +105,8 @@ TEST_F(InstalledProgram, RefusesABuildSignedWithAnotherKeyAndKeepsRunningTheOldO
   publishNewerBuild(other);
   auto run = update();
   ASSERT_FALSE(run.lines.empty());
-  EXPECT_EQ(run.lines.back().rfind("install failed: the update was refused: the update was signed with another key", 0), 0u)
+  EXPECT_EQ(run.lines.back().rfind("install failed: the update was refused: the update was signed with another key", 0),
+            0u)
       << run.lines.back();
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(readFile(installed), readFile(OLDER_PROGRAM));

@@ -16,7 +16,8 @@ std::string manifestFor(const std::string& version) {
       {"version", version},
       {"notes", "Faster search"},
       {"date", "2025-05-01T12:00:00Z"},
-      {"platforms", {{"linux-x86_64", {{"url", "https://updates.example/morvel-" + version}, {"signature", kSignature}}}}},
+      {"platforms",
+       {{"linux-x86_64", {{"url", "https://updates.example/morvel-" + version}, {"signature", kSignature}}}}},
   };
   return m.dump();
 }

@@ -13,10 +13,10 @@
 namespace morvel::updater {
 namespace {
 
+using testing::readFile;
 using testing::ReleaseKey;
 using testing::SignatureStyle;
 using testing::TempDir;
-using testing::readFile;
 using testing::writeFile;
 
 constexpr const char* kPlatform = "linux-x86_64";
@@ -42,7 +42,9 @@ TEST_F(PackageSignature, AcceptsOnlyTheConfiguredKeyForThisVersionAndPlatform) {
     std::function<std::string(const std::filesystem::path& file)> prepare;
     const char* error;  // part of the refusal, or "" when the package passes
   };
-  const std::string package = "\x7f" "ELF new program bytes";
+  const std::string package =
+      "\x7f"
+      "ELF new program bytes";
   auto signedBy = [&](const ReleaseKey& key, const char* comment, SignatureStyle style) {
     return [&key, comment, style, package](const std::filesystem::path& file) {
       writeFile(file, package);
@@ -52,7 +54,8 @@ TEST_F(PackageSignature, AcceptsOnlyTheConfiguredKeyForThisVersionAndPlatform) {
   const Case cases[] = {
       {"prehashed, configured key", signedBy(*configured, kBound, SignatureStyle::Prehashed), ""},
       {"legacy, configured key", signedBy(*configured, kBound, SignatureStyle::Legacy), ""},
-      {"extra trusted fields", signedBy(*configured, "timestamp:1 version:0.3.0 platform:linux-x86_64", SignatureStyle::Prehashed), ""},
+      {"extra trusted fields",
+       signedBy(*configured, "timestamp:1 version:0.3.0 platform:linux-x86_64", SignatureStyle::Prehashed), ""},
       {"tampered bytes",
        [&](const std::filesystem::path& file) {
          auto signature = signedBy(*configured, kBound, SignatureStyle::Prehashed)(file);
@@ -63,7 +66,9 @@ TEST_F(PackageSignature, AcceptsOnlyTheConfiguredKeyForThisVersionAndPlatform) {
       {"tampered bytes, legacy",
        [&](const std::filesystem::path& file) {
          auto signature = signedBy(*configured, kBound, SignatureStyle::Legacy)(file);
-         writeFile(file, "\x7f" "ELF nEw program bytes");
+         writeFile(file,
+                   "\x7f"
+                   "ELF nEw program bytes");
          return signature;
        },
        "does not match its content"},
@@ -89,13 +94,16 @@ TEST_F(PackageSignature, AcceptsOnlyTheConfiguredKeyForThisVersionAndPlatform) {
          return replaceLine(signature, 2, std::string("trusted comment: ") + kBound);
        },
        "trusted comment has been altered"},
-      {"signed for another version", signedBy(*configured, "version:0.2.1 platform:linux-x86_64", SignatureStyle::Prehashed),
+      {"signed for another version",
+       signedBy(*configured, "version:0.2.1 platform:linux-x86_64", SignatureStyle::Prehashed),
        "signed for version 0.2.1, not 0.3.0"},
-      {"signed for another platform", signedBy(*configured, "version:0.3.0 platform:linux-aarch64", SignatureStyle::Prehashed),
+      {"signed for another platform",
+       signedBy(*configured, "version:0.3.0 platform:linux-aarch64", SignatureStyle::Prehashed),
        "signed for platform linux-aarch64"},
       {"comment without a version", signedBy(*configured, "platform:linux-x86_64", SignatureStyle::Prehashed),
        "exactly one version and platform"},
-      {"two versions", signedBy(*configured, "version:0.1.0 version:0.3.0 platform:linux-x86_64", SignatureStyle::Prehashed),
+      {"two versions",
+       signedBy(*configured, "version:0.1.0 version:0.3.0 platform:linux-x86_64", SignatureStyle::Prehashed),
        "exactly one version and platform"},
   };
 

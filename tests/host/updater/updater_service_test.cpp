@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "local_http_server.hpp"
-#include "release_binding.hpp"
 #include "recording_shell.hpp"
+#include "release_binding.hpp"
 #include "release_key.hpp"
 #include "updater_service.hpp"
 
@@ -14,10 +14,10 @@ namespace {
 
 using testing::CommandAnswer;
 using testing::LocalHttpServer;
+using testing::readFile;
 using testing::RecordingShell;
 using testing::ReleaseKey;
 using testing::TempDir;
-using testing::readFile;
 using testing::writeFile;
 
 // Every call must be answered.
@@ -37,16 +37,16 @@ class UpdaterServiceCommands : public ::testing::Test {
     auto signature = key.sign(dir.path() / "package-source", "version:0.3.0 platform:" + platform());
     std::filesystem::remove(dir.path() / "package-source");
     server.serve("/morvel-0.3.0", {.body = "new program"});
-    server.serve("/manifest.json",
-                 {.body = nlohmann::json({{"version", "0.3.0"},
-                                          {"platforms",
-                                           {{platform(), {{"url", server.url("/morvel-0.3.0")}, {"signature", signature}}}}}})
-                              .dump()});
+    server.serve(
+        "/manifest.json",
+        {.body = nlohmann::json(
+                     {{"version", "0.3.0"},
+                      {"platforms", {{platform(), {{"url", server.url("/morvel-0.3.0")}, {"signature", signature}}}}}})
+                     .dump()});
     shell = std::make_unique<RecordingShell>(
         shell::json{{"endpoints", {server.url("/manifest.json")}}, {"pubkey", key.pubkeyBase64()}});
-    service = make_updater_service({.currentVersion = "0.2.0",
-                                    .installedProgram = installed,
-                                    .addressPolicy = {.allowLoopbackHttp = true}});
+    service = make_updater_service(
+        {.currentVersion = "0.2.0", .installedProgram = installed, .addressPolicy = {.allowLoopbackHttp = true}});
     service->setup(*shell);
   }
 
@@ -71,7 +71,8 @@ TEST_F(UpdaterServiceCommands, CheckThenInstallThroughTheCommands) {
   EXPECT_TRUE(checked.value["body"].is_null());
   ASSERT_TRUE(checked.value["rid"].is_number_unsigned());
 
-  auto installedAnswer = call(*service, "download_and_install", {{"onEvent", "__CHANNEL__:41"}, {"rid", checked.value["rid"]}});
+  auto installedAnswer =
+      call(*service, "download_and_install", {{"onEvent", "__CHANNEL__:41"}, {"rid", checked.value["rid"]}});
   ASSERT_TRUE(installedAnswer.resolved) << installedAnswer.rejection;
   EXPECT_TRUE(installedAnswer.value.is_null());
   EXPECT_EQ(readFile(installed), "new program");

@@ -15,16 +15,20 @@ namespace {
 
 using testing::Answer;
 using testing::LocalHttpServer;
+using testing::readFile;
 using testing::ReleaseKey;
 using testing::TempDir;
-using testing::readFile;
 using testing::writeFile;
 
-const std::string kOldProgram = "\x7f" "ELF the installed program";
+const std::string kOldProgram =
+    "\x7f"
+    "ELF the installed program";
 
 // A package large enough to arrive in many pieces.
 std::string newProgram() {
-  std::string bytes = "\x7f" "ELF the new program ";
+  std::string bytes =
+      "\x7f"
+      "ELF the new program ";
   for (int i = 0; bytes.size() < 300'000; ++i) bytes += std::to_string(i * 7919) + ' ';
   return bytes;
 }
@@ -75,7 +79,8 @@ class Updater : public testing::WithReleaseKeys {
   // Installs and returns the channel's messages.
   std::pair<Status, std::vector<nlohmann::json>> install(const OfferedUpdate& update) {
     std::vector<nlohmann::json> messages;
-    auto done = downloadAndInstall(settings, update, [&](const DownloadEvent& e) { messages.push_back(channelMessage(e)); });
+    auto done =
+        downloadAndInstall(settings, update, [&](const DownloadEvent& e) { messages.push_back(channelMessage(e)); });
     return {done, messages};
   }
 
@@ -125,8 +130,8 @@ TEST_F(Updater, CheckFailuresAreClear) {
        "the update manifest from http://127.0.0.1:1/manifest.json failed: "},
       {"plain http elsewhere", [&] { settings.endpoints = {"http://updates.example/manifest.json"}; },
        "the update address must use https"},
-      {"plain http where the build does not allow it",
-       [&] { settings.addressPolicy.allowLoopbackHttp = false; }, "the update address must use https"},
+      {"plain http where the build does not allow it", [&] { settings.addressPolicy.allowLoopbackHttp = false; },
+       "the update address must use https"},
       {"no key", [&] { settings.pubkey.clear(); }, "no update public key is configured"},
       {"no address", [&] { settings.endpoints.clear(); }, "no update address is configured"},
   };
@@ -191,8 +196,7 @@ TEST_F(Updater, RefusedOrFailedInstallsLeaveTheProgramUnchanged) {
   };
   const Case cases[] = {
       {"signed with another key", [&] { publish("0.3.0", newProgram(), *other); }, "signed with another key"},
-      {"an older signed package offered as newer",
-       [&] { publish("0.3.0", newProgram(), *configured, {}, "0.2.5"); },
+      {"an older signed package offered as newer", [&] { publish("0.3.0", newProgram(), *configured, {}, "0.2.5"); },
        "signed for version 0.2.5, not 0.3.0"},
       {"package missing", [&] { publish("0.3.0", newProgram(), *configured, {.status = 404}); },
        "the update server answered HTTP 404"},

@@ -1,6 +1,6 @@
 #pragma once
-#include "lib/context.h"
-#include "lib/services.h"
+#include "app_lib/context.hpp"
+#include "app_lib/services.hpp"
 #include "shell/application.h"
 
 namespace morvel::app_lib {

@@ -1,8 +1,8 @@
-#include "lib/grants.h"
+#include "app_lib/grants.hpp"
 
-#include <vector>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace morvel::app_lib {
 namespace {
@@ -13,6 +13,8 @@ struct Group {
 };
 
 // Resolved from the shell's core default sets and the six services' default sets.
+// One group a line, its commands wrapped as text.
+// clang-format off
 const std::vector<Group> kGranted = {
     {"app", {"bundle_type", "identifier", "name", "register_listener", "remove_listener", "version",
              "shell_version"}},
@@ -43,6 +45,7 @@ const std::vector<Group> kGranted = {
                 "is_visible", "monitor_from_point", "outer_position", "outer_size", "primary_monitor",
                 "scale_factor", "start_dragging", "theme", "title"}},
 };
+// clang-format on
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 // Base64 across the bridge and semantic versions.
 #include <gtest/gtest.h>
 
-#include "lib/base64.h"
-#include "lib/version.h"
+#include "base/base64.hpp"
+#include "base/version.hpp"
 
 namespace morvel {
 namespace {
@@ -17,7 +17,9 @@ TEST(Base64, RoundTripsEveryLengthAndRejectsBadText) {
   }
   EXPECT_EQ(base64_encode("Morvel"), "TW9ydmVs");
   EXPECT_EQ(base64_encode("Mo"), "TW8=");
-  for (const char* bad : {"TW8", "TW=8", "T===", "TW8*", "====", "TQ=a"}) EXPECT_FALSE(base64_decode(bad)) << bad;
+  // Padding only at the end, nothing outside the standard alphabet, no spaces or line breaks.
+  for (const char* bad : {"TW8", "TW=8", "T===", "TW8*", "====", "TQ=a", "TW 8", "TW8\n", "TW-8", "TW_8", "TW8=TW8="})
+    EXPECT_FALSE(base64_decode(bad)) << bad;
 }
 
 TEST(Version, ParsesStrictSemanticVersionsAndOrdersThem) {
@@ -26,8 +28,9 @@ TEST(Version, ParsesStrictSemanticVersionsAndOrdersThem) {
   EXPECT_EQ(v->to_string(), "0.2.0");
   for (const char* bad : {"", "0.2", "0.2.0.1", "01.2.0", "0.2.x", "0.2.0-", "0.2.0-01", "v0.2.0", "0.2.0+"})
     EXPECT_FALSE(parse_version(bad)) << bad;
-  const char* ordered[] = {"0.2.0-alpha", "0.2.0-alpha.1", "0.2.0-alpha.beta", "0.2.0-beta.2",
-                           "0.2.0-beta.11", "0.2.0-rc.1", "0.2.0", "0.2.1", "0.10.0", "1.0.0"};
+  const char* ordered[] = {
+      "0.2.0-alpha", "0.2.0-alpha.1", "0.2.0-alpha.beta", "0.2.0-beta.2", "0.2.0-beta.11", "0.2.0-rc.1",
+      "0.2.0",       "0.2.1",         "0.10.0",           "1.0.0"};
   for (std::size_t i = 0; i + 1 < std::size(ordered); ++i)
     EXPECT_LT(*parse_version(ordered[i]), *parse_version(ordered[i + 1])) << ordered[i];
   EXPECT_EQ(compare(*parse_version("1.0.0+a"), *parse_version("1.0.0+b")), std::strong_ordering::equal);

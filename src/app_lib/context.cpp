@@ -1,11 +1,11 @@
-#include "lib/context.h"
+#include "app_lib/context.hpp"
 
 #include <cmath>
 #include <stdexcept>
 
 #include <glib.h>
 
-#include "lib/grants.h"
+#include "app_lib/grants.hpp"
 #include "shell/injected_scripts.h"
 
 #ifndef MORVEL_VERSION_TEXT

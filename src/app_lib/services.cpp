@@ -1,4 +1,4 @@
-#include "lib/services.h"
+#include "app_lib/services.hpp"
 
 #include "services/dbfile/dbfile_service.hpp"
 #include "services/deeplink/deeplink_service.hpp"
@@ -10,8 +10,8 @@
 
 namespace morvel::app_lib {
 
-// Each line is one service, in registration order. A placeholder provides no command,
-// so every call of it fails as not found; replace it with the real service's factory.
+// The program's one list of services: each line is one, set up in this order. A new
+// service is added here (and its library to morvel_app in CMakeLists.txt).
 shell::ServiceList make_services() {
   shell::ServiceList services;
   services.push_back(http::make_http_service());

@@ -1,4 +1,4 @@
-#include "lib/version.h"
+#include "base/version.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -68,15 +68,17 @@ std::strong_ordering compare(const Version& a, const Version& b) {
   if (auto c = a.major <=> b.major; c != 0) return c;
   if (auto c = a.minor <=> b.minor; c != 0) return c;
   if (auto c = a.patch <=> b.patch; c != 0) return c;
-  if (a.pre_release.empty() || b.pre_release.empty())
-    return a.pre_release.empty() <=> b.pre_release.empty();
+  if (a.pre_release.empty() || b.pre_release.empty()) return a.pre_release.empty() <=> b.pre_release.empty();
   for (std::size_t i = 0; i < std::min(a.pre_release.size(), b.pre_release.size()); ++i) {
     const auto &x = a.pre_release[i], &y = b.pre_release[i];
     auto nx = numeric(x), ny = numeric(y);
     std::strong_ordering c = std::strong_ordering::equal;
-    if (nx && ny) c = *nx <=> *ny;
-    else if (nx || ny) c = nx ? std::strong_ordering::less : std::strong_ordering::greater;
-    else c = x.compare(y) <=> 0;
+    if (nx && ny)
+      c = *nx <=> *ny;
+    else if (nx || ny)
+      c = nx ? std::strong_ordering::less : std::strong_ordering::greater;
+    else
+      c = x.compare(y) <=> 0;
     if (c != 0) return c;
   }
   return a.pre_release.size() <=> b.pre_release.size();

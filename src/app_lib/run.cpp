@@ -1,4 +1,4 @@
-#include "lib/run.h"
+#include "app_lib/run.hpp"
 
 #include <cstring>
 #include <exception>
@@ -6,8 +6,8 @@
 
 #include <pthread.h>
 
+#include "app_lib/services.hpp"
 #include "embed/file_table.h"
-#include "lib/services.h"
 
 namespace morvel::app_lib {
 namespace {

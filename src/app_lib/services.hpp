@@ -1,0 +1,10 @@
+#pragma once
+#include "shell/Service.h"
+
+namespace morvel::app_lib {
+
+// The seven native services in registration order: HTTP client, deep links, process
+// control, file dialogs, file reading, updater, and the database file store.
+shell::ServiceList make_services();
+
+}  // namespace morvel::app_lib

@@ -1,0 +1,57 @@
+// Serving the page scheme: the services' routes first, then the page's embedded files.
+#include <atomic>
+#include <memory>
+
+#include "embed/content_type.h"
+#include "embed/resolve.h"
+#include "shell/scheme_io.h"
+#include "shell/shell_app.hpp"
+
+namespace morvel::shell {
+
+void ShellApp::add_route(std::string path_prefix, RouteHandler handler) {
+  routes_.emplace_back(std::move(path_prefix), std::move(handler));
+}
+
+void ShellApp::serve(WebKitURISchemeRequest* request) {
+  GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr);
+  const bool our_host = uri && g_uri_get_host(uri) && std::string_view(g_uri_get_host(uri)) == kPageHost;
+  std::string query = uri && g_uri_get_query(uri) ? g_uri_get_query(uri) : "";
+  if (uri) g_uri_unref(uri);
+  if (!our_host) return fail_request(request, "unknown host");
+
+  const std::string path = webkit_uri_scheme_request_get_path(request);
+  for (const auto& [prefix, handler] : routes_) {
+    if (!path.starts_with(prefix)) continue;
+    SchemeRequest scheme_request = read_scheme_request(request, path, std::move(query));
+    if (View* view = view_of(webkit_uri_scheme_request_get_web_view(request))) scheme_request.window = view->label;
+    g_object_ref(request);
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    auto respond = [this, request, answered](SchemeResponse response) {
+      if (answered->exchange(true)) return;
+      post([request, response = std::move(response)]() mutable {
+        finish_request(request, std::move(response));
+        g_object_unref(request);
+      });
+    };
+    try {
+      handler(std::move(scheme_request), respond);
+    } catch (const std::exception& e) {
+      respond(SchemeResponse{500, {{"Content-Type", "text/plain; charset=utf-8"}}, e.what()});
+    }
+    return;
+  }
+
+  auto file = embed::resolve(context_.files, path);
+  if (!file) return fail_request(request, "not found");
+  if (!first_file_served_) {
+    first_file_served_ = true;
+    start_step("first file served");
+  }
+  SchemeResponse response;
+  response.headers.emplace_back("Content-Type", std::string(embed::content_type(file->path)));
+  response.body = std::move(file->bytes);
+  finish_request(request, std::move(response));
+}
+
+}  // namespace morvel::shell
