@@ -13,6 +13,8 @@ export interface Journey {
   readonly libraryShownAt: number;
   readonly indexedAt?: number;
   readonly firstOpens: number[];
+  /** Where each first open's time went (ms from the click), see the page's `watchSheetSteps`. */
+  readonly firstOpenSteps?: Array<Record<string, number>>;
   readonly reopened: number[];
   readonly keystrokeMedian?: number;
   readonly keystrokeP95?: number;

@@ -46,6 +46,7 @@ try {
       }
       runs[engine].push({ ...run, load: machineLoad() });
       console.log(`round ${round + 1}, ${engine}${run.rendering ? ` [drawing: ${run.rendering}]` : ""}: first opens ${run.firstOpens.map((ms) => ms.toFixed(0)).join(", ")} ms; reopens ${run.reopened.map((ms) => ms.toFixed(0)).join(", ")} ms (load ${machineLoad()})`);
+      if (run.firstOpenSteps?.[0]) console.log(`  the first sheet, ms from the click: ${Object.entries(run.firstOpenSteps[0]).map(([step, ms]) => `${step} ${ms}`).join(", ")}`);
     }
   }
 } finally {

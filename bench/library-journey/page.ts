@@ -7,7 +7,7 @@
 // starts on a copy of that home (or profile).
 import "../frame-startup/watchFirstFrame";
 import "../../tests/e2e/recipes-app/page";
-import { recipeSummaries, searchIndexProgress } from "../../web/data";
+import { appDatabase, asRecipeId, recipeDetailQuery, recipeSummaries, searchIndexProgress } from "../../web/data";
 import { cardTitles, scrollContainer, shownCount, typeSearch } from "../../tests/e2e/recipes-app/drive";
 import { seedRealisticLibrary } from "../appLibrary";
 import { percentile, watchBlocking } from "../pageTiming";
@@ -59,13 +59,67 @@ const sheetShown = () => {
 
 const cardOf = (title: string) => [...document.querySelectorAll<HTMLElement>('[data-slot="recipe-card"]')].find((card) => card.querySelector("h2")?.textContent === title);
 
+/**
+ * Where an open's time went, in ms from the click: the sheet in the document, the
+ * store's answer for the recipe, the editor's code loaded, the editor in place of
+ * its skeleton, the fields shown; and the longest gap between timer turns meanwhile.
+ */
+export type SheetSteps = Record<string, number>;
+
+const watchSheetSteps = (started: number) => {
+  const steps: SheetSteps = {};
+  const at = (name: string) => {
+    if (!(name in steps)) steps[name] = Math.round(performance.now() - started);
+  };
+  const look = () => {
+    const content = document.querySelector('[data-slot="sheet-content"]');
+    if (content) at("sheet");
+    if (content && !content.querySelector('[data-testid="recipe-editor-skeleton"]') && content.querySelector('textarea[aria-label="Recipe Title"]')) at("editor");
+    if (sheetShown()) at("fields");
+    // The window's router keeps its address after the "#".
+    const id = new URLSearchParams(location.search || location.hash.slice(location.hash.indexOf("?") + 1)).get("recipeId");
+    if (id && !("asked" in steps)) {
+      at("asked");
+      // The sheet's own load of the recipe: the store hands back the same promise.
+      void appDatabase.loadQuery(recipeDetailQuery(appDatabase, asRecipeId(id))).then(() => at("answered"));
+    }
+  };
+  // The sheet's own import of the editor: the page's module map hands back the same one.
+  void import("../../web/recipes/sheet/RecipeEditor").then(() => at("code"));
+  const observer = new MutationObserver(look);
+  observer.observe(document.body, { childList: true, subtree: true, attributes: true });
+  let longestGap = 0;
+  let tickAt = performance.now();
+  let ticking = true;
+  const tick = () => {
+    const now = performance.now();
+    longestGap = Math.max(longestGap, now - tickAt);
+    tickAt = now;
+    if (ticking) setTimeout(tick, 10);
+  };
+  setTimeout(tick, 10);
+  return () => {
+    observer.disconnect();
+    ticking = false;
+    for (const entry of performance.getEntriesByType("resource") as PerformanceResourceTiming[])
+      if (entry.startTime >= started && entry.name.endsWith(".js")) steps[`code ${entry.name.slice(entry.name.lastIndexOf("/") + 1)}`] = Math.round(entry.responseEnd - started);
+    steps["longest gap"] = Math.round(longestGap);
+    return steps;
+  };
+};
+
 /** Clicks the card and times the sheet until the frame showing its fields was presented. */
-const openSheet = async (title: string): Promise<number> => {
+const openSheet = async (title: string, steps?: SheetSteps[]): Promise<number> => {
   const card = cardOf(title);
   if (!card) throw new Error(`no card "${title}" in the page`);
   const started = performance.now();
+  const stop = steps ? watchSheetSteps(started) : undefined;
   card.click();
-  await shownOr(sheetShown, 120_000, `the sheet of "${title}"`);
+  try {
+    await shownOr(sheetShown, 120_000, () => `the sheet of "${title}" ${stop ? `opened the first time (${JSON.stringify(stop())})` : "reopened"}`);
+  } finally {
+    if (stop) steps!.push(stop());
+  }
   await nextFrame();
   return performance.now() - started;
 };
@@ -96,8 +150,9 @@ const journey = async (count: number, opens: number, reopens: number, typing: bo
   // Cards from the first rows on: each open is of a recipe not opened before in this start.
   const titles = cardTitles().slice(0, opens);
   const firstOpens: number[] = [];
+  const firstOpenSteps: SheetSteps[] = [];
   for (const title of titles) {
-    firstOpens.push(await openSheet(title));
+    firstOpens.push(await openSheet(title, firstOpenSteps));
     await closeSheet();
   }
   const reopened: number[] = [];
@@ -105,7 +160,7 @@ const journey = async (count: number, opens: number, reopens: number, typing: bo
     reopened.push(await openSheet(titles[0]!));
     await closeSheet();
   }
-  if (!typing) return { steps, libraryShownAt, firstOpens, reopened, stalls };
+  if (!typing) return { steps, libraryShownAt, firstOpens, firstOpenSteps, reopened, stalls };
 
   await until(() => searchIndexProgress().complete, 1_800_000, "search index complete");
   const indexedAt = performance.timeOrigin + performance.now();
@@ -146,7 +201,7 @@ const journey = async (count: number, opens: number, reopens: number, typing: bo
     frameAt = at;
   }
   return {
-    steps, libraryShownAt, indexedAt, firstOpens, reopened,
+    steps, libraryShownAt, indexedAt, firstOpens, firstOpenSteps, reopened,
     keystrokeMedian: percentile(keystrokes, 0.5),
     keystrokeP95: percentile(keystrokes, 0.95),
     keystrokes: keystrokes.length,
