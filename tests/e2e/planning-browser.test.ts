@@ -224,25 +224,37 @@ describe("meal plans and menus in a browser", () => {
       const title = page.locator('[data-slot="calendar-title"]');
       const label = (year: number, month: number) =>
         new Date(year, month, 1).toLocaleDateString("en-US", { month: "long", year: "numeric" });
+      // One step toward the month at a time, reading where the screen is before each: a
+      // change of width class may start it afresh on today's month at any moment.
       const showMonth = async (year: number, month: number) => {
-        const now = new Date();
-        const shown = await title.textContent();
-        const offset = Array.from({ length: 121 }, (_, i) => i - 60).find((k) => label(now.getFullYear(), now.getMonth() + k) === shown)!;
-        const away = monthsFromToday(year, month) - offset;
-        for (let step = 0; step < Math.abs(away); step++) {
-          const before = await title.textContent();
-          await page.getByRole("button", { name: away > 0 ? "Next month" : "Previous month" }).click();
-          await poll(() => title.textContent()).not.toBe(before);
-        }
-        await poll(() => title.textContent()).toBe(label(year, month));
+        const wanted = label(year, month);
+        await expect.poll(
+          async () => {
+            const shown = await title.textContent();
+            if (shown === wanted) return shown;
+            const now = new Date();
+            const offset = Array.from({ length: 121 }, (_, i) => i - 60).find((k) => label(now.getFullYear(), now.getMonth() + k) === shown);
+            if (offset === undefined) return shown;
+            const away = monthsFromToday(year, month) - offset;
+            await page.getByRole("button", { name: away > 0 ? "Next month" : "Previous month" }).click();
+            return title.textContent();
+          },
+          { timeout: 60_000 },
+        ).toBe(wanted);
       };
       const measure = (dayKey: string) => page.evaluate(`(${measureMonthSource})(${JSON.stringify(dayKey)})`) as Promise<MonthLayout>;
       const spread = (heights: number[]) => Math.max(...heights) - Math.min(...heights);
 
+      // A new size reaches the screen's width class through media queries, by the next frames.
+      const resize = async (width: number, height: number) => {
+        await page.setViewportSize({ width, height });
+        await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+      };
+
       // January 2027 begins on a Friday: six weeks, the 31st alone on the last. (A change of
       // the layout's width class starts the screen afresh on today's month.)
       for (const [width, height] of [[800, 600], [1200, 800], [1400, 900]] as const) {
-        await page.setViewportSize({ width, height });
+        await resize(width, height);
         await showMonth(2027, 0);
         await poll(() => measure("2027-01-31").then((layout) => layout.width)).toBe(width);
         const layout = await measure("2027-01-31");
@@ -254,7 +266,7 @@ describe("meal plans and menus in a browser", () => {
       }
       // February 2027 begins on a Monday: five weeks, the last as tall as the others.
       for (const [width, height] of [[1200, 800], [1400, 900]] as const) {
-        await page.setViewportSize({ width, height });
+        await resize(width, height);
         await showMonth(2027, 1);
         await poll(() => measure("2027-02-28").then((layout) => layout.width)).toBe(width);
         const layout = await measure("2027-02-28");
