@@ -225,6 +225,34 @@ describe("the recipes screen in a browser", () => {
     }
   }, 120_000);
 
+  // A sheet leaves the address only once it has slid out; a card clicked before then was lost.
+  it.each([
+    ["the next card", 1],
+    ["the same card again", 0],
+  ])("a click on %s while a sheet slides out opens that recipe", async (_, next) => {
+    const { context, page } = await start(1200, 800);
+    try {
+      await page.goto(`${served.origin}/recipes`);
+      await expect.poll(() => shownAtLeast(page), { timeout: 60_000 }).toBe(true);
+      const titles = await cardTitles(page);
+      const sheetTitle = page.locator('[data-slot="sheet-content"] textarea[aria-label="Recipe Title"]');
+      await page.locator('[data-slot="recipe-card"]').first().click();
+      await expect.poll(() => sheetTitle.inputValue(), { timeout: 60_000 }).toBe(titles[0]);
+      await page.keyboard.press("Escape");
+      await page.waitForSelector('[data-slot="sheet-content"][data-state="closed"]', { state: "attached" });
+      // Straight through the closing sheet's overlay, as a quick cook's click lands once it has faded.
+      await page.evaluate((index) => document.querySelectorAll<HTMLElement>('[data-slot="recipe-card"]')[index]!.click(), next);
+      await expect.poll(() => sheetTitle.inputValue().catch(() => "no sheet"), { timeout: 60_000 }).toBe(titles[next]);
+      // A timer set now for the slide-out's 300 ms runs after the closed sheet's own, set
+      // earlier: by then that sheet has done all it will to the address.
+      const address = await page.evaluate(() => new Promise<string>((resolve) => setTimeout(() => resolve(location.href), 300)));
+      expect(new URL(address).searchParams.get("recipeId")).not.toBeNull();
+      await expect.poll(() => sheetTitle.inputValue().catch(() => "no sheet"), { timeout: 60_000 }).toBe(titles[next]);
+    } finally {
+      await context.close();
+    }
+  }, 300_000);
+
   it.each([
     ["a phone's", 390, 844],
     ["a tablet's", 800, 600],

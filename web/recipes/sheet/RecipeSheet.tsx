@@ -1,5 +1,5 @@
 import { lazy, Suspense, useCallback, useEffect, useRef, useState, type TouchEvent } from "react";
-import { useSearchParams } from "react-router";
+import { useLocation, useSearchParams } from "react-router";
 import { toast } from "sonner";
 import { appDatabase, recipeDetailQuery, useDeleteRecipe, type RecipeId } from "../../data";
 import { recipeIngredientRowsQuery } from "./recipeRows";
@@ -12,6 +12,9 @@ import { flushPendingSaves } from "./useDebouncedSave";
 const RecipeEditor = lazy(() => import("./RecipeEditor"));
 
 const closeAnimationMs = 300;
+
+/** The history entry the page is at now, ahead of what the router has drawn yet. */
+const currentEntry = (): unknown => (window.history.state as { key?: unknown } | null)?.key;
 
 const recipeGoneMessage = "This recipe no longer exists.";
 
@@ -50,12 +53,20 @@ export function RecipeSheet({ recipeId, allRecipes }: RecipeSheetProps) {
   const content = useRef<HTMLDivElement>(null);
   const swipe = useRef<Swipe | null>(null);
   const closeTimer = useRef<ReturnType<typeof setTimeout>>(undefined);
+  const { key: locationKey } = useLocation();
+  // The entry the sheet was closed at. The address loses the recipe only after the
+  // sheet has slid out; a card clicked meanwhile has already moved the address on,
+  // and dropping the recipe then would drop the cook's new choice with it.
+  const closedAt = useRef<unknown>(undefined);
 
   const close = useCallback(() => {
     if (closeTimer.current !== undefined) return;
     flushPendingSaves();
     setClosing(true);
+    const entry = currentEntry();
+    closedAt.current = locationKey;
     closeTimer.current = setTimeout(() => {
+      if (currentEntry() !== entry) return;
       setSearchParams((params) => {
         if (params.get("recipeId") !== recipeId) return params;
         const next = new URLSearchParams(params);
@@ -63,7 +74,16 @@ export function RecipeSheet({ recipeId, allRecipes }: RecipeSheetProps) {
         return next;
       });
     }, closeAnimationMs);
-  }, [recipeId, setSearchParams]);
+  }, [recipeId, locationKey, setSearchParams]);
+
+  // This recipe opened again while its sheet was closing: the sheet stays.
+  useEffect(() => {
+    if (closedAt.current === undefined || closedAt.current === locationKey) return;
+    clearTimeout(closeTimer.current);
+    closeTimer.current = undefined;
+    closedAt.current = undefined;
+    setClosing(false);
+  }, [locationKey]);
 
   useEffect(() => () => flushPendingSaves(), []);
 
