@@ -132,7 +132,15 @@ describe("ingredient lines in a browser", () => {
 
     await page.setViewportSize({ width: 390, height: 844 });
     await expect.poll(() => shownLines(page)).toEqual(edited.map((line) => `•${line}`));
-    await sheet(page).getByText(edited[4]!).scrollIntoViewIfNeeded();
+    // The phone's width class draws the sheet afresh, perhaps after the lines were read.
+    await expect
+      .poll(() =>
+        sheet(page)
+          .getByText(edited[4]!)
+          .scrollIntoViewIfNeeded({ timeout: 5_000 })
+          .then(() => true, () => false),
+      )
+      .toBe(true);
     await page.screenshot({ path: shot("sheet-390") });
 
     expect(pageErrors).toEqual([]);
