@@ -103,6 +103,14 @@ struct Channel {
   friend bool operator==(const Channel&, const Channel&) = default;
 };
 
+// Where a drop landed is in the page's own units (CSS pixels from the top left of its
+// viewport), as its drop event's clientX and clientY say.
+struct FileDrop {
+  std::vector<std::string> paths;
+  double x = 0;
+  double y = 0;
+};
+
 struct SchemeRequest {
   std::string method;  // "GET", "POST", ...
   std::string path;    // as requested, still percent-encoded, e.g. "/db/darvo1.db"
@@ -167,9 +175,10 @@ class Shell {
   virtual void quit() = 0;
   // Main thread, once the event loop has ended, before the process exits.
   virtual void after_loop(std::function<void()> fn) = 0;
-  // Main thread, during setup: `fn` hears of every file the user drops on a window's
-  // page (local paths), before the page sees the drop.
-  using DropListener = std::function<void(std::string_view window, const std::vector<std::string>& paths)>;
+  // Main thread, during setup: `fn` hears of every drop from another program on a
+  // window's page as the user lets go (never of a drag that only passed over it): the
+  // local paths it carried, none when it carried no file, and where it landed.
+  using DropListener = std::function<void(std::string_view window, const FileDrop& drop)>;
   virtual void on_files_dropped(DropListener fn) { (void)fn; }
 };
 

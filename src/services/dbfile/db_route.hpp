@@ -31,6 +31,9 @@
 // kMaxFileBytes; reads of at most kMaxRead bytes (a readv's ranges together); write batches of at most
 // kMaxBatchBytes.
 
+#include <variant>
+
+#include "admission.hpp"
 #include "db_files.hpp"
 #include "shell/Service.h"
 #include "unread_answers.hpp"
@@ -51,6 +54,17 @@ inline constexpr std::size_t kMaxBatchBytes = std::size_t{128} << 20;
 // The largest read answer (a readv's counts included): the store's worker reads one
 // at a time, and confirms each with its next call.
 inline constexpr std::size_t kMaxUnread = std::size_t{kMaxRead} + 4 * kMaxRanges + kReceiptLength;
+
+// A request the route takes on: the connection it names (none for a connect), and
+// whether it holds that connection's one write until it is answered.
+struct Admitted {
+  std::string token;
+  bool write = false;
+};
+
+// As each request arrives, before its body is read: a refusal, or what it was admitted as.
+std::variant<shell::SchemeResponse, Admitted> admitDbRequest(Admission& admission, const std::string& store,
+                                                             const shell::SchemeRequest& request);
 
 // Reads the request's body itself: call it off the main thread.
 shell::SchemeResponse handleDbRequest(DbFiles& files, UnreadAnswers& unread, shell::SchemeRequest request);
