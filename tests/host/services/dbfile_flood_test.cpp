@@ -129,7 +129,8 @@ TEST(DbFileFlood, TheStoresSaveIsAnsweredAfterAtMostOneCallOfTheFlood) {
   }));
   reading.get_future().wait();
   std::vector<std::future<SchemeResponse>> queued;
-  for (int i = 0; i < 40; ++i) queued.push_back(route.send("flood size", request("/db/Darvo/flood.db", "op=size", flooding)));
+  for (int i = 0; i < 40; ++i)
+    queued.push_back(route.send("flood size", request("/db/Darvo/flood.db", "op=size", flooding)));
   auto save = route.send("store save", [&] {
     auto r = request("/db/Darvo/darvo1.db", "op=write", store);
     r.body = batchOf("the store's own page");
