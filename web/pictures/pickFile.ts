@@ -121,7 +121,7 @@ interface WindowDrop extends DropPoint {
  * Drops follow one another, so only the latest word not yet taken is kept.
  */
 let unclaimed: WindowDrop | undefined;
-let waitingForDrop: Array<{ readonly at: DropPoint; readonly resolve: (paths: ReadonlyArray<string>) => void }> = [];
+const waitingForDrop: Array<{ readonly at: DropPoint; readonly resolve: (paths: ReadonlyArray<string>) => void }> = [];
 let hearing = false;
 
 /** Both sides round the pointer's place their own way. */
@@ -152,8 +152,7 @@ export const hearDroppedFiles = (): void => {
         unclaimed = drop;
         return;
       }
-      const [{ resolve }] = waitingForDrop.splice(waiting, 1);
-      resolve(drop.paths);
+      waitingForDrop.splice(waiting, 1)[0]?.resolve(drop.paths);
     })
     .catch(() => {
       hearing = false;
