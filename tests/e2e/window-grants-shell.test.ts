@@ -4,7 +4,7 @@
  * once it is dropped, however long the user held it first, and not when the
  * drag is taken back; one the page's own drag names does not; the camera goes to the page's own
  * frame, never to a frame of another origin inside it; an import link whose
- * address is no web page is refused before the question. Screenshots go to
+ * address is no web page, or empty, is refused before the question. Screenshots go to
  * the temporary folder.
  */
 import { spawn } from "node:child_process";
@@ -249,12 +249,14 @@ describe("what the window grants the page", () => {
     });
   });
 
-  test("an import link naming no web page is refused before the question, with a message", async () => {
-    await withPage("import-link", [], async (page, window) => {
+  test.each([
+    ["morvel://import?url=javascript%3Aalert(1)", "#/import?url=javascript:alert(1)", "Only web pages (http or https) can be imported, not javascript:alert(1)", "refused"],
+    ["morvel://import?url=", "#/import?url=", "Nothing to import: the link names no web page.", "empty"],
+  ])("an import link naming no web page (%s) is refused before the question, with a message", async (link, route, message, name) => {
+    await withPage(`import-link-${name}`, [], async (page, window) => {
       await page.run(`window.__links = []; window.__routes = [location.hash];
         setInterval(() => { if (window.__routes.at(-1) !== location.hash) window.__routes.push(location.hash); }, 20);
         await __MORVEL__.listen("deep-link://new-url", (m) => window.__links.push(m.payload));`);
-      const link = "morvel://import?url=javascript%3Aalert(1)";
       const second = spawn(PROGRAM, [link], { env: bus.display.env, stdio: "ignore" });
       expect(await new Promise((resolve) => second.once("exit", resolve))).toBe(0);
       const shown = await page.run<{ route: string; heading: string; text: string; asked: boolean }>(`
@@ -267,9 +269,9 @@ describe("what the window grants the page", () => {
           text: heading.parentElement.textContent,
           asked: Boolean(document.querySelector("#import-question")),
         };`);
-      expect(shown).toMatchObject({ route: "#/import?url=javascript:alert(1)", heading: "Import Failed", asked: false });
-      expect(shown.text).toContain("Only web pages (http or https) can be imported, not javascript:alert(1)");
-      await shot(display, window, path.join(os.tmpdir(), "window-import-link-refused.png"), { pointer: [[600, 400], [610, 410], [620, 420]] });
+      expect(shown).toMatchObject({ route, heading: "Import Failed", asked: false });
+      expect(shown.text).toContain(message);
+      await shot(display, window, path.join(os.tmpdir(), `window-import-link-${name}.png`), { pointer: [[600, 400], [610, 410], [620, 420]] });
     });
   });
 });
