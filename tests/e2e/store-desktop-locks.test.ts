@@ -266,12 +266,13 @@ describe("the database file beside another SQLite program", () => {
         }
       };
       const rest = sample(host).rssMiB;
-      const connected = await flood("connected");
-      const stranger = await flood("stranger");
-      await page.run(`window.__flood.terminate();`);
-      // The store's next save goes through.
+      // The store saves a new recipe while the writes flood in.
+      const flooding = flood("connected");
       await page.run(`d.click(d.byText("button", "Add Recipe"));`);
       await until(async () => (await count()) !== before, 60_000);
+      const connected = await flooding;
+      const stranger = await flood("stranger");
+      await page.run(`window.__flood.terminate();`);
       // What the flood took is given back.
       const after = await until(async () => {
         const now = sample(host).rssMiB;
