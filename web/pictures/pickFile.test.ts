@@ -93,6 +93,11 @@ describe("filesDroppedOnWindow", () => {
       [{ word: { paths: ["/old"], x: 300, y: 300 } }, { drop: { x: 10, y: 20 } }, { word: { paths: ["/new"], x: 10, y: 20 } }],
       [["/new"]],
     ],
+    [
+      "a word of no file the page turned down itself",
+      [{ word: { paths: [], x: 10, y: 20 } }, { drop: { x: 10, y: 20 } }, { word: { paths: ["/a"], x: 10, y: 20 } }],
+      [["/a"]],
+    ],
     ["no word yet", [{ drop: { x: 10, y: 20 } }], ["waiting"]],
   ])("%s", async (_, steps, expected) => {
     vi.resetModules();

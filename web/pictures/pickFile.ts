@@ -149,7 +149,8 @@ export const hearDroppedFiles = (): void => {
       if (!drop) return;
       const waiting = waitingForDrop.findIndex(({ at }) => samePlace(at, drop));
       if (waiting < 0) {
-        unclaimed = drop;
+        // A drop of no file the page has already turned down itself (a web link's address it can read).
+        unclaimed = drop.paths.length > 0 ? drop : undefined;
         return;
       }
       waitingForDrop.splice(waiting, 1)[0]?.resolve(drop.paths);
