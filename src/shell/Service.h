@@ -24,7 +24,8 @@
 // lower-cased; the web view leaves Origin out of same-origin requests, Referer then
 // names the page) and a reader of the body (read it off the main thread), and answers
 // once through `respond`, from any thread; "Cache-Control: no-store" is added unless
-// the handler sets it. A response can stay open for as long as its requester lives
+// the handler sets it. An answer given inside the handler is given as the handler
+// returns, so a request refused at once frees its body before the next one arrives. A response can stay open for as long as its requester lives
 // (held_open) and tell when that ended (on_closed). WebKit takes any other answer's
 // body at once and keeps it until the page has read it, which the shell cannot see.
 //
