@@ -25,9 +25,10 @@
 // names the page) and a reader of the body (read it off the main thread), and answers
 // once through `respond`, from any thread; "Cache-Control: no-store" is added unless
 // the handler sets it. An answer given inside the handler is given as the handler
-// returns, so a request refused at once frees its body before the next one arrives. A response can stay open for as long as its requester lives
-// (held_open) and tell when that ended (on_closed). WebKit takes any other answer's
-// body at once and keeps it until the page has read it, which the shell cannot see.
+// returns, so a request refused at once frees its body before the next one arrives.
+// A response can stay open for as long as its requester lives (held_open) and tell
+// when that ended (on_closed). WebKit takes any other answer's body at once and keeps
+// it until the page has read it, which the shell cannot see.
 //
 // Page lifetime. Service::on_page_gone(window) runs when the document in a window goes
 // away (reload, navigation, the page process ended, the window closed), so a service
