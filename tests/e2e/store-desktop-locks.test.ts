@@ -283,7 +283,7 @@ describe("the database file beside another SQLite program", () => {
       for (const answer of connected.answers) expect(answer).toMatch(/^(413 write batch larger than the limit|429 a write of this connection is already under way)/);
       expect(stranger.answers.every((answer) => answer.startsWith("403 forbidden: no open database connection")), stranger.answers.join("; ")).toBe(true);
       // WebKit carries a few bodies into the program at a time whatever the route does
-      // (300 to 600 MiB of these 100 MiB bodies here, more on a slower machine); the
+      // (300 to 760 MiB of these 100 MiB bodies here, more on a slower machine); the
       // route adds at most the one write under way, read up to its limit. Holding every
       // write it was sent, it took 1,676 MiB more.
       expect(connected.most - rest).toBeLessThan(1200);
