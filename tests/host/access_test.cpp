@@ -1,8 +1,14 @@
 // The compiled-in grants and the access check every page call passes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+
 #include "app_lib/grants.hpp"
 #include "shell/access.h"
+#include "shell/injected_scripts.h"
 
 namespace morvel::shell {
 namespace {
@@ -29,6 +35,35 @@ TEST(Grants, GrantExactlyTheResolvedTableToTheMainWindow) {
                            "plugin:event|listen", "plugin:event|unlisten", "plugin:window|start_dragging",
                            "plugin:window|internal_toggle_maximize", "plugin:deep-link|get_current"})
     EXPECT_TRUE(std::holds_alternative<Allowed>(check_access(grants, kKnown, used, "main"))) << used;
+}
+
+// The commands named in the page's sources and in the scripts the shell injects.
+std::set<std::string> commands_the_page_names() {
+  const std::regex command(R"(plugin:[a-z-]+\|[a-z_]+)");
+  std::set<std::string> found;
+  const auto collect = [&](const std::string& text) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), command); it != std::sregex_iterator(); ++it)
+      found.insert(it->str());
+  };
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(MORVEL_SOURCE_DIR "/web")) {
+    const auto name = entry.path().filename().string();
+    const auto extension = entry.path().extension();
+    if (!entry.is_regular_file() || (extension != ".ts" && extension != ".tsx")) continue;
+    if (name.find(".test.") != std::string::npos) continue;
+    std::ifstream in(entry.path());
+    collect(std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  for (const auto& script : injected_scripts()) collect(script);
+  return found;
+}
+
+TEST(Grants, EveryCommandThePageCallsIsGranted) {
+  const GrantTable grants = app_lib::make_grants();
+  const auto named = commands_the_page_names();
+  // The page's own calls and the drag strip's: a scan that finds fewer has lost its way.
+  EXPECT_GE(named.size(), 14u);
+  for (const auto& command : named)
+    EXPECT_TRUE(std::holds_alternative<Allowed>(check_access(grants, kKnown, command, "main"))) << command;
 }
 
 TEST(Access, RefusesWithTheShellsTexts) {
