@@ -1,6 +1,6 @@
 #include "shell/access.h"
 
-#include "shell/outcome.hpp"
+#include "base/outcome.hpp"
 
 namespace morvel::shell {
 

@@ -32,10 +32,8 @@ void ShellApp::on_page_message(View& view, std::string_view text) {
 
   const std::string label = view.label, document = page_call->document;
   const auto id = page_call->id;
-  auto state = std::make_shared<Reply::State>(page_call->command, [this, label, document, id](Outcome outcome) {
-    std::string message = std::holds_alternative<json>(outcome)
-                              ? reply_text(id, std::get<json>(outcome))
-                              : refusal_text(id, std::get<Rejection>(outcome).message);
+  auto state = std::make_shared<Reply::State>(page_call->command, [this, label, document, id](Outcome<json> outcome) {
+    std::string message = outcome ? reply_text(id, outcome.value()) : refusal_text(id, outcome.error());
     post([this, label, document, message = std::move(message)] { deliver(label, document, message); });
   });
   Reply reply(std::move(state));

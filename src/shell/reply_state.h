@@ -3,29 +3,24 @@
 #include <atomic>
 #include <functional>
 #include <string>
-#include <variant>
 
+#include "base/outcome.hpp"
 #include "shell/Service.h"
 
 namespace morvel::shell {
 
-struct Rejection {
-  std::string message;
-};
-using Outcome = std::variant<json, Rejection>;
-
 struct Reply::State {
-  State(std::string full_command, std::function<void(Outcome)> deliver)
+  State(std::string full_command, std::function<void(Outcome<json>)> deliver)
       : full_command(std::move(full_command)), deliver(std::move(deliver)) {}
   ~State();
   State(const State&) = delete;
   State& operator=(const State&) = delete;
 
   // False when an answer was already given.
-  bool answer(Outcome outcome);
+  bool answer(Outcome<json> outcome);
 
   std::string full_command;
-  std::function<void(Outcome)> deliver;
+  std::function<void(Outcome<json>)> deliver;
   std::atomic<bool> answered{false};
 };
 

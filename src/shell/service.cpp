@@ -8,10 +8,10 @@
 namespace morvel::shell {
 
 Reply::State::~State() {
-  if (!answered.load()) deliver(Rejection{"Command " + full_command + " ended without an answer"});
+  if (!answered.load()) deliver(Failure{"Command " + full_command + " ended without an answer"});
 }
 
-bool Reply::State::answer(Outcome outcome) {
+bool Reply::State::answer(Outcome<json> outcome) {
   if (answered.exchange(true)) return false;
   deliver(std::move(outcome));
   return true;
@@ -21,7 +21,7 @@ Reply::Reply(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
 void Reply::resolve(json value) const { state_->answer(std::move(value)); }
 
-void Reply::reject(std::string message) const { state_->answer(Rejection{std::move(message)}); }
+void Reply::reject(std::string message) const { state_->answer(Failure{std::move(message)}); }
 
 std::optional<Channel> Channel::from_json(const json& value, std::string window) {
   if (!value.is_string()) return std::nullopt;

@@ -40,15 +40,15 @@ struct Fd {
   }
 };
 
-FileResult failure(const std::string& what, const std::string& path, int error = errno) {
+Outcome<std::string> failure(const std::string& what, const std::string& path, int error = errno) {
   if (error == ELOOP || error == ENOTDIR || error == ENXIO)
-    return {false, {}, what + " " + path + ": not a plain file or folder of the store"};
-  return {false, {}, what + " " + path + ": " + std::strerror(error)};
+    return Failure{what + " " + path + ": not a plain file or folder of the store"};
+  return Failure{what + " " + path + ": " + std::strerror(error)};
 }
 
-FileResult done(std::string data = {}) { return {true, std::move(data), {}}; }
+Outcome<std::string> done(std::string data = {}) { return data; }
 
-FileResult notConnected() { return {false, {}, "no open database connection: connect first"}; }
+Outcome<std::string> notConnected() { return Failure{"no open database connection: connect first"}; }
 
 // A plain file with one name, in the store's folder only. Never a link, a pipe
 // or a device (a pipe opened for reading would block); never a file that is
@@ -148,7 +148,7 @@ DbFiles::Requester* DbFiles::requester(const std::string& token) {
   return it == requesters_.end() ? nullptr : &it->second;
 }
 
-int DbFiles::storeDir(bool create, std::optional<FileResult>& error) {
+int DbFiles::storeDir(bool create, std::optional<Outcome<std::string>>& error) {
   if (dir_ >= 0) return dir_;
   // The root is the user's own data folder, wherever it lives; below it nothing is followed.
   if (create && mkdir(root_.c_str(), 0700) != 0 && errno != EEXIST) {
@@ -181,7 +181,7 @@ int DbFiles::storeDir(bool create, std::optional<FileResult>& error) {
 }
 
 DbFiles::OpenFile* DbFiles::openFile(const std::string& token, const std::string& file, bool create,
-                                     std::optional<FileResult>& error) {
+                                     std::optional<Outcome<std::string>>& error) {
   Requester* owner = requester(token);
   if (!owner) {
     error = notConnected();
@@ -211,10 +211,10 @@ DbFiles::OpenFile* DbFiles::openFile(const std::string& token, const std::string
   return &owner->files.emplace(file, OpenFile{f.release()}).first->second;
 }
 
-FileResult DbFiles::read(const std::string& token, const std::string& file, std::uint64_t offset,
-                         std::uint32_t length) {
+Outcome<std::string> DbFiles::read(const std::string& token, const std::string& file, std::uint64_t offset,
+                                   std::uint32_t length) {
   std::lock_guard guard(mutex_);
-  std::optional<FileResult> error;
+  std::optional<Outcome<std::string>> error;
   OpenFile* f = openFile(token, file, false, error);
   if (error) return *error;
   if (!f) return done();  // a missing file reads as empty
@@ -231,9 +231,9 @@ FileResult DbFiles::read(const std::string& token, const std::string& file, std:
   return done(std::move(bytes));
 }
 
-FileResult DbFiles::size(const std::string& token, const std::string& file) {
+Outcome<std::string> DbFiles::size(const std::string& token, const std::string& file) {
   std::lock_guard guard(mutex_);
-  std::optional<FileResult> error;
+  std::optional<Outcome<std::string>> error;
   OpenFile* f = openFile(token, file, false, error);
   if (error) return *error;
   if (!f) return done("0");
@@ -242,10 +242,10 @@ FileResult DbFiles::size(const std::string& token, const std::string& file) {
   return done(std::to_string(info.st_size));
 }
 
-FileResult DbFiles::exists(const std::string& token, const std::string& file) {
+Outcome<std::string> DbFiles::exists(const std::string& token, const std::string& file) {
   std::lock_guard guard(mutex_);
   if (!requester(token)) return notConnected();
-  std::optional<FileResult> error;
+  std::optional<Outcome<std::string>> error;
   int dir = storeDir(false, error);
   if (error) return *error;
   if (dir < 0) return done("0");
@@ -258,9 +258,10 @@ FileResult DbFiles::exists(const std::string& token, const std::string& file) {
   return done("1");
 }
 
-FileResult DbFiles::apply(const std::string& token, const std::string& file, const std::vector<BatchOp>& ops) {
+Outcome<std::string> DbFiles::apply(const std::string& token, const std::string& file,
+                                    const std::vector<BatchOp>& ops) {
   std::lock_guard guard(mutex_);
-  std::optional<FileResult> error;
+  std::optional<Outcome<std::string>> error;
   OpenFile* f = openFile(token, file, true, error);
   if (error) return *error;
   const auto path = pathOf(file);
@@ -300,11 +301,11 @@ FileResult DbFiles::apply(const std::string& token, const std::string& file, con
   return done();
 }
 
-FileResult DbFiles::remove(const std::string& token, const std::string& file) {
+Outcome<std::string> DbFiles::remove(const std::string& token, const std::string& file) {
   std::lock_guard guard(mutex_);
   Requester* owner = requester(token);
   if (!owner) return notConnected();
-  std::optional<FileResult> error;
+  std::optional<Outcome<std::string>> error;
   int dir = storeDir(false, error);
   if (error) return *error;
   if (dir < 0) return done();
@@ -319,16 +320,16 @@ FileResult DbFiles::remove(const std::string& token, const std::string& file) {
 }
 
 // The steps of SQLite's own POSIX locking, so that either side sees the other.
-FileResult DbFiles::lock(const std::string& token, const std::string& file, LockLevel level) {
+Outcome<std::string> DbFiles::lock(const std::string& token, const std::string& file, LockLevel level) {
   std::lock_guard guard(mutex_);
-  std::optional<FileResult> error;
+  std::optional<Outcome<std::string>> error;
   // A lock never makes a file: SQLite creates its files when it opens them.
   OpenFile* f = openFile(token, file, false, error);
   if (error) return *error;
   const auto path = pathOf(file);
   if (!f) return failure("cannot lock", path, ENOENT);
   if (f->level >= level) return done("ok");
-  auto outcome = [&](int result) -> std::optional<FileResult> {
+  auto outcome = [&](int result) -> std::optional<Outcome<std::string>> {
     if (result == 0) return std::nullopt;
     if (isBusy(result)) return done("busy");
     return failure("cannot lock", path, result);
@@ -342,7 +343,7 @@ FileResult DbFiles::lock(const std::string& token, const std::string& file, Lock
     f->level = LockLevel::Shared;
     return done("ok");
   }
-  if (f->level == LockLevel::None) return {false, {}, "cannot lock " + path + ": no shared lock held"};
+  if (f->level == LockLevel::None) return Failure{"cannot lock " + path + ": no shared lock held"};
   if (level == LockLevel::Reserved) {
     if (auto r = outcome(setLock(f->fd, F_WRLCK, kReservedByte, 1))) return *r;
     f->level = LockLevel::Reserved;
@@ -359,7 +360,7 @@ FileResult DbFiles::lock(const std::string& token, const std::string& file, Lock
   return done("ok");
 }
 
-FileResult DbFiles::unlock(const std::string& token, const std::string& file, LockLevel level) {
+Outcome<std::string> DbFiles::unlock(const std::string& token, const std::string& file, LockLevel level) {
   std::lock_guard guard(mutex_);
   Requester* owner = requester(token);
   if (!owner) return notConnected();
@@ -379,9 +380,9 @@ FileResult DbFiles::unlock(const std::string& token, const std::string& file, Lo
   return done("ok");
 }
 
-FileResult DbFiles::reserved(const std::string& token, const std::string& file) {
+Outcome<std::string> DbFiles::reserved(const std::string& token, const std::string& file) {
   std::lock_guard guard(mutex_);
-  std::optional<FileResult> error;
+  std::optional<Outcome<std::string>> error;
   OpenFile* f = openFile(token, file, false, error);
   if (error) return *error;
   if (!f) return done("0");

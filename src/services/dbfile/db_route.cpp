@@ -48,9 +48,9 @@ std::optional<T> number(const std::map<std::string, std::string>& fields, const 
   return value;
 }
 
-shell::SchemeResponse fromResult(const FileResult& result, std::string type = "text/plain; charset=utf-8") {
-  if (!result.ok) return answer(500, result.error);
-  return answer(200, result.data, std::move(type));
+shell::SchemeResponse fromResult(const Outcome<std::string>& result, std::string type = "text/plain; charset=utf-8") {
+  if (!result) return answer(500, result.error());
+  return answer(200, result.value(), std::move(type));
 }
 
 // A request from elsewhere carries its Origin. WebKit leaves the header out of
@@ -186,10 +186,10 @@ shell::SchemeResponse handleDbRequest(DbFiles& files, UnreadAnswers& unread, she
       out.reserve(answerBytes + kReceiptLength);
       for (std::size_t at = 0; at < body->size(); at += kRangeRecord) {
         auto part = files.read(token, file, readLe(*body, at, 8), static_cast<std::uint32_t>(readLe(*body, at + 8, 4)));
-        if (!part.ok) return answer(500, part.error);
-        auto count = static_cast<std::uint32_t>(part.data.size());
+        if (!part) return answer(500, part.error());
+        auto count = static_cast<std::uint32_t>(part.value().size());
         for (int i = 0; i < 4; ++i) out += static_cast<char>((count >> (8 * i)) & 0xff);
-        out += part.data;
+        out += part.value();
       }
       return answer(200, std::move(out), "application/octet-stream");
     });

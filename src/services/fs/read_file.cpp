@@ -9,12 +9,12 @@
 #include <cstring>
 #include <filesystem>
 
-#include "shell/outcome.hpp"
+#include "base/outcome.hpp"
 
 namespace morvel::files {
 namespace {
 
-std::string forbidden(const std::string& path) { return "forbidden path: " + shell::quoted_input(path); }
+std::string forbidden(const std::string& path) { return "forbidden path: " + quoted_input(path); }
 
 struct Fd {
   int fd;
@@ -34,7 +34,7 @@ std::string openedPath(int fd) {
 }  // namespace
 
 ReadResult readPickedFile(const ReadablePaths& readable, const std::string& path, std::size_t maxBytes) {
-  const std::string quoted = shell::quoted_input(path);
+  const std::string quoted = quoted_input(path);
   // Checked before anything is opened: opening an unpicked pipe or device could
   // block or have effects of its own.
   auto canonical = canonicalPath(path);

@@ -66,7 +66,7 @@ void Client::cancelAll() {
 }
 
 Outcome<ResourceId> Client::fetch(RequestSpec spec, UrlPatterns scope) {
-  if (holdsNul(spec.url)) return Failure{"invalid url: it holds a NUL character: " + shell::quoted_input(spec.url)};
+  if (holdsNul(spec.url)) return Failure{"invalid url: it holds a NUL character: " + quoted_input(spec.url)};
   auto url = inScopeUrl(spec.url);
   if (!url || !scope.permits(*url)) return Failure{scopeRefusal(spec.url)};
   if (auto problem = requestProblem(spec)) return Failure{*problem};

@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 
-#include "outcome.hpp"
+#include "base/outcome.hpp"
 #include "transfer.hpp"
 #include "types.hpp"
 #include "url_scope.hpp"

@@ -3,8 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/outcome.hpp"
 #include "client.hpp"
-#include "outcome.hpp"
 #include "types.hpp"
 #include "url_scope.hpp"
 

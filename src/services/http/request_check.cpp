@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "shell/outcome.hpp"
+#include "base/outcome.hpp"
 
 namespace morvel::http {
 namespace {
@@ -29,10 +29,10 @@ bool isFieldValue(std::string_view s) {
 }  // namespace
 
 std::optional<std::string> requestProblem(const RequestSpec& spec) {
-  if (!isToken(spec.method)) return "invalid method: " + shell::quoted_input(spec.method);
+  if (!isToken(spec.method)) return "invalid method: " + quoted_input(spec.method);
   for (const auto& [name, value] : spec.headers) {
-    if (!isToken(name)) return "invalid header name: " + shell::quoted_input(name);
-    if (!isFieldValue(value)) return "invalid value for header " + shell::quoted_input(name);
+    if (!isToken(name)) return "invalid header name: " + quoted_input(name);
+    if (!isFieldValue(value)) return "invalid value for header " + quoted_input(name);
   }
   return std::nullopt;
 }

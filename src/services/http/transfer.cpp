@@ -180,7 +180,7 @@ bool Transfer::performHops() {
     }
     auto target = resolveLocation(current.url, *hop.location);
     if (!target) {
-      fail("invalid redirect address: " + shell::quoted_input(*hop.location));
+      fail("invalid redirect address: " + quoted_input(*hop.location));
       return false;
     }
     auto next = inScopeUrl(*target);

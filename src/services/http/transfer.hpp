@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "outcome.hpp"
+#include "base/outcome.hpp"
 #include "types.hpp"
 #include "url_scope.hpp"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "shell/outcome.hpp"
+#include "base/outcome.hpp"
 
 namespace morvel::http {
 namespace {
@@ -47,7 +47,7 @@ std::optional<std::string> inScopeUrl(std::string_view url) {
 }
 
 std::string scopeRefusal(std::string_view url) {
-  return "url not allowed on the configured scope: " + shell::quoted_input(url);
+  return "url not allowed on the configured scope: " + quoted_input(url);
 }
 
 std::optional<std::string> resolveLocation(std::string_view base, std::string_view location) {

@@ -14,9 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/outcome.hpp"
 #include "base/version.hpp"
 #include "minisign.hpp"
-#include "outcome.hpp"
 
 namespace morvel::updater {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "outcome.hpp"
+#include "base/outcome.hpp"
 
 namespace morvel::updater {
 

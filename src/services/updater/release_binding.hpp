@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "base/outcome.hpp"
 #include "minisign.hpp"
-#include "outcome.hpp"
 
 namespace morvel::updater {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <span>
 
-#include "outcome.hpp"
+#include "base/outcome.hpp"
 
 namespace morvel::updater {
 

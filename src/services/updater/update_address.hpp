@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "outcome.hpp"
+#include "base/outcome.hpp"
 
 namespace morvel::updater {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "outcome.hpp"
+#include "base/outcome.hpp"
 #include "update_address.hpp"
 
 namespace morvel::updater {

@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/outcome.hpp"
 #include "manifest.hpp"
-#include "outcome.hpp"
 #include "update_address.hpp"
 #include "update_transfer.hpp"
 

@@ -479,15 +479,15 @@ TEST(DbFileLocks, FollowSqlitesOwnLockingAgainstAnotherProcess) {
     TempDir root("morvel-db");
     DbFiles files(root.path.string(), "Darvo");
     const auto me = *files.connect("main");
-    ASSERT_TRUE(files.apply(me, "darvo1.db", {morvel::dbfile::WriteOp{0, "x"}}).ok);
+    ASSERT_TRUE(files.apply(me, "darvo1.db", {morvel::dbfile::WriteOp{0, "x"}}).ok());
     OtherProcessLock other(root.path / "Darvo" / "darvo1.db", c.holds);
     ASSERT_TRUE(other.held()) << c.other;
-    EXPECT_EQ(files.reserved(me, "darvo1.db").data, c.reservedSeen ? "1" : "0") << c.other;
+    EXPECT_EQ(files.reserved(me, "darvo1.db").value(), c.reservedSeen ? "1" : "0") << c.other;
     LockLevel reached = LockLevel::None;
     for (auto step : {LockLevel::Shared, LockLevel::Reserved, LockLevel::Exclusive}) {
       auto r = files.lock(me, "darvo1.db", step);
-      ASSERT_TRUE(r.ok) << c.other << ": " << r.error;
-      if (r.data != "ok") {
+      ASSERT_TRUE(r.ok()) << c.other << ": " << r.error();
+      if (r.value() != "ok") {
         // A refused exclusive lock keeps the pending byte, as SQLite's does.
         if (step == LockLevel::Exclusive) reached = LockLevel::Pending;
         break;
@@ -495,7 +495,7 @@ TEST(DbFileLocks, FollowSqlitesOwnLockingAgainstAnotherProcess) {
       reached = step;
     }
     EXPECT_EQ(static_cast<int>(reached), static_cast<int>(c.reached)) << c.other;
-    EXPECT_TRUE(files.unlock(me, "darvo1.db", LockLevel::None).ok) << c.other;
+    EXPECT_TRUE(files.unlock(me, "darvo1.db", LockLevel::None).ok()) << c.other;
   }
 }
 
@@ -511,18 +511,18 @@ TEST(DbFileLocks, TheSqliteProgramSeesTheDatabaseLocked) {
   ASSERT_EQ(sqliteCli(db, "", "create table t (x); insert into t values (1);"), "");
   DbFiles files(root.path.string(), "Darvo");
   const auto me = *files.connect("main");
-  ASSERT_EQ(files.lock(me, "darvo1.db", LockLevel::Shared).data, "ok");
-  ASSERT_EQ(files.lock(me, "darvo1.db", LockLevel::Exclusive).data, "ok");
-  ASSERT_TRUE(files.read(me, "darvo1.db", 0, 100).ok);
-  ASSERT_TRUE(files.apply(me, "darvo1.db-wal", {morvel::dbfile::WriteOp{0, "w"}}).ok);
-  ASSERT_TRUE(files.remove(me, "darvo1.db-wal").ok);
+  ASSERT_EQ(files.lock(me, "darvo1.db", LockLevel::Shared).value(), "ok");
+  ASSERT_EQ(files.lock(me, "darvo1.db", LockLevel::Exclusive).value(), "ok");
+  ASSERT_TRUE(files.read(me, "darvo1.db", 0, 100).ok());
+  ASSERT_TRUE(files.apply(me, "darvo1.db-wal", {morvel::dbfile::WriteOp{0, "w"}}).ok());
+  ASSERT_TRUE(files.remove(me, "darvo1.db-wal").ok());
   for (std::string flags : {"", "-readonly"}) {
     EXPECT_NE(sqliteCli(db, flags, "select count(*) from t;").find("locked"), std::string::npos) << flags;
   }
   EXPECT_NE(sqliteCli(db, "", "insert into t values (2);").find("locked"), std::string::npos);
-  ASSERT_EQ(files.unlock(me, "darvo1.db", LockLevel::Shared).data, "ok");
+  ASSERT_EQ(files.unlock(me, "darvo1.db", LockLevel::Shared).value(), "ok");
   EXPECT_EQ(sqliteCli(db, "-readonly", "select count(*) from t;"), "1\n");
-  ASSERT_EQ(files.unlock(me, "darvo1.db", LockLevel::None).data, "ok");
+  ASSERT_EQ(files.unlock(me, "darvo1.db", LockLevel::None).value(), "ok");
   EXPECT_EQ(sqliteCli(db, "", "insert into t values (2); select count(*) from t;"), "2\n");
 }
 

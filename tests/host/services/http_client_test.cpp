@@ -10,6 +10,7 @@
 #include "scripted_server.hpp"
 
 using namespace morvel::http;
+using morvel::Outcome;
 using morvel::testing::Exchange;
 using morvel::testing::plainResponse;
 using morvel::testing::ScriptedServer;

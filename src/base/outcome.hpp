@@ -1,12 +1,12 @@
 #pragma once
-// A value, or the text the page sees when a step fails.
+// A value, or the text the page sees when a step fails: the one result type of the host.
 
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
 
-namespace morvel::shell {
+namespace morvel {
 
 struct Failure {
   std::string message;
@@ -43,4 +43,4 @@ inline std::string quoted_input(std::string_view input, std::size_t limit = 200)
   return std::string(input.substr(0, cut)) + "... (" + std::to_string(input.size()) + " bytes)";
 }
 
-}  // namespace morvel::shell
+}  // namespace morvel

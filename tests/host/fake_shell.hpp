@@ -1,7 +1,7 @@
 #pragma once
 // A stand-in for the shell that services see: it records events, channel
-// messages and routes, runs posted work when asked, and answers calls into
-// futures, so a service can be driven without a window.
+// messages and routes, runs posted work when asked, and waits for calls' answers,
+// so a service can be driven without a window.
 
 #include <chrono>
 #include <deque>
@@ -25,8 +25,9 @@ using shell::json;
 
 struct Answer {
   bool ok = false;
-  json value;           // when ok
-  std::string message;  // when refused
+  json value;            // when ok
+  std::string message;   // when refused
+  bool answered = true;  // false when no answer came in time
 };
 
 class FakeShell : public shell::Shell {
@@ -43,7 +44,15 @@ class FakeShell : public shell::Shell {
     std::lock_guard lock(mutex_);
     events.emplace_back(std::move(event), std::move(payload));
   }
-  void send(const shell::Channel&, json) override {}
+  void send(const shell::Channel& channel, json message) override {
+    std::lock_guard lock(mutex_);
+    sent_.emplace_back(channel, std::move(message));
+  }
+  // The channel messages so far, in the order they were sent.
+  std::vector<std::pair<shell::Channel, json>> sent() {
+    std::lock_guard lock(mutex_);
+    return sent_;
+  }
   void post(std::function<void()> fn) override {
     std::lock_guard lock(mutex_);
     posted_.push_back(std::move(fn));
@@ -86,31 +95,35 @@ class FakeShell : public shell::Shell {
     return true;
   }
 
-  // Calls a service command as the page in window "main" would and waits for the answer.
+  // Calls a service command as the page in window "main" would and waits for the answer
+  // (a download on a loaded machine may take a while).
   Answer call(shell::Service& service, std::string command, json payload, shell::Scope scope = {}) {
     auto answer = std::make_shared<std::optional<Answer>>();
     auto mutex = std::make_shared<std::mutex>();
-    auto state = std::make_shared<shell::Reply::State>(
-        "plugin:" + std::string(service.name()) + "|" + command, [answer, mutex](shell::Outcome outcome) {
-          std::lock_guard lock(*mutex);
-          if (auto* v = std::get_if<json>(&outcome))
-            *answer = Answer{true, *v, {}};
-          else
-            *answer = Answer{false, nullptr, std::get<shell::Rejection>(outcome).message};
-        });
+    auto state = std::make_shared<shell::Reply::State>("plugin:" + std::string(service.name()) + "|" + command,
+                                                       [answer, mutex](Outcome<json> outcome) {
+                                                         std::lock_guard lock(*mutex);
+                                                         if (outcome)
+                                                           *answer = Answer{true, outcome.value(), {}};
+                                                         else
+                                                           *answer = Answer{false, nullptr, outcome.error()};
+                                                       });
     service.handle(shell::Call{std::move(command), std::move(payload), "main", std::move(scope)},
                    shell::Reply(std::move(state)));
-    bool answered = pump([&] {
-      std::lock_guard lock(*mutex);
-      return answer->has_value();
-    });
-    if (!answered) return Answer{false, nullptr, "no answer within the time limit"};
+    bool answered = pump(
+        [&] {
+          std::lock_guard lock(*mutex);
+          return answer->has_value();
+        },
+        std::chrono::seconds(60));
+    if (!answered) return Answer{false, nullptr, "no answer within the time limit", false};
     return **answer;
   }
 
  private:
   std::mutex mutex_;
   std::deque<std::function<void()>> posted_;
+  std::vector<std::pair<shell::Channel, json>> sent_;
 };
 
 }  // namespace morvel::testing
