@@ -8,7 +8,7 @@
 
 #include "base/version.hpp"
 #include "embed/file_table.h"
-#include "shell/Service.h"
+#include "shell_api/service.hpp"
 
 namespace morvel::shell {
 

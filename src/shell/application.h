@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "shell/Service.h"
 #include "shell/app_context.h"
+#include "shell_api/service.hpp"
 
 typedef struct _WebKitSettings WebKitSettings;
 

@@ -3,9 +3,9 @@
 // document that asked.
 #include "shell/access.h"
 #include "shell/bridge_protocol.h"
-#include "shell/reply_state.h"
 #include "shell/shell_app.hpp"
 #include "shell/web_view.h"
+#include "shell_api/reply_state.hpp"
 
 namespace morvel::shell {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/Service.h"
+#include "shell_api/service.hpp"
 
 namespace morvel::shell {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Service.h"
+#include "shell_api/service.hpp"
 
 namespace morvel::shell {
 

@@ -4,7 +4,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "shell/Service.h"
+#include "shell_api/service.hpp"
 
 namespace morvel::shell {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "shell/Service.h"
 #include "shell/injected_scripts.h"
+#include "shell_api/service.hpp"
 
 namespace morvel::shell {
 namespace {

@@ -16,8 +16,8 @@
 #include <variant>
 #include <vector>
 
-#include "shell/Service.h"
-#include "shell/reply_state.h"
+#include "shell_api/reply_state.hpp"
+#include "shell_api/service.hpp"
 
 namespace morvel::testing {
 

@@ -40,7 +40,7 @@
 
 #include "admission.hpp"
 #include "db_files.hpp"
-#include "shell/Service.h"
+#include "shell_api/service.hpp"
 #include "unread_answers.hpp"
 
 namespace morvel::dbfile {

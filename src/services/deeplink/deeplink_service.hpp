@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/Service.h"
+#include "shell_api/service.hpp"
 
 namespace morvel::deeplink {
 

@@ -10,7 +10,7 @@
 
 #include "open_options.hpp"
 #include "readable_paths.hpp"
-#include "shell/Service.h"
+#include "shell_api/service.hpp"
 
 namespace morvel::dialog {
 

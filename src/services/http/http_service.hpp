@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "shell/Service.h"
+#include "shell_api/service.hpp"
 #include "types.hpp"
 
 namespace morvel::http {

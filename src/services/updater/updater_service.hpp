@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/Service.h"
+#include "shell_api/service.hpp"
 #include "update_address.hpp"
 
 namespace morvel::updater {

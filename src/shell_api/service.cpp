@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <charconv>
 
-#include "shell/Service.h"
-#include "shell/channel_marker.h"
-#include "shell/reply_state.h"
+#include "shell_api/channel_marker.hpp"
+#include "shell_api/reply_state.hpp"
+#include "shell_api/service.hpp"
 
 namespace morvel::shell {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/outcome.hpp"
-#include "shell/Service.h"
+#include "shell_api/service.hpp"
 
 namespace morvel::shell {
 
