@@ -1,7 +1,7 @@
 #pragma once
-// One HTTP request on its own thread: redirects followed by hand so that every
-// hop passes the scope, the head published as soon as it is in, the body kept
-// in a bounded buffer that the page drains chunk by chunk.
+// One page's HTTP request on its own thread: every redirect's target must pass the
+// scope, the head is published as soon as it is in, the body kept in a bounded buffer
+// that the page drains chunk by chunk.
 
 #include <condition_variable>
 #include <cstddef>
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "base/outcome.hpp"
+#include "fetch.hpp"
 #include "types.hpp"
 #include "url_scope.hpp"
 
@@ -28,7 +29,6 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
   // can hold (plus one network write of curl's, at most kNetworkPiece).
   static constexpr std::size_t kMaxChunk = std::size_t{1} << 20;
   static constexpr std::size_t kHighWater = std::size_t{1} << 20;
-  static constexpr std::size_t kNetworkPiece = std::size_t{64} << 10;
 
   // `spec.url` must already be in scope. `finished` runs on the transfer's
   // thread as its last act; `slot` is let go with the transfer itself.
@@ -45,13 +45,8 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
   Transfer(RequestSpec spec, UrlPatterns scope, const Limits& limits, Post post);
 
  private:
-  struct Hop;
   void run(std::function<void()> finished);
-  bool performHops();
-  std::size_t onHeaderLine(const char* data, std::size_t size, Hop& hop);
-  std::size_t onBodyBytes(const char* data, std::size_t size, Hop& hop);
-  // False stops the transfer: cancelled, idle for longer than allowed, or past its deadline.
-  bool onProgress(std::uint64_t moved, Hop& hop);
+  Status takeBody(std::span<const char> bytes);
   bool cancelled();
   void publishHead(ResponseHead head);
   void fail(const std::string& message);

@@ -1,6 +1,6 @@
 #pragma once
-// Fetching the manifest and the package with libcurl. Every redirect hop is
-// checked against the address policy; TLS is always verified.
+// Fetching the manifest and the package through the program's HTTP client. Every
+// redirect's target is checked against the address policy; TLS is always verified.
 
 #include <cstddef>
 #include <cstdint>
