@@ -1,6 +1,6 @@
 import { parseQuantity } from "./parseQuantity";
 import { hasToTastePhrase } from "./lineShapes";
-import { isFoodState, isKindOf } from "./sharedNouns";
+import { isFoodState, isKindOf, isPreparation } from "./sharedNouns";
 import { escapeForPattern, GLYPH_CLASS, WORD_END, startsWithQuantity } from "./text";
 import { unitAliases, unitDefinitions } from "./unitTables";
 
@@ -84,7 +84,8 @@ function shareNoun(left: string, right: string): AlternativesReading | undefined
   if (startsWithQuantity(offered)) return undefined;
   const kind = bareWord(left.split(/\s+/).pop() ?? "");
   const words = offered.split(/\s+/);
-  const nounAt = isFoodState(kind) && words.length > 1
+  // 'diced or shredded chicken', 'unsalted or low-sodium stock': the rest names the food of both.
+  const nounAt = (isFoodState(kind) || isPreparation(kind)) && words.length > 1
     ? 1
     : words.findIndex((word, index) => index > 0 && isKindOf(kind, bareWord(word)));
   if (nounAt === -1) return undefined;

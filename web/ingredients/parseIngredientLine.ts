@@ -7,6 +7,8 @@ import {
 import { splitNameAndDescription } from "./nameAndDescription";
 import { extractIngredientNotes } from "./notes";
 import { parseQuantity } from "./parseQuantity";
+import { onlyDescribes } from "./sharedNouns";
+import { readNumberWord, readSizedCount } from "./sizedCount";
 import { parseUnit } from "./parseUnit";
 import { capitalize } from "./text";
 import { parseTrailingQuantity } from "./trailingQuantity";
@@ -15,17 +17,40 @@ import { toSiQuantity } from "./units";
 
 const LEADING_OF = /^of /i;
 
+/**
+ * 'boneless, skinless chicken thighs': words before a comma that only describe name no food,
+ * so the name goes on after the comma.
+ */
+function describedName(reading: { cleanName: string; description?: string }): { cleanName: string; description?: string } {
+  let { cleanName, description } = reading;
+  while (description !== undefined && onlyDescribes(cleanName)) {
+    const next = splitNameAndDescription(description);
+    cleanName = `${cleanName} ${next.cleanName}`;
+    description = next.description;
+  }
+  return description === undefined ? { cleanName } : { cleanName, description };
+}
+
+/** The amount that opens a text: a number or a number word ('Two eggs'). */
+function readCount(text: string): { value?: number; remaining: string } {
+  const word = readNumberWord(text);
+  if (word) return { value: word.value, remaining: text.slice(word.length).trim() };
+  return parseQuantity(text);
+}
+
 /** Alternatives, amount, unit, name and description of a line without special shape. */
 function readGeneralLine(clean: string, line: string, notes: readonly string[]): ParsedIngredient {
-  const { main, alternatives } = splitAlternatives(clean);
-  const { value: readQuantity, remaining: afterQuantity } = parseQuantity(main);
+  // The size of each thing counted ('One 1-Ib / 455g piece') is read before its slash can offer an alternative.
+  const sized = readSizedCount(clean);
+  const { main, alternatives } = splitAlternatives(sized ? clean.slice(sized.end).trim() : clean);
+  const { value: readQuantity, remaining: afterQuantity } = sized ? { value: sized.count, remaining: main } : readCount(main);
   const { unit: readUnit, remaining: afterReadUnit } = parseUnit(afterQuantity);
   const { quantity, unit, remaining: afterUnit } = addPlusAmount({
     quantity: readQuantity, unit: readUnit, remaining: afterReadUnit,
   });
   let rest = afterUnit.trim();
   if (LEADING_OF.test(rest)) rest = rest.slice(3).trim();
-  const { cleanName, description } = splitNameAndDescription(rest);
+  const { cleanName, description } = describedName(splitNameAndDescription(rest));
   const hasAmount = (quantity !== undefined && quantity !== 0) || unit !== undefined;
   const name = cleanName === "" && !hasAmount ? line : cleanName;
   const { quantitySI, unitSI, category } = toSiQuantity(quantity, unit);
