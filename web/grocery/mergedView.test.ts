@@ -36,7 +36,7 @@ describe("aggregateGroceryItems", () => {
       [row("1 tbsp + 1 tsp baking powder", { aisle: "Baking Goods" })]],
     ["typed '1 can kidney beans (19 oz)'", "Kidney beans", "1 can (19 oz)",
       [row("1 can kidney beans (19 oz)", { aisle: "Canned Goods" })]],
-    ["typed 'a pinch of salt'", "Salt", "",
+    ["typed 'a pinch of salt'", "Salt", "1 pinch",
       [row("a pinch of salt", { aisle: "Spices and Seasonings" })]],
     // cans of other sizes, or of no size, are counted apart
     ["cans of 14 oz, 28 oz and no size", "Diced tomatoes", "1 can (28 oz) + 1 can (14 oz) + 1 can",
