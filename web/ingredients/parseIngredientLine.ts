@@ -13,7 +13,8 @@ import { parseUnit } from "./parseUnit";
 import { capitalize } from "./text";
 import { parseTrailingQuantity } from "./trailingQuantity";
 import type { ParsedIngredient } from "./types";
-import { toSiQuantity } from "./units";
+import { unitDefinitions } from "./unitTables";
+import { normalizeUnit, toSiQuantity } from "./units";
 
 const LEADING_OF = /^of /i;
 
@@ -31,6 +32,15 @@ function describedName(reading: { cleanName: string; description?: string }): { 
   return description === undefined ? { cleanName } : { cleanName, description };
 }
 
+const CONTAINER = /^(cans?|tins?|jars?|bottles?|packages?|bags?|box(?:es)?|cartons?)\s+/i;
+
+function containerAfterSize(unit: string | undefined, rest: string): { unit: string; rest: string } | undefined {
+  const category = unit === undefined ? undefined : unitDefinitions.get(unit)?.category;
+  const match = CONTAINER.exec(rest);
+  if (!match || (category !== "weight" && category !== "volume")) return undefined;
+  return { unit: normalizeUnit(match[1]!), rest: rest.slice(match[0].length) };
+}
+
 /** The amount that opens a text: a number or a number word ('Two eggs'). */
 function readCount(text: string): { value?: number; remaining: string } {
   const word = readNumberWord(text);
@@ -45,11 +55,17 @@ function readGeneralLine(clean: string, line: string, notes: readonly string[]):
   const { main, alternatives } = splitAlternatives(sized ? clean.slice(sized.end).trim() : clean);
   const { value: readQuantity, remaining: afterQuantity } = sized ? { value: sized.count, remaining: main } : readCount(main);
   const { unit: readUnit, remaining: afterReadUnit } = parseUnit(afterQuantity);
-  const { quantity, unit, remaining: afterUnit } = addPlusAmount({
+  let { quantity, unit, remaining: afterUnit } = addPlusAmount({
     quantity: readQuantity, unit: readUnit, remaining: afterReadUnit,
   });
   let rest = afterUnit.trim();
   if (LEADING_OF.test(rest)) rest = rest.slice(3).trim();
+  // '28 ounce can diced tomatoes': the weight is the size of one can, which is what is bought.
+  const container = readQuantity === undefined ? undefined : containerAfterSize(unit, rest);
+  if (container) {
+    ({ quantity, unit } = { quantity: 1, unit: container.unit });
+    rest = container.rest;
+  }
   const { cleanName, description } = describedName(splitNameAndDescription(rest));
   const hasAmount = (quantity !== undefined && quantity !== 0) || unit !== undefined;
   const name = cleanName === "" && !hasAmount ? line : cleanName;
@@ -78,6 +94,9 @@ export function readIngredientLine(line: string): ParsedIngredient {
   if (shaped) return shaped;
   const sized = sizeInParentheses(line);
   const { clean, notes } = extractIngredientNotes(sized);
+  // '3 garlic cloves (minced)': the shape shows once its remark is set aside.
+  const garlic = notes.length > 0 ? parseGarlicCloves(clean) : undefined;
+  if (garlic) return ingredient({ ...garlic, original: line, notes: notes.join("; ") });
   return parseSizedCan(clean, sized, line, notes) ?? readGeneralLine(clean, line, notes);
 }
 
