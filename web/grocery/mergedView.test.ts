@@ -46,7 +46,8 @@ describe("aggregateGroceryItems", () => {
     // names that carry no amount stay as typed
     ["typed 'salt to taste'", "salt to taste", "",
       [row("salt to taste", { aisle: "Spices and Seasonings" })]],
-    ["typed 'Juice of 1 lemon'", "Juice of 1 lemon", "",
+    // a line that uses part of a fruit buys the fruit
+    ["typed 'Juice of 1 lemon'", "Lemon", "1",
       [row("Juice of 1 lemon", { aisle: "Produce" })]],
     ["typed '2 cups milk' and twice 'milk'", "milk", "2 cups",
       [row("2 cups milk", { aisle: "Dairy" }), row("milk", { aisle: "Dairy" }), row("milk", { aisle: "Dairy" })]],

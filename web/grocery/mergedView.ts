@@ -4,7 +4,7 @@
  */
 import { defaultAisles } from "../data";
 import {
-  formatMergedQuantity, groupSimilarItems, mergeParsedIngredients, parseIngredientLine, readLineAmounts,
+  formatMergedQuantity, fruitOfPart, groupSimilarItems, mergeParsedIngredients, parseIngredientLine, readLineAmounts,
 } from "../ingredients";
 import type { AisleResolver } from "./aisles";
 
@@ -64,6 +64,8 @@ const mostCommonText = (names: ReadonlyArray<string>): string => {
 /** A typed row's text names the food after its amount ('12 large eggs'); the list shows only the food. */
 const shownName = (row: GroceryItemRow): string => {
   if (row.amount) return row.item;
+  const fruit = fruitOfPart(row.item);
+  if (fruit) return fruit.name;
   const parsed = parseIngredientLine(row.item);
   const hasAmount = parsed.quantity !== undefined || (parsed.unit !== undefined && parsed.unit !== "to-taste");
   return hasAmount && parsed.name ? parsed.name : row.item;
@@ -92,6 +94,9 @@ const compareText = (a: string, b: string) => a.localeCompare(b);
  */
 const readRow = (row: GroceryItemRow) => {
   const line = lineOfRow(row);
+  // 'Juice of 1 orange' is an orange to buy, never an amount lost beside orange juice.
+  const fruit = row.amount ? undefined : fruitOfPart(row.item);
+  if (fruit) return { item: fruit.name, row, parsed: fruit };
   const parsed = parseIngredientLine(line);
   const food = line === row.item ? parsed : parseIngredientLine(row.item);
   return { item: food.name || row.item, row, parsed };

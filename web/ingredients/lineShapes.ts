@@ -73,6 +73,8 @@ const GARLIC_FORMS = [
   /^(\d+(?:\.\d+)?)\s+[Gg]arlic\s+cloves?(?:\s*,\s*([\s\S]*))?$/,
   /^(\d+(?:\.\d+)?)\s+cloves?\s+[Gg]arlic(?:\s*,\s*([\s\S]*))?$/,
   /^(\d+(?:\.\d+)?)\s+(?:large\s+)?cloves?\s+[Gg]arlic(?:\s*,\s*([\s\S]*))?$/,
+  // '7 medium garlic cloves', '2 small cloves garlic'
+  /^(\d+(?:\.\d+)?)\s+(?:large|medium|small|big|fat|whole)\s+(?:[Gg]arlic\s+cloves?|cloves?\s+(?:of\s+)?[Gg]arlic)(?:\s*,\s*([\s\S]*))?$/,
 ];
 
 /** '2 garlic cloves, crushed', '2 large cloves garlic'. */

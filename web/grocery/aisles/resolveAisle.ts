@@ -1,4 +1,4 @@
-import { normalizeIngredientName } from "../../ingredients";
+import { formKey, normalizeIngredientName } from "../../ingredients";
 import { classifyAisle } from "./classifyAisle";
 
 /** The user's choice of aisle for every item whose normalised name is `normalizedName`. */
@@ -14,6 +14,8 @@ export type IngredientMappings = ReadonlyMap<string, IngredientMapping>;
 /** Gives the aisle of a name: the user's mapping of its normalised name first, then the classifier. */
 export type AisleResolver = (name: string) => string;
 
-// The classifier gets the name as received: its own normalising is one of its steps.
+// A choice made for the food in its form ('thyme (dried)') first, then one made for the food
+// by its plain key, which is how every choice stored so far is keyed. The classifier gets the
+// name as received: its own normalising is one of its steps.
 export const aisleFromMappings = (mappings: IngredientMappings, name: string): string =>
-  mappings.get(normalizeIngredientName(name))?.aisle ?? classifyAisle(name);
+  mappings.get(formKey(name))?.aisle ?? mappings.get(normalizeIngredientName(name))?.aisle ?? classifyAisle(name);
