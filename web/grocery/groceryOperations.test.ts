@@ -135,6 +135,44 @@ describe("the same food from two recipes", () => {
     expect(shown.sort(([a], [b]) => a.localeCompare(b))).toEqual(expected);
   });
 
+  // Real lines that a cook shopping from the list read wrongly: another food merged in, an
+  // amount lost, a name that is not the food, a total no one can measure.
+  it.each<readonly [string, string[], string[], Array<[string, string]>]>([
+    ["a dried or ground form is another thing to buy", ["1 tsp dried minced onion", "2 sprigs fresh thyme"],
+      ["1 medium onion, diced", "1 tsp dried thyme"],
+      [["Dried minced onion", "1 tsp"], ["Dried thyme", "1 tsp"], ["Fresh thyme", "2 sprigs"], ["Medium onion", "1"]]],
+    ["ground ginger is no ginger root, ground chicken no chicken breast", ["1 tsp ground ginger", "2 lb ground chicken"],
+      ["1 tbsp grated fresh ginger", "1 pound chicken breast, diced"],
+      [["Chicken breast", "1 lb"], ["Grated fresh ginger", "1 tbsp"], ["Ground chicken", "2 lb"], ["Ground ginger", "1 tsp"]]],
+    ["a spice usually bought ground is one item", ["1 tsp ground cumin"], ["1 tbsp cumin"], [["Cumin", "1 tbsp + 1 tsp"]]],
+    ["the juice of a fruit buys the fruit", ["Juice of 1 orange"], ["3-4 tablespoons orange juice"],
+      [["Orange", "1"], ["Orange juice", "4 tbsp"]]],
+    ["halves of a fruit add up", ["Juice from 1/2 lime"], ["1 lime, cut into wedges", "Zest of 1/2 lime"], [["Lime", "2"]]],
+    ["counts with counts, volumes with volumes", ["1 medium onion, diced", "1/2 cup chopped onion"], ["1 onion", "1 tsp onion"],
+      [["Onion", "2 + ½ cup + 1 tsp"]]],
+    ["spoons and sprigs", ["1/4 teaspoon thyme", "2 sprigs thyme", "1 tablespoon thyme"], ["1/4 teaspoon thyme", "2 sprigs thyme"],
+      [["Thyme", "1 tbsp + ½ tsp + 4 sprigs"]]],
+    ["an 'or' between describing words shares the noun", ["12 ounces cherry or grape tomatoes"], ["1 pound jumbo or larger shrimp"],
+      [["Cherry tomatoes", "12 oz"], ["Jumbo shrimp", "1 lb"]]],
+    ["a size belongs to the amount", ["1 ½-inch knob ginger", "One 1-Ib / 455g piece kabocha squash"], ["1 1-inch knob ginger"],
+      [["Ginger", "1 knob (1-inch) + 1 knob (½-inch)"], ["Kabocha squash", "1 piece (1-Ib / 455g)"]]],
+    ["a can's size belongs to the amount", ["1 15-ounce can black beans"], ["1  15-ounce can black beans  (rinsed, drained, and warmed)"],
+      [["Black beans", "2 cans (15-ounce)"]]],
+    ["words before a comma that only describe", ["1 pound boneless, skinless Chicken Thighs (about 4)"],
+      ["6 large or 8 medium celery stalks, thinly sliced"], [["Boneless skinless Chicken Thighs", "1 lb"], ["Large celery stalks", "6"]]],
+    ["a total in the measures of a kitchen", ["4 cups olive oil"], ["1 tablespoon olive oil"], [["Olive oil", "4 cups + 1 tbsp"]]],
+    ["a third of a cup and two spoons", ["1/3 cup water"], ["2 tablespoons water"], [["Water", "⅓ cup + 2 tbsp"]]],
+    ["a pinch beside a spoon", ["1 pinch salt"], ["1 teaspoon salt"], [["Salt", "1 tsp + 1 pinch"]]],
+    ["ounces grow into pounds", ["28 ounces crushed tomatoes"], ["14 ounces crushed tomatoes"], [["Crushed tomatoes", "2 lb + 10 oz"]]],
+  ])("%s", async (_why, linesA, linesB, expected) => {
+    const { db, listId, rows } = await setup();
+    addRecipeIngredientsToList(db, classifyAisle, listId, "A", "A", linesA.map((item) => ({ item })));
+    addRecipeIngredientsToList(db, classifyAisle, listId, "B", "B", linesB.map((item) => ({ item })));
+    const merged = aggregateGroceryItems((await rows()).map(toRow), classifyAisle);
+    const shown = merged.map((item): [string, string] => [item.displayName, item.totalQuantity]);
+    expect(shown.sort(([a], [b]) => a.localeCompare(b))).toEqual(expected);
+  });
+
   it("adds no section header to the list", async () => {
     const { db, listId, rows } = await setup();
     addRecipeIngredientsToList(db, classifyAisle, listId, "A", "A", [

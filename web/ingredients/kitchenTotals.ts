@@ -5,6 +5,7 @@
  * fractions; what cannot be added stands beside it.
  */
 import { formatQuantity } from "./formatQuantity";
+import { readAmount } from "./parseQuantity";
 import { unitDefinitions } from "./unitTables";
 import { pluralizeUnit } from "./units";
 
@@ -162,14 +163,12 @@ export function formatKitchenTotal(pieces: readonly AmountPiece[]): string {
       });
     }
   }
-  // Containers of one kind stand together, larger sizes first, those of no size last.
-  const firstOfUnit = new Map<string, number>();
-  [...sums.values()].forEach((sum, index) => {
-    if (!firstOfUnit.has(sum.unit ?? sum.kind)) firstOfUnit.set(sum.unit ?? sum.kind, index);
-  });
-  const place = (sum: Sum) => firstOfUnit.get(sum.unit ?? sum.kind)!;
+  // A fixed order, since rows of one food come in no set order: bare counts, volumes, weights,
+  // then counted units by name, larger sizes first and those of no size last.
+  const rank = (sum: Sum) => (sum.kind === "volume" ? 1 : sum.kind === "weight" ? 2 : sum.unit === undefined ? 0 : 3);
+  const sizeValue = (sum: Sum) => (sum.size === undefined ? -1 : readAmount(sum.size)?.value ?? 0);
   return [...sums.values()]
-    .sort((a, b) => place(a) - place(b) || (a.size === undefined ? 1 : 0) - (b.size === undefined ? 1 : 0)
+    .sort((a, b) => rank(a) - rank(b) || (a.unit ?? "").localeCompare(b.unit ?? "") || sizeValue(b) - sizeValue(a)
       || sizeOrder.compare(b.size ?? "", a.size ?? ""))
     .map(written)
     .join(" + ");

@@ -5,7 +5,7 @@
  * counts, which describes the container and not how much of it is used.
  */
 import { readAmount, type AmountNumber } from "./parseQuantity";
-import { readNumberWord, readSizedCount } from "./sizedCount";
+import { BRACKETED_SIZE, readNumberWord, readSizedCount } from "./sizedCount";
 import { gluedUnits, unitAliases, unitDefinitions } from "./unitTables";
 
 /** A unit word as written, and the unit it names. */
@@ -55,7 +55,7 @@ const TIMES_SIZE = /\s*[x×]\s*(\d+(?:\.\d+)?\s*(?:g|kg|ml|l|oz|lb))(?![\p{L}\p{
 // Words that may stand before an equivalent amount: '(about 2 cups)'.
 const ROUGHLY = /(?:about|approx\.?|approximately|around|roughly|ca\.|~|≈)\s*/iy;
 const EQUIVALENT_SEPARATOR = /\s*(?:\/|,|;|=|\+|or(?=\s))\s*/iy;
-const SIZE = /^\d+(?:[.,]\d+)?\s*-?\s*(?:fl\.?\s*oz|oz|ounces?|g|grams?|kg|ml|l|litres?|liters?|lbs?|pounds?)\.?(?:\s+each)?$/i;
+const SIZE = BRACKETED_SIZE;
 // A decimal comma or a thousands separator: which one it is cannot be told, so no amount is read.
 const AMBIGUOUS_COMMA = /[.,]\d/y;
 
@@ -243,7 +243,7 @@ export function readLineAmounts(line: string): LineAmounts | undefined {
   }
 
   const counted = first.unit?.unit;
-  if (counted === undefined || containerUnits.has(counted)) {
+  if (counted === undefined || containerUnits.has(counted) || unitDefinitions.get(counted)?.category === "count") {
     let size = opening.size;
     // What all of them come to, in brackets ('Zest of 3 oranges (about 1½ tbsp)'), is scaled
     // with them; the size of one container or of each thing is not.
@@ -271,5 +271,6 @@ export function readLineAmounts(line: string): LineAmounts | undefined {
     const close = open + group[0].length - 1;
     equivalents.push(...(equivalentsIn(line, open + 1, close) ?? []));
   }
-  return { measures, equivalents, alternatives: alternativesAfter(line, at), others };
+  // The size of each thing counted ('1 ½-inch knob') is no equivalent of the amount.
+  return { measures, equivalents, alternatives: alternativesAfter(line, at), others, ...(opening.size !== undefined && { size: opening.size }) };
 }

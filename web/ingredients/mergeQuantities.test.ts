@@ -28,7 +28,7 @@ describe("mergeParsedIngredients", () => {
     [["4 cups olive oil", "1 tbsp olive oil"], { unit: "cup" }, "4 cups + 1 tbsp"],
     [["1/3 cup broth", "2 tbsp broth"], { unit: "cup" }, "⅓ cup + 2 tbsp"],
     [["1/2 tsp salt", "1/2 tsp salt", "2 tsp salt"], { unit: "tsp" }, "1 tbsp"],
-    [["a pinch of salt", "1 tsp salt"], {}, "1 pinch + 1 tsp"],
+    [["a pinch of salt", "1 tsp salt"], {}, "1 tsp + 1 pinch"],
     [["1/4 tsp dried thyme", "2 sprigs thyme", "1 tbsp thyme", "1/4 tsp thyme", "1 tbsp thyme", "2 sprigs thyme"], { mixedUnits: true },
       "2 tbsp + ½ tsp + 4 sprigs"],
     [["1 onion", "1/2 cup onion", "1 onion", "1 tsp onion", "3 onions"], { mixedUnits: true }, "5 + ½ cup + 1 tsp"],
@@ -36,13 +36,13 @@ describe("mergeParsedIngredients", () => {
     [["1.5 lb beef", "4 oz beef"], { unit: "lb" }, "1¾ lb"],
     [["2 tbsp butter", "butter"], { quantity: 2, unit: "tbsp" }, "2 tbsp"],
     [["2 ginger", "1 inch ginger"], { quantity: 3, unit: "inch", unitSI: "count" }, "2 + 1 inch"],
-    [["1 inch ginger", "2 pieces ginger"], { unit: "inch", unitSI: "count" }, "1 inch + 2"],
+    [["1 inch ginger", "2 pieces ginger"], { unit: "inch", unitSI: "count" }, "2 + 1 inch"],
     [["1 cup flour", "2 cups flour", "50 g flour"], { mixedUnits: true }, "3 cups + 50 g"],
     [["Salt", "Pepper"], { name: "Salt" }, ""],
     // an amount that has no place in the others' base is listed, never dropped
     [["1 lemon", "2 tbsp lemon"], { mixedUnits: true }, "1 + 2 tbsp"],
-    [["2 tbsp butter", "1 butter", "1 tbsp butter"], { mixedUnits: true }, "3 tbsp + 1"],
-    [["Milk 1 l", "1 cup milk"], { mixedUnits: true }, "1 l + 1 cup"],
+    [["2 tbsp butter", "1 butter", "1 tbsp butter"], { mixedUnits: true }, "1 + 3 tbsp"],
+    [["Milk 1 l", "1 cup milk"], { mixedUnits: true }, "1 cup + 1 l"],
     [["3 eggs", "2 pieces eggs"], { quantity: 5, unit: "piece", unitSI: "count" }, "5"],
   ])("%j", (lines, expected, written) => {
     const merged = merge(...lines);

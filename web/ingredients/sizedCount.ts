@@ -8,11 +8,14 @@ export const numberWords: ReadonlyMap<string, number> = new Map(
 );
 
 const G = `[${GLYPH_CLASS}]`;
-const SIZE_NUMBER = String.raw`(?:\d+\s+\d+\s*\/\s*\d+|\d+\s*\/\s*\d+|\d+(?:\.\d+)?\s*${G}?|${G})`;
+const SIZE_NUMBER = String.raw`(?:\d+\s+\d+\s*\/\s*\d+|\d+\s*\/\s*\d+|\d+(?:[.,]\d+)?\s*${G}?|${G})`;
 // 'Ib' is a common slip for 'lb' in sizes ('One 1-Ib piece').
-const SIZE_UNIT = String.raw`(?:inches|inch|in\.?|"|”|ounces?|oz\.?|pounds?|lbs?\.?|Ib|grams?|g|kg|ml|cm|litres?|liters?|l)`;
+const SIZE_UNIT = String.raw`(?:inches|inch|in\.?|"|”|fl\.?\s*oz\.?|ounces?|oz\.?|pounds?|lbs?\.?|Ib|grams?|g|kg|ml|cm|litres?|liters?|l)`;
 const SHAPE = String.raw`(?:-(?:thick|long|wide|diameter|round|square))?`;
 const SIZE = `${SIZE_NUMBER}(?:\\s*-\\s*|\\s*)${SIZE_UNIT}${SHAPE}`;
+
+/** A size in brackets: '14 oz', '½-inch', '1-Ib / 455g', '400 g each'. */
+export const BRACKETED_SIZE = new RegExp(String.raw`^${SIZE}(?:\s*\/\s*${SIZE})?(?:\s+each)?$`, "iu");
 // A count, then the size of each thing counted, hyphenated or glued ('15-ounce', '13oz.',
 // '½-inch'), and a second size after a slash ('1-Ib / 455g').
 const SIZED = new RegExp(String.raw`^(\S+?)\s+(${SIZE}(?:\s*\/\s*${SIZE})?)(?=\s|$)`, "iu");
