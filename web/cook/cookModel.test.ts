@@ -3,7 +3,8 @@ import type { IngredientMention } from "./mentions/detectIngredientMentions";
 import { dotLook, edgeSwipeCloses, ingredientChipText, openingStep, stepDragOutcome, stepDragShare } from "./cookModel";
 
 const flour = (hasQuantityInStep: boolean): IngredientMention => ({
-  text: "flour", ingredientId: "f", ingredientName: "Flour", quantity: 2, unit: "cup", hasQuantityInStep, startIndex: 0, endIndex: 5,
+  text: "flour", ingredientId: "f", ingredientName: "Flour", quantity: 2, unit: "cup", line: "2 cups flour", hasQuantityInStep,
+  startIndex: 0, endIndex: 5,
 });
 
 describe("cook mode model", () => {
@@ -12,8 +13,9 @@ describe("cook mode model", () => {
   });
 
   it.each([
-    [false, true, 1, "2 cup flour"],
-    [false, true, 2, "4 cup flour"],
+    // the amount as the line writes it
+    [false, true, 1, "2 cups flour"],
+    [false, true, 2, "4 cups flour"],
     [true, true, 1, "flour"],
     [false, false, 2, "flour"],
   ])("a chip (amount in step: %s, inline units: %s, ratio %i) reads %j", (inStep, inline, ratio, text) => {
@@ -22,10 +24,10 @@ describe("cook mode model", () => {
 
   it("shows both ends of a line's range, scaled", () => {
     const milk: IngredientMention = {
-      text: "milk", ingredientId: "m", ingredientName: "Milk", quantity: 0.5, quantityFrom: 0.25, unit: "cup",
+      text: "milk", ingredientId: "m", ingredientName: "Milk", quantity: 0.5, quantityFrom: 0.25, unit: "cup", line: "1/4-1/2 cup milk",
       hasQuantityInStep: false, startIndex: 0, endIndex: 4,
     };
-    expect([ingredientChipText(milk, true, 1), ingredientChipText(milk, true, 2)]).toEqual(["¼–½ cup milk", "½–1 cup milk"]);
+    expect([ingredientChipText(milk, true, 1), ingredientChipText(milk, true, 2)]).toEqual(["1/4-1/2 cup milk", "1/2-1 cup milk"]);
   });
 
   it("turns pages by share and speed as the finger leaves", () => {

@@ -10,7 +10,7 @@ import { parseQuantity } from "./parseQuantity";
 import { onlyDescribes } from "./sharedNouns";
 import { readNumberWord, readSizedCount } from "./sizedCount";
 import { parseUnit } from "./parseUnit";
-import { capitalize } from "./text";
+import { capitalize, startsWithQuantity } from "./text";
 import { parseTrailingQuantity } from "./trailingQuantity";
 import type { ParsedIngredient } from "./types";
 import { unitDefinitions } from "./unitTables";
@@ -41,6 +41,25 @@ function containerAfterSize(unit: string | undefined, rest: string): { unit: str
   return { unit: normalizeUnit(match[1]!), rest: rest.slice(match[0].length) };
 }
 
+// Words that say how full a measure is, or that the amount is rough: 'Scant 2 cups', '1 heaping cup'.
+const MEASURE_WORD = /^(?:scant|heaping|heaped|generous|rounded|level|good|about|approximately|approx\.?|roughly|around|optional:?)\s+/i;
+
+/** The amount after a word that only says how much it is ('Scant 2 cups broth'). */
+function withoutLeadIn(text: string): string {
+  const lead = MEASURE_WORD.exec(text);
+  return lead && startsWithQuantity(text.slice(lead[0].length)) ? text.slice(lead[0].length) : text;
+}
+
+/** The unit after the amount, past a word that says how full it is ('1 heaping cup'). */
+function readMeasure(text: string): { unit?: string; remaining: string } {
+  const direct = parseUnit(text);
+  if (direct.unit !== undefined) return direct;
+  const word = MEASURE_WORD.exec(text);
+  if (!word) return direct;
+  const after = parseUnit(text.slice(word[0].length));
+  return after.unit === undefined ? direct : after;
+}
+
 /** The amount that opens a text: a number or a number word ('Two eggs'). */
 function readCount(text: string): { value?: number; remaining: string } {
   const word = readNumberWord(text);
@@ -53,8 +72,8 @@ function readGeneralLine(clean: string, line: string, notes: readonly string[]):
   // The size of each thing counted ('One 1-Ib / 455g piece') is read before its slash can offer an alternative.
   const sized = readSizedCount(clean);
   const { main, alternatives } = splitAlternatives(sized ? clean.slice(sized.end).trim() : clean);
-  const { value: readQuantity, remaining: afterQuantity } = sized ? { value: sized.count, remaining: main } : readCount(main);
-  const { unit: readUnit, remaining: afterReadUnit } = parseUnit(afterQuantity);
+  const { value: readQuantity, remaining: afterQuantity } = sized ? { value: sized.count, remaining: main } : readCount(withoutLeadIn(main));
+  const { unit: readUnit, remaining: afterReadUnit } = readMeasure(afterQuantity);
   let { quantity, unit, remaining: afterUnit } = addPlusAmount({
     quantity: readQuantity, unit: readUnit, remaining: afterReadUnit,
   });

@@ -70,14 +70,14 @@ describe("near spellings, words that only describe, and the amount once per step
     ["Line a baking sheet.", []],
     ["Whisk the eggs.", []],
     // real misspellings and plain mentions still count
-    ["Add the tomatos and the parmesean.", ["2 tomatos", "½ cup parmesean"]],
+    ["Add the tomatos and the parmesean.", ["2 tomatos", "1/2 cup parmesean"]],
     ["Add the chiken.", ["1 lb chiken"]],
-    ["Add the brocoli, zuchini and cinammon.", ["2 cup brocoli", "1 zuchini", "1 tsp cinammon"]],
+    ["Add the brocoli, zuchini and cinammon.", ["2 cups brocoli", "1 zuchini", "1 tsp cinammon"]],
     ["Stir in the tumeric and the jalepeno.", ["1 tsp tumeric", "1 jalepeno"]],
     ["Stir in the black beans and the sweet potato.", ["1 can black beans", "1 sweet potato"]],
     ["Roll out the pie crust.", ["1 pie crust"]],
     ["Add the pepper and the beans.", ["1 pepper", "1 can beans"]],
-    ["Grate the cheese.", ["½ cup cheese"]],
+    ["Grate the cheese.", ["1/2 cup cheese"]],
   ])("%j shows %j", (text, shown) => {
     expect(chips(text)).toEqual(shown);
   });
@@ -128,7 +128,8 @@ describe("word forms and amounts before a mention", () => {
     ["Add the remaining sugar", true],
     ["Add half the sugar", true],
     ["Add someone's sugar", false],
-    ["Add 2 cups of the flour", false],
+    ["Add 2 cups of the flour", true],
+    ["Add 1/4 cup of the sugar", true],
     ["Keep adding stock", false],
   ])("%j gives an amount: %s", (text, yes) => {
     const at = text.lastIndexOf(" ") + 1;

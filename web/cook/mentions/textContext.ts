@@ -18,7 +18,8 @@ export const isNextToEquipment = (text: string, start: number, end: number): boo
   return equipmentWords.has(before) || equipmentWords.has(after);
 };
 
-const leadingWord = /\s(?:the|a|an|of|some|more)\s*$/i;
+// '2 cups of the flour', '¼ cup of sugar': the amount stands before these words.
+const leadingWord = /\s(?:(?:of\s+)?(?:the|a|an|some|more)|of)\s*$/i;
 const unitWord = new RegExp(
   "(?<![A-Za-z])(?:tsp|tbsp|tablespoons?|teaspoons?|cups?|oz|ounces?|pounds?|lbs?|grams?|g|kg|ml|l|liters?|litres?|" +
     "pinch(?:es)?|dash(?:es)?|cloves?|heads?|bunche?s?|sprigs?|stalks?|slices?|pieces?|cans?|jars?|sticks?|handfuls?)$",
@@ -26,7 +27,7 @@ const unitWord = new RegExp(
 );
 
 // Amounts in words: 'six eggs', 'half the butter', 'the remaining sugar'.
-const amountWord = /(?<![A-Za-z])(?:one|two|three|four|five|six|seven|eight|nine|ten|eleven|twelve|dozen|half|quarter|both|remaining|rest of)$/i;
+const amountWord = /(?<![A-Za-z])(?:one|two|three|four|five|six|seven|eight|nine|ten|eleven|twelve|dozen|half|quarter|both|remaining|rest(?: of)?)$/i;
 
 /** Whether the step gives an amount just before this place: 'Add 2 cups of flour', 'Add six eggs'. */
 export const hasQuantityBefore = (text: string, start: number): boolean => {
