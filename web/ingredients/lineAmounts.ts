@@ -134,7 +134,10 @@ const measureAt = (line: string, at: number, opening = false): Measured | null |
     if (SIZE.test(described[1]!.trim())) size = described[1]!.trim();
     end += described[0].length;
   }
-  const unit = unitAt(line, skipSpaces(line, end));
+  const unitFrom = skipSpaces(line, end);
+  // '1 heaping cup', '2 scant tablespoons': how full the measure is stands before it.
+  const full = sticky(HOW_FULL, line, unitFrom);
+  const unit = unitAt(line, unitFrom) ?? (full ? unitAt(line, unitFrom + full[0].length) : undefined);
   const numbers = amount.numbers.map((number) => ({ ...number, start: at + number.start, end: at + number.end }));
   const measure: WrittenMeasure = {
     value: amount.value,
@@ -194,6 +197,7 @@ const insideBrackets = (line: string, at: number): boolean => {
   return open !== -1 && line.lastIndexOf(")", at - 1) < open && line.indexOf(")", at) !== -1;
 };
 
+const HOW_FULL = /(?:heaping|heaped|scant|level|rounded|generous|good)\s+/iy;
 const EACH = /\beach\b/i;
 const MADE_WITH = /\swith\s+/gi;
 const measuresVolumeOrWeight = (unit: string) => ["ml", "g"].includes(unitDefinitions.get(unit)?.siUnit ?? "");

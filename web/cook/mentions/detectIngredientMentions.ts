@@ -209,6 +209,8 @@ const mayBeMisspelt = (word: string): boolean =>
   word.length >= 5 && !commonKitchenWords.has(word) && !equipmentWords.has(word) && !ingredientStopWords.has(word);
 
 const VERB_ENDING = /(?:ed|ing)$/;
+// What one form may have beyond another and still be that word: a plural's ending or a mark ('sauce:').
+const PLURAL_OR_MARK = /^(?:e?s|[^a-z]{1,2})$/;
 
 /**
  * Near spellings keep their first letter ('chiken', 'parmesean'); 'wells' is no bell pepper.
@@ -220,7 +222,7 @@ const similarEnough = (word: string, form: string): boolean => {
   if (VERB_ENDING.test(word) !== VERB_ENDING.test(form)) return false;
   if (VERB_ENDING.test(word)) return similarEnough(word.replace(VERB_ENDING, ""), form.replace(VERB_ENDING, ""));
   const [shorter, longer] = word.length <= form.length ? [word, form] : [form, word];
-  if (longer.includes(shorter)) return longer.length - shorter.length <= 2 && shorter.length / longer.length >= 0.6;
+  if (longer.includes(shorter)) return longer.startsWith(shorter) && PLURAL_OR_MARK.test(longer.slice(shorter.length));
   if (longer.length - shorter.length > 2) return false;
   return 1 - editDistance(word, form) / longer.length >= 0.75;
 };
