@@ -1,6 +1,8 @@
+// @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
+import type { RecipeDetail } from "../data";
 import type { IngredientMention } from "./mentions/detectIngredientMentions";
-import { dotLook, edgeSwipeCloses, ingredientChipText, openingStep, stepDragOutcome, stepDragShare } from "./cookModel";
+import { cookModelOf, dotLook, edgeSwipeCloses, ingredientChipText, openingStep, stepDragOutcome, stepDragShare } from "./cookModel";
 
 const flour = (hasQuantityInStep: boolean): IngredientMention => ({
   text: "flour", ingredientId: "f", ingredientName: "Flour", quantity: 2, unit: "cup", line: "2 cups flour", hasQuantityInStep,
@@ -44,5 +46,17 @@ describe("cook mode model", () => {
     expect(dotLook(0, 2)).toEqual({ width: 8, opacity: 0.3 });
     expect(dotLook(1, 1.5).width).toBe(20);
     expect([edgeSwipeCloses(90, 1000), edgeSwipeCloses(60, 100), edgeSwipeCloses(60, 1000)]).toEqual([true, true, false]);
+  });
+
+  it("shows a line's amount at its first mention in the method only", () => {
+    const recipe = {
+      id: "r", title: "Aioli", servings: "4", method: "<ol><li>Whisk the olive oil into the yolks.</li><li>Drizzle with olive oil.</li><li>Brush the bread with olive oil.</li></ol>",
+      ingredients: [{ id: "o", item: "1 cup plus 1 tablespoon olive oil" }, { id: "y", item: "2 egg yolks" }],
+    } as unknown as RecipeDetail;
+    const model = cookModelOf(recipe);
+    expect(model.mentions.map((step) => step.map((mention) => ingredientChipText(mention, true, 1)))).toEqual([
+      ["1 cup plus 1 tablespoon olive oil", "2 yolks"], ["olive oil"], ["olive oil"],
+    ]);
+    expect(ingredientChipText(model.mentions[0]![0]!, true, 2)).toBe("2 cups plus 2 tablespoons olive oil");
   });
 });

@@ -114,4 +114,15 @@ describe("servings", () => {
   ])("%j from %i to %i servings is %j", (line, base, target, scaled) => {
     expect(scaleIngredientLine(line, base, target)).toBe(scaled);
   });
+
+  // A group in brackets is an equivalent only when it holds amounts alone, and a "plus" inside
+  // one adds nothing to the line's amount.
+  it.each([
+    ["1 cup sugar (plus 2 tbsp for sprinkling)", 4, 8, "2 cups sugar (plus 2 tbsp for sprinkling)"],
+    ["1 cup flour (sifted, plus 2 tbsp for dusting)", 4, 8, "2 cups flour (sifted, plus 2 tbsp for dusting)"],
+    ["2 1/4 tsp instant yeast (7 g packet)", 4, 8, "4 1/2 tsp instant yeast (7 g packet)"],
+    ["1 cup flour (120 g, sifted twice)", 4, 8, "2 cups flour (120 g, sifted twice)"],
+  ])("%j from %i to %i servings is %j", (line, base, target, scaled) => {
+    expect(scaleIngredientLine(line, base, target)).toBe(scaled);
+  });
 });

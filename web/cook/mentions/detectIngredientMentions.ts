@@ -139,9 +139,13 @@ export const detectIngredientMentions = (text: string, ingredients: ReadonlyArra
   const fuzzyHits: Hit[] = [];
   for (const word of words) {
     if (!mayBeMisspelt(word.word) || isTaken(word) || oneWordHits.some((hit) => overlaps(hit, word))) continue;
+    // A word made of a food's name and more ('salty', 'applesauce') is another word.
+    const grown = new Set(
+      fuzzyForms.filter(({ form }) => grewFrom(word.word, form)).map(({ candidate }) => candidate),
+    );
     const owners = new Set(
       fuzzyForms
-        .filter(({ form, candidate }) => similarEnough(word.word, form) && mayName(candidate, form))
+        .filter(({ form, candidate }) => !grown.has(candidate) && similarEnough(word.word, form) && mayName(candidate, form))
         .map(({ candidate }) => candidate),
     );
     if (owners.size !== 1 || isNextToEquipment(text, word.start, word.end)) continue;
@@ -209,6 +213,9 @@ const mayBeMisspelt = (word: string): boolean =>
   word.length >= 5 && !commonKitchenWords.has(word) && !equipmentWords.has(word) && !ingredientStopWords.has(word);
 
 const VERB_ENDING = /(?:ed|ing)$/;
+
+const grewFrom = (word: string, form: string): boolean =>
+  word.length > form.length && word.startsWith(form) && !PLURAL_OR_MARK.test(word.slice(form.length));
 // What one form may have beyond another and still be that word: a plural's ending or a mark ('sauce:').
 const PLURAL_OR_MARK = /^(?:e?s|[^a-z]{1,2})$/;
 
