@@ -141,9 +141,9 @@ describe("the same food from two recipes", () => {
     ["a dried or ground form is another thing to buy", ["1 tsp dried minced onion", "2 sprigs fresh thyme"],
       ["1 medium onion, diced", "1 tsp dried thyme"],
       [["Dried minced onion", "1 tsp"], ["Dried thyme", "1 tsp"], ["Fresh thyme", "2 sprigs"], ["Medium onion", "1"]]],
-    ["ground ginger is no ginger root, ground chicken no chicken breast", ["1 tsp ground ginger", "2 lb ground chicken"],
-      ["1 tbsp grated fresh ginger", "1 pound chicken breast, diced"],
-      [["Chicken breast", "1 lb"], ["Grated fresh ginger", "1 tbsp"], ["Ground chicken", "2 lb"], ["Ground ginger", "1 tsp"]]],
+    ["ground ginger is no ginger root, ground chicken no chicken pieces", ["1 tsp ground ginger", "2 lb ground chicken"],
+      ["1 tbsp fresh ginger, grated", "1 pound chicken, boneless and skinless, diced"],
+      [["Chicken", "1 lb"], ["Fresh ginger", "1 tbsp"], ["Ground chicken", "2 lb"], ["Ground ginger", "1 tsp"]]],
     ["a spice usually bought ground is one item", ["1 tsp ground cumin"], ["1 tbsp cumin"], [["Cumin", "1 tbsp + 1 tsp"]]],
     ["the juice of a fruit buys the fruit", ["Juice of 1 orange"], ["3-4 tablespoons orange juice"],
       [["Orange", "1"], ["Orange juice", "4 tbsp"]]],
@@ -162,7 +162,7 @@ describe("the same food from two recipes", () => {
       ["6 large or 8 medium celery stalks, thinly sliced"], [["Boneless skinless Chicken Thighs", "1 lb"], ["Large celery stalks", "6"]]],
     ["a total in the measures of a kitchen", ["4 cups olive oil"], ["1 tablespoon olive oil"], [["Olive oil", "4 cups + 1 tbsp"]]],
     ["a third of a cup and two spoons", ["1/3 cup water"], ["2 tablespoons water"], [["Water", "⅓ cup + 2 tbsp"]]],
-    ["a pinch beside a spoon", ["1 pinch salt"], ["1 teaspoon salt"], [["Salt", "1 tsp + 1 pinch"]]],
+    ["a pinch beside a spoon", ["a pinch of salt"], ["1 teaspoon salt"], [["Salt", "1 tsp + 1 pinch"]]],
     ["ounces grow into pounds", ["28 ounces crushed tomatoes"], ["14 ounces crushed tomatoes"], [["Crushed tomatoes", "2 lb + 10 oz"]]],
   ])("%s", async (_why, linesA, linesB, expected) => {
     const { db, listId, rows } = await setup();
