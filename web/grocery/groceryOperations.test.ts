@@ -159,7 +159,7 @@ describe("the same food from two recipes", () => {
     ["a can's size belongs to the amount", ["1 15-ounce can black beans"], ["1  15-ounce can black beans  (rinsed, drained, and warmed)"],
       [["Black beans", "2 cans (15-ounce)"]]],
     ["words before a comma that only describe", ["1 pound boneless, skinless Chicken Thighs (about 4)"],
-      ["6 large or 8 medium celery stalks, thinly sliced"], [["Boneless skinless Chicken Thighs", "1 lb"], ["Large celery stalks", "6"]]],
+      ["6 large or 8 medium celery stalks, thinly sliced"], [["Boneless skinless Chicken Thighs", "1 lb"], ["Large celery", "6 stalks"]]],
     ["a total in the measures of a kitchen", ["4 cups olive oil"], ["1 tablespoon olive oil"], [["Olive oil", "4 cups + 1 tbsp"]]],
     ["a third of a cup and two spoons", ["1/3 cup water"], ["2 tablespoons water"], [["Water", "⅓ cup + 2 tbsp"]]],
     ["a pinch beside a spoon", ["a pinch of salt"], ["1 teaspoon salt"], [["Salt", "1 tsp + 1 pinch"]]],

@@ -5,9 +5,9 @@ import { capitalize } from "./text";
 import type { ParsedIngredient } from "./types";
 
 // Words that say a food is bought in another form: dried thyme and fresh thyme, ground ginger
-// and a ginger root, frozen and fresh corn are different things to buy. The stored key leaves
+// and a ginger root, frozen and fresh corn, crushed and whole tomatoes are different things to buy. The stored key leaves
 // them out, so the form is kept beside it.
-const FORM_WORDS = new Set(["dried", "ground", "frozen"]);
+const FORM_WORDS = new Set(["dried", "ground", "frozen", "crushed"]);
 // 'freshly ground pepper' is ground at the table: no other thing to buy.
 const GRINDER = /\bfresh(?:ly)?[\s-]+(?:ground|cracked)\b/gi;
 

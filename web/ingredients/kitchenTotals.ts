@@ -115,6 +115,8 @@ interface Sum {
   base?: number;
   units?: string[];
   readonly kind: "volume" | "weight" | "other";
+  /** How many amounts were added into it. */
+  pieces: number;
 }
 
 // A single unit is kept as written while its total still reads well in it.
@@ -147,6 +149,7 @@ export function formatKitchenTotal(pieces: readonly AmountPiece[]): string {
     const sum = sums.get(key);
     const same = sum?.units?.every((unit) => unit === piece.unit);
     if (sum) {
+      sum.pieces += 1;
       sum.quantity = same || kind === "other" ? sum.quantity + piece.quantity : sum.quantity;
       if (kind !== "other") {
         sum.base! += piece.quantity * definition!.factor;
@@ -160,15 +163,17 @@ export function formatKitchenTotal(pieces: readonly AmountPiece[]): string {
         ...(piece.size !== undefined && { size: piece.size }),
         ...(kind !== "other" && { base: piece.quantity * definition!.factor, units: [piece.unit!] }),
         kind,
+        pieces: 1,
       });
     }
   }
-  // A fixed order, since rows of one food come in no set order: bare counts, volumes, weights,
-  // then counted units by name, larger sizes first and those of no size last.
+  // The measure most lines use first ('68 cloves + 1 head + 3 tbsp' of garlic); then a fixed
+  // order, since rows of one food come in no set order: bare counts, volumes, weights, counted
+  // units by name, larger sizes first and those of no size last.
   const rank = (sum: Sum) => (sum.kind === "volume" ? 1 : sum.kind === "weight" ? 2 : sum.unit === undefined ? 0 : 3);
   const sizeValue = (sum: Sum) => (sum.size === undefined ? -1 : readAmount(sum.size)?.value ?? 0);
   return [...sums.values()]
-    .sort((a, b) => rank(a) - rank(b) || (a.unit ?? "").localeCompare(b.unit ?? "") || sizeValue(b) - sizeValue(a)
+    .sort((a, b) => b.pieces - a.pieces || rank(a) - rank(b) || (a.unit ?? "").localeCompare(b.unit ?? "") || sizeValue(b) - sizeValue(a)
       || sizeOrder.compare(b.size ?? "", a.size ?? ""))
     .map(written)
     .join(" + ");

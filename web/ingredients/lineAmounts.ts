@@ -197,6 +197,7 @@ const insideBrackets = (line: string, at: number): boolean => {
   return open !== -1 && line.lastIndexOf(")", at - 1) < open && line.indexOf(")", at) !== -1;
 };
 
+const MORE_OF_IT = /^\s*(?:$|[,;(.)]|(?:for|to|more|extra|if|as|reserved|divided|or)\b)/i;
 const HOW_FULL = /(?:heaping|heaped|scant|level|rounded|generous|good)\s+/iy;
 const EACH = /\beach\b/i;
 const MADE_WITH = /\swith\s+/gi;
@@ -235,7 +236,8 @@ export function readLineAmounts(line: string): LineAmounts | undefined {
     const from = at + plus.index + plus[0].length;
     if (insideBrackets(line, from)) continue;
     const added = measureAt(line, from);
-    if (added?.measure.unit) measures.push(added.measure);
+    // '…, plus 2 tbsp for dusting' adds to the food; '+ 1 tbsp cold water' names another.
+    if (added?.measure.unit && MORE_OF_IT.test(line.slice(added.measure.end))) measures.push(added.measure);
   }
 
   const others: WrittenMeasure[] = [];

@@ -41,7 +41,7 @@ describe("mergeParsedIngredients", () => {
     [["Salt", "Pepper"], { name: "Salt" }, ""],
     // an amount that has no place in the others' base is listed, never dropped
     [["1 lemon", "2 tbsp lemon"], { mixedUnits: true }, "1 + 2 tbsp"],
-    [["2 tbsp butter", "1 butter", "1 tbsp butter"], { mixedUnits: true }, "1 + 3 tbsp"],
+    [["2 tbsp butter", "1 butter", "1 tbsp butter"], { mixedUnits: true }, "3 tbsp + 1"],
     [["Milk 1 l", "1 cup milk"], { mixedUnits: true }, "1 cup + 1 l"],
     [["3 eggs", "2 pieces eggs"], { quantity: 5, unit: "piece", unitSI: "count" }, "5"],
   ])("%j", (lines, expected, written) => {

@@ -33,6 +33,11 @@ function describedName(reading: { cleanName: string; description?: string }): { 
 }
 
 const CONTAINER = /^(cans?|tins?|jars?|bottles?|packages?|bags?|box(?:es)?|cartons?)\s+/i;
+const ONE_OF = /^(?:of\s+)?(?:one|any)\s+of\s+the\s+following:?\s*/i;
+const ADDED_FOOD = /\s\+\s*(?=[0-9½⅓⅔¼¾⅛])/;
+const COUNTED_LAST = /\s(ribs?|stalks?|sprigs?|cloves?|bulbs?|ears?|sticks?|fillets?|heads?)$/i;
+// Containers the unit table does not name: '1 (15-ounce) container ricotta' is one package.
+const PACKAGE_WORD = /^(?:containers?|cartons?|tubs?|packets?|envelopes?|sachets?)\s+/i;
 
 function containerAfterSize(unit: string | undefined, rest: string): { unit: string; rest: string } | undefined {
   const category = unit === undefined ? undefined : unitDefinitions.get(unit)?.category;
@@ -77,7 +82,7 @@ function readGeneralLine(clean: string, line: string, notes: readonly string[]):
   let { quantity, unit, remaining: afterUnit } = addPlusAmount({
     quantity: readQuantity, unit: readUnit, remaining: afterReadUnit,
   });
-  let rest = afterUnit.trim();
+  let rest = afterUnit.trim().replace(ONE_OF, "");
   if (LEADING_OF.test(rest)) rest = rest.slice(3).trim();
   // '28 ounce can diced tomatoes': the weight is the size of one can, which is what is bought.
   const container = readQuantity === undefined ? undefined : containerAfterSize(unit, rest);
@@ -85,7 +90,24 @@ function readGeneralLine(clean: string, line: string, notes: readonly string[]):
     ({ quantity, unit } = { quantity: 1, unit: container.unit });
     rest = container.rest;
   }
-  const { cleanName, description } = describedName(splitNameAndDescription(rest));
+  const packageWord = quantity !== undefined && unit === undefined ? PACKAGE_WORD.exec(rest) : null;
+  if (packageWord) {
+    unit = "pkg";
+    rest = rest.slice(packageWord[0].length);
+  }
+  // '1 tbsp cornstarch + 1 tbsp cold water': what is added after the name is another food.
+  const added = ADDED_FOOD.exec(rest);
+  const described = describedName(splitNameAndDescription(added ? rest.slice(0, added.index) : rest));
+  let cleanName = described.cleanName;
+  const description = added
+    ? [described.description, rest.slice(added.index).trim()].filter(Boolean).join(", ")
+    : described.description;
+  // '6 celery stalks', '2 cinnamon sticks': the counted unit ends the name.
+  const counted = unit === undefined && quantity !== undefined ? COUNTED_LAST.exec(cleanName) : null;
+  if (counted) {
+    unit = normalizeUnit(counted[1]!);
+    cleanName = cleanName.slice(0, counted.index).trim();
+  }
   const hasAmount = (quantity !== undefined && quantity !== 0) || unit !== undefined;
   const name = cleanName === "" && !hasAmount ? line : cleanName;
   const { quantitySI, unitSI, category } = toSiQuantity(quantity, unit);

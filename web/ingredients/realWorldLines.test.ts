@@ -33,7 +33,7 @@ describe("parseIngredientLine on real-world shapes", () => {
       { name: "Fresh blueberries", alternatives: ["frozen blueberries"] }],
     ["a multiplied size is the size of each", "2 x 400g tins chopped tomatoes",
       { quantity: 2, unit: "can", name: "Chopped tomatoes" }],
-    ["a multiplied size of other items", "2 x 200g salmon fillets", { quantity: 2, name: "Salmon fillets" }],
+    ["a multiplied size of other items", "2 x 200g salmon fillets", { quantity: 2, unit: "fillet", name: "Salmon" }],
     ["amounts joined by '+' add up", "1 tbsp + 1 tsp olive oil",
       { unit: "tbsp", quantitySI: 19.716, name: "Olive oil" }],
     ["amounts joined by 'plus' add up", "1 tablespoon plus 1 teaspoon baking powder",
@@ -86,7 +86,7 @@ describe("amounts joined by '+'", () => {
 
   it("stay apart when their units measure different things", () => {
     expect(parseIngredientLine("1 cup + 100 g flour")).toMatchObject({ quantity: 1, unit: "cup" });
-    expect(parseIngredientLine("1 large egg + 1 egg yolk")).toMatchObject({ quantity: 1, name: "Large egg + 1 egg yolk" });
+    expect(parseIngredientLine("1 large egg + 1 egg yolk")).toMatchObject({ quantity: 1, name: "Large egg", description: "+ 1 egg yolk" });
   });
 });
 
