@@ -104,7 +104,8 @@ function readGeneralLine(clean: string, line: string, notes: readonly string[]):
     : described.description;
   // '6 celery stalks', '2 cinnamon sticks': the counted unit ends the name.
   const counted = unit === undefined && quantity !== undefined ? COUNTED_LAST.exec(cleanName) : null;
-  if (counted) {
+  // 'whole cloves' are cloves: a name of describing words alone keeps its noun.
+  if (counted && !onlyDescribes(cleanName.slice(0, counted.index))) {
     unit = normalizeUnit(counted[1]!);
     cleanName = cleanName.slice(0, counted.index).trim();
   }
