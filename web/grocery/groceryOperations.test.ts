@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import { createMemoryAppDatabase } from "../data/memoryAppDatabase.testing";
 import { createLocksFallback } from "../store";
-import { classifyAisle } from "./aisles";
+import { aisleFromMappings, classifyAisle } from "./aisles";
 import {
   addGroceryItem, addRecipeIngredientsToList, clearGroceryItems, createGroceryList, ensureDefaultGroceryList,
   groceryLines, setGroceryItemsChecked,
@@ -210,6 +210,21 @@ describe("saveIngredientMapping", () => {
     expect(error).toHaveBeenCalledWith("Failed to create ingredient mapping: invalid input");
     expect((await mappings()).size).toBe(1);
     error.mockRestore();
+  });
+
+  it("keeps a choice for a food in another form apart, leaving the plain key's choice as it was", async () => {
+    const { db, settle } = await setup();
+    const mappings = async () => {
+      await settle();
+      return toIngredientMappings(await db.loadQuery(ingredientMappingsQuery(db)));
+    };
+    saveIngredientMapping(db, await mappings(), "Thyme", "Produce");
+    saveIngredientMapping(db, await mappings(), "Dried thyme", "Spices and Seasonings");
+    const stored = await mappings();
+    expect([...stored.values()].map(({ normalizedName, aisle }) => [normalizedName, aisle]).sort())
+      .toEqual([["thyme (dried)", "Spices and Seasonings"], ["thyme", "Produce"]]);
+    expect([aisleFromMappings(stored, "Fresh thyme"), aisleFromMappings(stored, "Dried thyme")])
+      .toEqual(["Produce", "Spices and Seasonings"]);
   });
 });
 
