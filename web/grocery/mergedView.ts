@@ -48,7 +48,7 @@ export interface AggregatedGroceryItem {
 const lineOfRow = (row: GroceryItemRow): string => {
   const amount = row.amount ? Number(row.amount) : NaN;
   // 'a pinch of salt' keeps its pinch though no number was stored.
-  if (!row.amount && row.unit && /^(?:pinch|dash|handful)$/.test(row.unit)) return `a ${row.unit} of ${row.item}`;
+  if (!row.amount && row.unit && /^(?:pinch|dash|handful)$/.test(row.unit)) return `1 ${row.unit} ${row.item}`;
   if (!row.amount || Number.isNaN(amount)) return row.item;
   if (row.quantity && /[+(]/.test(row.quantity)) return `${row.quantity} ${row.item}`;
   return [String(amount), row.unit || null, row.item].filter(Boolean).join(" ");

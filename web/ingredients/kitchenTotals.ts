@@ -119,6 +119,18 @@ interface Sum {
   pieces: number;
 }
 
+// Amounts a kitchen's measures hold: ⅙ cup is no cup measure, so 2⅙ cups are 2 cups + 2⅔ tbsp.
+const measures: Readonly<Record<string, readonly number[]>> = {
+  cup: [...cupMeasures, 1],
+  tbsp: [0, 0.5, 1],
+  tsp: [0, 1 / 8, 1 / 4, 1 / 2, 3 / 4, 1],
+};
+
+const measurable = (unit: string, quantity: number): boolean => {
+  const parts = measures[unit];
+  return parts === undefined || parts.some((part) => near(quantity - Math.floor(quantity), part, 0.01));
+};
+
 // A single unit is kept as written while its total still reads well in it.
 const outgrows: Readonly<Record<string, number>> = { tsp: 3, tbsp: 4, oz: 16, ml: 1000, g: 1000 };
 
@@ -126,7 +138,9 @@ function written(sum: Sum): string {
   if (sum.kind === "other") return `${amount(sum.quantity, sum.unit)}${sum.size === undefined ? "" : ` (${sum.size})`}`;
   const units = sum.units!;
   const only = units.every((unit) => unit === units[0]) ? units[0]! : undefined;
-  if (only !== undefined && !(sum.quantity >= (outgrows[only] ?? Infinity))) return amount(sum.quantity, only);
+  if (only !== undefined && !(sum.quantity >= (outgrows[only] ?? Infinity)) && measurable(only, sum.quantity)) {
+    return amount(sum.quantity, only);
+  }
   const metric = units.filter((unit) => metricUnits.has(unit)).length;
   const isMetric = metric * 2 > units.length || (metric * 2 === units.length && metricUnits.has(units[0]!));
   if (sum.kind === "volume") return isMetric ? metricVolume(sum.base!) : kitchenVolume(sum.base!);

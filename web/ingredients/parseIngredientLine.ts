@@ -29,7 +29,26 @@ function describedName(reading: { cleanName: string; description?: string }): { 
     cleanName = `${cleanName} ${next.cleanName}`;
     description = next.description;
   }
+  cleanName = foodOnly(cleanName);
   return description === undefined ? { cleanName } : { cleanName, description };
+}
+
+// Words around a food's name that name no food: 'nub of ginger', 'Optional: parsley',
+// 'ground cloves optional', 'any milk of your choice', 'large shrimp -raw', 'vegetable broth**'.
+const NOT_THE_FOOD: readonly RegExp[] = [
+  /^(?:optional:?|any)\s+/i,
+  /^(?:(?:a\s+)?few|several|couple\s+of)\s+(?:sprigs?|leaves|stalks?|pieces?|slices?)\s+of\s+/i,
+  /^(?:nubs?|knobs?|pieces?|thumbs?|chunks?)\s+of\s+/i,
+  /\s*,?\s*\(?optional\)?$/i,
+  /\s+of\s+your\s+choice$/i,
+  /\s+-\s*(?:raw|fresh|frozen|cooked)$/i,
+  /\*+$/,
+];
+
+/** The food's name without words that name none, unless nothing would be left. */
+function foodOnly(name: string): string {
+  const food = NOT_THE_FOOD.reduce((text, words) => text.replace(words, ""), name).trim();
+  return food === "" ? name : food;
 }
 
 const CONTAINER = /^(cans?|tins?|jars?|bottles?|packages?|bags?|box(?:es)?|cartons?)\s+/i;

@@ -29,6 +29,7 @@ const KINDS_OF: ReadonlyArray<readonly [nouns: readonly string[], kinds: string]
   [["shrimp", "prawns"], "jumbo colossal large medium small tiger"],
   [["mushrooms"], "bella cremini button white brown shiitake oyster portobello chestnut"],
   [["potatoes"], "russet yukon red gold baby new waxy"],
+  [["salsa"], "chipotle tomatillo verde roja red green mild medium hot"],
 ];
 
 const kindsByNoun: ReadonlyMap<string, ReadonlySet<string>> = new Map(
