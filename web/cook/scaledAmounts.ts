@@ -60,19 +60,16 @@ const slashFractions = new Map([
 
 const words = ["one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten", "eleven", "twelve"];
 
-/** An amount no kitchen fraction writes ('⅛' halved) in sixteenths: '1/16', '1 3/16'. */
-const sixteenths = (value: number): string | undefined => {
-  const n = Math.round(value * 16);
-  if (n === 0 || Math.abs(value - n / 16) > 0.01) return undefined;
-  const whole = Math.floor(n / 16);
-  let top = n % 16;
-  let bottom = 16;
-  while (top % 2 === 0 && bottom > 1 && top > 0) {
-    top /= 2;
-    bottom /= 2;
+/** An amount no kitchen fraction writes ('⅛' halved, '⅙' halved) as a plain fraction: '1/16', '1/12', '1 3/16'. */
+const plainFraction = (value: number): string | undefined => {
+  const whole = Math.floor(value);
+  const part = value - whole;
+  for (const below of [2, 3, 4, 6, 8, 12, 16]) {
+    const above = Math.round(part * below);
+    if (above === 0 || above === below || Math.abs(part - above / below) > 0.001) continue;
+    return [whole === 0 ? "" : String(whole), `${above}/${below}`].filter(Boolean).join(" ");
   }
-  const fraction = top === 0 ? "" : `${top}/${bottom}`;
-  return [whole === 0 ? "" : String(whole), fraction].filter(Boolean).join(" ");
+  return undefined;
 };
 
 /**
@@ -86,7 +83,7 @@ export const writtenAmount = (value: number, style: WrittenMeasure["style"], as:
     return /^\p{Lu}/u.test(as) ? word.charAt(0).toUpperCase() + word.slice(1) : word;
   }
   const kitchen = formatQuantity(value);
-  if (kitchen.includes(".")) return sixteenths(value) ?? kitchen;
+  if (kitchen.includes(".")) return plainFraction(value) ?? kitchen;
   if (style !== "slash") return kitchen;
   const glyph = kitchen.at(-1)!;
   const fraction = slashFractions.get(glyph);
