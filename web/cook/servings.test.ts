@@ -108,6 +108,7 @@ describe("servings", () => {
     ["2 lemon wedges, for serving", 4, 2, "1 lemon wedge, for serving"],
     ["1 yellow onion, diced", 4, 8, "2 yellow onions, diced"],
     ["⅛ teaspoon salt", 4, 2, "1/16 teaspoon salt"],
+    ["1/6 teaspoon baking soda", 4, 2, "1/12 teaspoon baking soda"],
     // an amount that cannot be read for sure stays as written, never a wrong number
     ["Sokeria 1,5tl", 4, 8, "Sokeria 1,5tl"],
     ["Chicken breasts, cut into 1-inch pieces", 4, 8, "Chicken breasts, cut into 1-inch pieces"],
