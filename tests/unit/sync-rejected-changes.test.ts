@@ -18,6 +18,8 @@ import { forgetLost } from "../relay/CountedSockets";
 import { createRelayCore, type RelayCore } from "../relay/RelayCore";
 import { createMemoryTimestampStorage, type StoredChange } from "../relay/MemoryTimestampStorage";
 import { waitFor } from "../relay/TestDevice";
+import { sqlStatement } from "../../web/store/sql/Sql";
+import { getOrThrow } from "../../web/store/types/Result";
 
 const randomBytes = createRandomBytes();
 const crypto = createSymmetricCrypto(randomBytes);
@@ -248,5 +250,36 @@ describe("a relay that makes up a new forged change for every exchange", () => {
     expect(forged).toBeGreaterThan(5);
     expect(device.errors.map((e) => e.type)).not.toContain("RelayUnconfirmedError");
     expect(device.statuses.some((status) => status.unconfirmedChanges)).toBe(false);
+  }, 60_000);
+});
+
+describe("a change under a timestamp out of range among valid ones", () => {
+  test("the valid ones are stored, the bad one is remembered and reported once, and a local write the relay holds is confirmed", async () => {
+    const owner = createAppOwner(createOwnerSecret(randomBytes));
+    const ownerBytes = idToIdBytes(owner.id);
+    const start = Date.now();
+    const valid = Array.from({ length: 5 }, (_, i) => sealed(owner, stampAt(start - minute + i), `Valid ${i}`));
+    // Its 16 bytes are well formed; only its millis, 2^48 − 1, is no time at all.
+    const outOfRange = sealed(owner, stampAt(2 ** 48 - 1), "Out of range");
+    const core = createRelayCore();
+    const { device, advance, messages } = await setUp(owner, core, [...valid, outOfRange], start);
+    expect(device.rows().length).toBe(5);
+    expect(device.errors).toMatchObject([{ type: "ProtocolInvalidDataError", error: { message: "Invalid Millis" } }]);
+    expect(getOrThrow(device.sqlite.exec(sqlStatement`select count(*) as n from darvo_rejected_timestamp;`)).rows[0]!["n"]).toBe(1);
+
+    device.mutate([recipe("Local")]);
+    await advance(minute);
+    const perMinute: number[] = [];
+    for (let m = 0; m < 5; m++) {
+      const before = messages();
+      await advance(minute);
+      perMinute.push(messages() - before);
+    }
+    expect(core.storage.timestamps(ownerBytes).length).toBe(5 + 1 + 1);
+    expect(device.rows().length).toBe(6);
+    expect(device.statuses.some((status) => status.unconfirmedChanges)).toBe(false);
+    expect(device.errors.map((e) => e.type)).toEqual(["ProtocolInvalidDataError"]);
+    // It is fetched again now and then, as a damaged change is: no round of its own every few seconds.
+    expect(Math.max(...perMinute)).toBeLessThanOrEqual(6);
   }, 60_000);
 });

@@ -206,8 +206,8 @@ describe("error reports", () => {
     {
       flood: "1000 messages that each fail differently",
       reports: maxReportsOfOneType,
-      // Every message names a different unknown range type.
-      bad: (i: number, owner: Uint8Array) => Uint8Array.from([1, ...owner, 1, 0, 0, 1, 0x80 + (i % 128), 3 + (i >> 7)]),
+      // Every message names a different unknown error code, which leaves nothing of it to read.
+      bad: (i: number, owner: Uint8Array) => Uint8Array.from([1, ...owner, 1, 5 + (i % 251)]),
     },
   ])("$flood: at most $reports reports per connection, again after reconnecting", async ({ reports, bad }) => {
     const peers: Array<{ send: (bytes: Uint8Array) => void }> = [];

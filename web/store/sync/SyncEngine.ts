@@ -329,6 +329,8 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
                 return reportError(error);
               }
               const read = result.value;
+              // What could not be read is reported; what could is handled all the same.
+              if (read.invalid) reportError(read.invalid);
               if (read.type === "settled") return link.settled(read.ownerId);
               if (read.type !== "response") return;
               // What the relay holds beyond this side's changes keeps the exchange going, not them waiting.

@@ -26,7 +26,7 @@ import type { TimestampIndex } from "../timestamps/TimestampIndex";
 import { recordTimestamps } from "../timestamps/TimestampRecording";
 import { isAbortError } from "./Abortable";
 import { decryptChange, encryptChange, type DecryptChangeError } from "./ChangeEncryption";
-import type { EncryptedDbChangeMessage } from "./ProtocolTypes";
+import { protocolInvalidDataError, type EncryptedDbChangeMessage, type ReceivedChange } from "./ProtocolTypes";
 import type { Mutex } from "./Mutex";
 import type { SymmetricCrypto } from "./SymmetricCrypto";
 import type { ProtocolStorage, SyncOwnerKeys } from "./SyncProtocol";
@@ -233,12 +233,17 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
    */
   const store = (
     owner: SyncOwnerKeys,
-    messages: ReadonlyArray<EncryptedDbChangeMessage>,
+    messages: ReadonlyArray<ReceivedChange>,
   ): Result<Stored, TimestampError | SqliteError> => {
     const ownerBytes = idToIdBytes(owner.id);
     const valid: TimestampedChange[] = [];
     const refused: Refused[] = [];
     for (const message of messages) {
+      // No change can be stored under a timestamp out of range, whatever its body says.
+      if (message.invalid) {
+        refused.push({ message, error: protocolInvalidDataError(message.change, message.invalid) });
+        continue;
+      }
       const change = decryptChange(deps.crypto, message, owner.encryptionKey);
       if (change.ok) valid.push({ timestamp: message.timestamp, change: change.value });
       else refused.push({ message, error: change.error });
