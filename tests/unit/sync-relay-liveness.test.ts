@@ -10,6 +10,7 @@ import { createId, idToIdBytes } from "../../web/store/types/Id";
 import { createRandomBytes } from "../../web/store/types/Random";
 import { encryptChange } from "../../web/store/sync/ChangeEncryption";
 import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/OwnerKeys";
+import { decodeProtocolMessage } from "../../web/store/sync/ProtocolMessage";
 import { ProtocolErrorCode } from "../../web/store/sync/ProtocolTypes";
 import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
 import { probeQuietRounds, relayWatchLimits } from "../../web/store/sync/RelayWatch";
@@ -118,6 +119,71 @@ describe("a relay that stops answering", () => {
     await advance(10 * minute);
     expect(link.sent.length).toBe(sent);
     expect(link.reconnects()).toBe(0);
+  });
+});
+
+/** The test relay, or one that takes the socket and swallows every write. */
+const keepingOrSwallowing = (swallows: boolean): RelayHandler => {
+  const core = createRelayCore();
+  return {
+    handle: (bytes, from) => {
+      if (swallows && decodeProtocolMessage(bytes).messages.length > 0) return;
+      core.handle(bytes, from);
+    },
+    disconnect: (peer) => core.disconnect(peer),
+  };
+};
+
+describe("local changes waiting for the relay to confirm them", () => {
+  test.each([
+    {
+      relay: "closes the connection every 90 s and swallows every write",
+      says: "warned 2 minutes after the write",
+      swallows: true,
+      outage: 0,
+      warned: [2 * minute, 2 * minute],
+    },
+    { relay: "closes the connection every 90 s and keeps every write", says: "never warned", swallows: false, outage: 0, warned: null },
+    // Time out of reach is no relay's fault: the wait counts from its return, less one reconnection's pause.
+    {
+      relay: "is out of reach for 10 minutes from just before the write, then keeps it",
+      says: "never warned",
+      swallows: false,
+      outage: 10 * minute,
+      warned: null,
+    },
+    {
+      relay: "is out of reach for 10 minutes from just before the write, then swallows it",
+      says: "warned within 2 minutes of its return",
+      swallows: true,
+      outage: 10 * minute,
+      warned: [relayWatchLimits.unconfirmedLimit - relayWatchLimits.reconnectGap, relayWatchLimits.unconfirmedLimit],
+    },
+  ])("a relay that $relay: $says", async ({ swallows, outage, warned }) => {
+    const { link, device, clock, advance } = await setUp(keepingOrSwallowing(swallows));
+    if (outage > 0) link.setReachable(false);
+    await advance(1000);
+    device.mutate([recipe("Waiting")]);
+    await advance(outage);
+    if (outage > 0) link.setReachable(true);
+    const back = clock.now();
+    let lastClose = back;
+    while (!device.statuses.some((status) => status.unconfirmedChanges) && clock.now() - back < 10 * minute) {
+      await advance(1000);
+      if (outage === 0 && clock.now() - lastClose >= 90_000) {
+        link.dropAll();
+        lastClose = clock.now();
+      }
+    }
+    const took = clock.now() - back;
+    if (!warned) {
+      expect(device.statuses).toEqual([]);
+      expect(device.errors).toEqual([]);
+      return;
+    }
+    expect(took).toBeGreaterThanOrEqual(warned[0]!);
+    expect(took).toBeLessThanOrEqual(warned[1]! + 1000);
+    expect(device.errors.map((e) => e.type)).toEqual(["RelayUnconfirmedError"]);
   });
 });
 

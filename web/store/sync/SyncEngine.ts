@@ -83,11 +83,11 @@ export interface SyncConfig {
 }
 
 export interface SyncStatus {
-  /** A relay connected for two minutes has not confirmed local changes. */
+  /** A relay has left local changes unconfirmed for two minutes, reconnections included. */
   readonly unconfirmedChanges: boolean;
 }
 
-/** Local changes sent to a relay that has not confirmed them while connected since `since`. */
+/** Local changes waiting since `since` for a relay to confirm them. */
 interface RelayUnconfirmedError {
   readonly type: "RelayUnconfirmedError";
   readonly ownerId: Id;
@@ -308,8 +308,10 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
             if (owner) sendSyncRequest(transport, key, owner);
           }
         },
-        onClose: (event) =>
-          log("onClose", { transportKey: withoutToken(key), code: event.code, reason: event.reason, wasClean: event.wasClean }),
+        onClose: (event) => {
+          log("onClose", { transportKey: withoutToken(key), code: event.code, reason: event.reason, wasClean: event.wasClean });
+          link.closed();
+        },
         onError: (error) => warn("onError", { transportKey: withoutToken(key), error }),
         onMessage: (data) => {
           if (!(data instanceof ArrayBuffer) || !isRegistered()) return;
