@@ -12,6 +12,7 @@ import { decodeProtocolMessage } from "../../web/store/sync/ProtocolMessage";
 import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/OwnerKeys";
 import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
 import { relayWatchLimits } from "../../web/store/sync/RelayWatch";
+import { stretchRetryDelay } from "../../web/store/sync/SyncStorage";
 import { compareBytes, timestampToBytes, type Counter, type Millis, type NodeId, type Timestamp } from "../../web/store/timestamps/Timestamp";
 import { startClockedDevice, type ClockedDevice } from "../relay/ClockedDevice";
 import { forgetLost } from "../relay/CountedSockets";
@@ -204,7 +205,7 @@ describe("more changes damaged for good than the device remembers", () => {
     };
   };
 
-  test("each write is confirmed, none is reported unconfirmed, and they cost no more than with every rejection remembered", async () => {
+  test("each write is confirmed, none is reported unconfirmed, and they cost little more than with every rejection remembered", async () => {
     const past = await watch(200);
     const within = await watch();
     for (const run of [past, within]) {
@@ -216,9 +217,12 @@ describe("more changes damaged for good than the device remembers", () => {
       rounds.slice(1).reduce((sum, round) => ({ messages: sum.messages + round.messages, bytes: sum.bytes + round.bytes }));
     expect(total(past.rounds).messages).toBeLessThanOrEqual(total(within.rounds).messages * 1.25);
     expect(total(past.rounds).bytes).toBeLessThanOrEqual(total(within.rounds).bytes * 1.25);
-    // Once the first tries are over, a write costs its own few messages and no refetch.
-    expect(Math.max(...past.rounds.slice(-5).map((round) => round.messages))).toBeLessThanOrEqual(6);
-    expect(Math.max(...past.rounds.slice(-5).map((round) => round.bytes))).toBeLessThan(8 * 1024);
+    // Once the first tries are over, a write costs its own few messages and no refetch; past the
+    // bound the stretch is fetched again once a quarter of an hour, lest it hide a genuine change.
+    const refetches = (rounds: ReadonlyArray<{ messages: number; bytes: number }>) =>
+      rounds.filter((round) => round.messages > 6 || round.bytes >= 8 * 1024).length;
+    expect(refetches(within.rounds.slice(-5))).toBe(0);
+    expect(refetches(past.rounds.slice(-7))).toBeLessThanOrEqual(1);
   }, 120_000);
 });
 
@@ -282,4 +286,62 @@ describe("a change under a timestamp out of range among valid ones", () => {
     // It is fetched again now and then, as a damaged change is: no round of its own every few seconds.
     expect(Math.max(...perMinute)).toBeLessThanOrEqual(6);
   }, 60_000);
+});
+
+describe("a genuine change among more forgeries than the device remembers one by one", () => {
+  const day = 24 * 60 * minute;
+  // 300 changes damaged for good beside 20 valid ones, every 16th: past a bound of 200 the last 100 are summed up in stretches.
+  const at = (start: number, i: number) => start - 10 * minute + i * 7;
+
+  test.each([
+    {
+      genuine: "inside a stretch of forgeries",
+      forgedLater: () => [],
+      writtenAt: (start: number) => at(start, 300) + 3,
+      wait: stretchRetryDelay(Infinity),
+    },
+    {
+      genuine: "written a minute ago, beside forgeries at millis 1 and 2^48 − 2",
+      forgedLater: () => [1, 2 ** 48 - 2],
+      writtenAt: (_start: number, now: number) => now - minute,
+      // They make stretches of their own: nothing keeps it back.
+      wait: 0,
+    },
+    {
+      genuine: "written a minute ago, under forgeries from after the last stored change to 2^48 − 2",
+      forgedLater: (start: number) => [at(start, 330), 2 ** 48 - 2],
+      writtenAt: (_start: number, now: number) => now - minute,
+      wait: stretchRetryDelay(Infinity),
+    },
+  ])("$genuine, after a day of them, arriving by reconciliation, waits at most $wait ms", async ({ forgedLater, writtenAt, wait }) => {
+    const owner = createAppOwner(createOwnerSecret(randomBytes));
+    const ownerBytes = idToIdBytes(owner.id);
+    const start = Date.now();
+    const changes = Array.from({ length: 320 }, (_, i) => {
+      const change = sealed(owner, stampAt(at(start, i)), `Recipe ${i}`);
+      return i % 16 < 15 ? damaged(change) : change;
+    });
+    const core = createRelayCore();
+    const { device, relay, sockets, clock, advance } = await setUp(owner, core, changes, start, 200);
+    expect(device.rows().length).toBe(20);
+    core.storage.insert(ownerBytes, forgedLater(start).map((millis) => damaged(sealed(owner, stampAt(millis), "Forged later"))));
+    await advance(day);
+
+    // Another device wrote it while this one's connection was down; the next one brings it.
+    const genuine = sealed(owner, { ...stampAt(writtenAt(start, clock.now())), nodeId: "00000000000000cd" as NodeId }, "Genuine");
+    core.storage.insert(ownerBytes, [genuine]);
+    const written = clock.now();
+    await relay.stop();
+    await waitFor(() => core.subscriberCount(owner.id) === 0, 10_000, "the connection to close");
+    forgetLost(relay, sockets);
+    await relay.restart();
+    await waitFor(() => core.subscriberCount(owner.id) === 1, 20_000, "the next connection");
+    await advance(0);
+    while (!device.rows().some((row) => row["title"] === "Genuine") && clock.now() - written < 2 * wait + minute) {
+      await advance(10_000);
+    }
+    expect(device.rows().map((row) => row["title"])).toContain("Genuine");
+    // A probe's round on top of the stretch's wait.
+    expect(clock.now() - written).toBeLessThanOrEqual(wait + relayWatchLimits.probeInterval);
+  }, 120_000);
 });

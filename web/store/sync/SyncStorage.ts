@@ -85,9 +85,19 @@ export const rejectionRetryDelay = (attempts: number): number =>
  * The most rejected timestamps remembered per owner; a relay must have sent
  * that many forged changes first. Past it, rejected timestamps are summed up
  * by the stretch they fall in, which is not asked for until its own next
- * try: a genuine change in that stretch may then wait as long.
+ * try: a genuine change in that stretch waits as long.
  */
 const maxRejectedTimestamps = 100_000;
+
+/**
+ * A stretch is asked for again after these waits. Its forgeries may hide a
+ * genuine change that another device wrote since, so its waits stop at a
+ * quarter of an hour; each try fetches the stretch's forgeries once more.
+ */
+const stretchRetry = { first: 60_000, longest: 15 * 60_000 } as const;
+
+export const stretchRetryDelay = (attempts: number): number =>
+  Math.min(stretchRetry.first * 2 ** Math.max(0, Math.min(attempts - 1, 30)), stretchRetry.longest);
 
 const timestampKey = (timestamp: Timestamp): string => `${timestamp.millis}.${timestamp.counter}.${timestamp.nodeId}`;
 
@@ -166,11 +176,60 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
   const deferred = new Map<Id, Map<string, number>>();
 
   /**
+   * Sums a rejection past the bound up in a stretch: the one it falls in, or
+   * the nearest one it can join without reaching across a stored change,
+   * which a relay's forgeries around it must not hide, or a stretch of its
+   * own. The first rejection in a stretch whose try came due starts its next
+   * wait. `isNew` says whether it fell outside every stretch.
+   */
+  const rejectPastBound = (
+    owner: Uint8Array,
+    timestamp: TimestampBytes,
+    now: number,
+  ): Result<{ readonly isNew: boolean; readonly retryAt: number }, SqliteError> => {
+    const near = sqlite.exec(sqlStatement.prepared`
+      select 0 as "above", "first", "last", "attempts", "retryAt",
+        exists (select 1 from darvo_timestamp
+          where "ownerId" = ${owner} and "t" > below."last" and "t" < ${timestamp}) as "apart"
+      from (select * from darvo_rejected_stretch where "ownerId" = ${owner} and "first" <= ${timestamp}
+        order by "first" desc limit 1) as below
+      union all
+      select 1, "first", "last", "attempts", "retryAt",
+        exists (select 1 from darvo_timestamp
+          where "ownerId" = ${owner} and "t" > ${timestamp} and "t" < above."first")
+      from (select * from darvo_rejected_stretch where "ownerId" = ${owner} and "first" > ${timestamp}
+        order by "first" limit 1) as above;`);
+    if (!near.ok) return near;
+    const below = near.value.rows.find((row) => row["above"] === 0);
+    const above = near.value.rows.find((row) => row["above"] === 1);
+    const inside = below !== undefined && compareBytes(timestamp, below["last"] as TimestampBytes) <= 0;
+    const joined = inside || (below && below["apart"] === 0) ? below : above && above["apart"] === 0 ? above : null;
+    if (!joined) {
+      const retryAt = now + stretchRetryDelay(1);
+      const created = sqlite.exec(sqlStatement.prepared`
+        insert into darvo_rejected_stretch ("ownerId", "first", "last", "attempts", "retryAt")
+        values (${owner}, ${timestamp}, ${timestamp}, 1, ${retryAt});`);
+      return created.ok ? ok({ isNew: true, retryAt }) : created;
+    }
+    const first = joined["first"] as TimestampBytes;
+    const last = joined["last"] as TimestampBytes;
+    const due = now >= (joined["retryAt"] as number);
+    const attempts = (joined["attempts"] as number) + (due ? 1 : 0);
+    const retryAt = due ? now + stretchRetryDelay(attempts) : (joined["retryAt"] as number);
+    const widened = sqlite.exec(sqlStatement.prepared`
+      update darvo_rejected_stretch set
+        "first" = ${compareBytes(timestamp, first) < 0 ? timestamp : first},
+        "last" = ${compareBytes(timestamp, last) > 0 ? timestamp : last},
+        "attempts" = ${attempts}, "retryAt" = ${retryAt}
+      where "ownerId" = ${owner} and "first" = ${first};`);
+    return widened.ok ? ok({ isNew: !inside, retryAt }) : widened;
+  };
+
+  /**
    * Remembers a rejected change's timestamp, or makes its next try wait
    * longer; null when nothing is to be tried again (the timestamp is stored
-   * already). Past the bound the timestamp is not kept itself: it widens the
-   * stretch that is not asked for until the stretch's own next try, which
-   * every rejection past the bound shares. `isNew` says whether to report it.
+   * already). Past the bound the timestamp is not kept itself but summed up
+   * in a stretch. `isNew` says whether to report it.
    */
   const reject = (
     owner: Uint8Array,
@@ -186,35 +245,16 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
     // A damaged copy of a change stored here already changes nothing.
     if (stored.value.rows.length > 0) return ok({ isNew: true, retryAt: null });
     const known = sqlite.exec(sqlStatement.prepared`
-      select "attempts" from darvo_rejected_timestamp where "ownerId" = ${owner} and "timestamp" = ${timestamp};`);
+      select "attempts",
+        (select "remembered" from darvo_rejected_owner where "ownerId" = ${owner}) as "remembered"
+      from (select 1) left join darvo_rejected_timestamp
+        on "ownerId" = ${owner} and "timestamp" = ${timestamp};`);
     if (!known.ok) return known;
-    const attempts = ((known.value.rows[0]?.["attempts"] as number | undefined) ?? 0) + 1;
+    const row = known.value.rows[0];
+    const attempts = ((row?.["attempts"] as number | null | undefined) ?? 0) + 1;
     const now = deps.time.now();
-    if (attempts === 1) {
-      const memory = sqlite.exec(sqlStatement.prepared`
-        select "remembered", "pastFirst", "pastLast", "pastAttempts", "pastRetryAt"
-        from darvo_rejected_owner where "ownerId" = ${owner};`);
-      if (!memory.ok) return memory;
-      const row = memory.value.rows[0];
-      if (row && (row["remembered"] as number) >= rememberedAtMost) {
-        const first = row["pastFirst"] as TimestampBytes | null;
-        const last = row["pastLast"] as TimestampBytes | null;
-        const pastRetryAt = row["pastRetryAt"] as number | null;
-        // The first rejection past the bound since the stretch's try came due starts its next wait.
-        const due = pastRetryAt === null || now >= pastRetryAt;
-        const pastAttempts = (row["pastAttempts"] as number) + (due ? 1 : 0);
-        const retryAt = due ? now + rejectionRetryDelay(pastAttempts) : pastRetryAt;
-        const widened = sqlite.exec(sqlStatement.prepared`
-          update darvo_rejected_owner set
-            "pastFirst" = iif("pastFirst" is null or ${timestamp} < "pastFirst", ${timestamp}, "pastFirst"),
-            "pastLast" = iif("pastLast" is null or ${timestamp} > "pastLast", ${timestamp}, "pastLast"),
-            "pastAttempts" = ${pastAttempts}, "pastRetryAt" = ${retryAt}
-          where "ownerId" = ${owner};`);
-        if (!widened.ok) return widened;
-        // Inside the stretch it was most likely rejected before.
-        const outside = !first || !last || compareBytes(timestamp, first) < 0 || compareBytes(timestamp, last) > 0;
-        return ok({ isNew: outside, retryAt });
-      }
+    if (attempts === 1 && ((row?.["remembered"] as number | null | undefined) ?? 0) >= rememberedAtMost) {
+      return rejectPastBound(owner, timestamp, now);
     }
     const retryAt = now + rejectionRetryDelay(attempts);
     const written = sqlite.exec(sqlStatement.prepared`
@@ -331,7 +371,7 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
       const latest = sqlite.exec(sqlStatement.prepared`
         select max(
           coalesce((select max("retryAt") from darvo_rejected_timestamp where "ownerId" = ${ownerBytes}), 0),
-          coalesce((select "pastRetryAt" from darvo_rejected_owner where "ownerId" = ${ownerBytes}), 0)
+          coalesce((select max("retryAt") from darvo_rejected_stretch where "ownerId" = ${ownerBytes}), 0)
         ) as "retryAt";`);
       if (!latest.ok) {
         deps.onError(latest.error);
@@ -350,8 +390,10 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
         select
           (select "retryAt" from darvo_rejected_timestamp
            where "ownerId" = ${ownerBytes} and "timestamp" = ${bytes}) as "retryAt",
-          (select "pastRetryAt" from darvo_rejected_owner
-           where "ownerId" = ${ownerBytes} and ${bytes} between "pastFirst" and "pastLast") as "pastRetryAt";`);
+          (select "retryAt" from
+            (select "last", "retryAt" from darvo_rejected_stretch where "ownerId" = ${ownerBytes} and "first" <= ${bytes}
+             order by "first" desc limit 1)
+           where "last" >= ${bytes}) as "stretchRetryAt";`);
       if (!rejected.ok) {
         deps.onError(rejected.error);
         // Asking again is the lesser harm than never asking.
@@ -361,8 +403,8 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
       const retryAt = row?.["retryAt"] as number | null | undefined;
       // Remembered itself, it keeps its own wait; else it may lie where rejections past the bound fell.
       if (retryAt != null) return now < retryAt;
-      const pastRetryAt = row?.["pastRetryAt"] as number | null | undefined;
-      return pastRetryAt != null && now < pastRetryAt;
+      const stretchRetryAt = row?.["stretchRetryAt"] as number | null | undefined;
+      return stretchRetryAt != null && now < stretchRetryAt;
     },
 
     remembered: (ownerBytes) => {
