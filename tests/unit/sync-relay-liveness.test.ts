@@ -11,7 +11,14 @@ import { createRandomBytes } from "../../web/store/types/Random";
 import { encryptChange } from "../../web/store/sync/ChangeEncryption";
 import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/OwnerKeys";
 import { decodeProtocolMessage } from "../../web/store/sync/ProtocolMessage";
-import { ProtocolErrorCode } from "../../web/store/sync/ProtocolTypes";
+import { createProtocolMessageBuilder } from "../../web/store/sync/ProtocolMessageBuilder";
+import {
+  InfiniteUpperBound,
+  MessageType,
+  ProtocolErrorCode,
+  RangeType,
+  SubscriptionFlag,
+} from "../../web/store/sync/ProtocolTypes";
 import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
 import { probeQuietRounds, relayWatchLimits } from "../../web/store/sync/RelayWatch";
 import { maxReportsOfOneType } from "../../web/store/sync/SyncEngine";
@@ -183,6 +190,53 @@ describe("local changes waiting for the relay to confirm them", () => {
     }
     expect(took).toBeGreaterThanOrEqual(warned[0]!);
     expect(took).toBeLessThanOrEqual(warned[1]! + 1000);
+    expect(device.errors.map((e) => e.type)).toEqual(["RelayUnconfirmedError"]);
+  });
+});
+
+describe("an exchange that began before a write", () => {
+  const early = (millis: number) => ({ millis: millis as Millis, counter: 0 as Counter, nodeId: "00000000000000ee" as NodeId });
+  test.each([
+    { ends: "ends in agreement", ranges: [{ type: RangeType.Skip, upperBound: InfiniteUpperBound }] as const },
+    {
+      // Past the local changes it says all agrees; before them it holds one more.
+      ends: "shows it holds every local change and goes on over one it holds beyond them",
+      ranges: [
+        { type: RangeType.Timestamps, upperBound: early(2000), timestamps: [early(1000)] },
+        { type: RangeType.Skip, upperBound: InfiniteUpperBound },
+      ] as const,
+    },
+  ])("$ends without confirming the write: the relay that lost it is still reported", async ({ ranges }) => {
+    const core = createRelayCore();
+    let held: (() => void) | null = null;
+    const relay: RelayHandler = {
+      handle: (bytes, from) => {
+        const message = decodeProtocolMessage(bytes);
+        // Every write is lost.
+        if (message.messages.length > 0) return;
+        const isProbe = message.messageType === MessageType.Request && message.subscriptionFlag === SubscriptionFlag.None && !message.writeKey;
+        if (isProbe && !held) {
+          // Its answer comes late: after the next write, which it never saw.
+          const answer = createProtocolMessageBuilder(message.ownerId, { messageType: MessageType.Response });
+          for (const range of ranges) answer.addRange(range);
+          held = () => from.send(answer.unwrap());
+          return;
+        }
+        core.handle(bytes, from);
+      },
+      disconnect: (peer) => core.disconnect(peer),
+    };
+    const { link, device, clock, advance } = await setUp(relay);
+    const written = clock.now();
+    device.mutate([recipe("Before the probe")]);
+    await advance(relayWatchLimits.probeInterval);
+    expect(held).not.toBeNull();
+    device.mutate([recipe("After the probe")]);
+    held!();
+    await link.idle();
+
+    while (!device.statuses.some((status) => status.unconfirmedChanges) && clock.now() - written < 5 * minute) await advance(1000);
+    expect(clock.now() - written).toBe(relayWatchLimits.unconfirmedLimit);
     expect(device.errors.map((e) => e.type)).toEqual(["RelayUnconfirmedError"]);
   });
 });
