@@ -158,6 +158,25 @@ const cases: ReadonlyArray<{
     answer: null,
   },
   {
+    // A counter that falls from one bound to the next: the second range covers nothing.
+    fault: "range bounds that go back",
+    message: (owner, [a, b]) =>
+      response(owner, [
+        ...block([first, second]),
+        ...body(a!),
+        ...body(b!),
+        ...rangesPart([
+          { bound: { millis: first.millis, counter: 5 }, type: RangeType.Skip },
+          { bound: first, type: RangeType.Fingerprint, payload: Array<number>(12).fill(0) },
+          { type: RangeType.Timestamps, payload: block([second]) },
+        ]),
+      ]),
+    stored: 2,
+    reported: [],
+    remembered: 0,
+    answer: null,
+  },
+  {
     fault: "an unknown range type after a range that can be read",
     message: (owner, [a, b]) =>
       response(owner, [

@@ -98,7 +98,8 @@ export const createTimestampsBlock = (): TimestampsBlock => {
  * such entry (`index`, `reason`) instead, and the entry is read as the
  * greatest valid timestamp not above it.
  */
-export type OutOfRange = (index: number, reason: string) => void;
+export type OutOfRange = (index: number, reason: OutOfRangeReason) => void;
+export type OutOfRangeReason = "Invalid Millis" | "Invalid Counter" | "Invalid run length";
 
 const refuse: OutOfRange = (_index, reason) => {
   throw new Error(reason);
