@@ -290,18 +290,30 @@ describe("a change under a timestamp out of range among valid ones", () => {
 
 describe("a genuine change among more forgeries than the device remembers one by one", () => {
   const day = 24 * 60 * minute;
-  // 300 changes damaged for good beside 20 valid ones, every 16th: past a bound of 200 the last 100 are summed up in stretches.
   const at = (start: number, i: number) => start - 10 * minute + i * 7;
+  // 300 changes damaged for good beside 20 valid ones, every 16th: past a bound of 200 the last 100 are summed up in stretches.
+  const interleaved = { count: 320, isValid: (i: number) => i % 16 === 15, padding: "", bound: 200 };
+  // 5 valid changes, then 100 forged ones so large that fetching them again takes several messages: one stretch.
+  const large = { count: 105, isValid: (i: number) => i < 5, padding: "x".repeat(40_000), bound: 0 };
 
   test.each([
     {
       genuine: "inside a stretch of forgeries",
+      relay: interleaved,
       forgedLater: () => [],
       writtenAt: (start: number) => at(start, 300) + 3,
       wait: stretchRetryDelay(Infinity),
     },
     {
+      genuine: "near the end of a stretch of forgeries that takes many messages to fetch",
+      relay: large,
+      forgedLater: () => [],
+      writtenAt: (start: number) => at(start, 95) + 3,
+      wait: stretchRetryDelay(Infinity),
+    },
+    {
       genuine: "written a minute ago, beside forgeries at millis 1 and 2^48 − 2",
+      relay: interleaved,
       forgedLater: () => [1, 2 ** 48 - 2],
       writtenAt: (_start: number, now: number) => now - minute,
       // They make stretches of their own: nothing keeps it back.
@@ -309,21 +321,25 @@ describe("a genuine change among more forgeries than the device remembers one by
     },
     {
       genuine: "written a minute ago, under forgeries from after the last stored change to 2^48 − 2",
+      relay: interleaved,
       forgedLater: (start: number) => [at(start, 330), 2 ** 48 - 2],
       writtenAt: (_start: number, now: number) => now - minute,
       wait: stretchRetryDelay(Infinity),
     },
-  ])("$genuine, after a day of them, arriving by reconciliation, waits at most $wait ms", async ({ forgedLater, writtenAt, wait }) => {
+  ])("$genuine, after a day of them, arriving by reconciliation, waits at most $wait ms", async ({ relay: holds, forgedLater, writtenAt, wait }) => {
     const owner = createAppOwner(createOwnerSecret(randomBytes));
     const ownerBytes = idToIdBytes(owner.id);
     const start = Date.now();
-    const changes = Array.from({ length: 320 }, (_, i) => {
-      const change = sealed(owner, stampAt(at(start, i)), `Recipe ${i}`);
-      return i % 16 < 15 ? damaged(change) : change;
+    const changes = Array.from({ length: holds.count }, (_, i) => {
+      if (holds.isValid(i)) return sealed(owner, stampAt(at(start, i)), `Recipe ${i}`);
+      const timestamp = stampAt(at(start, i));
+      const change = { ...recipe(`Forged ${i}`), values: { title: `Forged ${i}`, description: holds.padding } } as DbChange;
+      return damaged({ timestamp: timestampToBytes(timestamp), change: encryptChange(crypto, { timestamp, change }, owner.encryptionKey) });
     });
     const core = createRelayCore();
-    const { device, relay, sockets, clock, advance } = await setUp(owner, core, changes, start, 200);
-    expect(device.rows().length).toBe(20);
+    const { device, relay, sockets, clock, advance } = await setUp(owner, core, changes, start, holds.bound);
+    const valid = changes.filter((_, i) => holds.isValid(i)).length;
+    expect(device.rows().length).toBe(valid);
     core.storage.insert(ownerBytes, forgedLater(start).map((millis) => damaged(sealed(owner, stampAt(millis), "Forged later"))));
     await advance(day);
 

@@ -122,7 +122,8 @@ export const createRejectedOwnerTable: ReadonlyArray<SqlQuery> = [
  * one: stretches from the first to the last timestamp rejected in them,
  * each with a try count and next try of its own. A stretch never reaches
  * across a stored change, so stretches do not overlap, and the one that
- * may hold a timestamp is the last to begin at or before it.
+ * may hold a timestamp is the last to begin at or before it. While a try is
+ * under way `sweptTo` holds the greatest timestamp fetched again in it.
  */
 export const createRejectedStretchTable: ReadonlyArray<SqlQuery> = [
   sqlStatement`
@@ -132,10 +133,13 @@ export const createRejectedStretchTable: ReadonlyArray<SqlQuery> = [
     "last" blob not null,
     "attempts" integer not null,
     "retryAt" integer not null,
+    "sweptTo" blob,
     primary key ("ownerId", "first")
   ) strict, without rowid;`,
   sqlStatement`
   create index if not exists darvo_rejected_stretch_retryAt on darvo_rejected_stretch ("ownerId", "retryAt");`,
+  sqlStatement`
+  create index if not exists darvo_rejected_stretch_swept on darvo_rejected_stretch ("ownerId") where "sweptTo" is not null;`,
 ];
 
 /**

@@ -176,9 +176,9 @@ const watchRound = (storage: SyncStorage) => {
   const watched: SyncStorage = {
     ...storage,
     writeMessages: async (owner, messages) => {
-      const before = [storage.getSize(owner), storage.remembered(owner)];
+      const before = [storage.getSize(owner), storage.rejectedAnew(owner)];
       const written = await storage.writeMessages(owner, messages);
-      const after = [storage.getSize(owner), storage.remembered(owner)];
+      const after = [storage.getSize(owner), storage.rejectedAnew(owner)];
       // A change rejected for the first time is as settled as one stored: it is not asked for again soon.
       before.forEach((count, i) => {
         const now = after[i];
@@ -333,13 +333,18 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
               const read = result.value;
               // What could not be read is reported; what could is handled all the same.
               if (read.invalid) reportError(read.invalid);
-              if (read.type === "settled") return link.settled(read.ownerId);
-              if (read.type !== "response") return;
+              if (read.type === "broadcast") return;
+              const ended = () => storage.exchangeEnded(idToIdBytes(read.ownerId));
+              if (read.type === "no-response") return ended();
+              if (read.type === "settled") {
+                ended();
+                return link.settled(read.ownerId);
+              }
               // What the relay holds beyond this side's changes keeps the exchange going, not them waiting.
               if (read.holdsLocal) link.holdsLocal(read.ownerId);
               const size = storage.getSize(idToIdBytes(read.ownerId)) ?? 0;
               // An exchange that has stalled is dropped; the link starts the next one.
-              if (!link.answering(read.ownerId, { ...watched.round, size })) return;
+              if (!link.answering(read.ownerId, { ...watched.round, size })) return ended();
               logMessage("send", key, read.message);
               transport.send(read.message);
             })

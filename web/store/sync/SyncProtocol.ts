@@ -60,7 +60,8 @@ export type ProtocolRelayError = ProtocolWriteKeyError | ProtocolWriteError | Pr
 export type ReadProtocolMessageError = ProtocolVersionError | ProtocolRelayError | ProtocolInvalidDataError;
 
 type ReadProtocolMessageOutcome =
-  | { readonly type: "no-response" }
+  /** The owner's exchange ended without agreement, or the message needed no answer. */
+  | { readonly type: "no-response"; readonly ownerId: Id }
   /** The relay's ranges needed no answer: the exchange ended in agreement. */
   | { readonly type: "settled"; readonly ownerId: Id }
   | { readonly type: "broadcast" }
@@ -164,7 +165,6 @@ const relayErrors = {
   [ProtocolErrorCode.SyncError]: "ProtocolSyncError",
 } as const;
 
-const noResponse = { type: "no-response" } as const;
 
 /**
  * Handles one message from the relay: stores the changes it carries and,
@@ -201,6 +201,7 @@ export const readProtocolMessage = async (
     }
 
     const owner = idToIdBytes(ownerId);
+    const noResponse = { type: "no-response", ownerId } as const;
     const read = readChanges(buffer);
     const brokenChanges = read.fault === null ? {} : { invalid: protocolInvalidDataError(bytes, read.fault) };
     if (read.changes.length > 0) {

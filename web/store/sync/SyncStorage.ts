@@ -60,8 +60,14 @@ interface SyncStorageDeps {
 
 export type SyncStorage = ProtocolStorage & {
   readonly holdsBack: (owner: Uint8Array) => boolean;
-  /** How many rejected timestamps are remembered for the owner; null when that cannot be read. */
-  readonly remembered: (owner: Uint8Array) => number | null;
+  /**
+   * How many received changes were rejected so far that now count as
+   * present and did not before: as settled as stored ones, since they are
+   * not asked for again soon.
+   */
+  readonly rejectedAnew: (owner: Uint8Array) => number;
+  /** The owner's exchange ended: the stretches it fetched again wait for their next try. */
+  readonly exchangeEnded: (owner: Uint8Array) => void;
   /**
    * Whether a change the relay holds was received and not stored, and must
    * not be asked for yet: it waits for the clock, or it failed its checks
@@ -119,6 +125,8 @@ interface Stored {
   readonly rejected: ReadonlyArray<DecryptChangeError>;
   /** When the earliest of this message's rejected changes may be fetched again. */
   readonly retryAt: number | null;
+  /** Rejections that made a timestamp count as present that did not before. */
+  readonly progressed: number;
 }
 
 /** Rebuilds a change from its cells; the store columns become its flags again. */
@@ -174,27 +182,32 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
   const receive = receiveTimestamp({ time: deps.time, maxDrift: deps.maxDrift });
   /** Per owner: changes refused for the clock, by timestamp, with the time from which they fit. */
   const deferred = new Map<Id, Map<string, number>>();
+  /** Per owner: rejections so far that made a timestamp count as present that did not before. */
+  const rejectedAnew = new Map<Id, number>();
 
   /**
    * Sums a rejection past the bound up in a stretch: the one it falls in, or
    * the nearest one it can join without reaching across a stored change,
    * which a relay's forgeries around it must not hide, or a stretch of its
-   * own. The first rejection in a stretch whose try came due starts its next
-   * wait. `isNew` says whether it fell outside every stretch.
+   * own. A stretch whose try is due (a new one too) hides nothing until the
+   * exchange fetching it ends: a genuine change among its forgeries is
+   * fetched with them, however many messages they take. `isNew` says
+   * whether it fell outside every stretch; `progress` whether it is one
+   * that was not counted as present before, not one fetched again.
    */
   const rejectPastBound = (
     owner: Uint8Array,
     timestamp: TimestampBytes,
     now: number,
-  ): Result<{ readonly isNew: boolean; readonly retryAt: number }, SqliteError> => {
+  ): Result<{ readonly isNew: boolean; readonly progress: boolean; readonly retryAt: null }, SqliteError> => {
     const near = sqlite.exec(sqlStatement.prepared`
-      select 0 as "above", "first", "last", "attempts", "retryAt",
+      select 0 as "above", "first", "last", "retryAt", "sweptTo",
         exists (select 1 from darvo_timestamp
           where "ownerId" = ${owner} and "t" > below."last" and "t" < ${timestamp}) as "apart"
       from (select * from darvo_rejected_stretch where "ownerId" = ${owner} and "first" <= ${timestamp}
         order by "first" desc limit 1) as below
       union all
-      select 1, "first", "last", "attempts", "retryAt",
+      select 1, "first", "last", "retryAt", "sweptTo",
         exists (select 1 from darvo_timestamp
           where "ownerId" = ${owner} and "t" > ${timestamp} and "t" < above."first")
       from (select * from darvo_rejected_stretch where "ownerId" = ${owner} and "first" > ${timestamp}
@@ -205,36 +218,36 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
     const inside = below !== undefined && compareBytes(timestamp, below["last"] as TimestampBytes) <= 0;
     const joined = inside || (below && below["apart"] === 0) ? below : above && above["apart"] === 0 ? above : null;
     if (!joined) {
-      const retryAt = now + stretchRetryDelay(1);
       const created = sqlite.exec(sqlStatement.prepared`
-        insert into darvo_rejected_stretch ("ownerId", "first", "last", "attempts", "retryAt")
-        values (${owner}, ${timestamp}, ${timestamp}, 1, ${retryAt});`);
-      return created.ok ? ok({ isNew: true, retryAt }) : created;
+        insert into darvo_rejected_stretch ("ownerId", "first", "last", "attempts", "retryAt", "sweptTo")
+        values (${owner}, ${timestamp}, ${timestamp}, 0, ${now}, ${timestamp});`);
+      return created.ok ? ok({ isNew: true, progress: true, retryAt: null }) : created;
     }
     const first = joined["first"] as TimestampBytes;
     const last = joined["last"] as TimestampBytes;
-    const due = now >= (joined["retryAt"] as number);
-    const attempts = (joined["attempts"] as number) + (due ? 1 : 0);
-    const retryAt = due ? now + stretchRetryDelay(attempts) : (joined["retryAt"] as number);
+    const sweptTo = joined["sweptTo"] as TimestampBytes | null;
+    // A relay serves a stretch in ascending order: fetched again further on is headway, the same again is not.
+    const further = now >= (joined["retryAt"] as number) && (sweptTo === null || compareBytes(timestamp, sweptTo) > 0);
     const widened = sqlite.exec(sqlStatement.prepared`
       update darvo_rejected_stretch set
         "first" = ${compareBytes(timestamp, first) < 0 ? timestamp : first},
         "last" = ${compareBytes(timestamp, last) > 0 ? timestamp : last},
-        "attempts" = ${attempts}, "retryAt" = ${retryAt}
+        "sweptTo" = ${further ? timestamp : sweptTo}
       where "ownerId" = ${owner} and "first" = ${first};`);
-    return widened.ok ? ok({ isNew: !inside, retryAt }) : widened;
+    return widened.ok ? ok({ isNew: !inside, progress: !inside || further, retryAt: null }) : widened;
   };
 
   /**
    * Remembers a rejected change's timestamp, or makes its next try wait
    * longer; null when nothing is to be tried again (the timestamp is stored
    * already). Past the bound the timestamp is not kept itself but summed up
-   * in a stretch. `isNew` says whether to report it.
+   * in a stretch. `isNew` says whether to report it, `progress` whether it
+   * now counts as present where it did not before.
    */
   const reject = (
     owner: Uint8Array,
     { message, error }: Refused,
-  ): Result<{ readonly isNew: boolean; readonly retryAt: number | null }, SqliteError> => {
+  ): Result<{ readonly isNew: boolean; readonly progress: boolean; readonly retryAt: number | null }, SqliteError> => {
     const timestamp = timestampToBytes(message.timestamp);
     const stored = sqlite.exec(sqlStatement.prepared`
       select 1 from darvo_history where "ownerId" = ${owner} and "timestamp" = ${timestamp}
@@ -243,7 +256,7 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
       limit 1;`);
     if (!stored.ok) return stored;
     // A damaged copy of a change stored here already changes nothing.
-    if (stored.value.rows.length > 0) return ok({ isNew: true, retryAt: null });
+    if (stored.value.rows.length > 0) return ok({ isNew: true, progress: false, retryAt: null });
     const known = sqlite.exec(sqlStatement.prepared`
       select "attempts",
         (select "remembered" from darvo_rejected_owner where "ownerId" = ${owner}) as "remembered"
@@ -263,7 +276,7 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
       on conflict ("ownerId", "timestamp") do update set
         "attempts" = excluded."attempts", "retryAt" = excluded."retryAt", "error" = excluded."error";`);
     if (!written.ok) return written;
-    return ok({ isNew: attempts === 1, retryAt });
+    return ok({ isNew: attempts === 1, progress: attempts === 1, retryAt });
   };
 
   /**
@@ -332,14 +345,16 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
 
       const rejected: DecryptChangeError[] = [];
       let retryAt: number | null = null;
+      let progressed = 0;
       for (const refusal of refused) {
         const kept = reject(ownerBytes, refusal);
         if (!kept.ok) return kept;
         if (kept.value.isNew) rejected.push(refusal.error);
+        if (kept.value.progress) progressed++;
         if (kept.value.retryAt !== null) retryAt = Math.min(retryAt ?? Infinity, kept.value.retryAt);
       }
       if (waiting) for (const { timestamp } of accepted) waiting.delete(timestampKey(timestamp));
-      return ok({ deferred: later, rejected, retryAt });
+      return ok({ deferred: later, rejected, retryAt, progressed });
     });
   };
 
@@ -407,21 +422,37 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
       return stretchRetryAt != null && now < stretchRetryAt;
     },
 
-    remembered: (ownerBytes) => {
-      const memory = sqlite.exec(sqlStatement.prepared`
-        select "remembered" from darvo_rejected_owner where "ownerId" = ${ownerBytes};`);
-      if (!memory.ok) {
-        deps.onError(memory.error);
-        return null;
-      }
-      return (memory.value.rows[0]?.["remembered"] as number | undefined) ?? 0;
+    rejectedAnew: (ownerBytes) => rejectedAnew.get(idBytesToId(ownerBytes)) ?? 0,
+
+    exchangeEnded: (ownerBytes) => {
+      const now = deps.time.now();
+      const next = sqlite.exec(sqlStatement.prepared`
+        select min("attempts") as "attempts" from darvo_rejected_stretch
+        where "ownerId" = ${ownerBytes} and "sweptTo" is not null;`);
+      if (!next.ok) return deps.onError(next.error);
+      const attempts = next.value.rows[0]?.["attempts"] as number | null | undefined;
+      if (attempts == null) return;
+      const armed = sqlite.exec(sqlStatement.prepared`
+        update darvo_rejected_stretch set
+          "attempts" = "attempts" + 1,
+          "retryAt" = ${now} + min(${stretchRetry.first} << min("attempts", 30), ${stretchRetry.longest}),
+          "sweptTo" = null
+        where "ownerId" = ${ownerBytes} and "sweptTo" is not null;`);
+      if (!armed.ok) return deps.onError(armed.error);
+      // The stretch with the fewest tries comes due first.
+      deps.onDeferred?.(idBytesToId(ownerBytes), now + stretchRetryDelay(attempts + 1));
     },
 
     writeMessages: async (ownerBytes, messages) => {
       const ownerId = idBytesToId(ownerBytes);
       let committed = false;
       const written = await deps.mutex.withLock(async (): Promise<Result<Stored | null, unknown>> => {
-        const all = { deferred: [] as Deferral[], rejected: [] as DecryptChangeError[], retryAt: null as number | null };
+        const all = {
+          deferred: [] as Deferral[],
+          rejected: [] as DecryptChangeError[],
+          retryAt: null as number | null,
+          progressed: 0,
+        };
         for (let at = 0; at < messages.length; ) {
           // The page has its turn before every slice: the first one does not
           // add to the time spent decoding the message.
@@ -436,6 +467,8 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
           committed = true;
           all.deferred.push(...stored.value.deferred);
           all.rejected.push(...stored.value.rejected);
+          all.progressed += stored.value.progressed;
+          rejectedAnew.set(ownerId, (rejectedAnew.get(ownerId) ?? 0) + stored.value.progressed);
           if (stored.value.retryAt !== null) all.retryAt = Math.min(all.retryAt ?? Infinity, stored.value.retryAt);
           at += slice.length;
           // The next slice takes about as long as the budget allows at this one's pace.

@@ -96,6 +96,7 @@ describe("store tables", () => {
       { name: "darvo_history_ownerId_table_id_column_timestampDesc" },
       { name: "darvo_history_ownerId_timestamp" },
       { name: "darvo_rejected_stretch_retryAt" },
+      { name: "darvo_rejected_stretch_swept" },
       { name: "darvo_rejected_timestamp_retryAt" },
       { name: "darvo_timestamp_index" },
     ]);
@@ -145,12 +146,13 @@ describe("schema upkeep", () => {
 
     // Only the create-if-missing of the tables (and index) for changes held aside writes, and it changes nothing.
     const writes = statements.filter((query) => isSqlMutation(query.sql));
-    expect(writes).toHaveLength(5);
+    expect(writes).toHaveLength(6);
     expect(writes[0]!.sql).toMatch(/^\s*create table if not exists darvo_message_quarantine/);
     expect(writes[1]!.sql).toMatch(/^\s*create table if not exists darvo_rejected_timestamp/);
     expect(writes[2]!.sql).toMatch(/^\s*create index if not exists darvo_rejected_timestamp_retryAt/);
     expect(writes[3]!.sql).toMatch(/^\s*create table if not exists darvo_rejected_stretch/);
     expect(writes[4]!.sql).toMatch(/^\s*create index if not exists darvo_rejected_stretch_retryAt/);
+    expect(writes[5]!.sql).toMatch(/^\s*create index if not exists darvo_rejected_stretch_swept/);
   });
 
   it("counts the rejected timestamps a store remembered before it kept their count, and keeps the count from then on", async () => {
@@ -206,6 +208,7 @@ describe("schema upkeep", () => {
       { name: "darvo_history_ownerId_table_id_column_timestampDesc" },
       { name: "darvo_history_ownerId_timestamp" },
       { name: "darvo_rejected_stretch_retryAt" },
+      { name: "darvo_rejected_stretch_swept" },
       { name: "darvo_rejected_timestamp_retryAt" },
       { name: "darvo_timestamp_index" },
       { name: "recipes_title" },
