@@ -181,6 +181,7 @@ const hourLater = async (forged: number, bound: number) => {
   await advance(60 * minute);
   const figures = {
     valid: device.rows().length,
+    errors: [...new Set(device.errors.map((e) => e.type))],
     seconds: (performance.now() - started) / 1000,
     messages: relay.traffic.received + relay.traffic.sent - before.messages,
     megabytes: (relay.traffic.receivedBytes + relay.traffic.sentBytes - before.bytes) / 1e6,
@@ -217,7 +218,7 @@ for (const [what, bound] of [
   const figures = await hourLater(forgedLater, bound);
   console.log(
     `${forgedLater.toLocaleString("en")} forged, ${what}: the second hour after joining took ${figures.seconds.toFixed(1)} s of work, ` +
-      `${figures.messages} messages, ${figures.megabytes.toFixed(2)} MB (${figures.valid} valid stored)`,
+      `${figures.messages} messages, ${figures.megabytes.toFixed(2)} MB (${figures.valid} valid stored; reported: ${figures.errors.join(", ")})`,
   );
 }
 console.log(`load ${os.loadavg().map((l) => l.toFixed(1)).join(" ")}`);

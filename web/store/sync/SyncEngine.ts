@@ -334,6 +334,7 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
               // What could not be read is reported; what could is handled all the same.
               if (read.invalid) reportError(read.invalid);
               if (read.type === "broadcast") return;
+              // Over: the stretches of forgeries it fetched again wait for their next try.
               const ended = () => storage.exchangeEnded(idToIdBytes(read.ownerId));
               if (read.type === "no-response") return ended();
               if (read.type === "settled") {
