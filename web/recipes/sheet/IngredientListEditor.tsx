@@ -58,8 +58,6 @@ function LinesEditor({ saveLines, lines, pasted, onDone, onEscape }: LinesEditor
   const [problem, setProblem] = useState<string | undefined>(undefined);
   const held = useRef(false);
   held.current = problem !== undefined;
-  const escaped = useRef(onEscape);
-  escaped.current = onEscape;
   const { fieldProps, message } = useFieldProblem(problem);
   const content = useMemo(() => linesDocument(lines), [lines]);
   const editor = useEditor({
@@ -67,18 +65,7 @@ function LinesEditor({ saveLines, lines, pasted, onDone, onEscape }: LinesEditor
     content,
     autofocus: "end",
     immediatelyRender: true,
-    editorProps: {
-      attributes: editableAttributes(linesAttributes, fieldProps),
-      handleKeyDown: (view, event) => {
-        if (event.key !== "Escape") return false;
-        // A line over its limit keeps the editor open, as a press outside does.
-        if (!held.current) {
-          escaped.current();
-          view.dom.blur();
-        }
-        return true;
-      },
-    },
+    editorProps: { attributes: editableAttributes(linesAttributes, fieldProps) },
     // As a paste into the open editor is: split into lines, and saved as typing is.
     onCreate: ({ editor: created }) => {
       if (pasted !== undefined) created.view.pasteText(pasted);
@@ -97,7 +84,16 @@ function LinesEditor({ saveLines, lines, pasted, onDone, onEscape }: LinesEditor
   const invalid = fieldProps["aria-invalid"];
   return (
     <div className="space-y-1">
-      <div className={cn("ingredients-editor px-3", editorFrameClassName, invalid && "border-destructive")}>
+      <div
+        className={cn("ingredients-editor px-3", editorFrameClassName, invalid && "border-destructive")}
+        // Heard here, not by the editor, which skips a key the sheet has already claimed.
+        // A line over its limit keeps the editor open, as a press outside does.
+        onKeyDown={(event) => {
+          if (event.key !== "Escape" || held.current) return;
+          onEscape();
+          editor.view.dom.blur();
+        }}
+      >
         <EditorContent editor={editor} />
       </div>
       {message}
