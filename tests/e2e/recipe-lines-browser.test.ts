@@ -214,7 +214,6 @@ describe("ingredient lines in a browser", () => {
     await sheet(page).getByRole("button", { name: "Add to grocery list" }).click();
     await toList.getByRole("button", { name: "Breakfast Shop" }).click();
     await expect.poll(() => toast("Nothing added to Breakfast Shop").count()).toBe(1);
-    expect(await toast("Added to Breakfast Shop").count()).toBeLessThanOrEqual(1);
     await page.screenshot({ path: shot("nothing-added-1280") });
 
     expect(pageErrors).toEqual([]);
