@@ -153,6 +153,12 @@ describe.each(widths)("accessibility at the $name width", ({ name, viewport, has
     await page.getByRole("radio", { name: "Week view" }).click();
     await expect.poll(() => page.getByText("Shakshuka with Feta").first().isVisible()).toBe(true);
     await scan("meal plans week");
+    await page.getByRole("button", { name: "Add meal" }).first().click();
+    const mealPicker = page.getByRole("dialog", { name: "Add Recipe to Meal Plan" });
+    await expect.poll(() => mealPicker.getByRole("button", { name: /^Lentil Soup/ }).isVisible()).toBe(true);
+    await scan("meal plan picker");
+    await page.keyboard.press("Escape");
+    await expect.poll(() => mealPicker.count()).toBe(0);
     await page.getByRole("radio", { name: "Month view" }).click();
     // On the wide calendar a day opens its detail in a sheet; narrower, it is listed under the month.
     if (viewport.width >= 768) {
