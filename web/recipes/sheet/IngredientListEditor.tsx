@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { EditorContent, useEditor, type JSONContent } from "@tiptap/react";
 import StarterKit from "@tiptap/starter-kit";
 import { useRecipe, type RecipeId } from "../../data";
@@ -63,13 +63,8 @@ function LinesEditor({ saveLines, lines, pasted, onDone, onEscape }: LinesEditor
   const editor = useEditor({
     extensions: [plainParagraphs],
     content,
-    autofocus: "end",
     immediatelyRender: true,
     editorProps: { attributes: editableAttributes(linesAttributes, fieldProps) },
-    // As a paste into the open editor is: split into lines, and saved as typing is.
-    onCreate: ({ editor: created }) => {
-      if (pasted !== undefined) created.view.pasteText(pasted);
-    },
     onUpdate: ({ editor: changed }) => {
       const typed: string[] = [];
       changed.state.doc.forEach((node) => typed.push(node.textContent));
@@ -81,6 +76,13 @@ function LinesEditor({ saveLines, lines, pasted, onDone, onEscape }: LinesEditor
       if (!held.current) onDone();
     },
   });
+  // Focused as it is drawn, not a moment later: keys typed right after the click that
+  // opened it would otherwise land nowhere. A paste that opened it goes in as a paste
+  // into the open editor would: split into lines, and saved as typing is.
+  useLayoutEffect(() => {
+    editor.commands.focus("end");
+    if (pasted !== undefined) editor.view.pasteText(pasted);
+  }, [editor, pasted]);
   const invalid = fieldProps["aria-invalid"];
   return (
     <div className="space-y-1">
