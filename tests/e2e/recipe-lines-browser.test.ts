@@ -194,6 +194,8 @@ describe("ingredient lines in a browser", () => {
     await pasteLines(["chives", "salt"]);
     await startEditing(page);
     await expect.poll(() => storedLines(page, id)).toEqual([...pasted, "chives", "salt"]);
+    await page.keyboard.press("Escape");
+    await expect.poll(() => shownLines(page)).toEqual([...pasted, "chives", "salt"].map((line) => `•${line}`));
 
     await sheet(page).getByRole("button", { name: "More options" }).click();
     await page.getByRole("menuitem", { name: "Copy as Text" }).click();

@@ -79,7 +79,11 @@ function LinesEditor({ saveLines, lines, pasted, onDone, onEscape }: LinesEditor
   // Focused as it is drawn, not a moment later: keys typed right after the click that
   // opened it would otherwise land nowhere. A paste that opened it goes in as a paste
   // into the open editor would: split into lines, and saved as typing is.
+  // Once only: a suspense boundary above that hides and shows the sheet again runs this again.
+  const opened = useRef(false);
   useLayoutEffect(() => {
+    if (opened.current) return;
+    opened.current = true;
     editor.commands.focus("end");
     if (pasted !== undefined) editor.view.pasteText(pasted);
   }, [editor, pasted]);
