@@ -95,15 +95,23 @@ TEST(DbFileFlood, BodiesToBeRefusedAreNeverReadAndTheWriteUnderWayIsReadOnlyToTh
   Route route;
   const auto flooding = route.connect();
 
+  // The first write is read only once every other request is in, so that its answer
+  // cannot free the connection for a later one however the threads are scheduled.
+  std::promise<void> allSent;
+  auto sent = allSent.get_future().share();
   std::vector<std::future<SchemeResponse>> writes;
-  for (int i = 0; i < 16; ++i) writes.push_back(route.send("write", route.flood("op=write", flooding)));
+  writes.push_back(route.send("write", route.flood("op=write", flooding, [sent] { sent.wait(); })));
+  for (int i = 1; i < 16; ++i) writes.push_back(route.send("write", route.flood("op=write", flooding)));
   for (int i = 0; i < 16; ++i) writes.push_back(route.send("stranger", route.flood("op=write", "")));
   for (int i = 0; i < 16; ++i) writes.push_back(route.send("made up", route.flood("op=write", std::string(32, 'a'))));
+  allSent.set_value();
   std::map<int, int> statuses;
   for (auto& write : writes) {
     auto response = write.get();
     ++statuses[response.status];
-    if (response.status == 429) EXPECT_NE(response.body.find("already under way"), std::string::npos) << response.body;
+    if (response.status == 429) {
+      EXPECT_NE(response.body.find("already under way"), std::string::npos) << response.body;
+    }
   }
   // The one write taken on was too large; the others waited for nothing.
   EXPECT_EQ(statuses, (std::map<int, int>{{403, 32}, {413, 1}, {429, 15}}));
