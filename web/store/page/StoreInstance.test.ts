@@ -3,7 +3,7 @@ import { jsonArrayFrom, selectAllInSubListMessage, sqlMutationInQueryMessage } f
 import { getTabId, subListMarker } from "../sql/QueryRowsPatching";
 import { createRandomBytes } from "../types/Random";
 import { createStoreConsole } from "../types/StoreConsole";
-import { createDarvoInstance, getDarvoInstance } from "./StoreInstance";
+import { getDarvoInstance } from "./StoreInstance";
 import type { BrowserDeps } from "./StoreInstanceTypes";
 import type { SerializedQuery } from "../sql/SerializedQuery";
 import type { DbWorkerInput } from "../worker/WorkerMessages";

@@ -366,13 +366,14 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
 
 /** One instance per database name and page; a later call only re-sends the schema. */
 export const getDarvoInstance = (deps: BrowserDeps) => {
-  const instances = new Map<string, DarvoInstance<any>>();
+  // Instances of different schemas share the map; each name is always asked for with its own.
+  const instances = new Map<string, unknown>();
   return <S extends DatabaseSchema>(schema: S, config: DarvoConfig = {}): DarvoInstance<S> => {
     const name = config.name ?? defaultDatabaseName;
-    const existing = instances.get(name);
+    const existing = instances.get(name) as DarvoInstance<S> | undefined;
     if (existing) {
       existing.ensureSchema(schema);
-      return existing as DarvoInstance<S>;
+      return existing;
     }
     const instance = createDarvoInstance(deps, schema, config);
     instances.set(name, instance);

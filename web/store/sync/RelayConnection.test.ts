@@ -9,10 +9,10 @@ class FakeSocket implements SocketLike {
   static failing = 0;
   binaryType = "blob";
   readyState = 0;
-  onopen: ((event: any) => void) | null = null;
-  onclose: ((event: any) => void) | null = null;
-  onerror: ((event: any) => void) | null = null;
-  onmessage: ((event: any) => void) | null = null;
+  onopen: SocketLike["onopen"] = null;
+  onclose: SocketLike["onclose"] = null;
+  onerror: SocketLike["onerror"] = null;
+  onmessage: SocketLike["onmessage"] = null;
   sent: Uint8Array[] = [];
   constructor(readonly url: string) {
     FakeSocket.created.push({ socket: this, at: Date.now() });

@@ -31,10 +31,13 @@ export type WebSocketTransportError =
 export interface SocketLike {
   binaryType: string;
   readonly readyState: number;
+  // Each kind of socket hands its own event type, so only `any` lets both in.
+  /* eslint-disable @typescript-eslint/no-explicit-any */
   onopen: ((event: any) => void) | null;
   onclose: ((event: any) => void) | null;
   onerror: ((event: any) => void) | null;
   onmessage: ((event: any) => void) | null;
+  /* eslint-enable @typescript-eslint/no-explicit-any */
   send(data: Uint8Array): void;
   close(): void;
 }

@@ -20,7 +20,7 @@ import {
   timestampFingerprint,
   xorFingerprints,
 } from "./TimestampFingerprint";
-import { createTimestampIndex, randomSkiplistLevel, type TimestampIndex } from "./TimestampIndex";
+import { createTimestampIndex, randomSkiplistLevel } from "./TimestampIndex";
 import { recordTimestamps } from "./TimestampRecording";
 
 /** A small seeded generator, so every failure can be replayed. */

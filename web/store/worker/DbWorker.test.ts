@@ -8,7 +8,6 @@ import { createId, type Id } from "../types/Id";
 import { createSync } from "../sync/SyncEngine";
 import { createRandomBytes } from "../types/Random";
 import { getOrThrow, ok } from "../types/Result";
-import { readDbSchema } from "./SchemaUpkeep";
 import { serializeQuery } from "../sql/SerializedQuery";
 import type { SentRowsByTab } from "../sql/Query";
 import type { SqlDatabase } from "../sql/SqlDatabase";
@@ -25,7 +24,7 @@ import { applyQueryPatches } from "../sql/QueryRowsPatching";
 import { RequiredText } from "../types/StringTypes";
 import { id } from "../types/Id";
 
-const pageSchema = { todo: { id: id("Todo"), title: RequiredText } };
+type PageSchema = { readonly todo: { readonly id: ReturnType<typeof id<"Todo">>; readonly title: typeof RequiredText } };
 
 const randomBytes = createRandomBytes();
 const dbSchema: DbSchema = {
@@ -230,7 +229,7 @@ describe("database worker", () => {
     await worker.settle();
     worker.send(mutate([insert("todo", { title: "a" }), insert("todo", { title: "b" })]));
     worker.take();
-    const createQuery = createQueryWith(createQueryBuilder<typeof pageSchema>());
+    const createQuery = createQueryWith(createQueryBuilder<PageSchema>());
     const query = createQuery((q) =>
       q
         .selectFrom("todo")
