@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every check: the type checker, the page's import layers, the
-# host's C++ layout, host (CTest), page logic (Vitest), then the browser and real-window
+# Sets up, builds and runs every check: the type checker, the page's import layers and
+# linter, the host's C++ layout, host (CTest), page logic (Vitest), then the browser and real-window
 # tests. Ends with one summary line.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -41,6 +41,11 @@ echo "== import layers (depcruise web) =="
 depcruise web
 status=$?
 if [ "$status" -eq 0 ]; then count "import layers" 0 1 0; else count "import layers" "$status" 0 1; fi
+
+echo "== page lint (eslint web) =="
+eslint web
+status=$?
+if [ "$status" -eq 0 ]; then count "page lint" 0 1 0; else count "page lint" "$status" 0 1; fi
 
 echo "== format check (scripts/check-format.sh) =="
 bash scripts/check-format.sh
