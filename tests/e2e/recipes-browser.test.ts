@@ -216,6 +216,7 @@ describe("the recipes screen in a browser", () => {
       await page.getByRole("button", { name: "Select tags..." }).click();
       await tagList.fill("Picnic");
       await expect.poll(() => page.getByRole("option", { name: "Picnic basket" }).isVisible(), within).toBe(true);
+      await page.screenshot({ path: path.join(os.tmpdir(), "recipes-advanced-tags.png") });
     } finally {
       await context.close();
     }
