@@ -12,7 +12,7 @@
  * ahead of the sheet's query and the route's reads until then.
  * The click is timed from when xdotool has sent it, in Chromium from just
  * before the browser is asked to click (it answers once the page took it).
- *   npx tsx bench/recipe-sheet.ts [starts] [recipes] [photo bytes] [--no-restore] [--journey=ROUNDS]
+ *   npx tsx bench/recipe-sheet.ts [starts] [recipes] [photo bytes] [--no-restore] [--only=window|Chromium] [--journey=ROUNDS]
  * `--journey=ROUNDS` then also runs the older journey: the first open of 5
  * recipes in a start (a synthetic click once the whole library is listed, until
  * title and method show) and one of them reopened 5 times.
@@ -35,6 +35,7 @@ const starts = Number(positional[0] ?? 5);
 const count = Number(positional[1] ?? 1000);
 const photoBytes = Number(positional[2] ?? 12_000);
 const withRestore = !flags.includes("--no-restore");
+const engines = (flags.find((flag) => flag.startsWith("--only="))?.split("=")[1]?.split(",") ?? ["window", "Chromium"]) as Engine[];
 const journeyRounds = Number(flags.find((flag) => flag.startsWith("--journey="))?.split("=")[1] ?? 0);
 
 type Kind = "cold" | "warm" | "restored";
@@ -106,7 +107,11 @@ const windowStart = async (home: Display, kind: Kind, restoreId?: string): Promi
         if (seen) break;
       }
     }
-    const sheet = await fromPage<SheetReport>(program, "bench://sheet", 180_000);
+    const sheet = await fromPage<SheetReport>(program, "bench://sheet", 180_000).catch((error: unknown) => {
+      const stuck = program.events.find((e) => e.name === "bench://stuck");
+      if (stuck) sayStuck(stuck.payload as Stuck);
+      throw error;
+    });
     return { engine: "window", kind, ...(cardsMs === undefined ? {} : { cardsMs }), sheetMs: sheet.drawnAt - from, clicks, sheet, from, queue: queueFigures(sheet.trace), load: machineLoad() };
   } finally {
     await program.stop();
@@ -119,7 +124,8 @@ const chromiumStart = async (profileDir: string, kind: Kind, restoreId?: string)
     await keepRelayLocal(context);
     if (restoreId) await context.addInitScript((id) => Object.assign(window, { benchRestoreSheet: id }), restoreId);
     const page: Page = context.pages()[0] ?? (await context.newPage());
-    await page.goto(`${served.origin}/recipes`);
+    // As the window does: the catch-all route, which restores a sheet left open.
+    await page.goto(`${served.origin}/`);
     const navigatedAt = await page.evaluate(() => performance.timeOrigin);
     const reported = async <T,>(name: string) =>
       (await (await page.waitForFunction((key) => (window as unknown as { bench?: Record<string, unknown> }).bench?.[key], name, { timeout: 180_000, polling: 10 })).jsonValue()) as T;
@@ -131,18 +137,33 @@ const chromiumStart = async (profileDir: string, kind: Kind, restoreId?: string)
       from = Date.now();
       await page.mouse.click(cards.x, cards.y);
     }
-    const sheet = await reported<SheetReport>("sheet");
+    const sheet = await reported<SheetReport>("sheet").catch(async (error: unknown) => {
+      const stuck = await page.evaluate(() => (window as unknown as { bench?: Record<string, unknown> }).bench?.["stuck"]);
+      if (stuck) sayStuck(stuck as Stuck);
+      throw error;
+    });
     return { engine: "Chromium", kind, ...(cardsMs === undefined ? {} : { cardsMs }), sheetMs: sheet.drawnAt - from, clicks: restoreId ? 0 : 1, sheet, from, queue: queueFigures(sheet.trace), load: machineLoad() };
   } finally {
     await context.close();
   }
 };
 
+interface Stuck {
+  readonly steps: Record<string, number>;
+  readonly address: string;
+  readonly sheet: string | null;
+  readonly trace: WorkerTrace;
+}
+const sayStuck = (stuck: Stuck) => {
+  console.log(`  not drawn a minute on: at ${stuck.address}; steps ${JSON.stringify(stuck.steps)}; the sheet held: ${stuck.sheet}`);
+  printQueue(stuck.trace, "  ");
+};
+
 const ms = (value: number | undefined) => (value === undefined ? "–" : `${Math.round(value).toLocaleString("en")} ms`);
 const results: Start[] = [];
 const say = (start: Start, printFullQueue: boolean) => {
   const q = start.queue;
-  const steps = Object.entries(start.sheet.steps)
+  const steps = Object.entries({ ...start.sheet.steps, "sheet's query sent": q.sheetSentAt, "answered": q.sheetAnsweredAt })
     .sort(([, a], [, b]) => a - b)
     .map(([step, at]) => `${step} ${Math.round(at - start.from)}`)
     .join(", ");
@@ -185,7 +206,7 @@ try {
   }
   const restoreIds: Partial<Record<Engine, string>> = {};
   for (let round = 0; round < starts; round++) {
-    for (const engine of round % 2 === 0 ? (["window", "Chromium"] as const) : (["Chromium", "window"] as const)) {
+    for (const engine of round % 2 === 0 ? engines : [...engines].reverse()) {
       const kinds: Kind[] = withRestore ? ["cold", "warm", "restored"] : ["cold", "warm"];
       const copy = engine === "window" ? copyHome(display) : undefined;
       const browserProfile = engine === "Chromium" ? mkdtempSync(path.join(os.tmpdir(), "morvel-first-sheet-copy-")) : undefined;

@@ -9,7 +9,7 @@ import "./startAt";
 import "../workerTrace/pageTrace";
 import { cardsDrawn } from "../frame-startup/watchFirstFrame";
 import "../../tests/e2e/recipes-app/page";
-import { appDatabase, asRecipeId, recipeDetailQuery, recipeSummaries, searchIndexProgress } from "../../web/data";
+import { recipeSummaries, searchIndexProgress } from "../../web/data";
 import { seedRealisticLibrary } from "../appLibrary";
 import { workerTrace } from "../workerTrace/pageTrace";
 
@@ -64,21 +64,28 @@ const watchSheet = (clickSeenAt: number) => {
     if (sheet()) at("sheet");
     if (titleShown()) at("title");
     if (pictureShown()) at("picture");
-    const id = new URLSearchParams(location.search || location.hash.slice(location.hash.indexOf("?") + 1)).get("recipeId");
-    if (id && !("asked" in steps)) {
-      at("asked");
-      // The sheet's own load: the store hands back the same promise.
-      void appDatabase.loadQuery(recipeDetailQuery(appDatabase, asRecipeId(id))).then(() => at("store answered"));
-    }
+    // Only looked at: a load of the sheet's query from here would ask for it earlier than the sheet does.
+    if (/[?&]recipeId=/.test(location.href)) at("address");
   };
   const observer = new MutationObserver(look);
   observer.observe(document.body, { childList: true, subtree: true, attributes: true });
+  // What the page shows when the sheet is still not drawn a minute on.
+  const stuck = setTimeout(() => {
+    const content = sheet();
+    report("stuck", {
+      steps,
+      address: location.href,
+      sheet: content ? content.innerHTML.slice(0, 600) : null,
+      trace: workerTrace(),
+    });
+  }, 60_000);
   void (async () => {
     for (;;) {
       look();
       if (titleShown() && pictureShown()) break;
       await nextFrame();
     }
+    clearTimeout(stuck);
     observer.disconnect();
     // The frame holding them follows these callbacks; the next one's run once it was presented.
     await nextFrame();

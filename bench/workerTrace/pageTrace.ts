@@ -16,7 +16,13 @@ new BroadcastChannel(traceChannelName).onmessage = (event: MessageEvent) => {
 const PageWorker = window.Worker;
 window.Worker = class extends PageWorker {
   constructor(url: string | URL, options?: WorkerOptions) {
-    super(options?.name?.startsWith("darvo-db") ? tracedWorkerUrl : url, options);
+    const traced = options?.name?.startsWith("darvo-db") === true;
+    super(traced ? tracedWorkerUrl : url, options);
+    if (!traced) return;
+    // The worker sees a message only once it is done with the one before: the page says when it sent it.
+    const post = this.postMessage.bind(this) as (message: unknown, transfer?: Transferable[]) => void;
+    this.postMessage = ((message: unknown, transfer?: Transferable[]) =>
+      post(typeof message === "object" && message !== null ? { ...message, benchPostedAt: performance.timeOrigin + performance.now() } : message, transfer)) as Worker["postMessage"];
   }
 };
 

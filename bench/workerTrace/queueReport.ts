@@ -3,6 +3,9 @@
 import type { TracedMessage, WorkerTrace } from "./traceTypes";
 
 export interface QueueFigures {
+  /** Wall-clock times: the page sent the sheet's query, the worker answered it. */
+  readonly sheetSentAt: number;
+  readonly sheetAnsweredAt: number;
   readonly sheetWaitMs: number;
   readonly sheetRunMs: number;
   /** What the worker handled while the sheet's query waited, by kind. */
@@ -28,6 +31,8 @@ export const queueFigures = (trace: WorkerTrace): QueueFigures => {
     kinds.set(named(message), { count: kind.count + 1, ms: kind.ms + message.endedAt - message.startedAt, reads: kind.reads + message.route.reads });
   }
   return {
+    sheetSentAt: sheet?.arrivedAt ?? Number.NaN,
+    sheetAnsweredAt: sheet?.endedAt ?? Number.NaN,
     sheetWaitMs: sheet ? sheet.startedAt - sheet.arrivedAt : Number.NaN,
     sheetRunMs: sheet ? sheet.endedAt - sheet.startedAt : Number.NaN,
     ahead:
@@ -40,19 +45,27 @@ export const queueFigures = (trace: WorkerTrace): QueueFigures => {
   };
 };
 
-/** Every message until the sheet's query was answered, in the order handled. */
+/** Every message the page was told of, in the order handled; runs of one kind without reads as one line. */
 export const printQueue = (trace: WorkerTrace, indent: string): void => {
   const sheet = sheetMessage(trace);
-  const until = sheet?.endedAt ?? Infinity;
   const at = (time: number) => round(time - trace.startedAt).padStart(7);
   console.log(
     `${indent}the worker's queue, ms from its start (opening the database: ${trace.opening.reads} route reads, ${(trace.opening.bytes / 1048576).toFixed(1)} MiB, ${round(trace.opening.ms)} ms):`,
   );
-  console.log(`${indent}  arrived  started    ended  waited    ran  reads    MiB  what`);
-  for (const message of trace.messages.filter((m) => m.endedAt <= until)) {
+  console.log(`${indent}     sent  started    ended  waited    ran  reads    MiB  what`);
+  const rows: Array<{ first: TracedMessage; last: TracedMessage; count: number; ran: number }> = [];
+  for (const message of trace.messages) {
+    const run = rows.at(-1);
+    if (run && message !== sheet && run.first !== sheet && named(run.first) === named(message) && message.route.reads === 0 && run.first.route.reads === 0) {
+      run.last = message;
+      run.count++;
+      run.ran += message.endedAt - message.startedAt;
+    } else rows.push({ first: message, last: message, count: 1, ran: message.endedAt - message.startedAt });
+  }
+  for (const { first, last, count, ran } of rows) {
     console.log(
-      `${indent}  ${at(message.arrivedAt)}  ${at(message.startedAt)}  ${at(message.endedAt)}  ${round(message.startedAt - message.arrivedAt).padStart(6)}  ${round(message.endedAt - message.startedAt).padStart(5)}` +
-        `  ${String(message.route.reads).padStart(5)}  ${(message.route.bytes / 1048576).toFixed(1).padStart(5)}  ${named(message)}${message === sheet ? "   <- the sheet's query" : ""}`,
+      `${indent}  ${at(first.arrivedAt)}  ${at(first.startedAt)}  ${at(last.endedAt)}  ${round(first.startedAt - first.arrivedAt).padStart(6)}  ${round(ran).padStart(5)}` +
+        `  ${String(first.route.reads).padStart(5)}  ${(first.route.bytes / 1048576).toFixed(1).padStart(5)}  ${named(first)}${count > 1 ? ` (${count} in a row)` : ""}${first === sheet ? "   <- the sheet's query" : ""}`,
     );
   }
 };

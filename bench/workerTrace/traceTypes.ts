@@ -13,7 +13,7 @@ export interface TracedMessage {
   /** The message's type, and for a query what it asks ("feed part", "pictures ×4", ...). */
   readonly what: string;
   readonly background: boolean;
-  /** Wall-clock times (ms since 1970) in the worker. */
+  /** Wall-clock times (ms since 1970): the page sent it, the worker began and ended it. */
   readonly arrivedAt: number;
   readonly startedAt: number;
   readonly endedAt: number;

@@ -43,11 +43,6 @@ XMLHttpRequest.prototype.send = function (this: XMLHttpRequest, body?: XMLHttpRe
 };
 
 const channel = new BroadcastChannel(traceChannelName);
-const arrivals = new WeakMap<object, number>();
-// Before the worker's own handler: each message's arrival.
-scope.addEventListener("message", (event) => {
-  if (typeof event.data === "object" && event.data !== null) arrivals.set(event.data as object, now());
-});
 
 const what = (message: DbWorkerInput) =>
   message.type === "query" ? queriesLabel(message.queries) : message.type === "mutate" ? `mutate ×${message.changes.length}` : message.type;
@@ -66,7 +61,7 @@ startDbWorker(scope, (worker, message) => {
     const traced: TracedMessage = {
       what: what(message),
       background: (message as { background?: boolean }).background === true,
-      arrivedAt: arrivals.get(message) ?? began,
+      arrivedAt: (message as { benchPostedAt?: number }).benchPostedAt ?? began,
       startedAt: began,
       endedAt: now(),
       route: since(before),
