@@ -27,7 +27,7 @@ import { keepRelayLocal, launchAppProfile } from "../tests/e2e/appBrowser";
 import { serveAppPage } from "../tests/e2e/appPageServer";
 import { chromiumJourneys, copyHome, journeyProbe, machineLoad, median, p95, windowJourney, seedWindowHome, type JourneyRun } from "./libraryJourney";
 import { printQueue, queueFigures, type QueueFigures } from "./workerTrace/queueReport";
-import type { WorkerTrace } from "./workerTrace/traceTypes";
+import type { WorkerTrace } from "../tests/e2e/workerTrace/traceTypes";
 
 const flags = process.argv.slice(2).filter((arg) => arg.startsWith("--"));
 const positional = process.argv.slice(2).filter((arg) => !arg.startsWith("--"));

@@ -6,12 +6,12 @@
 // worker's messages until then. `benchSeed` writes the library in one start.
 // A start that restores a sheet left open says when it was drawn likewise.
 import "./startAt";
-import "../workerTrace/pageTrace";
+import "../../tests/e2e/workerTrace/pageTrace";
 import { cardsDrawn } from "../frame-startup/watchFirstFrame";
 import "../../tests/e2e/recipes-app/page";
 import { recipeSummaries, searchIndexProgress } from "../../web/data";
 import { seedRealisticLibrary } from "../appLibrary";
-import { workerTrace } from "../workerTrace/pageTrace";
+import { workerTrace } from "../../tests/e2e/workerTrace/pageTrace";
 
 type Bridge = { invoke(command: string, args?: unknown): Promise<unknown> };
 const now = () => performance.timeOrigin + performance.now();

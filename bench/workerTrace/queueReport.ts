@@ -1,6 +1,6 @@
 // The database worker's queue at start as the benchmarks print it: what was
 // handled ahead of the sheet's query while it waited, and the route's reads.
-import type { TracedMessage, WorkerTrace } from "./traceTypes";
+import type { TracedMessage, WorkerTrace } from "../../tests/e2e/workerTrace/traceTypes";
 
 export interface QueueFigures {
   /** Wall-clock times: the page sent the sheet's query, the worker answered it. */
