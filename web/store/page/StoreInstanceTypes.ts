@@ -60,6 +60,16 @@ export interface ResetOptions {
   readonly reload?: boolean;
 }
 
+export interface LoadOptions {
+  /**
+   * Nobody waits for the answer (an index fed, pictures ahead of need, a
+   * sweep): such queries go a few at a time, one message after another, and
+   * the worker takes them only when nothing else waits. Loaded again without
+   * it while still waiting, a query is asked for at once.
+   */
+  readonly background?: boolean;
+}
+
 export interface DarvoInstance<S extends DatabaseSchema = DatabaseSchema> {
   readonly insert: <T extends keyof S & string>(
     table: T,
@@ -80,7 +90,7 @@ export interface DarvoInstance<S extends DatabaseSchema = DatabaseSchema> {
     build: (db: QueryBuilder<S>) => { compile(): { sql: string; parameters: ReadonlyArray<unknown> } },
     options?: SqlQueryOptions,
   ) => SerializedQuery;
-  readonly loadQuery: (query: SerializedQuery) => Promise<QueryRows>;
+  readonly loadQuery: (query: SerializedQuery, options?: LoadOptions) => Promise<QueryRows>;
   readonly loadQueries: (queries: ReadonlyArray<SerializedQuery>) => Promise<QueryRows>[];
   readonly subscribeQuery: (query: SerializedQuery) => (listener: () => void) => () => void;
   readonly getQueryRows: (query: SerializedQuery) => QueryRows;
