@@ -181,47 +181,46 @@ describe("store instance: queries", () => {
   const numbered = (db: ReturnType<typeof setup>["db"], count: number) =>
     Array.from({ length: count }, (_, n) => db.createQuery((q) => q.selectFrom("todo").select("id").where("title", "=", `t${n}`)));
 
-  test("background loads go a few to a message, one message at a time, after what is waited for", async () => {
+  test("background loads go a few to a message, two messages on their way at a time, after what is waited for", async () => {
     const { db, sentOfType, receive } = setup();
-    const queries = numbered(db, 6);
+    const queries = numbered(db, 10);
     const waited = todosQuery(db);
     const loads = queries.map((query) => db.loadQuery(query, { background: true }));
     void db.loadQuery(waited);
     await nextTask();
-    expect(sentOfType("query")).toEqual([
-      { type: "query", tabId: getTabId(), queries: [waited] },
-      { type: "query", tabId: getTabId(), queries: queries.slice(0, 4), background: true },
-    ]);
+    const background = (from: number, to: number) => ({ type: "query", tabId: getTabId(), queries: queries.slice(from, to), background: true });
+    expect(sentOfType("query")).toEqual([{ type: "query", tabId: getTabId(), queries: [waited] }, background(0, 4), background(4, 8)]);
     const answerAll = (asked: ReadonlyArray<SerializedQuery>) =>
       receive({ type: "onQueryPatches", tabId: getTabId(), queryPatches: asked.map((query) => ({ query, patches: [{ op: "replaceAll", value: [] }] })), onCompleteIds: [] });
+    answerAll(queries.slice(4, 8));
+    await nextTask();
+    expect(sentOfType("query").slice(3)).toEqual([background(8, 10)]);
     answerAll(queries.slice(0, 4));
+    answerAll(queries.slice(8));
+    await expect(Promise.all(loads)).resolves.toHaveLength(10);
     await nextTask();
-    expect(sentOfType("query").at(-1)).toEqual({ type: "query", tabId: getTabId(), queries: queries.slice(4), background: true });
-    answerAll(queries.slice(4));
-    await expect(Promise.all(loads)).resolves.toHaveLength(6);
-    await nextTask();
-    expect(sentOfType("query")).toHaveLength(3);
+    expect(sentOfType("query")).toHaveLength(4);
   });
 
   test("a background load waited for meanwhile is asked at once; one answered otherwise, or failed, is not waited on", async () => {
     const { db, sentOfType, receive, answer } = setup();
-    const queries = numbered(db, 7);
+    const queries = numbered(db, 11);
     for (const query of queries) void db.loadQuery(query, { background: true });
     await nextTask();
     // Waited for now: asked at once, and no more in the background.
-    void db.loadQuery(queries[5]!);
+    void db.loadQuery(queries[9]!);
     // Another tab's write: the queries on their way are asked again, those not yet sent come in their turn.
     receive({ type: "refreshQueries" });
     await nextTask();
-    expect(sentOfType("query").slice(1).map((m) => [m.queries, m.background])).toEqual([
-      [[...queries.slice(0, 4), queries[5]], undefined],
-      [[queries[5]], undefined],
+    expect(sentOfType("query").slice(2).map((m) => [m.queries, m.background])).toEqual([
+      [[...queries.slice(0, 8), queries[9]], undefined],
+      [[queries[9]], undefined],
     ]);
-    answer(queries[4]!, [{ op: "replaceAll", value: [] }]);
-    // The background message failed: the rest still goes.
+    answer(queries[8]!, [{ op: "replaceAll", value: [] }]);
+    // A background message failed: the rest still goes.
     receive({ type: "onError", error: { type: "SqliteError" } });
     await nextTask();
-    expect(sentOfType("query").at(-1)).toEqual({ type: "query", tabId: getTabId(), queries: [queries[6]], background: true });
+    expect(sentOfType("query").at(-1)).toEqual({ type: "query", tabId: getTabId(), queries: [queries[10]], background: true });
   });
 
   test("answers for another tab change nothing", async () => {

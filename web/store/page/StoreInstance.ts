@@ -45,6 +45,8 @@ const unique = <T>(items: ReadonlyArray<T>): T[] => [...new Set(items)];
  * for seconds.
  */
 export const backgroundBatch = 4;
+/** Background messages on their way at once: the worker has the next at hand while the page takes in an answer. */
+const backgroundInFlight = 2;
 
 export const createDarvoInstance = <S extends DatabaseSchema>(
   deps: BrowserDeps,
@@ -88,7 +90,7 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
   // Background loads not yet answered, those not yet sent in order, and the message on its way.
   const background = new Set<SerializedQuery>();
   let backgroundQueue: SerializedQuery[] = [];
-  let backgroundSent: ReadonlyArray<SerializedQuery> | null = null;
+  let backgroundSent: Array<ReadonlyArray<SerializedQuery>> = [];
   let backgroundScheduled = false;
   let ownerQueue: OwnerEntry[] = [];
   const callbacks = createCallbackRegistry<void>(deps.randomBytes);
@@ -123,17 +125,18 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
     postQueries(unique([...loaded, ...subscriptionCounts.keys()]).filter((query) => !(unsent.has(query) && background.has(query))));
   };
 
-  /** One message of background queries at a time; the next once it is answered. */
+  /** A few messages of background queries on their way at a time; the next once one is answered. */
   const sendBackground = () => {
     backgroundScheduled = false;
-    if (backgroundSent !== null) return;
     // What the same task waits for goes first.
     if (loadQueue.length > 0) flushLoads();
     // Those answered meanwhile (by a write's answer, say) need no asking.
     backgroundQueue = backgroundQueue.filter((query) => background.has(query));
-    if (backgroundQueue.length === 0) return;
-    backgroundSent = backgroundQueue.splice(0, backgroundBatch);
-    post({ type: "query", tabId, queries: backgroundSent, background: true });
+    while (backgroundSent.length < backgroundInFlight && backgroundQueue.length > 0) {
+      const queries = backgroundQueue.splice(0, backgroundBatch);
+      backgroundSent.push(queries);
+      post({ type: "query", tabId, queries, background: true });
+    }
   };
   const sendBackgroundLater = () => {
     if (backgroundScheduled) return;
@@ -143,9 +146,9 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
   };
   const backgroundAnswered = (queries: ReadonlyArray<SerializedQuery>) => {
     for (const query of queries) background.delete(query);
-    const sent = backgroundSent;
-    if (sent === null || sent.length !== queries.length || sent.some((query, i) => query !== queries[i])) return;
-    backgroundSent = null;
+    const at = backgroundSent.findIndex((sent) => sent.length === queries.length && sent.every((query, i) => query === queries[i]));
+    if (at === -1) return;
+    backgroundSent.splice(at, 1);
     sendBackgroundLater();
   };
 
@@ -153,8 +156,8 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
     switch (message.type) {
       case "onError":
         // A failed background message is never answered: the next ones go on.
-        if (backgroundSent !== null) {
-          backgroundSent = null;
+        if (backgroundSent.length > 0) {
+          backgroundSent.shift();
           sendBackgroundLater();
         }
         if (message.error !== lastError) {
@@ -207,7 +210,7 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
     if (!ownerKnown) post({ type: "getAppOwner" });
     for (const message of unanswered.values()) post(message);
     // What was on its way to the old worker is asked again with the rest.
-    backgroundSent = null;
+    backgroundSent = [];
     refresh();
     sendBackgroundLater();
   });
