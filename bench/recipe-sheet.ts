@@ -42,6 +42,8 @@ type Kind = "cold" | "warm" | "restored";
 type Engine = "window" | "Chromium";
 
 interface Cards {
+  /** The page's steps to the first cards (wall-clock ms), bench/frame-startup/watchFirstFrame.ts. */
+  readonly steps?: Record<string, number>;
   readonly drawnAt: number;
   readonly x: number;
   readonly y: number;
@@ -56,8 +58,9 @@ interface SheetReport {
 interface Start {
   readonly engine: Engine;
   readonly kind: Kind;
-  /** Process start (Chromium: navigation) to the first cards drawn. */
+  /** Process start (Chromium: navigation) to the first cards drawn, and the steps on the way. */
   readonly cardsMs?: number;
+  readonly cardSteps?: string;
   /** The click (restored: the process start, or navigation) to the sheet drawn. */
   readonly sheetMs: number;
   readonly clicks: number;
@@ -66,6 +69,12 @@ interface Start {
   readonly queue: QueueFigures;
   readonly load: string;
 }
+
+const stepsFrom = (cards: Cards, from: number) =>
+  Object.entries(cards.steps ?? {})
+    .sort(([, a], [, b]) => a - b)
+    .map(([step, at]) => `${step} ${Math.round(at - from)}`)
+    .join(", ");
 
 const fromPage = async <T,>(program: Running, name: string, ms: number): Promise<T> => {
   const deadline = Date.now() + ms;
@@ -93,10 +102,12 @@ const windowStart = async (home: Display, kind: Kind, restoreId?: string): Promi
     let from = startedAt;
     let clicks = 0;
     let cardsMs: number | undefined;
+    let cardSteps: string | undefined;
     if (!restoreId) {
       const window = findWindow(home);
       const cards = await fromPage<Cards>(program, "bench://cards", 180_000);
       cardsMs = cards.drawnAt - startedAt;
+      cardSteps = stepsFrom(cards, startedAt);
       const id = await window;
       // A press can be lost on a busy display: the page not seeing it in 10 s is pressed again.
       for (;;) {
@@ -112,7 +123,7 @@ const windowStart = async (home: Display, kind: Kind, restoreId?: string): Promi
       if (stuck) sayStuck(stuck.payload as Stuck);
       throw error;
     });
-    return { engine: "window", kind, ...(cardsMs === undefined ? {} : { cardsMs }), sheetMs: sheet.drawnAt - from, clicks, sheet, from, queue: queueFigures(sheet.trace), load: machineLoad() };
+    return { engine: "window", kind, ...(cardsMs === undefined ? {} : { cardsMs, cardSteps }), sheetMs: sheet.drawnAt - from, clicks, sheet, from, queue: queueFigures(sheet.trace), load: machineLoad() };
   } finally {
     await program.stop();
   }
@@ -131,9 +142,11 @@ const chromiumStart = async (profileDir: string, kind: Kind, restoreId?: string)
       (await (await page.waitForFunction((key) => (window as unknown as { bench?: Record<string, unknown> }).bench?.[key], name, { timeout: 180_000, polling: 10 })).jsonValue()) as T;
     let from = navigatedAt;
     let cardsMs: number | undefined;
+    let cardSteps: string | undefined;
     if (!restoreId) {
       const cards = await reported<Cards>("cards");
       cardsMs = cards.drawnAt - navigatedAt;
+      cardSteps = stepsFrom(cards, navigatedAt);
       from = Date.now();
       await page.mouse.click(cards.x, cards.y);
     }
@@ -142,7 +155,7 @@ const chromiumStart = async (profileDir: string, kind: Kind, restoreId?: string)
       if (stuck) sayStuck(stuck as Stuck);
       throw error;
     });
-    return { engine: "Chromium", kind, ...(cardsMs === undefined ? {} : { cardsMs }), sheetMs: sheet.drawnAt - from, clicks: restoreId ? 0 : 1, sheet, from, queue: queueFigures(sheet.trace), load: machineLoad() };
+    return { engine: "Chromium", kind, ...(cardsMs === undefined ? {} : { cardsMs, cardSteps }), sheetMs: sheet.drawnAt - from, clicks: restoreId ? 0 : 1, sheet, from, queue: queueFigures(sheet.trace), load: machineLoad() };
   } finally {
     await context.close();
   }
@@ -171,6 +184,7 @@ const say = (start: Start, printFullQueue: boolean) => {
     `${start.engine} ${start.kind}: ${start.kind === "restored" ? "start" : "click"} to sheet drawn ${ms(start.sheetMs)}` +
       `${start.cardsMs === undefined ? "" : `; first cards ${ms(start.cardsMs)}`}${start.clicks > 1 ? ` (pressed ${start.clicks} times)` : ""} (load ${start.load})`,
   );
+  if (start.cardSteps) console.log(`  to the first cards, ms from the ${start.engine === "window" ? "process start" : "navigation"}: ${start.cardSteps}`);
   console.log(`  steps, ms from the ${start.kind === "restored" ? "start" : "click"}: ${steps}`);
   console.log(
     `  the sheet's query: waited ${ms(q.sheetWaitMs)} in the worker, ran ${ms(q.sheetRunMs)}; ahead of it: ${q.ahead}; ` +
