@@ -8,9 +8,10 @@
 import type { Database, Sqlite3Static } from "@sqlite.org/sqlite-wasm";
 import { databaseFileName, type SqliteStorage } from "../../sql/SqliteDriver";
 import { createSchemeTransport, type DesktopFileTransport } from "./DesktopFileTransport";
-import { installDesktopFileVfs, isDesktopFilePath } from "./DesktopFileVfs";
+import { installDesktopFileVfs, isDesktopFilePath, type DesktopFileVfsOptions } from "./DesktopFileVfs";
+import { startReadsMs as noteStartReadsFor } from "./StartReads";
 
-interface DesktopFileStorageOptions {
+interface DesktopFileStorageOptions extends DesktopFileVfsOptions {
   /** How long the opening waits while another program holds the file. */
   readonly busyWaitMs?: number;
 }
@@ -20,13 +21,13 @@ const isBusy = (sqlite3: Sqlite3Static, error: unknown): boolean =>
 
 export const desktopFileStorage = (
   transport: DesktopFileTransport = createSchemeTransport(),
-  { busyWaitMs = 10_000 }: DesktopFileStorageOptions = {},
+  { busyWaitMs = 10_000, startReadsMs = noteStartReadsFor }: DesktopFileStorageOptions = {},
 ): SqliteStorage => ({
   open: async (sqlite3, storeName) => {
     const path = `${storeName}/${databaseFileName}`;
     if (!isDesktopFilePath(path)) throw new Error(`Invalid store name for a database file: ${storeName}`);
     await transport.connect?.(storeName);
-    const vfs = installDesktopFileVfs(sqlite3, transport);
+    const vfs = installDesktopFileVfs(sqlite3, transport, { startReadsMs });
     const deadline = Date.now() + busyWaitMs;
     for (let wait = 10; ; wait = Math.min(wait * 2, 500)) {
       const db: Database = new sqlite3.oo1.DB({ filename: path, flags: "c", vfs });
