@@ -16,7 +16,7 @@
  * the frame showing its text's answer was presented, and a word typed faster
  * than answers come, timed from its last key; beside the settled figure above
  * (the index complete, the text set by a synthetic input event).
- * Run: npx tsx bench/recipes-screen.ts [count] [chromium|shell|both] [photo bytes] [--no-profile] [--no-start-typing]
+ * Run: npx tsx bench/recipes-screen.ts [count] [chromium|shell|both] [photo bytes] [--no-profile] [--no-start-typing | --start-typing-only]
  */
 import { mkdtempSync, rmSync } from "node:fs";
 import os from "node:os";
@@ -99,12 +99,6 @@ const report = (where: string, f: Figures, loadBefore: string) => {
 
 const bench: FixtureBench = { fixture: "recipes-screen", run: "benchRecipesScreen", args: [count, photoBytes], shellTimeoutMs: 5_400_000, withAppConfig: true };
 
-await runScreenBench<Figures>(bench, args, report);
-if (!process.argv.includes("--no-start-typing")) await typingAtStart();
-if (failed) {
-  console.error("The screen showed wrong search results.");
-  process.exit(1);
-}
 
 interface AtStart {
   readonly steps: ReadonlyArray<{ readonly step: string; readonly keys: ReadonlyArray<TypedKey> }>;
@@ -127,12 +121,13 @@ function sayAtStart(engine: string, result: AtStart, readies: ReadonlyArray<Read
   const shown = pacedKeys!.flatMap((key) => (key.shownMs === undefined ? [] : [key.shownMs]));
   const sorted = [...shown].sort((a, b) => a - b);
   const last = aheadKeys!.at(-1);
+  const firstShown = Math.min(...pacedKeys!.flatMap((key) => (key.shownMs === undefined ? [] : [key.keyAt + key.shownMs]))) - (pacedKeys![0]?.keyAt ?? 0);
   console.log(
     `${engine}, typing at start (${load}): the search box typed into ${ms(readies[0]?.sinceStartMs)} ms after the page's start, the index ${readies[0]?.indexComplete ? "already complete" : "still being built"}`,
   );
   console.log(
     `  "${paced.text}" at ${paced.delayMs} ms a key, each key to its answer shown: ${pacedKeys!.map((key) => `${key.text} ${ms(key.shownMs)}${key.answeredBy ? ` (${key.answeredBy})` : ""}`).join(", ")} ms` +
-      `; median ${ms(sorted[Math.floor((sorted.length - 1) / 2)])} ms, slowest ${ms(sorted.at(-1))} ms of the ${shown.length} answered before the next key`,
+      `; median ${ms(sorted[Math.floor((sorted.length - 1) / 2)])} ms, slowest ${ms(sorted.at(-1))} ms of the ${shown.length} answered before the next key; the first answer on screen ${ms(firstShown)} ms after the first key`,
   );
   console.log(
     `  "${ahead.text}" at ${ahead.delayMs} ms a key (typed ahead of the answers): the last key to its answer shown ${ms(last?.shownMs)} ms (${last?.answeredBy ?? "not shown"}), ` +
@@ -232,4 +227,11 @@ async function typingAtStart() {
       await display.stop();
     }
   }
+}
+
+if (!process.argv.includes("--start-typing-only")) await runScreenBench<Figures>(bench, args, report);
+if (!process.argv.includes("--no-start-typing")) await typingAtStart();
+if (failed) {
+  console.error("The screen showed wrong search results.");
+  process.exit(1);
 }

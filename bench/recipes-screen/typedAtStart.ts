@@ -15,6 +15,8 @@ const now = () => performance.timeOrigin + performance.now();
 
 export interface TypedKey {
   readonly text: string;
+  /** When the key went down (wall-clock ms). */
+  readonly keyAt: number;
   /** From the key to the frame showing its text's answer; absent when the next key came first. */
   readonly shownMs?: number;
   readonly answeredBy?: "store" | "index";
@@ -67,7 +69,7 @@ export const watchTypedKeys = () => {
     const text = box.value;
     const at = lastKeyAt;
     store.expect(text);
-    const key: { -readonly [K in keyof TypedKey]: TypedKey[K] } = { text, indexComplete: searchIndexProgress().complete };
+    const key: { -readonly [K in keyof TypedKey]: TypedKey[K] } = { text, keyAt: at, indexComplete: searchIndexProgress().complete };
     keys.push(key);
     void (async () => {
       for (;;) {
