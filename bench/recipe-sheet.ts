@@ -17,7 +17,7 @@
  * recipes in a start (a synthetic click once the whole library is listed, until
  * title and method show) and one of them reopened 5 times.
  */
-import { cpSync, lstatSync, mkdtempSync, rmSync } from "node:fs";
+import { cpSync, existsSync, lstatSync, mkdtempSync, rmSync, statSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import type { Page } from "playwright-core";
@@ -93,6 +93,16 @@ const profile = mkdtempSync(path.join(os.tmpdir(), "morvel-first-sheet-chromium-
 const viewport = { width: 1200, height: 800 };
 const seedCall = `benchSeed(${count}, ${photoBytes})`;
 
+/**
+ * Until the start's list of the blocks it read first (web/store/worker/desktopFile/StartReads.ts)
+ * is written, some 15 s in; at most 30 s from the start (a program that keeps no such list).
+ */
+const readsNoted = async (home: Display, since: number) => {
+  const file = path.join(home.home, ".local/share/app.morvel.desktop/Darvo/darvo1.db-reads");
+  const deadline = since + 30_000;
+  while (!(existsSync(file) && statSync(file).mtimeMs >= since) && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 100));
+};
+
 /** One start of the window on `home`: the first card clicked as soon as the cards are drawn, or a restored sheet. */
 const windowStart = async (home: Display, kind: Kind, restoreId?: string): Promise<Start> => {
   const args = restoreId ? ["--start-script", scriptFile(home, `window.benchRestoreSheet = ${JSON.stringify(restoreId)};`)] : [];
@@ -123,6 +133,8 @@ const windowStart = async (home: Display, kind: Kind, restoreId?: string): Promi
       if (stuck) sayStuck(stuck.payload as Stuck);
       throw error;
     });
+    // As a cook's session does, this start leaves the next one the list of what it read first.
+    await readsNoted(home, startedAt);
     return { engine: "window", kind, ...(cardsMs === undefined ? {} : { cardsMs, cardSteps }), sheetMs: sheet.drawnAt - from, clicks, sheet, from, queue: queueFigures(sheet.trace), load: machineLoad() };
   } finally {
     await program.stop();
@@ -205,6 +217,16 @@ try {
       await fromPage(seeding, "bench://seeded", 3_600_000);
     } finally {
       await seeding.stop();
+    }
+    // Started once more as a cook would after writing a library, so that the
+    // next start's list of first reads is a start's, not the writing's.
+    const settling = Date.now();
+    const started = launch(display, probe, [], { dbus: false });
+    try {
+      await fromPage(started, "bench://cards", 300_000);
+      await readsNoted(display, settling);
+    } finally {
+      await started.stop();
     }
     const context = await launchAppProfile(profile, { viewport });
     try {
