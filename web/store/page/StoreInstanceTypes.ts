@@ -62,10 +62,10 @@ export interface ResetOptions {
 
 export interface LoadOptions {
   /**
-   * Nobody waits for the answer (an index fed, pictures ahead of need, a
-   * sweep): such queries go a few at a time, one message after another, and
-   * the worker takes them only when nothing else waits. Loaded again without
-   * it while still waiting, a query is asked for at once.
+   * Nobody waits for the answer (an index fed, pictures, a sweep): such
+   * queries go a few to a message, the next message once an earlier one is
+   * answered, and the worker takes them only when nothing else waits. Loaded
+   * again without it while still waiting, a query is asked for at once.
    */
   readonly background?: boolean;
 }
