@@ -227,6 +227,33 @@ describe("desktop file storage", () => {
     expect(withList.opening - without.opening).toBeLessThanOrEqual(3);
   });
 
+  test("a log left long by a large write is written into the file and emptied once a start's first moments are over", async () => {
+    const sqlite3 = await loadSqliteEngine();
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-long-log-"));
+    const writer = await desktopFileStorage(folderTransport(folder).transport, { startReadsMs: 0 }).open(sqlite3, "Darvo");
+    writer.exec("create table photo (id integer primary key, data blob)");
+    writer.transaction((tx) => {
+      for (let i = 0; i < 2500; i++) tx.exec({ sql: "insert into photo (data) values (randomblob(8000))" });
+    });
+    // As the program leaves it: killed, not closed, the log still holding the write.
+    const left = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-long-log-left-"));
+    fs.cpSync(path.join(folder, "Darvo"), path.join(left, "Darvo"), { recursive: true });
+    writer.close();
+    const log = path.join(left, "Darvo/darvo1.db-wal");
+    expect(fs.statSync(log).size).toBeGreaterThan(16 * 1024 * 1024);
+
+    const started = await desktopFileStorage(folderTransport(left).transport, { startReadsMs: 50 }).open(sqlite3, "Darvo");
+    await vi.waitFor(() => expect(fs.statSync(log).size).toBe(0), { timeout: 30_000 });
+    expect(started.selectValue("select count(*) from photo")).toBe(2500);
+    started.close();
+    const again = folderTransport(left);
+    const reopened = await desktopFileStorage(again.transport, { startReadsMs: 0 }).open(sqlite3, "Darvo");
+    expect([reopened.selectValue("select count(*) from photo"), reopened.selectValue("pragma integrity_check")]).toEqual([2500, "ok"]);
+    reopened.close();
+    fs.rmSync(folder, { recursive: true, force: true });
+    fs.rmSync(left, { recursive: true, force: true });
+  });
+
   test("store names that would leave the folder are refused", async () => {
     const sqlite3 = await loadSqliteEngine();
     await expect(desktopFileStorage(transport).open(sqlite3, "../x")).rejects.toThrow("Invalid store name");

@@ -159,7 +159,12 @@ export const installDesktopFileVfs = (sqlite3: Sqlite3Static, transport: Desktop
           }),
         xTruncate: (pFile: Pointer, size: Int64) =>
           guard(capi.SQLITE_IOERR_TRUNCATE, () => {
-            fileOf(pFile).truncate(Number(size));
+            const file = fileOf(pFile);
+            file.truncate(Number(size));
+            // A log emptied by a checkpoint is not synced after: kept back, it
+            // would stay whole on disk until the next write, and every start
+            // in between would read it all again.
+            if (Number(size) === 0) file.flush();
             return 0;
           }),
         xWrite: (pFile: Pointer, pSrc: Pointer, n: number, offset: Int64) =>
