@@ -95,10 +95,12 @@ const seedCall = `benchSeed(${count}, ${photoBytes})`;
 
 /**
  * Until the start's list of the blocks it read first (web/store/worker/desktopFile/StartReads.ts)
- * is written, some 15 s in; at most 30 s from the start (a program that keeps no such list).
+ * is written, some 15 s in; at most 30 s from the start. A home without one (a program that
+ * keeps no such list) is not waited for, unless this is its `first` start after the library.
  */
-const readsNoted = async (home: Display, since: number) => {
+const readsNoted = async (home: Display, since: number, first = false) => {
   const file = path.join(home.home, ".local/share/app.morvel.desktop/Darvo/darvo1.db-reads");
+  if (!first && !existsSync(file)) return;
   const deadline = since + 30_000;
   while (!(existsSync(file) && statSync(file).mtimeMs >= since) && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 100));
 };
@@ -224,7 +226,7 @@ try {
     const started = launch(display, probe, [], { dbus: false });
     try {
       await fromPage(started, "bench://cards", 300_000);
-      await readsNoted(display, settling);
+      await readsNoted(display, settling, true);
     } finally {
       await started.stop();
     }
