@@ -50,7 +50,7 @@ export const printQueue = (trace: WorkerTrace, indent: string): void => {
   const sheet = sheetMessage(trace);
   const at = (time: number) => round(time - trace.startedAt).padStart(7);
   console.log(
-    `${indent}the worker's queue, ms from its start (opening the database: ${trace.opening.reads} route reads, ${(trace.opening.bytes / 1048576).toFixed(1)} MiB, ${round(trace.opening.ms)} ms):`,
+    `${indent}the worker's queue, ms from its start (opening the database: ${trace.opening.reads} route reads, ${(trace.opening.bytes / 1048576).toFixed(1)} MiB of which ${((trace.opening.logBytes ?? 0) / 1048576).toFixed(1)} MiB of the log, ${round(trace.opening.ms)} ms):`,
   );
   console.log(`${indent}     sent  started    ended  waited    ran  reads    MiB  what`);
   const rows: Array<{ first: TracedMessage; last: TracedMessage; count: number; ran: number }> = [];

@@ -5,7 +5,7 @@ import tracedWorkerUrl from "./tracedDbWorker?worker&url";
 import { traceChannelName, type RouteUse, type TracedMessage, type WorkerTrace } from "./traceTypes";
 
 let startedAt = 0;
-let opening: RouteUse = { reads: 0, bytes: 0, ms: 0, other: 0 };
+let opening: RouteUse = { reads: 0, bytes: 0, ms: 0, logBytes: 0, other: 0 };
 const messages: TracedMessage[] = [];
 new BroadcastChannel(traceChannelName).onmessage = (event: MessageEvent) => {
   const data = event.data as { type: "opened"; startedAt: number; opening: RouteUse } | { type: "message"; traced: TracedMessage };

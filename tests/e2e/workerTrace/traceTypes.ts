@@ -5,6 +5,8 @@ export interface RouteUse {
   readonly reads: number;
   readonly bytes: number;
   readonly ms: number;
+  /** Of the bytes, those read from the write-ahead log. */
+  readonly logBytes: number;
   /** Writes, size and lock requests. */
   readonly other: number;
 }

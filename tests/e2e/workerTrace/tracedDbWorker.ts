@@ -13,11 +13,12 @@ const scope = self as unknown as DedicatedWorkerGlobalScope;
 const now = () => performance.timeOrigin + performance.now();
 const startedAt = now();
 
-const route = { reads: 0, bytes: 0, ms: 0, other: 0 };
+const route = { reads: 0, bytes: 0, ms: 0, logBytes: 0, other: 0 };
 const since = (before: RouteUse): RouteUse => ({
   reads: route.reads - before.reads,
   bytes: route.bytes - before.bytes,
   ms: route.ms - before.ms,
+  logBytes: route.logBytes - before.logBytes,
   other: route.other - before.other,
 });
 const requestUrls = new WeakMap<XMLHttpRequest, string>();
@@ -35,8 +36,10 @@ XMLHttpRequest.prototype.send = function (this: XMLHttpRequest, body?: XMLHttpRe
     if (url.includes("/db/")) {
       route.ms += performance.now() - began;
       if (/op=readv?(&|$)/.test(url)) {
+        const bytes = this.response instanceof ArrayBuffer ? this.response.byteLength : 0;
         route.reads++;
-        route.bytes += this.response instanceof ArrayBuffer ? this.response.byteLength : 0;
+        route.bytes += bytes;
+        if (/-wal\?/.test(url)) route.logBytes += bytes;
       } else route.other++;
     }
   }
