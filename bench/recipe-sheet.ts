@@ -103,6 +103,10 @@ const readsNoted = async (home: Display, since: number, first = false) => {
   if (!first && !existsSync(file)) return;
   const deadline = since + 30_000;
   while (!(existsSync(file) && statSync(file).mtimeMs >= since) && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 100));
+  // A log left long by writing the library is emptied at the same moment.
+  const log = path.join(path.dirname(file), "darvo1.db-wal");
+  const emptied = Date.now() + 5_000;
+  while (existsSync(log) && statSync(log).size > 16 * 1024 * 1024 && Date.now() < emptied) await new Promise((resolve) => setTimeout(resolve, 100));
 };
 
 /** One start of the window on `home`: the first card clicked as soon as the cards are drawn, or a restored sheet. */
