@@ -101,7 +101,7 @@ const bench: FixtureBench = { fixture: "recipes-screen", run: "benchRecipesScree
 
 
 interface AtStart {
-  readonly steps: ReadonlyArray<{ readonly step: string; readonly keys: ReadonlyArray<TypedKey> }>;
+  readonly steps: ReadonlyArray<{ readonly step: string; readonly keys: ReadonlyArray<TypedKey>; readonly problem?: string }>;
 }
 interface Ready {
   readonly x: number;
@@ -133,6 +133,7 @@ function sayAtStart(engine: string, result: AtStart, readies: ReadonlyArray<Read
     `  "${ahead.text}" at ${ahead.delayMs} ms a key (typed ahead of the answers): the last key to its answer shown ${ms(last?.shownMs)} ms (${last?.answeredBy ?? "not shown"}), ` +
       `${aheadKeys!.filter((key) => key.shownMs !== undefined).length} of ${aheadKeys!.length} texts shown on the way; the index ${last?.indexComplete ? "complete" : "still being built"} at the last key`,
   );
+  for (const step of result.steps) if (step.problem) console.log(`  ${step.step}: ${step.problem}`);
   console.log(`  beside it, settled (the index complete, a synthetic input event a text): keystroke to the result presented ${settled.get(engine) ?? "not run"}`);
 }
 
@@ -214,7 +215,11 @@ async function typingAtStart() {
           const ready = await fromEvents<Ready>(program, `bench://ready-${step}`, 300_000);
           readies.push(ready);
           if (step === "paced") {
-            await xdotool(display, "mousemove", "--window", window, String(Math.round(ready.x)), String(Math.round(ready.y)), "click", "1");
+            // A press can be lost on a busy display: pressed again until the box has the focus.
+            for (let press = 0; press < 5 && !program.events.some((e) => e.name === "bench://typing-focused"); press++) {
+              await xdotool(display, "mousemove", "--window", window, String(Math.round(ready.x)), String(Math.round(ready.y)), "click", "1");
+              await fromEvents(program, "bench://typing-focused", 5_000).catch(() => undefined);
+            }
             await xdotool(display, "type", "--delay", String(paced.delayMs), paced.text);
           } else if (step === "emptied") await xdotool(display, "key", "ctrl+a", "BackSpace");
           else await xdotool(display, "type", "--delay", String(ahead.delayMs), ahead.text);

@@ -211,12 +211,12 @@ const typeAtStart = async (count: number, paced: string, ahead: string) => {
   const startedAt = performance.timeOrigin;
   await untilShown(() => searchBox() !== null && cardTitles().length > 0, 300_000);
   const box = searchBox()!;
-  const keys = watchTypedKeys();
+  const keys = watchTypedKeys(() => report("typing-focused", true));
   const { x, y, width, height } = box.getBoundingClientRect();
-  const steps: Array<{ step: string; keys: TypedKey[] }> = [];
+  const steps: Array<{ step: string; keys: TypedKey[]; problem?: string }> = [];
   for (const [step, text] of [["paced", paced], ["emptied", ""], ["ahead", ahead]] as const) {
     report(`ready-${step}`, { x: x + width / 2, y: y + height / 2, sinceStartMs: performance.timeOrigin + performance.now() - startedAt, indexComplete: searchIndexProgress().complete });
-    steps.push({ step, keys: await keys.typed(text, countLabel(count)) });
+    steps.push({ step, ...(await keys.typed(text, countLabel(count))) });
   }
   await until(() => searchIndexProgress().complete, 1_800_000, () => "search index complete");
   return { steps, indexedMs: performance.now() };

@@ -45,7 +45,7 @@ const firstTitle = (ids: ReadonlyArray<string>) =>
     .map((id) => getRecipeSummary(id as RecipeId)?.title)
     .reduce<string | undefined>((first, title) => (title !== undefined && (first === undefined || title.localeCompare(first) < 0) ? title : first), undefined);
 
-export const watchTypedKeys = () => {
+export const watchTypedKeys = (onFocus?: () => void) => {
   const index = watchAnswers().answers;
   const store = watchStoreAnswers();
   /** Who answered `text` as the screen shows it now, if anyone. */
@@ -61,6 +61,7 @@ export const watchTypedKeys = () => {
   let keys: TypedKey[] = [];
   let lastKeyAt = 0;
   const box = searchBox()!;
+  box.addEventListener("focus", () => onFocus?.());
   box.addEventListener("keydown", (event) => {
     if (!event.isTrusted) return;
     lastKeyAt = performance.timeOrigin + event.timeStamp;
@@ -88,12 +89,15 @@ export const watchTypedKeys = () => {
   });
   return {
     /** The keys typed since the last call, once the last text's answer is shown (or the box was emptied and the library is back). */
-    typed: async (finalText: string, libraryLabel: string): Promise<TypedKey[]> => {
-      await untilShown(() => searchBox()?.value === finalText && (finalText === "" ? shownCount() === libraryLabel : keys.at(-1)?.shownMs !== undefined), 120_000);
+    typed: async (finalText: string, libraryLabel: string): Promise<{ keys: TypedKey[]; problem?: string }> => {
+      const shown = await untilShown(() => searchBox()?.value === finalText && (finalText === "" ? shownCount() === libraryLabel : keys.at(-1)?.shownMs !== undefined), 120_000).then(
+        () => true,
+        () => false,
+      );
       await nextFrame();
       const typed = keys;
       keys = [];
-      return typed;
+      return shown ? { keys: typed } : { keys: typed, problem: `not shown within 120 s: the box held "${searchBox()?.value}", the screen ${shownCount()}` };
     },
   };
 };
