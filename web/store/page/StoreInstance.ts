@@ -45,8 +45,12 @@ const unique = <T>(items: ReadonlyArray<T>): T[] => [...new Set(items)];
  * for seconds.
  */
 export const backgroundBatch = 4;
-/** Background messages on their way at once: the worker has the next at hand while the page takes in an answer. */
-const backgroundInFlight = 2;
+/**
+ * Background messages on their way at once: the worker has the next ones at
+ * hand while the page takes in an answer (it takes them only when nothing
+ * else waits, so how many wait there costs the cook nothing).
+ */
+const backgroundInFlight = 4;
 
 export const createDarvoInstance = <S extends DatabaseSchema>(
   deps: BrowserDeps,
