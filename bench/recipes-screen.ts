@@ -102,6 +102,8 @@ const bench: FixtureBench = { fixture: "recipes-screen", run: "benchRecipesScree
 
 interface AtStart {
   readonly steps: ReadonlyArray<{ readonly step: string; readonly keys: ReadonlyArray<TypedKey>; readonly problem?: string }>;
+  /** The search index complete, ms from the page's start. */
+  readonly indexedMs: number;
 }
 interface Ready {
   readonly x: number;
@@ -134,6 +136,7 @@ function sayAtStart(engine: string, result: AtStart, readies: ReadonlyArray<Read
       `${aheadKeys!.filter((key) => key.shownMs !== undefined).length} of ${aheadKeys!.length} texts shown on the way; the index ${last?.indexComplete ? "complete" : "still being built"} at the last key`,
   );
   for (const step of result.steps) if (step.problem) console.log(`  ${step.step}: ${step.problem}`);
+  console.log(`  the search index complete ${ms(result.indexedMs)} ms after the page's start`);
   console.log(`  beside it, settled (the index complete, a synthetic input event a text): keystroke to the result presented ${settled.get(engine) ?? "not run"}`);
 }
 
