@@ -29,7 +29,7 @@ const isBusy = (sqlite3: Sqlite3Static, error: unknown): boolean =>
 
 /** Once the start's first moments are over, a long log is written into the file and emptied. */
 const emptyLongLog = (db: Database, transport: DesktopFileTransport, log: string, afterMs: number) => {
-  let bytes = 0;
+  let bytes: number;
   try {
     bytes = transport.exists(log) ? transport.size(log) : 0;
   } catch {
