@@ -1,6 +1,7 @@
 #pragma once
 // Whether the page may call a command: a grant for the full name whose window pattern
 // matches the calling window, judged on the label the shell knows for the view.
+#include <array>
 #include <optional>
 #include <set>
 #include <string>
@@ -32,6 +33,10 @@ struct CommandName {
   std::string command;
 };
 std::optional<CommandName> split_command(std::string_view full);
+
+// The commands the shell answers itself; every other group belongs to a service.
+inline constexpr std::array<std::string_view, 2> kShellGroups = {"event", "window"};
+bool shell_provides(std::string_view group, std::string_view command);
 
 std::string not_allowed_text(std::string_view command);
 std::string not_found_text(std::string_view command);

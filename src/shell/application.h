@@ -30,8 +30,6 @@ struct Probe {
 };
 
 struct ShellOptions {
-  // Called once the windows exist; false fails the start.
-  std::function<bool(Shell&)> setup_hook;
   Probe probe;
 };
 

@@ -46,8 +46,10 @@ void ShellApp::on_page_message(View& view, std::string_view text) {
   const auto name = split_command(page_call->command);
   Call call{name->command, std::move(page_call->args), view.label, std::get<Allowed>(decision).scope};
   try {
-    if (name->group == "event") return handle_event_command(call, reply);
-    if (name->group == "window") return handle_window_command(view, call, reply);
+    if (shell_provides(name->group, call.command)) {
+      if (name->group == "event") return handle_event_command(call, reply);
+      return handle_window_command(view, call, reply);
+    }
     for (auto& service : services_) {
       if (service->name() != name->group) continue;
       if (!service->provides(call.command)) break;

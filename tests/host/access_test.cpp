@@ -7,15 +7,16 @@
 #include <regex>
 
 #include "app_lib/grants.hpp"
+#include "app_lib/services.hpp"
 #include "shell/access.h"
 #include "shell/injected_scripts.h"
 
 namespace morvel::shell {
 namespace {
 
-const std::set<std::string, std::less<>> kKnown = {"path",      "event",  "window", "webview", "app",
-                                                   "resources", "image",  "menu",   "http",    "deep-link",
-                                                   "process",   "dialog", "fs",     "updater"};
+// The groups the shell knows: its own and the services'.
+const std::set<std::string, std::less<>> kKnown = {"event",  "window", "http",    "deep-link", "process",
+                                                   "dialog", "fs",     "updater", "dbfile"};
 
 std::string refusal(const AccessDecision& d) {
   auto* r = std::get_if<Refused>(&d);
@@ -24,7 +25,7 @@ std::string refusal(const AccessDecision& d) {
 
 TEST(Grants, GrantExactlyTheResolvedTableToTheMainWindow) {
   const GrantTable grants = app_lib::make_grants();
-  EXPECT_EQ(grants.commands.size(), 113u);
+  EXPECT_EQ(grants.commands.size(), 19u);
   for (const auto& [name, grant] : grants.commands) {
     EXPECT_EQ(grant.windows, std::vector<std::string>{"main"}) << name;
     EXPECT_TRUE(split_command(name).has_value()) << name;
@@ -66,6 +67,21 @@ TEST(Grants, EveryCommandThePageCallsIsGranted) {
     EXPECT_TRUE(std::holds_alternative<Allowed>(check_access(grants, kKnown, command, "main"))) << command;
 }
 
+TEST(Grants, EveryGrantedCommandIsServed) {
+  const auto services = app_lib::make_services();
+  std::set<std::string, std::less<>> groups(kShellGroups.begin(), kShellGroups.end());
+  for (const auto& service : services) groups.emplace(service->name());
+  EXPECT_EQ(groups, kKnown);
+  for (const auto& [full, grant] : app_lib::make_grants().commands) {
+    const auto name = split_command(full);
+    ASSERT_TRUE(name) << full;
+    bool served = shell_provides(name->group, name->command);
+    for (const auto& service : services)
+      served = served || (service->name() == name->group && service->provides(name->command));
+    EXPECT_TRUE(served) << full;
+  }
+}
+
 TEST(Access, RefusesWithTheShellsTexts) {
   const GrantTable grants = app_lib::make_grants();
   struct Case {
@@ -84,7 +100,9 @@ TEST(Access, RefusesWithTheShellsTexts) {
       {"plugin:dialog|open", "other", "Command plugin:dialog|open not allowed by ACL"},
       {"plugin:dialog|open", "", "Command plugin:dialog|open not allowed by ACL"},
       {"plugin:dialog|open", "main", ""},
-      {"plugin:tray|new", "main", ""},  // granted; no group provides it
+      {"plugin:tray|new", "main", "Command plugin:tray|new not found"},
+      {"plugin:path|join", "main", "Command plugin:path|join not found"},
+      {"plugin:dialog|save", "main", "Command plugin:dialog|save not allowed by ACL"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
