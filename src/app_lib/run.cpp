@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app_lib/services.hpp"
-#include "embed/file_table.h"
+#include "embed/file_table.hpp"
 
 namespace morvel::app_lib {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "app_lib/context.hpp"
 #include "app_lib/services.hpp"
-#include "shell/application.h"
+#include "shell/application.hpp"
 
 namespace morvel::app_lib {
 

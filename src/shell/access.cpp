@@ -1,4 +1,4 @@
-#include "shell/access.h"
+#include "shell/access.hpp"
 
 #include "base/outcome.hpp"
 

@@ -1,14 +1,14 @@
-#include "shell/application.h"
+#include "shell/application.hpp"
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 
-#include "shell/access.h"
-#include "shell/page_services.h"
-#include "shell/save_before_quit.h"
+#include "shell/access.hpp"
+#include "shell/page_services.hpp"
+#include "shell/save_before_quit.hpp"
 #include "shell/shell_app.hpp"
-#include "shell/web_view.h"
+#include "shell/web_view.hpp"
 
 namespace morvel::shell {
 

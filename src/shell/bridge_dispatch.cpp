@@ -1,10 +1,10 @@
 // The command bridge: a page's call is checked against the grants, then handed to the
 // shell's own commands or to the service that owns it; the answer goes back to the
 // document that asked.
-#include "shell/access.h"
-#include "shell/bridge_protocol.h"
+#include "shell/access.hpp"
+#include "shell/bridge_protocol.hpp"
 #include "shell/shell_app.hpp"
-#include "shell/web_view.h"
+#include "shell/web_view.hpp"
 #include "shell_api/reply_state.hpp"
 
 namespace morvel::shell {

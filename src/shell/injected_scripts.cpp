@@ -1,4 +1,4 @@
-#include "shell/injected_scripts.h"
+#include "shell/injected_scripts.hpp"
 
 #include "shell_api/channel_marker.hpp"
 #include "shell_api/service.hpp"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "shell/shell_app.hpp"
-#include "shell/web_view.h"
+#include "shell/web_view.hpp"
 
 namespace morvel::shell {
 

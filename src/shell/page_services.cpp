@@ -1,10 +1,10 @@
-#include "shell/page_services.h"
+#include "shell/page_services.hpp"
 
 #include <algorithm>
 #include <regex>
 
-#include "shell/injected_scripts.h"
-#include "shell/web_view.h"
+#include "shell/injected_scripts.hpp"
+#include "shell/web_view.hpp"
 
 namespace morvel::shell {
 

@@ -1,4 +1,4 @@
-#include "shell/save_before_quit.h"
+#include "shell/save_before_quit.hpp"
 
 #include <memory>
 #include <string>

@@ -8,8 +8,8 @@
 
 #include "app_lib/grants.hpp"
 #include "app_lib/services.hpp"
-#include "shell/access.h"
-#include "shell/injected_scripts.h"
+#include "shell/access.hpp"
+#include "shell/injected_scripts.hpp"
 
 namespace morvel::shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "admission.hpp"
+#include "services/dbfile/admission.hpp"
 
 namespace morvel::dbfile {
 

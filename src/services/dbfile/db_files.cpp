@@ -1,4 +1,4 @@
-#include "db_files.hpp"
+#include "services/dbfile/db_files.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "unread_answers.hpp"
+#include "services/dbfile/unread_answers.hpp"
 
 namespace morvel::dbfile {
 namespace {

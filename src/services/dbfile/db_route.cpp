@@ -1,4 +1,4 @@
-#include "db_route.hpp"
+#include "services/dbfile/db_route.hpp"
 
 #include <charconv>
 #include <functional>

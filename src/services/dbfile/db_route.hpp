@@ -38,10 +38,10 @@
 
 #include <variant>
 
-#include "admission.hpp"
-#include "db_files.hpp"
+#include "services/dbfile/admission.hpp"
+#include "services/dbfile/db_files.hpp"
 #include "shell_api/service.hpp"
-#include "unread_answers.hpp"
+#include "services/dbfile/unread_answers.hpp"
 
 namespace morvel::dbfile {
 

@@ -1,4 +1,4 @@
-#include "dbfile_service.hpp"
+#include "services/dbfile/dbfile_service.hpp"
 
 #include <condition_variable>
 #include <deque>
@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "db_route.hpp"
+#include "services/dbfile/db_route.hpp"
 
 namespace morvel::dbfile {
 namespace {

@@ -1,4 +1,4 @@
-#include "unread_answers.hpp"
+#include "services/dbfile/unread_answers.hpp"
 
 #include <sys/random.h>
 

@@ -1,4 +1,4 @@
-#include "deeplink_service.hpp"
+#include "services/deeplink/deeplink_service.hpp"
 
 #include <gtk/gtk.h>
 #include <unistd.h>
@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <deque>
 
-#include "links.hpp"
-#include "single_instance.hpp"
+#include "services/deeplink/links.hpp"
+#include "services/deeplink/single_instance.hpp"
 
 namespace morvel::deeplink {
 namespace {

@@ -1,4 +1,4 @@
-#include "links.hpp"
+#include "services/deeplink/links.hpp"
 
 #include <algorithm>
 #include <cctype>

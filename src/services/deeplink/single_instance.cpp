@@ -1,4 +1,4 @@
-#include "single_instance.hpp"
+#include "services/deeplink/single_instance.hpp"
 
 #include <gio/gio.h>
 

@@ -1,4 +1,4 @@
-#include "dialog_service.hpp"
+#include "services/dialog/dialog_service.hpp"
 
 namespace morvel::dialog {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "open_options.hpp"
-#include "readable_paths.hpp"
+#include "services/dialog/open_options.hpp"
+#include "services/fs/readable_paths.hpp"
 #include "shell_api/service.hpp"
 
 namespace morvel::dialog {

@@ -1,6 +1,6 @@
 #include <gtk/gtk.h>
 
-#include "dialog_service.hpp"
+#include "services/dialog/dialog_service.hpp"
 
 namespace morvel::dialog {
 namespace {

@@ -1,4 +1,4 @@
-#include "open_options.hpp"
+#include "services/dialog/open_options.hpp"
 
 #include <cctype>
 

@@ -1,9 +1,9 @@
-#include "fs_service.hpp"
+#include "services/fs/fs_service.hpp"
 
 #include <thread>
 
 #include "base/base64.hpp"
-#include "read_file.hpp"
+#include "services/fs/read_file.hpp"
 
 namespace morvel::files {
 namespace {

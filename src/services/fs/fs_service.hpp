@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "readable_paths.hpp"
+#include "services/fs/readable_paths.hpp"
 #include "shell_api/service.hpp"
 
 namespace morvel::files {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "readable_paths.hpp"
+#include "services/fs/readable_paths.hpp"
 
 namespace morvel::files {
 

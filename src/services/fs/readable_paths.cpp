@@ -1,4 +1,4 @@
-#include "readable_paths.hpp"
+#include "services/fs/readable_paths.hpp"
 
 #include <climits>
 #include <cstdlib>

@@ -1,12 +1,12 @@
-#include "client.hpp"
+#include "services/http/client.hpp"
 
 #include <curl/curl.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
-#include "request_check.hpp"
-#include "url_scope.hpp"
+#include "services/http/request_check.hpp"
+#include "services/http/url_scope.hpp"
 
 namespace morvel::http {
 

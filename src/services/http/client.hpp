@@ -10,9 +10,9 @@
 #include <mutex>
 
 #include "base/outcome.hpp"
-#include "transfer.hpp"
-#include "types.hpp"
-#include "url_scope.hpp"
+#include "services/http/transfer.hpp"
+#include "services/http/types.hpp"
+#include "services/http/url_scope.hpp"
 
 namespace morvel::http {
 

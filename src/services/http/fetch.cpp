@@ -1,4 +1,4 @@
-#include "fetch.hpp"
+#include "services/http/fetch.hpp"
 
 #include <curl/curl.h>
 
@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "status_text.hpp"
-#include "url_scope.hpp"
+#include "services/http/status_text.hpp"
+#include "services/http/url_scope.hpp"
 
 namespace morvel::http {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "base/outcome.hpp"
-#include "types.hpp"
+#include "services/http/types.hpp"
 
 namespace morvel::http {
 

@@ -1,10 +1,10 @@
-#include "http_service.hpp"
+#include "services/http/http_service.hpp"
 
 #include <array>
 #include <string_view>
 
-#include "client.hpp"
-#include "payload.hpp"
+#include "services/http/client.hpp"
+#include "services/http/payload.hpp"
 
 namespace morvel::http {
 namespace {

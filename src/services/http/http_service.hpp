@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "shell_api/service.hpp"
-#include "types.hpp"
+#include "services/http/types.hpp"
 
 namespace morvel::http {
 

@@ -1,4 +1,4 @@
-#include "payload.hpp"
+#include "services/http/payload.hpp"
 
 #include "base/base64.hpp"
 

@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "base/outcome.hpp"
-#include "client.hpp"
-#include "types.hpp"
-#include "url_scope.hpp"
+#include "services/http/client.hpp"
+#include "services/http/types.hpp"
+#include "services/http/url_scope.hpp"
 
 namespace morvel::http {
 

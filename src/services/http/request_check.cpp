@@ -1,4 +1,4 @@
-#include "request_check.hpp"
+#include "services/http/request_check.hpp"
 
 #include <string_view>
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "types.hpp"
+#include "services/http/types.hpp"
 
 namespace morvel::http {
 

@@ -1,4 +1,4 @@
-#include "status_text.hpp"
+#include "services/http/status_text.hpp"
 
 #include <map>
 

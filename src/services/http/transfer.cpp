@@ -1,8 +1,8 @@
-#include "transfer.hpp"
+#include "services/http/transfer.hpp"
 
 #include <thread>
 
-#include "url_scope.hpp"
+#include "services/http/url_scope.hpp"
 
 namespace morvel::http {
 

@@ -13,9 +13,9 @@
 #include <string>
 
 #include "base/outcome.hpp"
-#include "fetch.hpp"
-#include "types.hpp"
-#include "url_scope.hpp"
+#include "services/http/fetch.hpp"
+#include "services/http/types.hpp"
+#include "services/http/url_scope.hpp"
 
 namespace morvel::http {
 

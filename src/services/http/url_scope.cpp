@@ -1,4 +1,4 @@
-#include "url_scope.hpp"
+#include "services/http/url_scope.hpp"
 
 #include <curl/curl.h>
 

@@ -1,12 +1,12 @@
-#include "process_service.hpp"
+#include "services/process/process_service.hpp"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "links.hpp"
-#include "restart.hpp"
+#include "services/deeplink/links.hpp"
+#include "services/process/restart.hpp"
 
 namespace morvel::process {
 namespace {

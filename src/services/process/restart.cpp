@@ -1,4 +1,4 @@
-#include "restart.hpp"
+#include "services/process/restart.hpp"
 
 #include <spawn.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <climits>
 #include <cstring>
 
-#include "links.hpp"
+#include "services/deeplink/links.hpp"
 
 extern char** environ;
 

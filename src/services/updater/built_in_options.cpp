@@ -1,5 +1,5 @@
-#include "build_settings.hpp"
-#include "updater_service.hpp"
+#include "services/updater/build_settings.hpp"
+#include "services/updater/updater_service.hpp"
 
 namespace morvel::updater {
 

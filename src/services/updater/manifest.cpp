@@ -1,4 +1,4 @@
-#include "manifest.hpp"
+#include "services/updater/manifest.hpp"
 
 namespace morvel::updater {
 namespace {

@@ -16,7 +16,7 @@
 
 #include "base/outcome.hpp"
 #include "base/version.hpp"
-#include "minisign.hpp"
+#include "services/updater/minisign.hpp"
 
 namespace morvel::updater {
 

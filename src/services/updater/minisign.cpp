@@ -1,4 +1,4 @@
-#include "minisign.hpp"
+#include "services/updater/minisign.hpp"
 
 #include <sodium.h>
 

@@ -1,4 +1,4 @@
-#include "release_binding.hpp"
+#include "services/updater/release_binding.hpp"
 
 #include <optional>
 #include <string>

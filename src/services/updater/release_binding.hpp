@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "base/outcome.hpp"
-#include "minisign.hpp"
+#include "services/updater/minisign.hpp"
 
 namespace morvel::updater {
 

@@ -1,4 +1,4 @@
-#include "staged_install.hpp"
+#include "services/updater/staged_install.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "update_address.hpp"
+#include "services/updater/update_address.hpp"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>

@@ -1,4 +1,4 @@
-#include "update_transfer.hpp"
+#include "services/updater/update_transfer.hpp"
 
 #include <strings.h>
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "base/outcome.hpp"
-#include "update_address.hpp"
+#include "services/updater/update_address.hpp"
 
 namespace morvel::updater {
 

@@ -1,7 +1,7 @@
-#include "updater.hpp"
+#include "services/updater/updater.hpp"
 
-#include "release_binding.hpp"
-#include "staged_install.hpp"
+#include "services/updater/release_binding.hpp"
+#include "services/updater/staged_install.hpp"
 
 namespace morvel::updater {
 

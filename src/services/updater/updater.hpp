@@ -13,9 +13,9 @@
 #include <nlohmann/json.hpp>
 
 #include "base/outcome.hpp"
-#include "manifest.hpp"
-#include "update_address.hpp"
-#include "update_transfer.hpp"
+#include "services/updater/manifest.hpp"
+#include "services/updater/update_address.hpp"
+#include "services/updater/update_transfer.hpp"
 
 namespace morvel::updater {
 

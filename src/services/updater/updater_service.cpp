@@ -1,4 +1,4 @@
-#include "updater_service.hpp"
+#include "services/updater/updater_service.hpp"
 
 #include <unistd.h>
 
@@ -8,8 +8,8 @@
 #include <mutex>
 #include <thread>
 
-#include "release_binding.hpp"
-#include "updater.hpp"
+#include "services/updater/release_binding.hpp"
+#include "services/updater/updater.hpp"
 
 namespace morvel::updater {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "shell_api/service.hpp"
-#include "update_address.hpp"
+#include "services/updater/update_address.hpp"
 
 namespace morvel::updater {
 

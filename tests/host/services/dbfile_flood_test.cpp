@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "db_route.hpp"
-#include "dbfile_service.hpp"
+#include "services/dbfile/db_route.hpp"
+#include "services/dbfile/dbfile_service.hpp"
 #include "fake_shell.hpp"
 #include "temp_dir.hpp"
 

@@ -22,7 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "db_route.hpp"
+#include "services/dbfile/db_route.hpp"
 #include "temp_dir.hpp"
 
 using morvel::dbfile::DbFiles;

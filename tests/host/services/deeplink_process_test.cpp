@@ -11,10 +11,10 @@
 #include <sstream>
 #include <thread>
 
-#include "deeplink_service.hpp"
+#include "services/deeplink/deeplink_service.hpp"
 #include "fake_shell.hpp"
-#include "links.hpp"
-#include "restart.hpp"
+#include "services/deeplink/links.hpp"
+#include "services/process/restart.hpp"
 
 using morvel::testing::FakeShell;
 using morvel::testing::json;

@@ -12,10 +12,10 @@
 #include <future>
 
 #include "base/base64.hpp"
-#include "dialog_service.hpp"
+#include "services/dialog/dialog_service.hpp"
 #include "fake_shell.hpp"
-#include "fs_service.hpp"
-#include "read_file.hpp"
+#include "services/fs/fs_service.hpp"
+#include "services/fs/read_file.hpp"
 #include "temp_dir.hpp"
 
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include <future>
 #include <thread>
 
-#include "client.hpp"
+#include "services/http/client.hpp"
 #include "scripted_server.hpp"
 
 using namespace morvel::http;

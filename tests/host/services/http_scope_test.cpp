@@ -1,7 +1,7 @@
 // Which addresses the HTTP service lets the page reach, first hop and redirects.
 #include <gtest/gtest.h>
 
-#include "url_scope.hpp"
+#include "services/http/url_scope.hpp"
 
 using namespace morvel::http;
 

@@ -4,7 +4,7 @@
 
 #include "base/base64.hpp"
 #include "fake_shell.hpp"
-#include "http_service.hpp"
+#include "services/http/http_service.hpp"
 #include "scripted_server.hpp"
 
 using morvel::testing::Exchange;

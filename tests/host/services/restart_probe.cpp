@@ -8,8 +8,8 @@
 #include <string>
 
 #include "fake_shell.hpp"
-#include "process_service.hpp"
-#include "restart.hpp"
+#include "services/process/process_service.hpp"
+#include "services/process/restart.hpp"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;

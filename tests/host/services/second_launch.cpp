@@ -3,7 +3,7 @@
 // did not answer, 3 when no program was running.
 #include <gio/gio.h>
 
-#include "deeplink_service.hpp"
+#include "services/deeplink/deeplink_service.hpp"
 #include "fake_shell.hpp"
 
 int main(int argc, char** argv) {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "fake_shell.hpp"
-#include "updater_service.hpp"
+#include "services/updater/updater_service.hpp"
 
 using namespace morvel;
 

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "local_http_server.hpp"
-#include "release_binding.hpp"
+#include "services/updater/release_binding.hpp"
 #include "release_key.hpp"
 
 namespace morvel::updater {

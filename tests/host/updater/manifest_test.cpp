@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "manifest.hpp"
+#include "services/updater/manifest.hpp"
 
 namespace morvel::updater {
 namespace {

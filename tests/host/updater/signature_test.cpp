@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "minisign.hpp"
-#include "release_binding.hpp"
+#include "services/updater/minisign.hpp"
+#include "services/updater/release_binding.hpp"
 #include "release_key.hpp"
 #include "release_keys_fixture.hpp"
 

@@ -5,9 +5,9 @@
 
 #include "fake_shell.hpp"
 #include "local_http_server.hpp"
-#include "release_binding.hpp"
+#include "services/updater/release_binding.hpp"
 #include "release_key.hpp"
-#include "updater_service.hpp"
+#include "services/updater/updater_service.hpp"
 
 namespace morvel::updater {
 namespace {

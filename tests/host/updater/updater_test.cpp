@@ -8,7 +8,7 @@
 #include "release_key.hpp"
 #include "release_keys_fixture.hpp"
 #include "unprivileged.hpp"
-#include "updater.hpp"
+#include "services/updater/updater.hpp"
 
 namespace morvel::updater {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "embed/file_table.h"
+#include "embed/file_table.hpp"
 
 namespace morvel::embed {
 

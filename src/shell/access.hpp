@@ -8,7 +8,7 @@
 #include <string_view>
 #include <variant>
 
-#include "shell/app_context.h"
+#include "shell/app_context.hpp"
 
 namespace morvel::shell {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/version.hpp"
-#include "embed/file_table.h"
+#include "embed/file_table.hpp"
 #include "shell_api/service.hpp"
 
 namespace morvel::shell {

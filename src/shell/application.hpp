@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/app_context.h"
+#include "shell/app_context.hpp"
 #include "shell_api/service.hpp"
 
 typedef struct _WebKitSettings WebKitSettings;

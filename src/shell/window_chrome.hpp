@@ -4,7 +4,7 @@
 // top-left corner.
 #include <gtk/gtk.h>
 
-#include "shell/app_context.h"
+#include "shell/app_context.hpp"
 
 namespace morvel::shell {
 
