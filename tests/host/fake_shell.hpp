@@ -34,11 +34,11 @@ class FakeShell : public shell::Shell {
  public:
   std::vector<std::pair<std::string, json>> events;
   std::vector<std::string> args{"/opt/morvel/bin/morvel"};
-  std::string dataDir = "/tmp";
+  std::string data_folder = "/tmp";
   json config;
   std::map<std::string, shell::RouteHandler> routes;
-  bool quitCalled = false;
-  std::vector<std::function<void()>> afterLoop;
+  bool quit_called = false;
+  std::vector<std::function<void()>> after_loop_calls;
 
   void emit(std::string event, json payload) override {
     std::lock_guard lock(mutex_);
@@ -59,17 +59,17 @@ class FakeShell : public shell::Shell {
   }
   void add_route(std::string prefix, shell::RouteHandler handler) override { routes[prefix] = std::move(handler); }
   json service_config(std::string_view) const override { return config; }
-  std::string data_dir() const override { return dataDir; }
+  std::string data_dir() const override { return data_folder; }
   std::vector<std::string> arguments() const override { return args; }
   GtkWindow* window(std::string_view) const override { return nullptr; }
   GtkApplication* application() const override { return nullptr; }
-  void quit() override { quitCalled = true; }
-  void after_loop(std::function<void()> fn) override { afterLoop.push_back(std::move(fn)); }
-  std::vector<DropListener> dropListeners;
-  void on_files_dropped(DropListener fn) override { dropListeners.push_back(std::move(fn)); }
+  void quit() override { quit_called = true; }
+  void after_loop(std::function<void()> fn) override { after_loop_calls.push_back(std::move(fn)); }
+  std::vector<DropListener> drop_listeners;
+  void on_files_dropped(DropListener fn) override { drop_listeners.push_back(std::move(fn)); }
   // What the window does when the user drops files on a page.
   void drop(std::string_view window, const std::vector<std::string>& paths, double x = 0, double y = 0) {
-    for (auto& listener : dropListeners) listener(window, morvel::shell::FileDrop{paths, x, y});
+    for (auto& listener : drop_listeners) listener(window, morvel::shell::FileDrop{paths, x, y});
   }
 
   // Runs posted work, as the main loop would, until `done` holds or time runs out.

@@ -44,9 +44,9 @@ using BatchOp = std::variant<WriteOp, TruncateOp>;
 
 // Records of [kind: 1 write, 2 truncate][u64 LE offset or size][u32 LE length][bytes];
 // nothing when the body is malformed or reaches past kMaxFileBytes.
-std::optional<std::vector<BatchOp>> parseBatch(std::string_view body);
+std::optional<std::vector<BatchOp>> parse_batch(std::string_view body);
 
-bool isSafeName(std::string_view name);
+bool is_safe_name(std::string_view name);
 
 // SQLite's lock levels, in its own order.
 enum class LockLevel { None = 0, Shared = 1, Reserved = 2, Pending = 3, Exclusive = 4 };
@@ -93,7 +93,7 @@ class DbFiles {
   // (or more), else "0".
   Outcome<std::string> reserved(const std::string& token, const std::string& file);
 
-  std::string pathOf(const std::string& file) const;
+  std::string path_of(const std::string& file) const;
 
  private:
   struct OpenFile {
@@ -107,10 +107,10 @@ class DbFiles {
   Requester* requester(const std::string& token);
   // The requester's open file, opened on first use; nullptr with `error` unset when
   // it does not exist and `create` is false.
-  OpenFile* openFile(const std::string& token, const std::string& file, bool create,
-                     std::optional<Outcome<std::string>>& error);
+  OpenFile* open_file(const std::string& token, const std::string& file, bool create,
+                      std::optional<Outcome<std::string>>& error);
   // The store's folder; -1 with `error` unset when missing and `create` is false.
-  int storeDir(bool create, std::optional<Outcome<std::string>>& error);
+  int store_dir(bool create, std::optional<Outcome<std::string>>& error);
 
   std::string root_;
   std::string store_;

@@ -75,7 +75,7 @@ struct Hop {
     if (headers_done) return size;  // trailers
     // Interim responses and redirects count too: one hop's whole head is bounded.
     head_bytes += size;
-    if (head_bytes > rules->limits.maxHeaderBytes) {
+    if (head_bytes > rules->limits.max_header_bytes) {
       head_too_large = true;
       return 0;
     }
@@ -87,7 +87,7 @@ struct Hop {
       std::string_view rest = first_space == std::string_view::npos ? "" : line.substr(first_space + 1);
       status = std::strtol(std::string(rest.substr(0, 3)).c_str(), nullptr, 10);
       status_text = rest.size() > 3 ? trim(rest.substr(3)) : "";
-      if (status_text.empty()) status_text = canonicalReason(status);
+      if (status_text.empty()) status_text = canonical_reason(status);
       return size;
     }
     if (trim(line).empty()) {
@@ -141,7 +141,7 @@ struct Hop {
     if (now_moved != moved) {
       moved = now_moved;
       last_activity = now;
-    } else if (now - last_activity > rules->limits.idleTimeout) {
+    } else if (now - last_activity > rules->limits.idle_timeout) {
       idle = true;
       return false;
     }
@@ -150,7 +150,7 @@ struct Hop {
 };
 
 std::string total_limit_text(const FetchRules& rules) {
-  return "request timed out: not finished within " + std::to_string(rules.limits.totalTimeout.count()) + " ms";
+  return "request timed out: not finished within " + std::to_string(rules.limits.total_timeout.count()) + " ms";
 }
 
 }  // namespace
@@ -180,7 +180,7 @@ Status fetch(RequestSpec request, const FetchRules& rules, const FetchHandlers& 
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_text);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(rules.limits.connectTimeout.count()));
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(rules.limits.connect_timeout.count()));
     if (rules.decompress) curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
     if (!rules.user_agent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, rules.user_agent.c_str());
     curl_easy_setopt(c, CURLOPT_BUFFERSIZE, static_cast<long>(kNetworkPiece));
@@ -218,12 +218,12 @@ Status fetch(RequestSpec request, const FetchRules& rules, const FetchHandlers& 
     if (hop.refused) return Failure{*hop.refused};
     if (hop.cancelled()) return Failure{kCancelled};
     if (hop.idle)
-      return Failure{"request timed out: nothing received for " + std::to_string(rules.limits.idleTimeout.count()) +
+      return Failure{"request timed out: nothing received for " + std::to_string(rules.limits.idle_timeout.count()) +
                      " ms"};
     if (hop.overdue) return Failure{total_limit_text(rules)};
     // curl refuses a single header line past its own bound as running out of memory.
     if (hop.head_too_large || (rc == CURLE_OUT_OF_MEMORY && !hop.headers_done))
-      return Failure{"response headers too large (more than " + std::to_string(rules.limits.maxHeaderBytes) +
+      return Failure{"response headers too large (more than " + std::to_string(rules.limits.max_header_bytes) +
                      " bytes)"};
     if (rc != CURLE_OK) {
       std::string detail = error_text[0] ? error_text : curl_easy_strerror(rc);
@@ -231,9 +231,9 @@ Status fetch(RequestSpec request, const FetchRules& rules, const FetchHandlers& 
     }
     if (!hop.redirect) return Done{};
 
-    if (redirects + 1 > rules.limits.maxRedirects)
-      return Failure{"too many redirects (more than " + std::to_string(rules.limits.maxRedirects) + ")"};
-    auto target = resolveLocation(current.url, *hop.location);
+    if (redirects + 1 > rules.limits.max_redirects)
+      return Failure{"too many redirects (more than " + std::to_string(rules.limits.max_redirects) + ")"};
+    auto target = resolve_location(current.url, *hop.location);
     if (!target) return Failure{"invalid redirect address: " + quoted_input(*hop.location)};
     auto next = rules.follow ? rules.follow(*target) : Outcome<std::string>(*target);
     if (!next) return next.failure();
@@ -245,7 +245,7 @@ Status fetch(RequestSpec request, const FetchRules& rules, const FetchHandlers& 
       remove_headers(current.headers,
                      {"Content-Type", "Content-Length", "Content-Encoding", "Content-Language", "Content-Location"});
     }
-    if (!sameOrigin(current.url, next.value()))
+    if (!same_origin(current.url, next.value()))
       remove_headers(current.headers, {"Authorization", "Cookie", "Proxy-Authorization"});
     current.url = next.value();
   }

@@ -19,43 +19,43 @@ Transfer::Transfer(RequestSpec spec, UrlPatterns scope, const Limits& limits, Po
       scope_(std::move(scope)),
       limits_(limits),
       post_(std::move(post)),
-      deadline_(std::chrono::steady_clock::now() + limits.totalTimeout) {}
+      deadline_(std::chrono::steady_clock::now() + limits.total_timeout) {}
 
 void Transfer::run(std::function<void()> finished) {
   FetchRules rules;
   rules.limits = limits_;
   rules.deadline = deadline_;
   rules.follow = [this](const std::string& target) -> Outcome<std::string> {
-    auto next = inScopeUrl(target);
-    if (!next || !scope_.permits(*next)) return Failure{scopeRefusal(target)};
+    auto next = in_scope_url(target);
+    if (!next || !scope_.permits(*next)) return Failure{scope_refusal(target)};
     return *next;
   };
   FetchHandlers handlers;
   handlers.on_head = [this](ResponseHead head) {
-    publishHead(std::move(head));
+    publish_head(std::move(head));
     return Status(Done{});
   };
-  handlers.on_body = [this](std::span<const char> bytes) { return takeBody(bytes); };
+  handlers.on_body = [this](std::span<const char> bytes) { return take_body(bytes); };
   handlers.cancelled = [this] { return cancelled(); };
   if (auto done = fetch(spec_, rules, handlers); done)
-    endBody();
+    end_body();
   else
     fail(done.error());
   if (finished) finished();
 }
 
-Status Transfer::takeBody(std::span<const char> bytes) {
+Status Transfer::take_body(std::span<const char> bytes) {
   std::unique_lock lock(mutex_);
   if (!drained_.wait_until(lock, deadline_, [&] { return cancelled_ || buffer_.size() < kHighWater; }))
-    return Failure{"request timed out: not finished within " + std::to_string(limits_.totalTimeout.count()) + " ms"};
+    return Failure{"request timed out: not finished within " + std::to_string(limits_.total_timeout.count()) + " ms"};
   if (cancelled_) return Failure{kCancelled};
-  if (received_ + bytes.size() > limits_.maxBodyBytes)
-    return Failure{"response body is larger than the limit of " + std::to_string(limits_.maxBodyBytes) + " bytes"};
+  if (received_ + bytes.size() > limits_.max_body_bytes)
+    return Failure{"response body is larger than the limit of " + std::to_string(limits_.max_body_bytes) + " bytes"};
   received_ += bytes.size();
   // Room for a full buffer once, so growth never doubles it.
   if (buffer_.capacity() < kHighWater + kNetworkPiece) buffer_.reserve(kHighWater + kNetworkPiece);
   buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
-  if (waitingChunk_) answerChunkLocked(lock);
+  if (waitingChunk_) answer_chunk_locked(lock);
   return Done{};
 }
 
@@ -64,7 +64,7 @@ bool Transfer::cancelled() {
   return cancelled_;
 }
 
-void Transfer::publishHead(ResponseHead head) {
+void Transfer::publish_head(ResponseHead head) {
   HeadReply reply;
   {
     std::lock_guard lock(mutex_);
@@ -76,8 +76,8 @@ void Transfer::publishHead(ResponseHead head) {
 }
 
 void Transfer::fail(const std::string& message) {
-  HeadReply headReply;
-  ChunkReply chunkReply;
+  HeadReply head_reply;
+  ChunkReply chunk_reply;
   std::string text;
   {
     std::lock_guard lock(mutex_);
@@ -85,26 +85,26 @@ void Transfer::fail(const std::string& message) {
     text = bodyError_.value_or(message);
     if (!head_) {
       head_ = Outcome<ResponseHead>(Failure{text});
-      headReply = std::move(waitingHead_);
+      head_reply = std::move(waitingHead_);
       waitingHead_ = nullptr;
     }
     bodyError_ = text;
     ended_ = true;
-    chunkReply = std::move(waitingChunk_);
+    chunk_reply = std::move(waitingChunk_);
     waitingChunk_ = nullptr;
     buffer_.clear();
   }
-  if (headReply) post_([headReply = std::move(headReply), text] { headReply(Failure{text}); });
-  if (chunkReply) post_([chunkReply = std::move(chunkReply), text] { chunkReply(Failure{text}); });
+  if (head_reply) post_([head_reply = std::move(head_reply), text] { head_reply(Failure{text}); });
+  if (chunk_reply) post_([chunk_reply = std::move(chunk_reply), text] { chunk_reply(Failure{text}); });
 }
 
-void Transfer::endBody() {
+void Transfer::end_body() {
   std::unique_lock lock(mutex_);
   ended_ = true;
-  if (waitingChunk_) answerChunkLocked(lock);
+  if (waitingChunk_) answer_chunk_locked(lock);
 }
 
-void Transfer::answerChunkLocked(std::unique_lock<std::mutex>& lock) {
+void Transfer::answer_chunk_locked(std::unique_lock<std::mutex>& lock) {
   ChunkReply reply = std::move(waitingChunk_);
   waitingChunk_ = nullptr;
   Outcome<BodyChunk> answer = Failure{""};
@@ -128,7 +128,7 @@ void Transfer::answerChunkLocked(std::unique_lock<std::mutex>& lock) {
   lock.lock();
 }
 
-void Transfer::whenHead(HeadReply reply) {
+void Transfer::when_head(HeadReply reply) {
   std::unique_lock lock(mutex_);
   if (head_) {
     auto answer = *head_;
@@ -144,7 +144,7 @@ void Transfer::whenHead(HeadReply reply) {
   waitingHead_ = std::move(reply);
 }
 
-void Transfer::readChunk(ChunkReply reply) {
+void Transfer::read_chunk(ChunkReply reply) {
   std::unique_lock lock(mutex_);
   if (waitingChunk_) {
     lock.unlock();
@@ -152,7 +152,7 @@ void Transfer::readChunk(ChunkReply reply) {
     return;
   }
   waitingChunk_ = std::move(reply);
-  if (!buffer_.empty() || ended_) answerChunkLocked(lock);
+  if (!buffer_.empty() || ended_) answer_chunk_locked(lock);
 }
 
 void Transfer::cancel() {

@@ -37,8 +37,8 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
 
   // Each reply is posted once; a second call before the first is answered
   // replaces nothing and fails.
-  void whenHead(HeadReply reply);
-  void readChunk(ChunkReply reply);
+  void when_head(HeadReply reply);
+  void read_chunk(ChunkReply reply);
   // Stops the transfer; waiting replies fail with "request cancelled".
   void cancel();
 
@@ -46,12 +46,12 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
 
  private:
   void run(std::function<void()> finished);
-  Status takeBody(std::span<const char> bytes);
+  Status take_body(std::span<const char> bytes);
   bool cancelled();
-  void publishHead(ResponseHead head);
+  void publish_head(ResponseHead head);
   void fail(const std::string& message);
-  void endBody();
-  void answerChunkLocked(std::unique_lock<std::mutex>& lock);
+  void end_body();
+  void answer_chunk_locked(std::unique_lock<std::mutex>& lock);
 
   RequestSpec spec_;
   UrlPatterns scope_;

@@ -22,26 +22,26 @@ std::optional<std::uint64_t> content_length(const http::Headers& headers) {
 }  // namespace
 
 Status transfer(std::string_view url, AddressPolicy policy, const TransferLimits& limits, const TransferSink& sink) {
-  if (auto allowed = checkUpdateAddress(url, policy); !allowed) return allowed;
+  if (auto allowed = check_update_address(url, policy); !allowed) return allowed;
   const auto too_large = [&] {
-    return Failure{limits.subject + " is larger than the allowed " + std::to_string(limits.maxBytes) + " bytes"};
+    return Failure{limits.subject + " is larger than the allowed " + std::to_string(limits.max_bytes) + " bytes"};
   };
   // The updater's own verdicts go to the page as they are; the client's failures name the transfer.
   std::optional<Failure> own;
   std::uint64_t received = 0;
 
   http::FetchRules rules;
-  rules.limits.connectTimeout = std::chrono::seconds(limits.connectTimeoutSeconds);
-  rules.limits.idleTimeout = std::chrono::seconds(limits.stallSeconds);
-  rules.limits.totalTimeout = std::chrono::seconds(limits.totalTimeoutSeconds);
-  rules.limits.maxRedirects = limits.maxRedirects;
-  if (limits.totalTimeoutSeconds > 0) rules.deadline = std::chrono::steady_clock::now() + rules.limits.totalTimeout;
-  rules.protocols = policy.allowLoopbackHttp ? "https,http" : "https";
+  rules.limits.connect_timeout = std::chrono::seconds(limits.connect_timeout_seconds);
+  rules.limits.idle_timeout = std::chrono::seconds(limits.stall_seconds);
+  rules.limits.total_timeout = std::chrono::seconds(limits.total_timeout_seconds);
+  rules.limits.max_redirects = limits.max_redirects;
+  if (limits.total_timeout_seconds > 0) rules.deadline = std::chrono::steady_clock::now() + rules.limits.total_timeout;
+  rules.protocols = policy.allow_loopback_http ? "https,http" : "https";
   rules.user_agent = "Morvel-updater";
   // The signed bytes, as the server holds them.
   rules.decompress = false;
   rules.follow = [&](const std::string& target) -> Outcome<std::string> {
-    if (auto allowed = checkUpdateAddress(target, policy); !allowed) {
+    if (auto allowed = check_update_address(target, policy); !allowed) {
       own = allowed.failure();
       return allowed.failure();
     }
@@ -53,14 +53,14 @@ Status transfer(std::string_view url, AddressPolicy policy, const TransferLimits
     if (head.status < 200 || head.status >= 300)
       own = Failure{"the update server answered HTTP " + std::to_string(head.status) + " for " + head.url};
     const auto length = content_length(head.headers);
-    if (!own && length && *length > limits.maxBytes) own = too_large();
+    if (!own && length && *length > limits.max_bytes) own = too_large();
     if (own) return *own;
     if (sink.started) sink.started(length);
     return Done{};
   };
   handlers.on_body = [&](std::span<const char> bytes) -> Status {
     received += bytes.size();
-    if (received > limits.maxBytes) own = too_large();
+    if (received > limits.max_bytes) own = too_large();
     if (!own) {
       if (auto taken = sink.chunk(std::as_bytes(bytes)); !taken) own = taken.failure();
     }
@@ -76,7 +76,7 @@ Status transfer(std::string_view url, AddressPolicy policy, const TransferLimits
   return Failure{limits.subject + " from " + std::string(url) + " failed: " + done.error()};
 }
 
-Outcome<std::string> fetchText(std::string_view url, AddressPolicy policy, const TransferLimits& limits) {
+Outcome<std::string> fetch_text(std::string_view url, AddressPolicy policy, const TransferLimits& limits) {
   std::string body;
   TransferSink sink{
       .started = {},

@@ -23,8 +23,9 @@ int main(int argc, char** argv) {
 
   morvel::testing::FakeShell shell;
   shell.config = {{"endpoints", {argv[1]}}, {"pubkey", argv[2]}};
-  auto service = updater::make_updater_service(
-      {.currentVersion = MORVEL_FIXTURE_VERSION, .installedProgram = {}, .addressPolicy = {.allowLoopbackHttp = true}});
+  auto service = updater::make_updater_service({.current_version = MORVEL_FIXTURE_VERSION,
+                                                .installed_program = {},
+                                                .address_policy = {.allow_loopback_http = true}});
   service->setup(shell);
 
   auto checked = shell.call(*service, "check", nullptr);

@@ -5,18 +5,18 @@
 
 #include "fake_shell.hpp"
 #include "local_http_server.hpp"
-#include "services/updater/release_binding.hpp"
 #include "release_key.hpp"
+#include "services/updater/release_binding.hpp"
 #include "services/updater/updater_service.hpp"
 
 namespace morvel::updater {
 namespace {
 
 using testing::LocalHttpServer;
-using testing::readFile;
+using testing::read_file;
 using testing::ReleaseKey;
 using testing::TempDir;
-using testing::writeFile;
+using testing::write_file;
 
 using morvel::testing::Answer;
 using morvel::testing::FakeShell;
@@ -25,9 +25,9 @@ class UpdaterServiceCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     installed = dir.path() / "morvel";
-    writeFile(installed, "old program");
+    write_file(installed, "old program");
     ::chmod(installed.c_str(), 0755);
-    writeFile(dir.path() / "package-source", "new program");
+    write_file(dir.path() / "package-source", "new program");
     auto signature = key.sign(dir.path() / "package-source", "version:0.3.0 platform:" + platform());
     std::filesystem::remove(dir.path() / "package-source");
     server.serve("/morvel-0.3.0", {.body = "new program"});
@@ -38,13 +38,13 @@ class UpdaterServiceCommands : public ::testing::Test {
                       {"platforms", {{platform(), {{"url", server.url("/morvel-0.3.0")}, {"signature", signature}}}}}})
                      .dump()});
     shell = std::make_unique<FakeShell>();
-    shell->config = shell::json{{"endpoints", {server.url("/manifest.json")}}, {"pubkey", key.pubkeyBase64()}};
+    shell->config = shell::json{{"endpoints", {server.url("/manifest.json")}}, {"pubkey", key.pubkey_base64()}};
     service = make_updater_service(
-        {.currentVersion = "0.2.0", .installedProgram = installed, .addressPolicy = {.allowLoopbackHttp = true}});
+        {.current_version = "0.2.0", .installed_program = installed, .address_policy = {.allow_loopback_http = true}});
     service->setup(*shell);
   }
 
-  static std::string platform() { return std::string(currentPlatform()); }
+  static std::string platform() { return std::string(current_platform()); }
 
   ReleaseKey key;
   LocalHttpServer server;
@@ -72,11 +72,11 @@ TEST_F(UpdaterServiceCommands, CheckThenInstallThroughTheCommands) {
   EXPECT_TRUE(checked.value["body"].is_null());
   ASSERT_TRUE(checked.value["rid"].is_number_unsigned());
 
-  auto installedAnswer =
+  auto installed_answer =
       call(*service, "download_and_install", {{"onEvent", "__CHANNEL__:41"}, {"rid", checked.value["rid"]}});
-  ASSERT_TRUE(installedAnswer.ok) << installedAnswer.message;
-  EXPECT_TRUE(installedAnswer.value.is_null());
-  EXPECT_EQ(readFile(installed), "new program");
+  ASSERT_TRUE(installed_answer.ok) << installed_answer.message;
+  EXPECT_TRUE(installed_answer.value.is_null());
+  EXPECT_EQ(read_file(installed), "new program");
 
   auto sent = shell->sent();
   ASSERT_EQ(sent.size(), 3u);
@@ -104,7 +104,7 @@ TEST_F(UpdaterServiceCommands, InstallRefusesCallsWithoutAChannelOrAKnownHandle)
     ASSERT_FALSE(answer.ok);
     EXPECT_NE(answer.message.find(error), std::string::npos) << answer.message;
   }
-  EXPECT_EQ(readFile(installed), "old program");
+  EXPECT_EQ(read_file(installed), "old program");
   EXPECT_TRUE(shell->sent().empty());
 }
 
