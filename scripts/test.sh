@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every check: the type checker, the page's import layers and
-# linter, the host's C++ layout, host (CTest), page logic (Vitest), then the browser and real-window
-# tests. Ends with one summary line.
+# linter, the host's C++ layout and names, host (CTest), page logic (Vitest), then the
+# browser and real-window tests. Ends with one summary line.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/env.sh
@@ -51,6 +51,11 @@ echo "== format check (scripts/check-format.sh) =="
 bash scripts/check-format.sh
 status=$?
 if [ "$status" -eq 0 ]; then count "format check" 0 1 0; else count "format check" "$status" 0 1; fi
+
+echo "== host names (scripts/check-names.sh) =="
+bash scripts/check-names.sh
+status=$?
+if [ "$status" -eq 0 ]; then count "host names" 0 1 0; else count "host names" "$status" 0 1; fi
 
 if [ -f build/CTestTestfile.cmake ]; then
   ctest --test-dir build --output-on-failure -j"$(nproc)" 2>&1 | tee build/test-results/ctest.txt
