@@ -29,6 +29,7 @@ void ShellApp::serve(WebKitURISchemeRequest* request) {
     auto answered = std::make_shared<std::atomic<bool>>(false);
     auto respond = [this, request, answered](SchemeResponse response) {
       if (answered->exchange(true)) return;
+      if (response.status < 400) ++route_answers_;
       post([request, response = std::move(response)]() mutable {
         finish_request(request, std::move(response));
         g_object_unref(request);

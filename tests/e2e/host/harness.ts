@@ -253,6 +253,8 @@ export interface Running {
   events: PageEvent[];
   /** The probe's start-up steps ("start <epoch ms> <step>"), as they come. */
   steps: Array<{ at: number; step: string }>;
+  /** The probe's steps of saving before a quit ("quit <epoch ms> <step>"), as they come. */
+  quitSteps: Array<{ at: number; step: string }>;
   stderr: () => string;
   exit: Promise<number | null>;
   waitForEvent(name: string, timeoutMs?: number): Promise<unknown>;
@@ -270,6 +272,7 @@ export function launch(
   const child = spawn(command, argv, { env: display.env, cwd: options.cwd, stdio: ["ignore", "pipe", "pipe"], detached: true });
   const events: PageEvent[] = [];
   const steps: Array<{ at: number; step: string }> = [];
+  const quitSteps: Array<{ at: number; step: string }> = [];
   let stderr = "";
   child.stderr!.on("data", (d: Buffer) => (stderr += d.toString()));
   createInterface({ input: child.stdout! }).on("line", (line) => {
@@ -277,12 +280,15 @@ export function launch(
     if (m) events.push({ name: m[1]!, payload: JSON.parse(m[2]!) });
     const step = /^start (\d+) (.*)$/.exec(line);
     if (step) steps.push({ at: Number(step[1]), step: step[2]! });
+    const quit = /^quit (\d+) (.*)$/.exec(line);
+    if (quit) quitSteps.push({ at: Number(quit[1]), step: quit[2]! });
   });
   const exit = new Promise<number | null>((resolve) => child.once("exit", (code) => resolve(code)));
   return {
     child,
     events,
     steps,
+    quitSteps,
     stderr: () => stderr,
     exit,
     async waitForEvent(name, timeoutMs = 60_000) {

@@ -109,7 +109,9 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
     postQueries(unique([...loaded, ...subscriptionCounts.keys()]));
   };
 
+  let workerAnswers = 0;
   const handleMessage = (message: DbWorkerOutput): void => {
+    if (message.type !== "onError") workerAnswers += 1;
     switch (message.type) {
       case "onError":
         if (message.error !== lastError) {
@@ -321,6 +323,7 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
       return new Promise<void>((resolve) => storedWaiters.add({ batches: new Set(unanswered.keys()), resolve }));
     },
     hasUnstoredWrites: () => writeQueue.length > 0 || unanswered.size > 0,
+    workerAnswers: () => workerAnswers,
     releaseQueries: (queries) => {
       const released: SerializedQuery[] = [];
       const kept: SerializedQuery[] = [];

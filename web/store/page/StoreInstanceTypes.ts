@@ -100,6 +100,8 @@ export interface DarvoInstance<S extends DatabaseSchema = DatabaseSchema> {
   readonly writesStored: () => Promise<void>;
   /** Whether a write is queued or sent and not yet stored. */
   readonly hasUnstoredWrites: () => boolean;
+  /** How many answers the worker has sent so far, failures left out: it grows while the worker moves on. */
+  readonly workerAnswers: () => number;
   readonly appOwner: Promise<AppOwner>;
   readonly resetAppOwner: (options?: ResetOptions) => Promise<void>;
   readonly restoreAppOwner: (mnemonic: Mnemonic, options?: ResetOptions) => Promise<void>;
