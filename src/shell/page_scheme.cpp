@@ -21,6 +21,11 @@ void ShellApp::serve(WebKitURISchemeRequest* request) {
   if (!our_host) return fail_request(request, "unknown host");
 
   const std::string path = webkit_uri_scheme_request_get_path(request);
+  // A page that started its store again in place brings up a new network process.
+  if (watch_next_network_process_) {
+    network_watch_.arm();
+    watch_next_network_process_ = !network_watch_.watching();
+  }
   for (const auto& [prefix, handler] : routes_) {
     if (!path.starts_with(prefix)) continue;
     SchemeRequest scheme_request = read_scheme_request(request, path, std::move(query));

@@ -127,6 +127,9 @@ class ShellApp final : public Shell {
   bool started_ = false;
   bool first_file_served_ = false;
   bool saving_before_quit_ = false;
+  // Set once a page started its store again after the network process ended: the next
+  // request comes through the new one.
+  bool watch_next_network_process_ = false;
   // Requests the routes answered without an error: the host moving on with a page's work.
   std::atomic<std::uint64_t> route_answers_{0};
   int exit_status_ = 0;

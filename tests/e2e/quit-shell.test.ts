@@ -8,58 +8,16 @@
  * stops answering makes the window ask the cook, 10 s after it last moved, and
  * the cook can still quit.
  */
-import { execFileSync } from "node:child_process";
-import { copyFileSync, existsSync, mkdtempSync, rmSync } from "node:fs";
-import os from "node:os";
-import path from "node:path";
 import { afterEach, describe, expect, test } from "vitest";
 import {
   PROBE, findWindow, geometry, launch, pageSteps, run, scriptFile, startDisplay, until, xdotool, type Display, type Running,
 } from "./host/harness";
+import { newRecipeScript, recipeFailed, recipeReady, storedRecipe, typeInto, type Field } from "./host/newRecipe";
 
 const cleanup: Array<() => Promise<void>> = [];
 afterEach(async () => {
   for (const step of cleanup.splice(0).reverse()) await step();
 });
-
-const helpers = `
-  const emit = (event, payload) => __MORVEL__.invoke("plugin:event|emit", { event, payload });
-  const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-  const wait = async (find, ms = 120000) => {
-    const started = Date.now();
-    for (;;) {
-      const found = find();
-      if (found) return found;
-      if (Date.now() - started > ms) throw new Error("timed out waiting: " + find);
-      await sleep(50);
-    }
-  };
-  const byText = (selector, text) => [...document.querySelectorAll(selector)].find((e) => e.textContent.trim() === text);
-  const titleField = () => document.querySelector('textarea[aria-label="Recipe Title"]');
-  const methodField = () => document.querySelector('.method-editor [contenteditable="true"]');
-  const run = (body) => body().catch((error) => emit("quit://failed", String(error)));
-`;
-
-type Field = "title" | "method";
-
-/**
- * Opens a new recipe and puts the caret in `field` with its text selected, then says the recipe's id.
- * `before` runs first (once the page is up), `extra` once the field is ready.
- */
-const prepareScript = (field: Field, extra = "", before = "") => `${helpers} run(async () => {
-  ${before}
-  (await wait(() => byText("button", "Add Recipe"))).click();
-  await wait(() => titleField()?.value === "New Recipe");
-  const id = new URLSearchParams(location.hash.split("?")[1]).get("recipeId");
-  const field = await wait(${field === "title" ? "titleField" : "methodField"});
-  // Once the sheet has slid in, so the keys land in the field.
-  await wait(() => document.querySelector('[data-slot="sheet-content"]').getAnimations().every((a) => a.playState === "finished"));
-  field.focus();
-  ${field === "title" ? "field.select();" : ""}
-  ${extra}
-  await wait(() => document.activeElement === field);
-  await emit("quit://ready", id);
-});`;
 
 /** Each key holds the page's thread this long, as on a loaded machine: the keys typed after it wait in the window. */
 const slowKeys = (ms: number) => `
@@ -101,30 +59,7 @@ const start = async (display: Display, script: string): Promise<Running> => {
   return running;
 };
 
-const step = (running: Running) => pageSteps(running, "quit://failed");
-
-/** Types `text` into the window as a user would, key by key. */
-const typeInto = (display: Display, text: string) => xdotool(display, "type", "--delay", "15", text);
-
-/** A recipe's title and method as the database file holds them once the program has ended. */
-const storedRecipe = (display: Display, id: string) => {
-  const folder = path.join(display.home, ".local/share/app.morvel.desktop/Darvo");
-  const copy = mkdtempSync(path.join(os.tmpdir(), "morvel-quit-"));
-  try {
-    // A copy: the sqlite3 program would fold the log into the original.
-    for (const suffix of ["", "-wal"]) {
-      const file = path.join(folder, `darvo1.db${suffix}`);
-      if (existsSync(file)) copyFileSync(file, path.join(copy, `darvo1.db${suffix}`));
-    }
-    const out = execFileSync("sqlite3", [
-      "-json", path.join(copy, "darvo1.db"), `select title, method from recipes where id = '${id.replace(/'/g, "")}'`,
-    ]).toString();
-    const [row] = (out.trim() ? JSON.parse(out) : []) as Array<{ title: string; method: string | null }>;
-    return { title: row?.title, method: (row?.method ?? "").replace(/<[^>]*>/g, "") };
-  } finally {
-    rmSync(copy, { recursive: true, force: true });
-  }
-};
+const step = (running: Running) => pageSteps(running, recipeFailed);
 
 /** The window's ✕, at the left of the buttons over the page's top left corner. */
 const clickClose = async (display: Display, window: string) => {
@@ -148,8 +83,8 @@ const withDisplay = async () => {
 
 /** Starts the program on a new recipe with the caret in `field`; gives the recipe's id and the window. */
 const ready = async (display: Display, field: Field, extra = "", before = "") => {
-  const program = await start(display, prepareScript(field, extra, before));
-  const id = (await step(program)("quit://ready", 180_000)) as string;
+  const program = await start(display, newRecipeScript(field, extra, before));
+  const id = (await step(program)(recipeReady, 180_000)) as string;
   const window = await findWindow(display);
   await xdotool(display, "windowactivate", "--sync", window);
   return { program, id, window };
@@ -215,12 +150,11 @@ describe("quitting right after typing", () => {
     const pressed = Date.now();
     await xdotool(display, "key", "ctrl+q");
     expect(await program.exit).toBe(0);
-    const steps = program.quitSteps.map((s) => s.step);
-    expect(steps).toEqual(["saving shown", "saved"]);
+    expect(storedRecipe(display, id).title).toBe("Slow but sure");
+    expect(program.quitSteps.map((s) => s.step)).toEqual(["saving shown", "saved"]);
     expect(program.quitSteps[0]!.at - pressed).toBeGreaterThanOrEqual(1000);
     // Longer than the 10 s the window waits on a page that does not move.
     expect(program.quitSteps[1]!.at - pressed).toBeGreaterThan(10_000);
-    expect(storedRecipe(display, id).title).toBe("Slow but sure");
   }, 300_000);
 
   test.each([

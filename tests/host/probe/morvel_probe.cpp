@@ -109,8 +109,10 @@ int main(int argc, char** argv) {
     }
   }
   // A route that echoes the request, answered from another thread, the way services
-  // answer; it also emits an event from that thread.
+  // answer; it also emits an event from that thread. And one that never answers: a
+  // request to it stays under way until its requester or the network process goes.
   options.probe.on_setup = [](morvel::shell::Shell& shell) {
+    shell.add_route("/probe/never/", [](morvel::shell::SchemeRequest, morvel::shell::Respond) {});
     shell.add_route("/probe/echo/", [&shell](morvel::shell::SchemeRequest request, morvel::shell::Respond respond) {
       std::thread([&shell, request = std::move(request), respond = std::move(respond)]() mutable {
         morvel::shell::json headers = morvel::shell::json::object();

@@ -94,10 +94,21 @@ export interface DarvoInstance<S extends DatabaseSchema = DatabaseSchema> {
   readonly releaseQueries: (queries: ReadonlyArray<SerializedQuery>) => ReadonlyArray<SerializedQuery>;
   /**
    * Sends the writes of this task at once and resolves when the worker has
-   * stored every write sent so far. A batch the worker failed to store is never
-   * answered, so a caller that must not wait forever bounds the wait itself.
+   * stored every write sent so far. A batch the worker failed to store is sent
+   * again until it is stored, so a caller that must not wait forever bounds
+   * the wait itself.
    */
   readonly writesStored: () => Promise<void>;
+  /** Told when writes start to keep failing, and when every one is stored again. */
+  readonly subscribeWriteFailing: (listener: () => void) => () => void;
+  /** What writes that keep failing failed with last, or null when none does. */
+  readonly getWriteFailing: () => DbWorkerError | null;
+  /**
+   * Ends the worker this page owns and starts another, which is sent again
+   * what this page waits for; for a worker whose way to its files went away.
+   * False when another page owns the worker.
+   */
+  readonly restartWorker: () => boolean;
   /** Whether a write is queued or sent and not yet stored. */
   readonly hasUnstoredWrites: () => boolean;
   /** How many answers the worker has sent so far, failures left out: it grows while the worker moves on. */
