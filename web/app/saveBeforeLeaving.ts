@@ -30,7 +30,7 @@ export const installSaveBeforeLeaving = (): void => {
     let keysHandled = 0;
     window.addEventListener("keydown", () => (keysHandled += 1), { capture: true, passive: true });
     Object.defineProperty(window, beforeQuitHook, { value: () => saveEverything() });
-    Object.defineProperty(window, saveProgressHook, { value: () => keysHandled + appDatabase.workerAnswers() });
+    Object.defineProperty(window, saveProgressHook, { value: () => keysHandled + appDatabase.writeProgress() });
     return;
   }
   window.addEventListener("beforeunload", (event) => {

@@ -203,6 +203,30 @@ describe("store instance: writes that fail", () => {
     }
   });
 
+  test("the worker's answers count as progress only while a write is on its way to it", async () => {
+    vi.useFakeTimers();
+    try {
+      const { db, sentOfType, receive } = setup();
+      const other = { type: "refreshQueries", tabId: "another tab" } as const;
+      receive(other);
+      expect(db.writeProgress()).toBe(0);
+      db.insert("todo", { title: "stuck" });
+      await vi.advanceTimersByTimeAsync(0);
+      receive(other);
+      expect(db.writeProgress()).toBe(1);
+      receive(failed(sentOfType("mutate").at(-1)!));
+      receive(failed(sentOfType("mutate").at(-1)!));
+      // Waiting to be sent again: the worker answering others is no progress for it.
+      receive(other);
+      expect(db.writeProgress()).toBe(1);
+      await vi.advanceTimersByTimeAsync(1000);
+      receive(stored(sentOfType("mutate").at(-1)!));
+      expect(db.writeProgress()).toBe(2);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
   test("a new worker gets every unstored batch at once, a failed one waiting for its next try included", async () => {
     vi.useFakeTimers();
     try {

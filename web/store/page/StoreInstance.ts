@@ -128,9 +128,9 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
     postQueries(unique([...loaded, ...subscriptionCounts.keys()]));
   };
 
-  let workerAnswers = 0;
+  let writeProgress = 0;
   const handleMessage = (message: DbWorkerOutput): void => {
-    if (message.type !== "onError") workerAnswers += 1;
+    if (message.type !== "onError" && unstored.onTheirWay()) writeProgress += 1;
     switch (message.type) {
       case "onError":
         if (message.failedIds?.[0] !== undefined) unstored.failed(message.failedIds[0], message.error);
@@ -334,7 +334,7 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
     },
     getWriteFailing: () => unstored.failing(),
     restartWorker: () => worker.restart?.() ?? false,
-    workerAnswers: () => workerAnswers,
+    writeProgress: () => writeProgress,
     releaseQueries: (queries) => {
       const released: SerializedQuery[] = [];
       const kept: SerializedQuery[] = [];

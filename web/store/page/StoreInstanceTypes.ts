@@ -111,8 +111,12 @@ export interface DarvoInstance<S extends DatabaseSchema = DatabaseSchema> {
   readonly restartWorker: () => boolean;
   /** Whether a write is queued or sent and not yet stored. */
   readonly hasUnstoredWrites: () => boolean;
-  /** How many answers the worker has sent so far, failures left out: it grows while the worker moves on. */
-  readonly workerAnswers: () => number;
+  /**
+   * A count that grows while the worker moves on towards storing the writes sent
+   * to it: its answers while one is on its way (not while a failed one waits to
+   * be sent again).
+   */
+  readonly writeProgress: () => number;
   readonly appOwner: Promise<AppOwner>;
   readonly resetAppOwner: (options?: ResetOptions) => Promise<void>;
   readonly restoreAppOwner: (mnemonic: Mnemonic, options?: ResetOptions) => Promise<void>;

@@ -123,6 +123,8 @@ export const createWriteBatches = (deps: WriteBatchesDeps) => {
       sendWaiting();
     },
 
+    /** Whether batches are sent and not waiting to be sent again after a failure. */
+    onTheirWay: () => batches.size > 0 && !holding,
     keys: () => [...batches.keys()],
     size: () => batches.size,
     /** What writes that keep failing failed with, or null. */
