@@ -20,6 +20,8 @@ constexpr guint kTickMs = 250;
 struct PageWait {
   QuitPage page;
   gulong key_handler = 0;
+  // Names this wait's marker: one of an earlier wait may still come back later.
+  guint32 marker_time = 0;
   bool marker_back = false;
   bool saved = false;
   bool polling = false;
@@ -78,18 +80,19 @@ void call_page(WebKitWebView* view, const std::string& body, std::shared_ptr<Wai
 gboolean on_key_back(GtkWidget*, GdkEventKey* event, gpointer hold_ptr) {
   if (event->keyval != kMarkerKey || !event->send_event) return FALSE;
   auto* hold = static_cast<PageHold*>(hold_ptr);
+  if (event->time != hold->waiting->pages[hold->index].marker_time) return TRUE;
   hold->waiting->marker_back(hold->index);
   return TRUE;
 }
 
 // False when the view has no window to take keys yet: then nothing is queued either.
-bool send_marker(WebKitWebView* view) {
+bool send_marker(WebKitWebView* view, guint32 time) {
   GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(view));
   if (!surface) return false;
   GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
   event->key.window = GDK_WINDOW(g_object_ref(surface));
   event->key.send_event = TRUE;
-  event->key.time = gtk_get_current_event_time();
+  event->key.time = time;
   event->key.keyval = kMarkerKey;
   if (GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(surface)))
     if (GdkDevice* keyboard = gdk_seat_get_keyboard(seat)) gdk_event_set_device(event, keyboard);
@@ -105,11 +108,10 @@ void Waiting::marker_back(std::size_t index) {
   progressed();
   const std::string body = std::string("const save = window.") + kBeforeQuitHook +
                            ";\nif (typeof save === \"function\") await save();\nreturn true;";
-  call_page(page.page.web_view, body, shared_from_this(), index,
-            [](Waiting& w, std::size_t i, JSCValue* value) {
-              // A page that threw or went away has not stored its edits: it stops progressing.
-              if (value) w.page_saved(i);
-            });
+  call_page(page.page.web_view, body, shared_from_this(), index, [](Waiting& w, std::size_t i, JSCValue* value) {
+    // A page that threw or went away has not stored its edits: it stops progressing.
+    if (value) w.page_saved(i);
+  });
 }
 
 void Waiting::page_saved(std::size_t index) {
@@ -160,7 +162,8 @@ void Waiting::tick() {
 
 void Waiting::ask() {
   const long long quiet = watch.quiet_seconds(SaveWatch::Clock::now());
-  std::fprintf(stderr, "morvel: the page's last edits are not stored and nothing moved for %lld s; asking whether to quit\n",
+  std::fprintf(stderr,
+               "morvel: the page's last edits are not stored and nothing moved for %lld s; asking whether to quit\n",
                quiet);
   std::fflush(stderr);
   step("asking");
@@ -221,8 +224,12 @@ void save_pages_then(const std::vector<QuitPage>& pages, SaveBeforeQuitOptions o
         page.page.window, "key-press-event", G_CALLBACK(on_key_back), new PageHold{waiting, i},
         [](gpointer hold, GClosure*) { delete static_cast<PageHold*>(hold); }, GConnectFlags(0));
   }
-  for (std::size_t i = 0; i < waiting->pages.size() && !waiting->done; ++i)
-    if (!send_marker(waiting->pages[i].page.web_view)) waiting->marker_back(i);
+  // Milliseconds, as event times go; two quits are never asked for within the same one.
+  const auto now = static_cast<guint32>(g_get_monotonic_time() / 1000);
+  for (std::size_t i = 0; i < waiting->pages.size() && !waiting->done; ++i) {
+    waiting->pages[i].marker_time = now;
+    if (!send_marker(waiting->pages[i].page.web_view, now)) waiting->marker_back(i);
+  }
 }
 
 }  // namespace morvel::shell

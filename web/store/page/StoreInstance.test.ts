@@ -207,7 +207,7 @@ describe("store instance: writes that fail", () => {
     vi.useFakeTimers();
     try {
       const { db, sentOfType, receive } = setup();
-      const other = { type: "refreshQueries", tabId: "another tab" } as const;
+      const other = { type: "onSyncStatus", status: { unconfirmedChanges: false } } as const;
       receive(other);
       expect(db.writeProgress()).toBe(0);
       db.insert("todo", { title: "stuck" });
