@@ -4,8 +4,12 @@
 // key; the text stored is read back from the database file once the program has ended.
 // A baseline build (another probe build, such as one of an earlier commit) runs the same
 // rounds alternately in the same run; each prints how many edits were kept whole, cut
-// short or lost, per way of closing.
-//   MORVEL_BASELINE_PROBE=<probe> npx tsx bench/quit-under-load.ts [rounds] [burners]
+// short or lost, per way of closing. With [cores], the program and the CPU-bound processes
+// share only the first that many cores, as on a small machine that is busy; [writers]
+// processes beside them write 8 MiB and sync it, over and over, on the disk the database is on;
+// [keyMs] holds the page's thread that long at each key, as a loaded machine does (the
+// window's keystroke took 406 ms at the median at a load of 47-50, see README.md).
+//   MORVEL_BASELINE_PROBE=<probe> npx tsx bench/quit-under-load.ts [rounds] [burners] [cores] [writers] [keyMs]
 import { spawn } from "node:child_process";
 import os from "node:os";
 import {
@@ -15,7 +19,16 @@ import { newRecipeScript, recipeFailed, recipeReady, storedRecipe, typeInto, typ
 
 const rounds = Number(process.argv[2] ?? 10);
 const burners = Number(process.argv[3] ?? os.cpus().length);
+const cores = process.argv[4] && process.argv[4] !== "all" ? Number(process.argv[4]) : undefined;
+const writers = Number(process.argv[5] ?? 0);
+const keyMs = Number(process.argv[6] ?? 0);
+const slowKeys = keyMs
+  ? `window.addEventListener("keydown", () => { const end = performance.now() + ${keyMs}; while (performance.now() < end); }, true);`
+  : "";
 const baseline = process.env.MORVEL_BASELINE_PROBE;
+/** The command and its first arguments that run `binary` on the chosen cores. */
+const onCores = (binary: string, ...args: string[]): [string, string[]] =>
+  cores ? ["taskset", ["-c", `0-${cores - 1}`, binary, ...args]] : [binary, args];
 
 const clickClose = async (display: Display, window: string) => {
   const g = await geometry(display, window);
@@ -45,7 +58,8 @@ const tally = (build: string, way: string) => {
 };
 
 const quitOnce = async (display: Display, binary: string, field: Field, text: string, delay: number, close: (d: Display, w: string) => Promise<unknown>) => {
-  const program = launch(display, binary, ["--script", scriptFile(display, newRecipeScript(field))]);
+  const [command, args] = onCores(binary, "--script", scriptFile(display, newRecipeScript(field, slowKeys)));
+  const program = launch(display, command, args);
   try {
     const id = (await pageSteps(program, recipeFailed)(recipeReady, 300_000)) as string;
     const window = await findWindow(display);
@@ -65,10 +79,23 @@ const quitOnce = async (display: Display, binary: string, field: Field, text: st
 
 const displays = await Promise.all(builds.map(() => startDisplay({ windowManager: true })));
 const load = () => os.loadavg()[0]!.toFixed(1);
-const burning = Array.from({ length: burners }, () => spawn(process.execPath, ["-e", "for (;;) {}"], { stdio: "ignore" }));
+const writeAndSync = `
+  const fs = require("node:fs");
+  const file = require("node:path").join(require("node:os").tmpdir(), "morvel-bench-writer-" + process.pid);
+  process.on("SIGTERM", () => { fs.rmSync(file, { force: true }); process.exit(0); });
+  const piece = Buffer.alloc(8 << 20, 7);
+  const fd = fs.openSync(file, "w");
+  for (;;) { fs.writeSync(fd, piece, 0, piece.length, 0); fs.fdatasyncSync(fd); }`;
+const burning = [
+  ...Array.from({ length: burners }, () => onCores(process.execPath, "-e", "for (;;) {}")),
+  ...Array.from({ length: writers }, () => onCores(process.execPath, "-e", writeAndSync)),
+].map(([command, args]) => spawn(command, args, { stdio: "ignore" }));
 const loads: string[] = [load()];
 try {
-  console.log(`${burners} CPU-bound processes beside the window on ${os.cpus().length} cores; ${rounds} rounds per way of closing`);
+  console.log(
+    `${burners} CPU-bound processes and ${writers} writers beside the window on ${cores ? `${cores} of the ` : ""}${os.cpus().length} cores` +
+      `${keyMs ? `, the page's thread held ${keyMs} ms at each key` : ""}; ${rounds} rounds per way of closing`,
+  );
   for (let round = 0; round < rounds; round++) {
     for (const [way, tag, close] of ways) {
       const field: Field = round % 2 === 0 ? "title" : "method";
