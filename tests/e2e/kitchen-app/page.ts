@@ -2,6 +2,7 @@
 // (lines and method as they could arrive from another device or an import).
 import { extendHarness } from "../appTestPage";
 import { appDatabase } from "../../../web/data";
+import { qrReaderReady, readQrCode } from "../../../web/settings/scanner/qrReader";
 
 export interface KitchenRecipe {
   readonly title: string;
@@ -14,6 +15,11 @@ export interface KitchenRecipe {
 }
 
 extendHarness({
+  /** The scanner's reader on one picture. */
+  readQrCode: async (picture: ImageData) => {
+    await qrReaderReady();
+    return readQrCode(picture);
+  },
   /** Resolves with the recipe's id once it and its lines are stored. */
   createRecipe: ({ title, method, servings, lines, totalTime, cookTime, prepTime }: KitchenRecipe) =>
     new Promise<string>((resolve, reject) => {
