@@ -7,39 +7,26 @@
 // short or lost, per way of closing. With [cores], the program and the CPU-bound processes
 // share only the first that many cores, as on a small machine that is busy; [writers]
 // processes beside them write 8 MiB and sync it, over and over, on the disk the database is on;
-// [keyMs] holds the page's thread that long at each key, as a loaded machine does (the
-// window's keystroke took 406 ms at the median at a load of 47-50, see README.md).
+// [keyMs] holds the page's thread that long at each key, as a loaded machine does.
 //   MORVEL_BASELINE_PROBE=<probe> npx tsx bench/quit-under-load.ts [rounds] [burners] [cores] [writers] [keyMs]
 import { spawn } from "node:child_process";
 import os from "node:os";
+import { PROBE, findWindow, launch, pageSteps, scriptFile, sleep, startDisplay, xdotool, type Display } from "../tests/e2e/host/harness";
 import {
-  PROBE, findWindow, geometry, launch, pageSteps, scriptFile, sleep, startDisplay, xdotool, type Display,
-} from "../tests/e2e/host/harness";
-import { newRecipeScript, recipeFailed, recipeReady, storedRecipe, typeInto, type Field } from "../tests/e2e/host/newRecipe";
+  closeWays as ways, holdEachKey, newRecipeScript, recipeFailed, recipeReady, storedRecipe, typeInto, type Field,
+} from "../tests/e2e/host/newRecipe";
 
 const rounds = Number(process.argv[2] ?? 10);
 const burners = Number(process.argv[3] ?? os.cpus().length);
 const cores = process.argv[4] && process.argv[4] !== "all" ? Number(process.argv[4]) : undefined;
 const writers = Number(process.argv[5] ?? 0);
 const keyMs = Number(process.argv[6] ?? 0);
-const slowKeys = keyMs
-  ? `window.addEventListener("keydown", () => { const end = performance.now() + ${keyMs}; while (performance.now() < end); }, true);`
-  : "";
+const slowKeys = keyMs ? holdEachKey(keyMs) : "";
 const baseline = process.env.MORVEL_BASELINE_PROBE;
 /** The command and its first arguments that run `binary` on the chosen cores. */
 const onCores = (binary: string, ...args: string[]): [string, string[]] =>
   cores ? ["taskset", ["-c", `0-${cores - 1}`, binary, ...args]] : [binary, args];
 
-const clickClose = async (display: Display, window: string) => {
-  const g = await geometry(display, window);
-  const frame = (g.width - 1200) / 2;
-  await xdotool(display, "mousemove", String(g.x + frame + 20), String(g.y + frame + 19), "click", "1");
-};
-const ways = [
-  ["Ctrl+Q", "ctrlq", (display: Display) => xdotool(display, "key", "ctrl+q")],
-  ["the window's ✕", "cross", clickClose],
-  ["Alt+F4", "altf4", (display: Display) => xdotool(display, "key", "alt+F4")],
-] as const;
 const delays = [100, 300, 500];
 
 interface Tally {

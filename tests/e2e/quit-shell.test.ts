@@ -10,18 +10,16 @@
  */
 import { afterEach, describe, expect, test } from "vitest";
 import {
-  PROBE, findWindow, geometry, launch, pageSteps, run, scriptFile, startDisplay, until, xdotool, type Display, type Running,
+  PROBE, findWindow, launch, pageSteps, run, scriptFile, startDisplay, until, xdotool, type Display, type Running,
 } from "./host/harness";
-import { newRecipeScript, recipeFailed, recipeReady, storedRecipe, typeInto, type Field } from "./host/newRecipe";
+import {
+  closeWays, holdEachKey, newRecipeScript, recipeFailed, recipeReady, storedRecipe, typeInto, type Field,
+} from "./host/newRecipe";
 
 const cleanup: Array<() => Promise<void>> = [];
 afterEach(async () => {
   for (const step of cleanup.splice(0).reverse()) await step();
 });
-
-/** Each key holds the page's thread this long, as on a loaded machine: the keys typed after it wait in the window. */
-const slowKeys = (ms: number) => `
-  window.addEventListener("keydown", () => { const end = performance.now() + ${ms}; while (performance.now() < end); }, true);`;
 
 /**
  * Every message to the database worker waits its turn and goes \`ms\` after the one before, so the
@@ -60,20 +58,6 @@ const start = async (display: Display, script: string): Promise<Running> => {
 };
 
 const step = (running: Running) => pageSteps(running, recipeFailed);
-
-/** The window's ✕, at the left of the buttons over the page's top left corner. */
-const clickClose = async (display: Display, window: string) => {
-  const g = await geometry(display, window);
-  const frame = (g.width - 1200) / 2;
-  await xdotool(display, "mousemove", String(g.x + frame + 20), String(g.y + frame + 19), "click", "1");
-};
-
-/** Each way of closing, with a word for it that a key press can type. */
-const closeWays = [
-  ["Ctrl+Q", "ctrlq", (display: Display) => xdotool(display, "key", "ctrl+q")],
-  ["its ✕", "cross", clickClose],
-  ["the window manager (Alt+F4)", "altf4", (display: Display) => xdotool(display, "key", "alt+F4")],
-] as const;
 
 const withDisplay = async () => {
   const display = await startDisplay({ windowManager: true });
@@ -130,7 +114,7 @@ describe("quitting right after typing", () => {
       for (let i = 0; i < 10; i++) {
         const field: Field = i % 2 === 0 ? "title" : "method";
         const text = `Q ${tag} ${i} ${field}`;
-        const { program, id, window } = await ready(display, field, slowKeys(200));
+        const { program, id, window } = await ready(display, field, holdEachKey(200));
         await typeInto(display, text);
         await close(display, window);
         expect(await program.exit).toBe(0);

@@ -1,10 +1,11 @@
-// A new recipe in the real window, typed into as a user would, and read back from the
-// database file once the program has ended.
+// A new recipe in the real window, typed into as a user would, the window closed each way
+// a user closes it, and the recipe read back from the database file once the program has
+// ended.
 import { execFileSync } from "node:child_process";
 import { copyFileSync, existsSync, mkdtempSync, rmSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { xdotool, type Display } from "./harness";
+import { geometry, xdotool, type Display } from "./harness";
 
 const helpers = `
   const emit = (event, payload) => __MORVEL__.invoke("plugin:event|emit", { event, payload });
@@ -49,6 +50,28 @@ export const newRecipeScript = (field: Field, extra = "", before = "") => `${hel
   await wait(() => document.activeElement === field);
   await emit("${recipeReady}", id);
 });`;
+
+/**
+ * Page script: each key holds the page's thread `ms`, as on a loaded machine (the window's
+ * keystroke took 406 ms at the median at a load of 47-50): the keys typed after it wait in
+ * the window.
+ */
+export const holdEachKey = (ms: number) => `
+  window.addEventListener("keydown", () => { const end = performance.now() + ${ms}; while (performance.now() < end); }, true);`;
+
+/** The window's ✕, at the left of the buttons over the page's top left corner. */
+const clickClose = async (display: Display, window: string) => {
+  const g = await geometry(display, window);
+  const frame = (g.width - 1200) / 2;
+  await xdotool(display, "mousemove", String(g.x + frame + 20), String(g.y + frame + 19), "click", "1");
+};
+
+/** Each way of closing the window, with a word for it that a key press can type. */
+export const closeWays = [
+  ["Ctrl+Q", "ctrlq", (display: Display) => xdotool(display, "key", "ctrl+q")],
+  ["its ✕", "cross", clickClose],
+  ["the window manager (Alt+F4)", "altf4", (display: Display) => xdotool(display, "key", "alt+F4")],
+] as const;
 
 /** Types `text` into the window as a user would, key by key. */
 export const typeInto = (display: Display, text: string) => xdotool(display, "type", "--delay", "15", text);
