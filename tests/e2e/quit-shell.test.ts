@@ -41,7 +41,7 @@ const slowStore = `
     }, gapMs);
   };
   Worker.prototype.postMessage = function (message) {
-    if (message && message.type === "query") lastQuery = { worker: this, message };
+    if (message && message.type === "query" && !message.background) lastQuery = { worker: this, message };
     if (gapMs === 0 && waiting.length === 0) return post.call(this, message);
     waiting.push({ worker: this, message });
     if (waiting.length === 1) next();

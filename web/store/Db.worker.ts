@@ -4,63 +4,6 @@
  * page holding the store's lock starts it; every page reaches it through the
  * worker messages.
  */
-import { createDbWorkerPump } from "./worker/DbWorkerPump";
-import { handleDbWorkerMessage } from "./worker/DbWorkerHandlers";
-import { initializeWorker } from "./worker/DbWorkerStart";
-import type { WorkerDeps } from "./worker/DbWorkerTypes";
-import { dbWorkerNames } from "./worker/DbWorkerStorage";
-import { dbWorkerSqliteStorage } from "./worker/DbWorkerSqliteStorage";
-import { createSync } from "./sync/SyncEngine";
-import { createRandomBytes } from "./types/Random";
-import { openSqlDatabase } from "./sql/SqlDatabase";
-import { createSqliteDriver, loadSqliteEngine, type SqliteStorage } from "./sql/SqliteDriver";
-import { createStoreConsole } from "./types/StoreConsole";
-import { systemTime } from "./types/SystemTime";
-import type { DbWorkerOutput } from "./worker/WorkerMessages";
-import { createWorkerQueryRows } from "./worker/WorkerQueryRows";
+import { startDbWorker } from "./worker/DbWorkerMain";
 
-const scope = self as unknown as DedicatedWorkerGlobalScope;
-
-// The engine's own OPFS storage needs a cross-origin-isolated page; the store uses the pool instead.
-const ignoredWarnings = [
-  "Ignoring inability to install OPFS sqlite3_vfs",
-  "Ignoring inability to install 'opfs' sqlite3_vfs",
-];
-(globalThis as { sqlite3ApiConfig?: unknown }).sqlite3ApiConfig = {
-  warn: (...args: unknown[]) => {
-    const text = typeof args[0] === "string" ? args[0] : "";
-    if (ignoredWarnings.some((prefix) => text.startsWith(prefix))) return;
-    console.warn(...args);
-  },
-};
-void loadSqliteEngine();
-
-const storageFor = (workerName: string): SqliteStorage =>
-  dbWorkerSqliteStorage(workerName === dbWorkerNames["desktop-file"] ? "desktop-file" : "opfs-pool");
-
-const storeConsole = createStoreConsole();
-const storage = storageFor(scope.name);
-
-const deps: WorkerDeps = {
-  console: storeConsole,
-  openDatabase: ({ name, memory, encryptionKey }) =>
-    openSqlDatabase(
-      () => createSqliteDriver(name, { memory, storage, ...(encryptionKey ? { encryptionKey } : {}) }),
-      storeConsole,
-    ),
-  createSync,
-  createQueryRowsCache: createWorkerQueryRows,
-  random: { next: Math.random },
-  randomBytes: createRandomBytes(),
-  time: systemTime,
-};
-
-const post = (message: DbWorkerOutput) => scope.postMessage(message);
-
-const pump = createDbWorkerPump({
-  post,
-  init: (message) => initializeWorker(deps, post, message),
-  handle: handleDbWorkerMessage,
-});
-
-scope.onmessage = (event) => pump(event.data);
+startDbWorker(self as unknown as DedicatedWorkerGlobalScope);
