@@ -38,6 +38,11 @@ export const recipeReady = "recipe://ready";
  */
 export const newRecipeScript = (field: Field, extra = "", before = "") => `${helpers} run(async () => {
   ${before}
+  // A start shows again the recipe shown last, whose title may be "New Recipe" too: the
+  // new recipe's field must not be taken for its own.
+  await wait(() => document.querySelector('[data-slot="page-layout"]'));
+  location.hash = "#/recipes";
+  await wait(() => !document.querySelector('[data-slot="sheet-content"]'));
   (await wait(() => byText("button", "Add Recipe"))).click();
   await wait(() => titleField()?.value === "New Recipe");
   const id = new URLSearchParams(location.hash.split("?")[1]).get("recipeId");
