@@ -38,8 +38,8 @@ interface Tally {
 
 const builds = [{ name: "this build", binary: PROBE }, ...(baseline ? [{ name: "baseline", binary: baseline }] : [])];
 const tallies = new Map<string, Tally>();
-const tally = (build: string, way: string) => {
-  const key = `${build}\u0000${way}`;
+const tally = (build: string, way: string, delay: number) => {
+  const key = `${build}\u0000${way}\u0000${delay}`;
   if (!tallies.has(key)) tallies.set(key, { kept: 0, cut: [], lost: 0, asked: 0 });
   return tallies.get(key)!;
 };
@@ -90,7 +90,7 @@ try {
       const text = `Q${tag}${delay / 1000}r${round} ${field} text`;
       for (const [index, build] of builds.entries()) {
         const { stored, asked } = await quitOnce(displays[index]!, build.binary, field, text, delay, close);
-        const t = tally(build.name, way);
+        const t = tally(build.name, way, delay);
         if (asked) t.asked += 1;
         if (stored === text) t.kept += 1;
         else if (stored && text.startsWith(stored)) t.cut.push(JSON.stringify(stored));
@@ -102,12 +102,14 @@ try {
   console.log(`load (1-minute average) during the run: ${loads.join(", ")}`);
   for (const build of builds) {
     for (const [way] of ways) {
-      const t = tally(build.name, way);
-      const n = t.kept + t.cut.length + t.lost;
-      console.log(
-        `${build.name.padEnd(10)} ${way.padEnd(16)} kept whole ${t.kept}/${n}, cut short ${t.cut.length}` +
-          `${t.cut.length ? ` (${t.cut.join(", ")})` : ""}, lost whole ${t.lost}, asked ${t.asked}`,
-      );
+      for (const delay of delays) {
+        const t = tally(build.name, way, delay);
+        const n = t.kept + t.cut.length + t.lost;
+        console.log(
+          `${build.name.padEnd(10)} ${way.padEnd(28)} ${delay / 1000} s: kept whole ${t.kept}/${n}, cut short ${t.cut.length}` +
+            `${t.cut.length ? ` (${t.cut.join(", ")})` : ""}, lost whole ${t.lost}, asked ${t.asked}`,
+        );
+      }
     }
   }
 } finally {
