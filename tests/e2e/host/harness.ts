@@ -107,12 +107,13 @@ function ended(child: ChildProcess): Promise<void> {
 }
 
 // xvfb-run picks a free display number, but other test runs may take the same one at
-// the same moment: try again then.
+// the same moment: try again then. Without key repeat ("-r"): on a starved machine a key
+// typed by xdotool can stay down long enough to repeat.
 async function holdDisplay(): Promise<{ holder: ChildProcess; line: string }> {
   for (let attempt = 1; ; attempt++) {
     const holder = spawn(
       "xvfb-run",
-      ["-a", "-n", String(90 + Math.floor(Math.random() * 400)), "-s", "-screen 0 1600x1000x24 -nolisten tcp",
+      ["-a", "-n", String(90 + Math.floor(Math.random() * 400)), "-s", "-screen 0 1600x1000x24 -nolisten tcp -r",
         "sh", "-c", 'echo "$DISPLAY $XAUTHORITY"; exec sleep 100000'],
       { stdio: ["ignore", "pipe", "ignore"], detached: true },
     );
