@@ -433,6 +433,23 @@ describe("store instance: queries", () => {
     stop();
   });
 
+  test("a read asked after a write in one task reaches the worker after it, not served from rows answered before", async () => {
+    const { db, sent, answer } = setup();
+    const [known, before] = [todosQuery(db), db.createQuery((q) => q.selectFrom("todo").select("title"))];
+    void db.loadQuery(known);
+    await nextTask();
+    answer(known, [{ op: "replaceAll", value: [] }]);
+    const asked = sent.length;
+    void db.loadQuery(before);
+    db.insert("todo", { title: "new", note: null });
+    const again = db.loadQuery(known);
+    expect(again).toMatchObject({ status: "pending" });
+    await nextTask();
+    expect(sent.slice(asked).map((m) => (m.type === "query" ? m.queries : m.type))).toEqual([[before], "mutate", [known]]);
+    answer(known, [{ op: "replaceAll", value: [{ id: "1", title: "new" }] }]);
+    await expect(again).resolves.toEqual([{ id: "1", title: "new" }]);
+  });
+
   test("subscribing to a query loaded without a write between sends nothing more", async () => {
     const { db, sentOfType, answer } = setup();
     const query = todosQuery(db);

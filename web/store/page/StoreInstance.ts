@@ -266,7 +266,6 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
       changes.push(entry.change);
       if (entry.onComplete) onCompleteIds.push(callbacks.register(entry.onComplete));
     }
-    loads.release(isSubscribed);
     unstored.add({ type: "mutate", tabId, changes, subscribedQueries: [...subscriptionCounts.keys()] }, onCompleteIds);
   };
 
@@ -279,6 +278,17 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
         deps.randomBytes,
       );
       if (options.onlyValidate !== true) {
+        if (writeQueue.length === 0) {
+          // A read asked after this write, in this same task, must see it: what was
+          // asked before goes first, rows answered before are asked for again, and
+          // what is asked meanwhile goes after the write.
+          flushLoads();
+          loads.release(isSubscribed);
+          queueMicrotask(() => {
+            flushWrites();
+            flushLoads();
+          });
+        }
         writeQueue.push(
           result.ok
             ? options.onComplete
@@ -286,7 +296,6 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
               : { valid: true, change: result.value }
             : { valid: false, table, error: result.error },
         );
-        if (writeQueue.length === 1) queueMicrotask(flushWrites);
       }
       return result.ok ? ok({ id: result.value.id }) : err(result.error as never);
     };
@@ -297,7 +306,8 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
   };
 
   function flushLoads() {
-    if (loadQueue.length === 0) return;
+    // Asked after writes not yet sent: they go right after those.
+    if (loadQueue.length === 0 || writeQueue.length > 0) return;
     const queries = unique(loadQueue);
     loadQueue = [];
     deps.console.log("[darvo]", "loadQuery", queries);
