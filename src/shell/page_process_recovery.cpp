@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/save_watch.h"
+#include "shell/save_watch.hpp"
 #include "shell/shell_app.hpp"
 #include "shell/web_view.hpp"
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "shell/save_watch.h"
-#include "shell/window_chrome.h"
+#include "shell/save_watch.hpp"
+#include "shell/window_chrome.hpp"
 
 namespace morvel::shell {
 namespace {
