@@ -3,23 +3,23 @@
  * at once; everything one task writes, loads or changes about owners reaches
  * the worker as one message per kind, sent in a microtask after that task.
  */
-import { defaultMaxDrift } from "../timestamps/Clock";
-import { toDbSchema } from "../types/DbSchema";
-import { packMessagePack } from "../types/MessagePack";
-import type { Mnemonic } from "../types/OwnerTypes";
-import { createCallbackRegistry } from "./CallbackRegistry";
-import type { Id } from "../types/Id";
-import { createQueryBuilder, createQueryWith } from "../sql/QueryBuilder";
-import { createQueryLoads } from "./QueryLoads";
-import { applyQueryPatches, emptyRows, getTabId, type QueryRows } from "../sql/QueryRowsPatching";
-import { err, ok } from "../types/Result";
-import { createWriteTypes, writeToDbChange, type DatabaseSchema, type WriteKind } from "../types/Schema";
-import type { SerializedQuery } from "../sql/SerializedQuery";
-import type { BrowserDeps, DarvoConfig, DarvoInstance, LoadOptions, WriteOptions, WriteResult } from "./StoreInstanceTypes";
-import type { DbChange } from "../types/DbChange";
-import type { SyncOwner, SyncStatus, TransportConfig } from "../worker/WorkerMessages";
-import type { DbWorkerConfig, DbWorkerError, DbWorkerInput, DbWorkerOutput } from "../worker/WorkerMessages";
-import { createWriteBatches } from "./WriteBatches";
+import { defaultMaxDrift } from "../timestamps/clock";
+import { toDbSchema } from "../types/dbSchema";
+import { packMessagePack } from "../types/messagePack";
+import type { Mnemonic } from "../types/ownerTypes";
+import { createCallbackRegistry } from "./callbackRegistry";
+import type { Id } from "../types/id";
+import { createQueryBuilder, createQueryWith } from "../sql/queryBuilder";
+import { createQueryLoads } from "./queryLoads";
+import { applyQueryPatches, emptyRows, getTabId, type QueryRows } from "../sql/queryRowsPatching";
+import { err, ok } from "../types/result";
+import { createWriteTypes, writeToDbChange, type DatabaseSchema, type WriteKind } from "../types/schema";
+import type { SerializedQuery } from "../sql/serializedQuery";
+import type { BrowserDeps, DarvoConfig, DarvoInstance, LoadOptions, WriteOptions, WriteResult } from "./storeInstanceTypes";
+import type { DbChange } from "../types/dbChange";
+import type { SyncOwner, SyncStatus, TransportConfig } from "../worker/workerMessages";
+import type { DbWorkerConfig, DbWorkerError, DbWorkerInput, DbWorkerOutput } from "../worker/workerMessages";
+import { createWriteBatches } from "./writeBatches";
 
 const defaultDatabaseName = "Darvo";
 /** A configuration that names no relay syncs with none; the application always names its own. */

@@ -10,8 +10,8 @@
  * may have passed), later ones wait longer each time; a batch that failed
  * three times in a row is reported as failing until it is stored.
  */
-import type { Id } from "../types/Id";
-import type { DbWorkerError, DbWorkerInput } from "../worker/WorkerMessages";
+import type { Id } from "../types/id";
+import type { DbWorkerError, DbWorkerInput } from "../worker/workerMessages";
 
 export type MutateMessage = Extract<DbWorkerInput, { type: "mutate" }>;
 
