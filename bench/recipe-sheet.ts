@@ -12,7 +12,11 @@
  * ahead of the sheet's query and the route's reads until then.
  * The click is timed from when xdotool has sent it, in Chromium from just
  * before the browser is asked to click (it answers once the page took it).
- *   npx tsx bench/recipe-sheet.ts [starts] [recipes] [photo bytes] [--no-restore] [--only=window|Chromium] [--journey=ROUNDS]
+ *   npx tsx bench/recipe-sheet.ts [starts] [recipes] [photo bytes] [--no-restore] [--only=window|Chromium] [--journey=ROUNDS] [--samples]
+ * `--samples` samples the window's page thread (windowScripts.ts) from its start
+ * to the first cards and from the click to the sheet drawn, and prints the
+ * functions it found most often; the sampling itself slows the page, so those
+ * starts are no figures for the aims.
  * `--journey=ROUNDS` then also runs the older journey: the first open of 5
  * recipes in a start (a synthetic click once the whole library is listed, until
  * title and method show) and one of them reopened 5 times.
@@ -28,6 +32,7 @@ import { serveAppPage } from "../tests/e2e/appPageServer";
 import { chromiumJourneys, copyHome, journeyProbe, machineLoad, median, p95, windowJourney, seedWindowHome, type JourneyRun } from "./libraryJourney";
 import { printQueue, queueFigures, type QueueFigures } from "./workerTrace/queueReport";
 import type { WorkerTrace } from "../tests/e2e/workerTrace/traceTypes";
+import { sampleWindowScripts, type ScriptSamples } from "./windowScripts";
 
 const flags = process.argv.slice(2).filter((arg) => arg.startsWith("--"));
 const positional = process.argv.slice(2).filter((arg) => !arg.startsWith("--"));
@@ -37,6 +42,8 @@ const photoBytes = Number(positional[2] ?? 12_000);
 const withRestore = !flags.includes("--no-restore");
 const engines = (flags.find((flag) => flag.startsWith("--only="))?.split("=")[1]?.split(",") ?? ["window", "Chromium"]) as Engine[];
 const journeyRounds = Number(flags.find((flag) => flag.startsWith("--journey="))?.split("=")[1] ?? 0);
+const samplesPort = flags.includes("--samples") ? 20_000 + (process.pid % 20_000) : 0;
+if (samplesPort) process.env["WEBKIT_INSPECTOR_HTTP_SERVER"] = `127.0.0.1:${samplesPort}`;
 
 type Kind = "cold" | "warm" | "restored";
 type Engine = "window" | "Chromium";
@@ -54,6 +61,9 @@ interface SheetReport {
   readonly recipeId: string;
   readonly steps: Record<string, number>;
   readonly trace: WorkerTrace;
+  /** The page's thread busy over 16 ms at a time, [ms from the click, length], and its frames. */
+  readonly busy?: ReadonlyArray<readonly [number, number]>;
+  readonly frames?: ReadonlyArray<number>;
 }
 interface Start {
   readonly engine: Engine;
@@ -111,9 +121,12 @@ const readsNoted = async (home: Display, since: number, first = false) => {
 
 /** One start of the window on `home`: the first card clicked as soon as the cards are drawn, or a restored sheet. */
 const windowStart = async (home: Display, kind: Kind, restoreId?: string): Promise<Start> => {
-  const args = restoreId ? ["--start-script", scriptFile(home, `window.benchRestoreSheet = ${JSON.stringify(restoreId)};`)] : [];
+  const before = `${restoreId ? `window.benchRestoreSheet = ${JSON.stringify(restoreId)};` : ""}${process.env["BENCH_NO_MOTION"] ? "window.benchNoMotion = true;" : ""}`;
+  const args = before ? ["--start-script", scriptFile(home, before)] : [];
   const startedAt = Date.now();
   const program = launch(home, probe, args, { dbus: false });
+  const sampler = samplesPort ? sampleWindowScripts(samplesPort) : undefined;
+  void sampler?.begin();
   try {
     let from = startedAt;
     let clicks = 0;
@@ -124,6 +137,10 @@ const windowStart = async (home: Display, kind: Kind, restoreId?: string): Promi
       const cards = await fromPage<Cards>(program, "bench://cards", 180_000);
       cardsMs = cards.drawnAt - startedAt;
       cardSteps = stepsFrom(cards, startedAt);
+      if (sampler) {
+        saySamples("the start to the first cards drawn", await sampler.end());
+        await sampler.begin();
+      }
       const id = await window;
       // A press can be lost on a busy display: the page not seeing it in 10 s is pressed again.
       for (;;) {
@@ -139,10 +156,12 @@ const windowStart = async (home: Display, kind: Kind, restoreId?: string): Promi
       if (stuck) sayStuck(stuck.payload as Stuck);
       throw error;
     });
+    if (sampler) saySamples(`the ${restoreId ? "start" : "click"} to the sheet drawn`, await sampler.end());
     // As a cook's session does, this start leaves the next one the list of what it read first.
     await readsNoted(home, startedAt);
     return { engine: "window", kind, ...(cardsMs === undefined ? {} : { cardsMs, cardSteps }), sheetMs: sheet.drawnAt - from, clicks, sheet, from, queue: queueFigures(sheet.trace), load: machineLoad() };
   } finally {
+    sampler?.close();
     await program.stop();
   }
 };
@@ -179,6 +198,12 @@ const chromiumStart = async (profileDir: string, kind: Kind, restoreId?: string)
   }
 };
 
+const saySamples = (what: string, samples: ScriptSamples | undefined) => {
+  if (!samples) return console.log(`  page thread, ${what}: not sampled`);
+  console.log(`  page thread, ${what}: ${samples.samples} samples; on the stack: ${samples.inclusive.map(([fn, n]) => `${fn} ${n}`).join(", ")}`);
+  console.log(`    on top: ${samples.self.map(([fn, n]) => `${fn} ${n}`).join(", ")}`);
+};
+
 interface Stuck {
   readonly steps: Record<string, number>;
   readonly address: string;
@@ -208,6 +233,11 @@ const say = (start: Start, printFullQueue: boolean) => {
     `  the sheet's query: waited ${ms(q.sheetWaitMs)} in the worker, ran ${ms(q.sheetRunMs)}; ahead of it: ${q.ahead}; ` +
       `the route from the worker's start to the sheet's answer: ${q.routeReads} reads, ${(q.routeBytes / 1048576).toFixed(1)} MiB, ${ms(q.routeMs)}`,
   );
+  if (start.sheet.busy)
+    console.log(
+      `  the page's thread busy over 16 ms at a time (ms from the ${start.kind === "restored" ? "start" : "click"}, for): ${start.sheet.busy.map(([at, ms]) => `${at}+${ms}`).join(" ")}; ` +
+        `frames at ${start.sheet.frames?.join(" ")}`,
+    );
   if (printFullQueue) printQueue(start.sheet.trace, "  ");
 };
 
