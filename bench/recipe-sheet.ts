@@ -12,7 +12,10 @@
  * ahead of the sheet's query and the route's reads until then.
  * The click is timed from when xdotool has sent it, in Chromium from just
  * before the browser is asked to click (it answers once the page took it).
- *   npx tsx bench/recipe-sheet.ts [starts] [recipes] [photo bytes] [--no-restore] [--only=window|Chromium] [--journey=ROUNDS] [--samples]
+ *   npx tsx bench/recipe-sheet.ts [starts] [recipes] [photo bytes] [--no-restore] [--only=window|Chromium] [--journey=ROUNDS] [--samples] [--against=CHECKOUT]
+ * `--against=CHECKOUT` times the same page of another checkout (say, the commit
+ * before a change, with `git worktree add` and its node_modules linked to this
+ * one's) in the same rounds, each start of one beside a start of the other.
  * `--samples` samples the window's page thread (windowScripts.ts) from its start
  * to the first cards and from the click to the sheet drawn, and prints the
  * functions it found most often; the sampling itself slows the page, so those
@@ -21,7 +24,7 @@
  * recipes in a start (a synthetic click once the whole library is listed, until
  * title and method show) and one of them reopened 5 times.
  */
-import { cpSync, existsSync, lstatSync, mkdtempSync, rmSync, statSync } from "node:fs";
+import { copyFileSync, cpSync, existsSync, lstatSync, mkdtempSync, rmSync, statSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import type { Page } from "playwright-core";
@@ -42,6 +45,7 @@ const photoBytes = Number(positional[2] ?? 12_000);
 const withRestore = !flags.includes("--no-restore");
 const engines = (flags.find((flag) => flag.startsWith("--only="))?.split("=")[1]?.split(",") ?? ["window", "Chromium"]) as Engine[];
 const journeyRounds = Number(flags.find((flag) => flag.startsWith("--journey="))?.split("=")[1] ?? 0);
+const against = flags.find((flag) => flag.startsWith("--against="))?.split("=")[1];
 const samplesPort = flags.includes("--samples") ? 20_000 + (process.pid % 20_000) : 0;
 if (samplesPort) process.env["WEBKIT_INSPECTOR_HTTP_SERVER"] = `127.0.0.1:${samplesPort}`;
 
@@ -67,6 +71,7 @@ interface SheetReport {
 }
 interface Start {
   readonly engine: Engine;
+  readonly page?: string;
   readonly kind: Kind;
   /** Process start (Chromium: navigation) to the first cards drawn, and the steps on the way. */
   readonly cardsMs?: number;
@@ -96,10 +101,25 @@ const fromPage = async <T,>(program: Running, name: string, ms: number): Promise
   }
 };
 
-const probe = await buildProbeWithPage(path.resolve(import.meta.dirname, "first-sheet"), "first-sheet", true);
+/** A page timed: its probe for the window, where it is served to Chromium and the profile its library is in. */
+interface Variant {
+  readonly name: string;
+  readonly probe: string;
+  readonly served: Awaited<ReturnType<typeof serveAppPage>>;
+  readonly profile: string;
+}
+const makeVariant = async (name: string, checkout: string): Promise<Variant> => {
+  const pageDir = path.join(checkout, "bench/first-sheet");
+  const built = await buildProbeWithPage(pageDir, `first-sheet-${name}`, true);
+  // Probes share one build folder: each page's is kept apart from the next.
+  const probe = path.join(os.tmpdir(), `morvel-first-sheet-probe-${name}-${process.pid}`);
+  copyFileSync(built, probe);
+  return { name, probe, served: await serveAppPage(pageDir), profile: mkdtempSync(path.join(os.tmpdir(), "morvel-first-sheet-chromium-")) };
+};
+const variants: Variant[] = [await makeVariant("this", path.resolve(import.meta.dirname, ".."))];
+if (against) variants.push(await makeVariant("before", path.resolve(against)));
+const probe = variants[0]!.probe;
 const display = await startDisplay();
-const served = await serveAppPage(path.resolve(import.meta.dirname, "first-sheet"));
-const profile = mkdtempSync(path.join(os.tmpdir(), "morvel-first-sheet-chromium-"));
 const viewport = { width: 1200, height: 800 };
 const seedCall = `benchSeed(${count}, ${photoBytes})`;
 
@@ -120,7 +140,7 @@ const readsNoted = async (home: Display, since: number, first = false) => {
 };
 
 /** One start of the window on `home`: the first card clicked as soon as the cards are drawn, or a restored sheet. */
-const windowStart = async (home: Display, kind: Kind, restoreId?: string): Promise<Start> => {
+const windowStart = async (home: Display, kind: Kind, restoreId: string | undefined, probe: string): Promise<Start> => {
   const before = `${restoreId ? `window.benchRestoreSheet = ${JSON.stringify(restoreId)};` : ""}${process.env["BENCH_NO_MOTION"] ? "window.benchNoMotion = true;" : ""}`;
   const args = before ? ["--start-script", scriptFile(home, before)] : [];
   const startedAt = Date.now();
@@ -166,7 +186,7 @@ const windowStart = async (home: Display, kind: Kind, restoreId?: string): Promi
   }
 };
 
-const chromiumStart = async (profileDir: string, kind: Kind, restoreId?: string): Promise<Start> => {
+const chromiumStart = async (profileDir: string, kind: Kind, restoreId: string | undefined, served: Variant["served"]): Promise<Start> => {
   const context = await launchAppProfile(profileDir, { viewport });
   try {
     await keepRelayLocal(context);
@@ -224,7 +244,7 @@ const say = (start: Start, printFullQueue: boolean) => {
     .map(([step, at]) => `${step} ${Math.round(at - start.from)}`)
     .join(", ");
   console.log(
-    `${start.engine} ${start.kind}: ${start.kind === "restored" ? "start" : "click"} to sheet drawn ${ms(start.sheetMs)}` +
+    `${start.engine}${variants.length > 1 ? ` (${start.page} page)` : ""} ${start.kind}: ${start.kind === "restored" ? "start" : "click"} to sheet drawn ${ms(start.sheetMs)}` +
       `${start.cardsMs === undefined ? "" : `; first cards ${ms(start.cardsMs)}`}${start.clicks > 1 ? ` (pressed ${start.clicks} times)` : ""} (load ${start.load})`,
   );
   if (start.cardSteps) console.log(`  to the first cards, ms from the ${start.engine === "window" ? "process start" : "navigation"}: ${start.cardSteps}`);
@@ -264,38 +284,44 @@ try {
     } finally {
       await started.stop();
     }
-    const context = await launchAppProfile(profile, { viewport });
-    try {
-      await keepRelayLocal(context);
-      const page = context.pages()[0] ?? (await context.newPage());
-      await page.goto(`${served.origin}/recipes`);
-      await page.waitForFunction(() => "benchSeed" in window);
-      await page.evaluate(seedCall);
-    } finally {
-      await context.close();
+    // Each page is served from an origin of its own, with its own library.
+    for (const { profile, served } of variants) {
+      const context = await launchAppProfile(profile, { viewport });
+      try {
+        await keepRelayLocal(context);
+        const page = context.pages()[0] ?? (await context.newPage());
+        await page.goto(`${served.origin}/recipes`);
+        await page.waitForFunction(() => "benchSeed" in window);
+        await page.evaluate(seedCall);
+      } finally {
+        await context.close();
+      }
     }
     console.log(`library of ${count} recipes with ${photoBytes ? `${Math.round(photoBytes / 1000)} KB photos` : "no photos"} written in both engines (load ${machineLoad()})`);
   }
-  const restoreIds: Partial<Record<Engine, string>> = {};
+  const restoreIds: Partial<Record<string, string>> = {};
   for (let round = 0; round < starts; round++) {
-    for (const engine of round % 2 === 0 ? engines : [...engines].reverse()) {
+    for (const [engine, variant] of (round % 2 === 0 ? engines : [...engines].reverse()).flatMap((engine) => (round % 2 === 0 ? variants : [...variants].reverse()).map((variant) => [engine, variant] as const))) {
       const kinds: Kind[] = withRestore ? ["cold", "warm", "restored"] : ["cold", "warm"];
       const copy = engine === "window" ? copyHome(display) : undefined;
       const browserProfile = engine === "Chromium" ? mkdtempSync(path.join(os.tmpdir(), "morvel-first-sheet-copy-")) : undefined;
-      if (browserProfile) cpSync(profile, browserProfile, { recursive: true, filter: (file) => !lstatSync(file).isSocket() });
+      if (browserProfile) cpSync(variant.profile, browserProfile, { recursive: true, filter: (file) => !lstatSync(file).isSocket() });
       try {
         for (const kind of kinds) {
-          const restoreId = kind === "restored" ? restoreIds[engine] : undefined;
+          const restoreId = kind === "restored" ? restoreIds[engine + variant.name] : undefined;
           if (kind === "restored" && !restoreId) continue;
           try {
-            const start = engine === "window" ? await windowStart(copy!.display, kind, restoreId) : await chromiumStart(browserProfile!, kind, restoreId);
-            restoreIds[engine] ??= start.sheet.recipeId;
+            const start = {
+              ...(engine === "window" ? await windowStart(copy!.display, kind, restoreId, variant.probe) : await chromiumStart(browserProfile!, kind, restoreId, variant.served)),
+              page: variant.name,
+            };
+            restoreIds[engine + variant.name] ??= start.sheet.recipeId;
             results.push(start);
-            say(start, round === 0);
+            say(start, round === 0 && variant === variants[0]);
           } catch (error) {
             // A sheet that never showed is a result too; the other starts still run.
-            console.log(`${engine} ${kind}: FAILED, ${error instanceof Error ? error.message.split("\n")[0] : String(error)} (load ${machineLoad()})`);
-            results.push({ engine, kind, sheetMs: Number.NaN } as Start);
+            console.log(`${engine} ${kind}${variants.length > 1 ? ` (${variant.name} page)` : ""}: FAILED, ${error instanceof Error ? error.message.split("\n")[0] : String(error)} (load ${machineLoad()})`);
+            results.push({ engine, kind, page: variant.name, sheetMs: Number.NaN } as Start);
           }
         }
       } finally {
@@ -305,15 +331,18 @@ try {
     }
   }
 } finally {
-  await served.close();
-  rmSync(profile, { recursive: true, force: true });
+  for (const { served, profile, probe } of variants) {
+    await served.close();
+    rmSync(profile, { recursive: true, force: true });
+    rmSync(probe, { force: true });
+  }
   await display.stop();
 }
 
 console.log(`\nover ${count} recipes with ${Math.round(photoBytes / 1000)} KB photos, ${starts} starts of each kind (1-minute load now ${machineLoad()}):`);
 for (const kind of ["cold", "warm", "restored"] as const) {
-  const figures = (engine: Engine) => {
-    const these = results.filter((start) => start.engine === engine && start.kind === kind);
+  const figures = (engine: Engine, page: string) => {
+    const these = results.filter((start) => start.engine === engine && start.kind === kind && start.page === page);
     const shown = these.filter((start) => !Number.isNaN(start.sheetMs));
     return {
       failed: these.length - shown.length,
@@ -324,9 +353,8 @@ for (const kind of ["cold", "warm", "restored"] as const) {
       loads: shown.map((start) => Number(start.load.split(" / ")[0])),
     };
   };
-  const window = figures("window");
-  const chromium = figures("Chromium");
-  if (window.sheet.length + chromium.sheet.length + window.failed + chromium.failed === 0) continue;
+  const these = variants.map(({ name }) => ({ name, window: figures("window", name), chromium: figures("Chromium", name) }));
+  if (these.every(({ window, chromium }) => window.sheet.length + chromium.sheet.length + window.failed + chromium.failed === 0)) continue;
   const what = kind === "restored" ? "start (Chromium: navigation) to the restored sheet drawn" : "click to the sheet's title and picture drawn";
   const line = (engine: string, f: ReturnType<typeof figures>) =>
     `  ${engine}: ${what} median ${ms(median(f.sheet))} (${f.sheet.map(ms).join(", ")})${f.failed ? `, and ${f.failed} not shown within 180 s` : ""}` +
@@ -334,10 +362,13 @@ for (const kind of ["cold", "warm", "restored"] as const) {
     `; the sheet's query waited median ${ms(median(f.wait))} in the worker; route reads to it median ${median(f.reads)}` +
     ` (load ${Math.min(...f.loads)}–${Math.max(...f.loads)})`;
   console.log(`${kind}:`);
-  console.log(line("desktop window", window));
-  console.log(line("Chromium", chromium));
-  if (kind !== "restored")
-    console.log(`  window / Chromium: ${(median(window.sheet) / median(chromium.sheet)).toFixed(2)}× (aims: sheet ≤ 1,000 ms and ≤ 2× Chromium; first cards ≤ 1,500 ms)`);
+  for (const { name, window, chromium } of these) {
+    const page = variants.length > 1 ? ` (${name} page)` : "";
+    console.log(line(`desktop window${page}`, window));
+    console.log(line(`Chromium${page}`, chromium));
+    if (kind !== "restored")
+      console.log(`  window / Chromium${page}: ${(median(window.sheet) / median(chromium.sheet)).toFixed(2)}× (aims: sheet ≤ 1,000 ms and ≤ 2× Chromium; first cards ≤ 1,500 ms)`);
+  }
 }
 
 if (journeyRounds > 0) await journey(journeyRounds);
