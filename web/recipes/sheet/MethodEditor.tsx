@@ -21,8 +21,8 @@ interface MethodEditorProps {
   readonly initialHtml: string;
 }
 
-/** Where the caret goes once the editor is made: where the method was pressed, or its end. */
-type Caret = { readonly x: number; readonly y: number } | "end" | null;
+/** Where the caret goes once the editor is made: where the method was pressed, or its start as a tab into it puts it. */
+type Caret = { readonly x: number; readonly y: number } | "start" | null;
 
 /**
  * Making the rich-text editor costs a sheet's first frame more than the rest of it
@@ -33,7 +33,6 @@ type Caret = { readonly x: number; readonly y: number } | "end" | null;
 export function MethodEditor({ recipeId, initialHtml }: MethodEditorProps) {
   const content = useMemo(() => sanitizeMethodHtml(initialHtml), [initialHtml]);
   const [made, setMade] = useState<{ readonly caret: Caret } | null>(null);
-  const pressedAt = useRef<Caret>(null);
   useEffect(() => {
     if (made) return;
     let timer: ReturnType<typeof setTimeout> | undefined;
@@ -58,10 +57,14 @@ export function MethodEditor({ recipeId, initialHtml }: MethodEditorProps) {
             aria-invalid="false"
             tabIndex={0}
             className="rich-text"
-            onPointerDown={(event) => {
-              pressedAt.current = { x: event.clientX, y: event.clientY };
+            // The press goes on in the editor: the browser would put its caret and focus
+            // into this text, which is gone once the editor is drawn.
+            onMouseDown={(event) => {
+              if (event.button !== 0) return;
+              event.preventDefault();
+              setMade({ caret: { x: event.clientX, y: event.clientY } });
             }}
-            onFocus={() => setMade({ caret: pressedAt.current ?? "end" })}
+            onFocus={() => setMade((now) => now ?? { caret: "start" })}
             dangerouslySetInnerHTML={{ __html: content }}
           />
         </div>
@@ -89,12 +92,20 @@ function LiveMethodEditor({ recipeId, content, caret }: { recipeId: RecipeId; co
     },
   });
   // The method was pressed or focused before the editor was made: the focus goes on
-  // into it as it is drawn, so the keys that follow land in it.
-  const focused = useRef(false);
+  // into it as it is drawn, so the keys that follow land in it. A suspense boundary
+  // above that hides the sheet and shows it again takes the focus away: it comes back.
+  const focusWanted = useRef(caret !== null);
+  const caretPlaced = useRef(false);
   useLayoutEffect(() => {
-    if (focused.current || caret === null) return;
-    focused.current = true;
-    editor.commands.focus(caret === "end" ? "end" : (editor.view.posAtCoords({ left: caret.x, top: caret.y })?.pos ?? "end"));
+    if (focusWanted.current) {
+      if (caret !== null && !caretPlaced.current) editor.commands.focus(caret === "start" ? "start" : (editor.view.posAtCoords({ left: caret.x, top: caret.y })?.pos ?? "end"));
+      caretPlaced.current = true;
+      // The command itself focuses on the next frame, after keys already pressed.
+      editor.view.focus();
+    }
+    return () => {
+      focusWanted.current = editor.view.hasFocus();
+    };
   }, [editor, caret]);
   const invalid = fieldProps["aria-invalid"];
   const context = useMemo(() => ({ editor }), [editor]);
