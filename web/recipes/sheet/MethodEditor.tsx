@@ -98,10 +98,11 @@ function LiveMethodEditor({ recipeId, content, caret }: { recipeId: RecipeId; co
   const caretPlaced = useRef(false);
   useLayoutEffect(() => {
     if (focusWanted.current) {
+      // Focused first, so the caret set next goes into the page's selection now; the
+      // command alone would focus on the next frame, after keys already pressed.
+      editor.view.focus();
       if (caret !== null && !caretPlaced.current) editor.commands.focus(caret === "start" ? "start" : (editor.view.posAtCoords({ left: caret.x, top: caret.y })?.pos ?? "end"));
       caretPlaced.current = true;
-      // The command itself focuses on the next frame, after keys already pressed.
-      editor.view.focus();
     }
     return () => {
       focusWanted.current = editor.view.hasFocus();
