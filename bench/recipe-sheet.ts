@@ -349,6 +349,8 @@ for (const kind of ["cold", "warm", "restored"] as const) {
       sheet: shown.map((start) => start.sheetMs),
       cards: shown.flatMap((start) => (start.cardsMs === undefined ? [] : [start.cardsMs])),
       wait: shown.map((start) => start.queue.sheetWaitMs),
+      // The page's own part: from the sheet's answer to its title and picture in the document.
+      drawing: shown.map((start) => Math.max(start.sheet.steps["title"] ?? Number.NaN, start.sheet.steps["picture"] ?? Number.NaN) - start.queue.sheetAnsweredAt),
       reads: shown.map((start) => start.queue.routeReads),
       loads: shown.map((start) => Number(start.load.split(" / ")[0])),
     };
@@ -360,6 +362,7 @@ for (const kind of ["cold", "warm", "restored"] as const) {
     `  ${engine}: ${what} median ${ms(median(f.sheet))} (${f.sheet.map(ms).join(", ")})${f.failed ? `, and ${f.failed} not shown within 180 s` : ""}` +
     `${f.cards.length ? `; first cards median ${ms(median(f.cards))} (${f.cards.map(ms).join(", ")})` : ""}` +
     `; the sheet's query waited median ${ms(median(f.wait))} in the worker; route reads to it median ${median(f.reads)}` +
+    `; its answer to title and picture in the page median ${ms(median(f.drawing))} (${f.drawing.map(ms).join(", ")})` +
     ` (load ${Math.min(...f.loads)}–${Math.max(...f.loads)})`;
   console.log(`${kind}:`);
   for (const { name, window, chromium } of these) {
