@@ -25,10 +25,10 @@ interface MethodEditorProps {
 type Caret = { readonly x: number; readonly y: number } | "start" | null;
 
 /**
- * Making the rich-text editor costs a sheet's first frame more than the rest of it
- * together on a slow machine, so the method is first shown as plain HTML and the
- * editor made right after the sheet is drawn, or at once when the method is pressed
- * or focused, before any key can reach it.
+ * Making the rich-text editor is a good part of drawing a sheet on a slow machine,
+ * so the method is first shown as its HTML and the editor made right after the
+ * sheet is drawn, or at once when the method is pressed or focused, before any key
+ * can reach it.
  */
 export function MethodEditor({ recipeId, initialHtml }: MethodEditorProps) {
   const content = useMemo(() => sanitizeMethodHtml(initialHtml), [initialHtml]);
