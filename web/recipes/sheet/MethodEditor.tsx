@@ -36,9 +36,11 @@ export function MethodEditor({ recipeId, initialHtml }: MethodEditorProps) {
   useEffect(() => {
     if (made) return;
     let timer: ReturnType<typeof setTimeout> | undefined;
-    // A task queued from the frame's callbacks runs once that frame is drawn.
-    const frame = requestAnimationFrame(() => {
-      timer = setTimeout(() => setMade((now) => now ?? { caret: null }));
+    // The next frame's callbacks come once the sheet's first frame was shown.
+    let frame = requestAnimationFrame(() => {
+      frame = requestAnimationFrame(() => {
+        timer = setTimeout(() => setMade((now) => now ?? { caret: null }));
+      });
     });
     return () => {
       cancelAnimationFrame(frame);
