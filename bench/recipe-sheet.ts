@@ -12,12 +12,19 @@
  * ahead of the sheet's query and the route's reads until then.
  * The click is timed from when xdotool has sent it, in Chromium from just
  * before the browser is asked to click (it answers once the page took it).
- *   npx tsx bench/recipe-sheet.ts [starts] [recipes] [photo bytes] [--no-restore] [--only=window|Chromium] [--journey=ROUNDS]
+ *   npx tsx bench/recipe-sheet.ts [starts] [recipes] [photo bytes] [--no-restore] [--only=window|Chromium] [--journey=ROUNDS] [--samples] [--against=CHECKOUT]
+ * `--against=CHECKOUT` times the same page of another checkout (say, the commit
+ * before a change, with `git worktree add` and its node_modules linked to this
+ * one's) in the same rounds, each start of one beside a start of the other.
+ * `--samples` samples the window's page thread (windowScripts.ts) from its start
+ * to the first cards and from the click to the sheet drawn, and prints the
+ * functions it found most often; the sampling itself slows the page, so those
+ * starts are no figures for the aims.
  * `--journey=ROUNDS` then also runs the older journey: the first open of 5
  * recipes in a start (a synthetic click once the whole library is listed, until
  * title and method show) and one of them reopened 5 times.
  */
-import { cpSync, existsSync, lstatSync, mkdtempSync, rmSync, statSync } from "node:fs";
+import { copyFileSync, cpSync, existsSync, lstatSync, mkdtempSync, rmSync, statSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import type { Page } from "playwright-core";
@@ -28,6 +35,7 @@ import { serveAppPage } from "../tests/e2e/appPageServer";
 import { chromiumJourneys, copyHome, journeyProbe, machineLoad, median, p95, windowJourney, seedWindowHome, type JourneyRun } from "./libraryJourney";
 import { printQueue, queueFigures, type QueueFigures } from "./workerTrace/queueReport";
 import type { WorkerTrace } from "../tests/e2e/workerTrace/traceTypes";
+import { sampleWindowScripts, type ScriptSamples } from "./windowScripts";
 
 const flags = process.argv.slice(2).filter((arg) => arg.startsWith("--"));
 const positional = process.argv.slice(2).filter((arg) => !arg.startsWith("--"));
@@ -37,6 +45,9 @@ const photoBytes = Number(positional[2] ?? 12_000);
 const withRestore = !flags.includes("--no-restore");
 const engines = (flags.find((flag) => flag.startsWith("--only="))?.split("=")[1]?.split(",") ?? ["window", "Chromium"]) as Engine[];
 const journeyRounds = Number(flags.find((flag) => flag.startsWith("--journey="))?.split("=")[1] ?? 0);
+const against = flags.find((flag) => flag.startsWith("--against="))?.split("=")[1];
+const samplesPort = flags.includes("--samples") ? 20_000 + (process.pid % 20_000) : 0;
+if (samplesPort) process.env["WEBKIT_INSPECTOR_HTTP_SERVER"] = `127.0.0.1:${samplesPort}`;
 
 type Kind = "cold" | "warm" | "restored";
 type Engine = "window" | "Chromium";
@@ -54,9 +65,13 @@ interface SheetReport {
   readonly recipeId: string;
   readonly steps: Record<string, number>;
   readonly trace: WorkerTrace;
+  /** The page's thread busy over 16 ms at a time, [ms from the click, length], and its frames. */
+  readonly busy?: ReadonlyArray<readonly [number, number]>;
+  readonly frames?: ReadonlyArray<number>;
 }
 interface Start {
   readonly engine: Engine;
+  readonly page?: string;
   readonly kind: Kind;
   /** Process start (Chromium: navigation) to the first cards drawn, and the steps on the way. */
   readonly cardsMs?: number;
@@ -86,10 +101,25 @@ const fromPage = async <T,>(program: Running, name: string, ms: number): Promise
   }
 };
 
-const probe = await buildProbeWithPage(path.resolve(import.meta.dirname, "first-sheet"), "first-sheet", true);
+/** A page timed: its probe for the window, where it is served to Chromium and the profile its library is in. */
+interface Variant {
+  readonly name: string;
+  readonly probe: string;
+  readonly served: Awaited<ReturnType<typeof serveAppPage>>;
+  readonly profile: string;
+}
+const makeVariant = async (name: string, checkout: string): Promise<Variant> => {
+  const pageDir = path.join(checkout, "bench/first-sheet");
+  const built = await buildProbeWithPage(pageDir, `first-sheet-${name}`, true);
+  // Probes share one build folder: each page's is kept apart from the next.
+  const probe = path.join(os.tmpdir(), `morvel-first-sheet-probe-${name}-${process.pid}`);
+  copyFileSync(built, probe);
+  return { name, probe, served: await serveAppPage(pageDir), profile: mkdtempSync(path.join(os.tmpdir(), "morvel-first-sheet-chromium-")) };
+};
+const variants: Variant[] = [await makeVariant("this", path.resolve(import.meta.dirname, ".."))];
+if (against) variants.push(await makeVariant("before", path.resolve(against)));
+const probe = variants[0]!.probe;
 const display = await startDisplay();
-const served = await serveAppPage(path.resolve(import.meta.dirname, "first-sheet"));
-const profile = mkdtempSync(path.join(os.tmpdir(), "morvel-first-sheet-chromium-"));
 const viewport = { width: 1200, height: 800 };
 const seedCall = `benchSeed(${count}, ${photoBytes})`;
 
@@ -110,10 +140,13 @@ const readsNoted = async (home: Display, since: number, first = false) => {
 };
 
 /** One start of the window on `home`: the first card clicked as soon as the cards are drawn, or a restored sheet. */
-const windowStart = async (home: Display, kind: Kind, restoreId?: string): Promise<Start> => {
-  const args = restoreId ? ["--start-script", scriptFile(home, `window.benchRestoreSheet = ${JSON.stringify(restoreId)};`)] : [];
+const windowStart = async (home: Display, kind: Kind, restoreId: string | undefined, probe: string): Promise<Start> => {
+  const before = `${restoreId ? `window.benchRestoreSheet = ${JSON.stringify(restoreId)};` : ""}${process.env["BENCH_NO_MOTION"] ? "window.benchNoMotion = true;" : ""}`;
+  const args = before ? ["--start-script", scriptFile(home, before)] : [];
   const startedAt = Date.now();
   const program = launch(home, probe, args, { dbus: false });
+  const sampler = samplesPort ? sampleWindowScripts(samplesPort) : undefined;
+  void sampler?.begin();
   try {
     let from = startedAt;
     let clicks = 0;
@@ -124,6 +157,10 @@ const windowStart = async (home: Display, kind: Kind, restoreId?: string): Promi
       const cards = await fromPage<Cards>(program, "bench://cards", 180_000);
       cardsMs = cards.drawnAt - startedAt;
       cardSteps = stepsFrom(cards, startedAt);
+      if (sampler) {
+        saySamples("the start to the first cards drawn", await sampler.end());
+        await sampler.begin();
+      }
       const id = await window;
       // A press can be lost on a busy display: the page not seeing it in 10 s is pressed again.
       for (;;) {
@@ -139,15 +176,17 @@ const windowStart = async (home: Display, kind: Kind, restoreId?: string): Promi
       if (stuck) sayStuck(stuck.payload as Stuck);
       throw error;
     });
+    if (sampler) saySamples(`the ${restoreId ? "start" : "click"} to the sheet drawn`, await sampler.end());
     // As a cook's session does, this start leaves the next one the list of what it read first.
     await readsNoted(home, startedAt);
     return { engine: "window", kind, ...(cardsMs === undefined ? {} : { cardsMs, cardSteps }), sheetMs: sheet.drawnAt - from, clicks, sheet, from, queue: queueFigures(sheet.trace), load: machineLoad() };
   } finally {
+    sampler?.close();
     await program.stop();
   }
 };
 
-const chromiumStart = async (profileDir: string, kind: Kind, restoreId?: string): Promise<Start> => {
+const chromiumStart = async (profileDir: string, kind: Kind, restoreId: string | undefined, served: Variant["served"]): Promise<Start> => {
   const context = await launchAppProfile(profileDir, { viewport });
   try {
     await keepRelayLocal(context);
@@ -179,6 +218,12 @@ const chromiumStart = async (profileDir: string, kind: Kind, restoreId?: string)
   }
 };
 
+const saySamples = (what: string, samples: ScriptSamples | undefined) => {
+  if (!samples) return console.log(`  page thread, ${what}: not sampled`);
+  console.log(`  page thread, ${what}: ${samples.samples} samples; on the stack: ${samples.inclusive.map(([fn, n]) => `${fn} ${n}`).join(", ")}`);
+  console.log(`    on top: ${samples.self.map(([fn, n]) => `${fn} ${n}`).join(", ")}`);
+};
+
 interface Stuck {
   readonly steps: Record<string, number>;
   readonly address: string;
@@ -199,7 +244,7 @@ const say = (start: Start, printFullQueue: boolean) => {
     .map(([step, at]) => `${step} ${Math.round(at - start.from)}`)
     .join(", ");
   console.log(
-    `${start.engine} ${start.kind}: ${start.kind === "restored" ? "start" : "click"} to sheet drawn ${ms(start.sheetMs)}` +
+    `${start.engine}${variants.length > 1 ? ` (${start.page} page)` : ""} ${start.kind}: ${start.kind === "restored" ? "start" : "click"} to sheet drawn ${ms(start.sheetMs)}` +
       `${start.cardsMs === undefined ? "" : `; first cards ${ms(start.cardsMs)}`}${start.clicks > 1 ? ` (pressed ${start.clicks} times)` : ""} (load ${start.load})`,
   );
   if (start.cardSteps) console.log(`  to the first cards, ms from the ${start.engine === "window" ? "process start" : "navigation"}: ${start.cardSteps}`);
@@ -208,6 +253,11 @@ const say = (start: Start, printFullQueue: boolean) => {
     `  the sheet's query: waited ${ms(q.sheetWaitMs)} in the worker, ran ${ms(q.sheetRunMs)}; ahead of it: ${q.ahead}; ` +
       `the route from the worker's start to the sheet's answer: ${q.routeReads} reads, ${(q.routeBytes / 1048576).toFixed(1)} MiB, ${ms(q.routeMs)}`,
   );
+  if (start.sheet.busy)
+    console.log(
+      `  the page's thread busy over 16 ms at a time (ms from the ${start.kind === "restored" ? "start" : "click"}, for): ${start.sheet.busy.map(([at, ms]) => `${at}+${ms}`).join(" ")}; ` +
+        `frames at ${start.sheet.frames?.join(" ")}`,
+    );
   if (printFullQueue) printQueue(start.sheet.trace, "  ");
 };
 
@@ -234,38 +284,44 @@ try {
     } finally {
       await started.stop();
     }
-    const context = await launchAppProfile(profile, { viewport });
-    try {
-      await keepRelayLocal(context);
-      const page = context.pages()[0] ?? (await context.newPage());
-      await page.goto(`${served.origin}/recipes`);
-      await page.waitForFunction(() => "benchSeed" in window);
-      await page.evaluate(seedCall);
-    } finally {
-      await context.close();
+    // Each page is served from an origin of its own, with its own library.
+    for (const { profile, served } of variants) {
+      const context = await launchAppProfile(profile, { viewport });
+      try {
+        await keepRelayLocal(context);
+        const page = context.pages()[0] ?? (await context.newPage());
+        await page.goto(`${served.origin}/recipes`);
+        await page.waitForFunction(() => "benchSeed" in window);
+        await page.evaluate(seedCall);
+      } finally {
+        await context.close();
+      }
     }
     console.log(`library of ${count} recipes with ${photoBytes ? `${Math.round(photoBytes / 1000)} KB photos` : "no photos"} written in both engines (load ${machineLoad()})`);
   }
-  const restoreIds: Partial<Record<Engine, string>> = {};
+  const restoreIds: Partial<Record<string, string>> = {};
   for (let round = 0; round < starts; round++) {
-    for (const engine of round % 2 === 0 ? engines : [...engines].reverse()) {
+    for (const [engine, variant] of (round % 2 === 0 ? engines : [...engines].reverse()).flatMap((engine) => (round % 2 === 0 ? variants : [...variants].reverse()).map((variant) => [engine, variant] as const))) {
       const kinds: Kind[] = withRestore ? ["cold", "warm", "restored"] : ["cold", "warm"];
       const copy = engine === "window" ? copyHome(display) : undefined;
       const browserProfile = engine === "Chromium" ? mkdtempSync(path.join(os.tmpdir(), "morvel-first-sheet-copy-")) : undefined;
-      if (browserProfile) cpSync(profile, browserProfile, { recursive: true, filter: (file) => !lstatSync(file).isSocket() });
+      if (browserProfile) cpSync(variant.profile, browserProfile, { recursive: true, filter: (file) => !lstatSync(file).isSocket() });
       try {
         for (const kind of kinds) {
-          const restoreId = kind === "restored" ? restoreIds[engine] : undefined;
+          const restoreId = kind === "restored" ? restoreIds[engine + variant.name] : undefined;
           if (kind === "restored" && !restoreId) continue;
           try {
-            const start = engine === "window" ? await windowStart(copy!.display, kind, restoreId) : await chromiumStart(browserProfile!, kind, restoreId);
-            restoreIds[engine] ??= start.sheet.recipeId;
+            const start = {
+              ...(engine === "window" ? await windowStart(copy!.display, kind, restoreId, variant.probe) : await chromiumStart(browserProfile!, kind, restoreId, variant.served)),
+              page: variant.name,
+            };
+            restoreIds[engine + variant.name] ??= start.sheet.recipeId;
             results.push(start);
-            say(start, round === 0);
+            say(start, round === 0 && variant === variants[0]);
           } catch (error) {
             // A sheet that never showed is a result too; the other starts still run.
-            console.log(`${engine} ${kind}: FAILED, ${error instanceof Error ? error.message.split("\n")[0] : String(error)} (load ${machineLoad()})`);
-            results.push({ engine, kind, sheetMs: Number.NaN } as Start);
+            console.log(`${engine} ${kind}${variants.length > 1 ? ` (${variant.name} page)` : ""}: FAILED, ${error instanceof Error ? error.message.split("\n")[0] : String(error)} (load ${machineLoad()})`);
+            results.push({ engine, kind, page: variant.name, sheetMs: Number.NaN } as Start);
           }
         }
       } finally {
@@ -275,39 +331,47 @@ try {
     }
   }
 } finally {
-  await served.close();
-  rmSync(profile, { recursive: true, force: true });
+  for (const { served, profile, probe } of variants) {
+    await served.close();
+    rmSync(profile, { recursive: true, force: true });
+    rmSync(probe, { force: true });
+  }
   await display.stop();
 }
 
 console.log(`\nover ${count} recipes with ${Math.round(photoBytes / 1000)} KB photos, ${starts} starts of each kind (1-minute load now ${machineLoad()}):`);
 for (const kind of ["cold", "warm", "restored"] as const) {
-  const figures = (engine: Engine) => {
-    const these = results.filter((start) => start.engine === engine && start.kind === kind);
+  const figures = (engine: Engine, page: string) => {
+    const these = results.filter((start) => start.engine === engine && start.kind === kind && start.page === page);
     const shown = these.filter((start) => !Number.isNaN(start.sheetMs));
     return {
       failed: these.length - shown.length,
       sheet: shown.map((start) => start.sheetMs),
       cards: shown.flatMap((start) => (start.cardsMs === undefined ? [] : [start.cardsMs])),
       wait: shown.map((start) => start.queue.sheetWaitMs),
+      // The page's own part: from the sheet's answer to its title and picture in the document.
+      drawing: shown.map((start) => Math.max(start.sheet.steps["title"] ?? Number.NaN, start.sheet.steps["picture"] ?? Number.NaN) - start.queue.sheetAnsweredAt),
       reads: shown.map((start) => start.queue.routeReads),
       loads: shown.map((start) => Number(start.load.split(" / ")[0])),
     };
   };
-  const window = figures("window");
-  const chromium = figures("Chromium");
-  if (window.sheet.length + chromium.sheet.length + window.failed + chromium.failed === 0) continue;
+  const these = variants.map(({ name }) => ({ name, window: figures("window", name), chromium: figures("Chromium", name) }));
+  if (these.every(({ window, chromium }) => window.sheet.length + chromium.sheet.length + window.failed + chromium.failed === 0)) continue;
   const what = kind === "restored" ? "start (Chromium: navigation) to the restored sheet drawn" : "click to the sheet's title and picture drawn";
   const line = (engine: string, f: ReturnType<typeof figures>) =>
     `  ${engine}: ${what} median ${ms(median(f.sheet))} (${f.sheet.map(ms).join(", ")})${f.failed ? `, and ${f.failed} not shown within 180 s` : ""}` +
     `${f.cards.length ? `; first cards median ${ms(median(f.cards))} (${f.cards.map(ms).join(", ")})` : ""}` +
     `; the sheet's query waited median ${ms(median(f.wait))} in the worker; route reads to it median ${median(f.reads)}` +
+    `; its answer to title and picture in the page median ${ms(median(f.drawing))} (${f.drawing.map(ms).join(", ")})` +
     ` (load ${Math.min(...f.loads)}–${Math.max(...f.loads)})`;
   console.log(`${kind}:`);
-  console.log(line("desktop window", window));
-  console.log(line("Chromium", chromium));
-  if (kind !== "restored")
-    console.log(`  window / Chromium: ${(median(window.sheet) / median(chromium.sheet)).toFixed(2)}× (aims: sheet ≤ 1,000 ms and ≤ 2× Chromium; first cards ≤ 1,500 ms)`);
+  for (const { name, window, chromium } of these) {
+    const page = variants.length > 1 ? ` (${name} page)` : "";
+    console.log(line(`desktop window${page}`, window));
+    console.log(line(`Chromium${page}`, chromium));
+    if (kind !== "restored")
+      console.log(`  window / Chromium${page}: ${(median(window.sheet) / median(chromium.sheet)).toFixed(2)}× (aims: sheet ≤ 1,000 ms and ≤ 2× Chromium; first cards ≤ 1,500 ms)`);
+  }
 }
 
 if (journeyRounds > 0) await journey(journeyRounds);

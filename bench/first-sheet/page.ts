@@ -55,9 +55,39 @@ const pictureShown = () => {
   return Boolean(picture?.complete && picture.naturalWidth > 0);
 };
 
+/**
+ * When the page's thread was busy: a message posted to itself again each time it
+ * arrives comes back late by what ran meanwhile (script, style, layout, painting).
+ * The stretches over 16 ms, as [ms from `from`, length], until `stop`.
+ */
+const watchBusy = (from: number) => {
+  const busy: Array<[number, number]> = [];
+  const frames: number[] = [];
+  const channel = new MessageChannel();
+  let last = now();
+  let going = true;
+  channel.port1.onmessage = () => {
+    const at = now();
+    if (at - last > 16) busy.push([Math.round(last - from), Math.round(at - last)]);
+    last = at;
+    if (going) channel.port2.postMessage(0);
+  };
+  channel.port2.postMessage(0);
+  const frame = () => {
+    frames.push(Math.round(now() - from));
+    if (going) requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+  return () => {
+    going = false;
+    return { busy, frames };
+  };
+};
+
 /** Where the sheet's time went, in wall-clock ms: each step once, when first seen. */
 const watchSheet = (clickSeenAt: number) => {
   const steps: Record<string, number> = {};
+  const stopBusy = watchBusy(clickSeenAt);
   const at = (name: string) => (steps[name] ??= now());
   void import("../../web/recipes/sheet/RecipeEditor").then(() => at("editor code"));
   const look = () => {
@@ -91,7 +121,7 @@ const watchSheet = (clickSeenAt: number) => {
     await nextFrame();
     await nextFrame();
     const id = new URLSearchParams(location.search || location.hash.slice(location.hash.indexOf("?") + 1)).get("recipeId");
-    report("sheet", { clickSeenAt, drawnAt: now(), recipeId: id, steps, trace: workerTrace() });
+    report("sheet", { clickSeenAt, drawnAt: now(), recipeId: id, steps, trace: workerTrace(), ...stopBusy() });
   })();
 };
 
@@ -123,3 +153,8 @@ document.addEventListener(
 );
 
 Object.assign(window, { benchSeed: seed });
+if ((window as { benchNoMotion?: boolean }).benchNoMotion) {
+  const style = document.createElement("style");
+  style.textContent = "[data-slot=sheet-content],[data-slot=sheet-overlay]{animation:none!important}";
+  document.head.append(style);
+}

@@ -3,8 +3,9 @@
  * with every field filled and the sheet closed with Escape straight after the
  * last keystroke is all there after a reload and after the browser restarts;
  * pictures (upload, make the second the main one, delete through the
- * confirmation, a file that is no picture); copying as text; printing; and a
- * method carrying an event handler runs nothing in the sheet or in print.
+ * confirmation, a file that is no picture); copying as text; printing; a
+ * method carrying an event handler runs nothing in the sheet or in print; and
+ * keys typed into the method before its editor is made are kept.
  */
 import fs from "node:fs";
 import os from "node:os";
@@ -33,7 +34,7 @@ afterAll(async () => {
 
 interface Harness {
   createRecipe(title: string, method: string): Promise<string>;
-  detail(id: string): Promise<{ images: Array<{ image: string }>; ingredients: Array<{ item: string }> } | null>;
+  detail(id: string): Promise<{ images: Array<{ image: string }>; ingredients: Array<{ item: string }>; method: string } | null>;
 }
 const call = harnessCaller<Harness>();
 
@@ -323,6 +324,26 @@ describe("the recipe sheet in a browser", () => {
     await page.waitForURL(/\/recipes\?recipeId=[\w-]{22}$/);
     await expect.poll(() => sheet(page).locator('textarea[aria-label="Recipe Title"]').isVisible(), { timeout: 20_000 }).toBe(true);
     expect(page.url()).toMatch(/recipeId=/);
+  });
+
+  it("keeps what is typed into the method pressed before its editor is made", async () => {
+    const { page } = await start();
+    await page.goto(`${served.origin}/recipes`);
+    const id = await call(page, "createRecipe", "Typed at once", "<p>Stir the pot.</p>");
+    const card = (await page.getByText("Typed at once", { exact: true }).first().boundingBox())!;
+    // No frame callback runs from here, so the sheet never gets past its first frame.
+    await page.evaluate(() => {
+      window.requestAnimationFrame = () => 0;
+    });
+    await page.mouse.click(card.x + card.width / 2, card.y + card.height / 2);
+    const method = sheet(page).getByRole("textbox", { name: "Method" });
+    await expect.poll(() => method.textContent()).toBe("Stir the pot.");
+    expect(await sheet(page).locator(".ProseMirror").count()).toBe(0);
+    // Past the end of the line: the caret goes after its last word.
+    const line = (await method.locator("p").boundingBox())!;
+    await page.mouse.click(line.x + line.width - 4, line.y + line.height / 2);
+    await page.keyboard.type(" Serve hot.");
+    await expect.poll(async () => (await call(page, "detail", id))?.method).toBe("<p>Stir the pot. Serve hot.</p>");
   });
 
   it("met no page error and nothing left 127.0.0.1", () => {

@@ -59,7 +59,11 @@ test("a sheet restored at start fills with its title and picture, its queries ah
     return { id: ids[7], title: window.harness.titleOf(ids[7]) };`);
   expect(title).toBeTruthy();
 
-  for (let start = 1; start <= 2; start++) {
+  // A start whose feed was read before the sheet asked puts nothing to the test; on a starved
+  // machine that happens now and then, so such starts are counted, not failed.
+  let racedTheFeed = 0;
+  for (let start = 1; racedTheFeed < 2; start++) {
+    expect(start, "starts before two had the feed still read when the sheet asked").toBeLessThanOrEqual(6);
     // Left open at the last quit: the next start opens on it.
     await page.run(`localStorage.setItem("morvel-nav-state", JSON.stringify({ path: "/recipes?recipeId=${id}", timestamp: Date.now() }));
       history.replaceState(null, "", location.pathname);
@@ -76,11 +80,11 @@ test("a sheet restored at start fills with its title and picture, its queries ah
     expect(sheetQueries.length, `start ${start}: the sheet's queries were answered`).toBeGreaterThan(0);
     // The feed was still being read when the sheet asked: otherwise this start shows nothing.
     const asked = Math.min(...sheetQueries.map((message) => message.arrivedAt));
-    expect(messages.filter((message) => message.what.includes("feed part") && message.endedAt > asked).length, `start ${start}: feed parts read after the sheet asked`).toBeGreaterThan(1);
+    if (messages.filter((message) => message.what.includes("feed part") && message.endedAt > asked).length > 1) racedTheFeed++;
     for (const query of sheetQueries) {
       const ahead = messages.filter((message) => isBackgroundWork(message) && message.startedAt >= query.arrivedAt && message.startedAt < query.startedAt);
       expect(ahead.length, `start ${start}: background work handled while "${query.what}" waited: ${ahead.map((message) => message.what).join(", ")}`).toBeLessThanOrEqual(1);
     }
   }
   await shot(display, await findWindow(display), path.join(os.tmpdir(), "morvel-restored-sheet-window.png"));
-});
+}, 600_000);

@@ -1,4 +1,4 @@
-import { useMemo, useState } from "react";
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { EditorContent, EditorContext, useEditor } from "@tiptap/react";
 import StarterKit from "@tiptap/starter-kit";
 import { updateTooLarge, useUpdateRecipe, type RecipeId } from "../../data";
@@ -13,7 +13,7 @@ import { useDebouncedSave } from "./useDebouncedSave";
 const methodExtensions = [StarterKit.configure({ link: false, underline: false })];
 
 // The editable element itself carries the name a screen reader announces.
-const methodAttributes = { "aria-label": "Method", "aria-multiline": "true", role: "textbox" };
+const methodAttributes = { "aria-label": "Method", "aria-multiline": "true", role: "textbox" } as const;
 
 interface MethodEditorProps {
   readonly recipeId: RecipeId;
@@ -21,12 +21,65 @@ interface MethodEditorProps {
   readonly initialHtml: string;
 }
 
+/** Where the caret goes once the editor is made: where the method was pressed, or its start as a tab into it puts it. */
+type Caret = { readonly x: number; readonly y: number } | "start" | null;
+
+/**
+ * Making the rich-text editor is a good part of drawing a sheet on a slow machine,
+ * so the method is first shown as its HTML and the editor made right after the
+ * sheet is drawn, or at once when the method is pressed or focused, before any key
+ * can reach it.
+ */
 export function MethodEditor({ recipeId, initialHtml }: MethodEditorProps) {
+  const content = useMemo(() => sanitizeMethodHtml(initialHtml), [initialHtml]);
+  const [made, setMade] = useState<{ readonly caret: Caret } | null>(null);
+  useEffect(() => {
+    if (made) return;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    // The next frame's callbacks come once the sheet's first frame was shown.
+    let frame = requestAnimationFrame(() => {
+      frame = requestAnimationFrame(() => {
+        timer = setTimeout(() => setMade((now) => now ?? { caret: null }));
+      });
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
+  }, [made]);
+
+  if (made) return <LiveMethodEditor recipeId={recipeId} content={content} caret={made.caret} />;
+  return (
+    <div className="space-y-1">
+      <div className={cn("method-editor", editorFrameClassName)}>
+        <RichTextToolbar />
+        <div className="px-4">
+          <div
+            {...methodAttributes}
+            aria-invalid="false"
+            tabIndex={0}
+            className="rich-text"
+            // The press goes on in the editor: the browser would put its caret and focus
+            // into this text, which is gone once the editor is drawn.
+            onMouseDown={(event) => {
+              if (event.button !== 0) return;
+              event.preventDefault();
+              setMade({ caret: { x: event.clientX, y: event.clientY } });
+            }}
+            onFocus={() => setMade((now) => now ?? { caret: "start" })}
+            dangerouslySetInnerHTML={{ __html: content }}
+          />
+        </div>
+      </div>
+    </div>
+  );
+}
+
+function LiveMethodEditor({ recipeId, content, caret }: { recipeId: RecipeId; content: string; caret: Caret }) {
   const updateRecipe = useUpdateRecipe(recipeId);
   const save = useDebouncedSave((method: string) => updateRecipe({ method }));
   const [problem, setProblem] = useState<string | undefined>(undefined);
   const { fieldProps, message } = useFieldProblem(unsavedProblem(problem));
-  const content = useMemo(() => sanitizeMethodHtml(initialHtml), [initialHtml]);
   const editor = useEditor({
     extensions: methodExtensions,
     content,
@@ -40,6 +93,23 @@ export function MethodEditor({ recipeId, initialHtml }: MethodEditorProps) {
       if (!tooLarge) save(html);
     },
   });
+  // The method was pressed or focused before the editor was made: the focus goes on
+  // into it as it is drawn, so the keys that follow land in it. A suspense boundary
+  // above that hides the sheet and shows it again takes the focus away: it comes back.
+  const focusWanted = useRef(caret !== null);
+  const caretPlaced = useRef(false);
+  useLayoutEffect(() => {
+    if (focusWanted.current) {
+      // Focused first, so the caret set next goes into the page's selection now; the
+      // command alone would focus on the next frame, after keys already pressed.
+      editor.view.focus();
+      if (caret !== null && !caretPlaced.current) editor.commands.focus(caret === "start" ? "start" : (editor.view.posAtCoords({ left: caret.x, top: caret.y })?.pos ?? "end"));
+      caretPlaced.current = true;
+    }
+    return () => {
+      focusWanted.current = editor.view.hasFocus();
+    };
+  }, [editor, caret]);
   const invalid = fieldProps["aria-invalid"];
   const context = useMemo(() => ({ editor }), [editor]);
   return (

@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { useCurrentEditor, useEditorState, type Editor } from "@tiptap/react";
+import { useCurrentEditor, useEditorState, type ChainedCommands, type Editor } from "@tiptap/react";
 import { BoldIcon, ChevronDownIcon, ItalicIcon, ListIcon, ListOrderedIcon, MinusIcon, QuoteIcon } from "lucide-react";
 import {
   Button,
@@ -45,6 +45,8 @@ function ToolbarToggle({ label, pressed, onPress, children, className }: {
   );
 }
 
+const idle = { block: "Paragraph", bold: false, italic: false, bulletList: false, orderedList: false };
+
 export function RichTextToolbar() {
   const { editor } = useCurrentEditor();
   const state = useEditorState({
@@ -58,10 +60,11 @@ export function RichTextToolbar() {
             bulletList: current.isActive("bulletList"),
             orderedList: current.isActive("orderedList"),
           }
-        : null,
+        : idle,
   });
-  if (!editor || !state) return null;
-  const chain = () => editor.chain().focus();
+  if (!state) return null;
+  // Before the editor is made the bar is drawn as it will be at rest; a press then does nothing.
+  const run = (command: (chain: ChainedCommands) => ChainedCommands) => editor && command(editor.chain().focus()).run();
 
   return (
     <div className="sticky top-0 z-10 flex flex-wrap items-center gap-1 rounded-t-lg border-b bg-card/95 p-1.5 backdrop-blur">
@@ -72,13 +75,13 @@ export function RichTextToolbar() {
             <ChevronDownIcon />
           </Button>
         </DropdownMenuTrigger>
-        <DropdownMenuContent align="start" onCloseAutoFocus={(event) => { event.preventDefault(); editor.commands.focus(); }}>
-          <DropdownMenuItem onSelect={() => chain().setParagraph().run()}>Paragraph</DropdownMenuItem>
+        <DropdownMenuContent align="start" onCloseAutoFocus={(event) => { event.preventDefault(); editor?.commands.focus(); }}>
+          <DropdownMenuItem onSelect={() => run((chain) => chain.setParagraph())}>Paragraph</DropdownMenuItem>
           {levels.map((level) => (
             <DropdownMenuItem
               key={level}
               className={cn("font-serif", headingSizes[level])}
-              onSelect={() => chain().toggleHeading({ level }).run()}
+              onSelect={() => run((chain) => chain.toggleHeading({ level }))}
             >
               Heading {level}
             </DropdownMenuItem>
@@ -86,24 +89,24 @@ export function RichTextToolbar() {
         </DropdownMenuContent>
       </DropdownMenu>
       <Separator orientation="vertical" className="mx-1 hidden h-6 sm:block" />
-      <ToolbarToggle label="Toggle bold" pressed={state.bold} onPress={() => chain().toggleBold().run()}>
+      <ToolbarToggle label="Toggle bold" pressed={state.bold} onPress={() => run((chain) => chain.toggleBold())}>
         <BoldIcon />
       </ToolbarToggle>
-      <ToolbarToggle label="Toggle italic" pressed={state.italic} onPress={() => chain().toggleItalic().run()}>
+      <ToolbarToggle label="Toggle italic" pressed={state.italic} onPress={() => run((chain) => chain.toggleItalic())}>
         <ItalicIcon />
       </ToolbarToggle>
       <Separator orientation="vertical" className="mx-1 hidden h-6 sm:block" />
-      <ToolbarToggle label="Toggle bullet list" pressed={state.bulletList} onPress={() => chain().toggleBulletList().run()}>
+      <ToolbarToggle label="Toggle bullet list" pressed={state.bulletList} onPress={() => run((chain) => chain.toggleBulletList())}>
         <ListIcon />
       </ToolbarToggle>
-      <ToolbarToggle label="Toggle ordered list" pressed={state.orderedList} onPress={() => chain().toggleOrderedList().run()}>
+      <ToolbarToggle label="Toggle ordered list" pressed={state.orderedList} onPress={() => run((chain) => chain.toggleOrderedList())}>
         <ListOrderedIcon />
       </ToolbarToggle>
       <Separator orientation="vertical" className="mx-1 hidden h-6 sm:block" />
-      <ToolbarToggle label="Toggle blockquote" pressed={false} className="hidden sm:inline-flex" onPress={() => chain().toggleBlockquote().run()}>
+      <ToolbarToggle label="Toggle blockquote" pressed={false} className="hidden sm:inline-flex" onPress={() => run((chain) => chain.toggleBlockquote())}>
         <QuoteIcon />
       </ToolbarToggle>
-      <ToolbarToggle label="Insert horizontal rule" pressed={false} className="hidden sm:inline-flex" onPress={() => chain().setHorizontalRule().run()}>
+      <ToolbarToggle label="Insert horizontal rule" pressed={false} className="hidden sm:inline-flex" onPress={() => run((chain) => chain.setHorizontalRule())}>
         <MinusIcon />
       </ToolbarToggle>
     </div>
