@@ -2,7 +2,7 @@
 // in-memory transport: sequential 4 KiB page reads across a file (twice, as a
 // repeated scan would), then 4 KiB page writes with the cache full.
 //   npx tsx bench/desktop-file-cache.ts [fileMiB] [pageWrites]
-import { BufferedFile } from "../web/store/worker/desktopFile/BufferedFile";
+import { BufferedFile } from "../web/store/worker/desktopFile/bufferedFile";
 import { readOnlyTransport } from "../web/store/worker/desktopFile/transports.testing";
 
 const fileMiB = Number(process.argv[2] ?? 64);

@@ -9,11 +9,11 @@
 //   npx tsx bench/desktop-file-feed.ts <folder holding Darvo/darvo1.db> [--upgrade]
 import * as fs from "node:fs";
 import * as path from "node:path";
-import { loadSqliteEngine } from "../web/store/sql/SqliteDriver";
-import { desktopFileStorage } from "../web/store/worker/desktopFile/DesktopFileStorage";
-import type { DesktopFileTransport } from "../web/store/worker/desktopFile/DesktopFileTransport";
+import { loadSqliteEngine } from "../web/store/sql/sqliteDriver";
+import { desktopFileStorage } from "../web/store/worker/desktopFile/desktopFileStorage";
+import type { DesktopFileTransport } from "../web/store/worker/desktopFile/desktopFileTransport";
 import { applyWriteBatch } from "../web/store/worker/desktopFile/transports.testing";
-import { toDbSchema } from "../web/store/types/DbSchema";
+import { toDbSchema } from "../web/store/types/dbSchema";
 import { idBytesToId } from "../web/store";
 import { createMemoryAppDatabase } from "../web/data/memoryAppDatabase.testing";
 import { changedRowsQuery, picturesQuery, recipeFeedQuery, recipeFeedRowsQuery, touchedRecipesQuery } from "../web/data/recipeQueries";

@@ -1,11 +1,11 @@
 /** Encrypted recipe changes to seed a relay with, for the sync benchmarks. */
-import type { DbChange } from "../web/store/types/DbChange";
-import { createId } from "../web/store/types/Id";
-import type { RandomBytes } from "../web/store/types/Random";
-import { timestampToBytes, type Counter, type Millis, type NodeId, type Timestamp } from "../web/store/timestamps/Timestamp";
-import { encryptChange } from "../web/store/sync/ChangeEncryption";
-import type { createAppOwner } from "../web/store/sync/OwnerKeys";
-import { createSymmetricCrypto } from "../web/store/sync/SymmetricCrypto";
+import type { DbChange } from "../web/store/types/dbChange";
+import { createId } from "../web/store/types/id";
+import type { RandomBytes } from "../web/store/types/random";
+import { timestampToBytes, type Counter, type Millis, type NodeId, type Timestamp } from "../web/store/timestamps/timestamp";
+import { encryptChange } from "../web/store/sync/changeEncryption";
+import type { createAppOwner } from "../web/store/sync/ownerKeys";
+import { createSymmetricCrypto } from "../web/store/sync/symmetricCrypto";
 
 /**
  * One recipe row of five columns per change, as an import would write them,

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "embed/resolve.h"
+#include "embed/resolve.hpp"
 
 int main() {
   using clock = std::chrono::steady_clock;

@@ -124,7 +124,7 @@ const viewport = { width: 1200, height: 800 };
 const seedCall = `benchSeed(${count}, ${photoBytes})`;
 
 /**
- * Until the start's list of the blocks it read first (web/store/worker/desktopFile/StartReads.ts)
+ * Until the start's list of the blocks it read first (web/store/worker/desktopFile/startReads.ts)
  * is written, some 15 s in; at most 30 s from the start. A home without one (a program that
  * keeps no such list) is not waited for, unless this is its `first` start after the library.
  */

@@ -1,20 +1,20 @@
 // Prints the time to validate, encrypt and encode 10,000 five-column changes
 // into relay requests, the work of sending one large batch.
 import { performance } from "node:perf_hooks";
-import * as Base from "../web/store/types/BaseTypes";
-import { nullOr } from "../web/store/types/CompositeTypes";
-import { id } from "../web/store/types/Id";
-import { NonNegativeInt } from "../web/store/types/Refinements";
-import { createRandomBytes } from "../web/store/types/Random";
-import { createWriteTypes, writeToDbChange, type DatabaseSchema } from "../web/store/types/Schema";
-import { getOrThrow } from "../web/store/types/Result";
-import { RequiredText } from "../web/store/types/StringTypes";
-import type { Counter, Millis, NodeId, Timestamp } from "../web/store/timestamps/Timestamp";
-import { encryptChange } from "../web/store/sync/ChangeEncryption";
-import { createAppOwner, createOwnerSecret } from "../web/store/sync/OwnerKeys";
-import { createProtocolMessageBuilder } from "../web/store/sync/ProtocolMessageBuilder";
-import { MessageType } from "../web/store/sync/ProtocolTypes";
-import { createSymmetricCrypto } from "../web/store/sync/SymmetricCrypto";
+import * as Base from "../web/store/types/baseTypes";
+import { nullOr } from "../web/store/types/compositeTypes";
+import { id } from "../web/store/types/id";
+import { NonNegativeInt } from "../web/store/types/refinements";
+import { createRandomBytes } from "../web/store/types/random";
+import { createWriteTypes, writeToDbChange, type DatabaseSchema } from "../web/store/types/schema";
+import { getOrThrow } from "../web/store/types/result";
+import { RequiredText } from "../web/store/types/stringTypes";
+import type { Counter, Millis, NodeId, Timestamp } from "../web/store/timestamps/timestamp";
+import { encryptChange } from "../web/store/sync/changeEncryption";
+import { createAppOwner, createOwnerSecret } from "../web/store/sync/ownerKeys";
+import { createProtocolMessageBuilder } from "../web/store/sync/protocolMessageBuilder";
+import { MessageType } from "../web/store/sync/protocolTypes";
+import { createSymmetricCrypto } from "../web/store/sync/symmetricCrypto";
 
 const count = 10_000;
 const schema: DatabaseSchema = {

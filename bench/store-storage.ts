@@ -4,20 +4,20 @@
  * large index, and a page query with its patch computation.
  * Run: npx tsx bench/store-storage.ts
  */
-import { applyMessages, type TimestampedChange } from "../web/store/timestamps/ApplyChanges";
-import type { DbSchema } from "../web/store/types/DbSchema";
-import { createId, idToIdBytes, type Id } from "../web/store/types/Id";
-import { createQueryRowsCache } from "../web/store/sql/Query";
-import { createRandomBytes } from "../web/store/types/Random";
-import { getOrThrow } from "../web/store/types/Result";
-import { applyDbSchema, createQuarantineTable, createStoreTables } from "../web/store/worker/SchemaUpkeep";
-import { serializeQuery } from "../web/store/sql/SerializedQuery";
-import { sqlStatement } from "../web/store/sql/Sql";
-import { openMemoryDatabase } from "../web/store/sql/SqlDatabase.testing";
-import type { Counter, Millis, NodeId, Timestamp } from "../web/store/timestamps/Timestamp";
-import { createTimestampIndex } from "../web/store/timestamps/TimestampIndex";
-import { recordTimestamps } from "../web/store/timestamps/TimestampRecording";
-import { timestampToBytes } from "../web/store/timestamps/Timestamp";
+import { applyMessages, type TimestampedChange } from "../web/store/timestamps/applyChanges";
+import type { DbSchema } from "../web/store/types/dbSchema";
+import { createId, idToIdBytes, type Id } from "../web/store/types/id";
+import { createQueryRowsCache } from "../web/store/sql/query";
+import { createRandomBytes } from "../web/store/types/random";
+import { getOrThrow } from "../web/store/types/result";
+import { applyDbSchema, createQuarantineTable, createStoreTables } from "../web/store/worker/schemaUpkeep";
+import { serializeQuery } from "../web/store/sql/serializedQuery";
+import { sqlStatement } from "../web/store/sql/sql";
+import { openMemoryDatabase } from "../web/store/sql/sqlDatabase.testing";
+import type { Counter, Millis, NodeId, Timestamp } from "../web/store/timestamps/timestamp";
+import { createTimestampIndex } from "../web/store/timestamps/timestampIndex";
+import { recordTimestamps } from "../web/store/timestamps/timestampRecording";
+import { timestampToBytes } from "../web/store/timestamps/timestamp";
 
 const randomBytes = createRandomBytes();
 const nodeId = "0123456789abcdef" as NodeId;

@@ -21,18 +21,18 @@ import { execSync, spawn } from "node:child_process";
 import { Worker } from "node:worker_threads";
 import { createInterface } from "node:readline";
 import { constants, monitorEventLoopDelay, PerformanceObserver } from "node:perf_hooks";
-import { idToIdBytes } from "../web/store/types/Id";
-import { createRandomBytes } from "../web/store/types/Random";
-import { createAppOwner, createOwnerSecret } from "../web/store/sync/OwnerKeys";
-import { getOrThrow } from "../web/store/types/Result";
-import { sqlStatement } from "../web/store/sql/Sql";
+import { idToIdBytes } from "../web/store/types/id";
+import { createRandomBytes } from "../web/store/types/random";
+import { createAppOwner, createOwnerSecret } from "../web/store/sync/ownerKeys";
+import { getOrThrow } from "../web/store/types/result";
+import { sqlStatement } from "../web/store/sql/sql";
 import { createTestDevice, waitFor } from "../tests/relay/TestDevice";
 import { startTestRelay } from "../tests/relay/TestRelay";
-import { receiveSlices } from "../web/store/sync/SyncStorage";
+import { receiveSlices } from "../web/store/sync/syncStorage";
 import { encryptedRecipeChanges } from "./encryptedRecipeChanges";
 import WebSocket from "ws";
-import { createWebSocketTransport, type CreateWebSocketTransport, type SocketConstructor } from "../web/store/sync/RelayConnection";
-import type { SqlDatabase } from "../web/store/sql/SqlDatabase";
+import { createWebSocketTransport, type CreateWebSocketTransport, type SocketConstructor } from "../web/store/sync/relayConnection";
+import type { SqlDatabase } from "../web/store/sql/sqlDatabase";
 
 const randomBytes = createRandomBytes();
 

@@ -12,21 +12,21 @@
  * Run: npx tsx bench/sync-rejections.ts
  */
 import os from "node:os";
-import { idToIdBytes } from "../web/store/types/Id";
-import { createRandomBytes } from "../web/store/types/Random";
-import { getOrThrow } from "../web/store/types/Result";
-import { sqlStatement } from "../web/store/sql/Sql";
-import { openCountedMemoryDatabase } from "../web/store/sql/SqlDatabase.testing";
-import { createClock } from "../web/store/timestamps/Clock";
-import { createInitialTimestamp, type Counter, type Millis, type NodeId, type Timestamp } from "../web/store/timestamps/Timestamp";
-import { createTimestampIndex } from "../web/store/timestamps/TimestampIndex";
-import { encryptChange } from "../web/store/sync/ChangeEncryption";
-import { createMutex } from "../web/store/sync/Mutex";
-import { createAppOwner, createOwnerSecret } from "../web/store/sync/OwnerKeys";
-import { createSymmetricCrypto } from "../web/store/sync/SymmetricCrypto";
-import type { SyncTimers } from "../web/store/sync/RelayWatch";
-import { createSyncStorage } from "../web/store/sync/SyncStorage";
-import { applyDbSchema, createQuarantineTable, createStoreTables } from "../web/store/worker/SchemaUpkeep";
+import { idToIdBytes } from "../web/store/types/id";
+import { createRandomBytes } from "../web/store/types/random";
+import { getOrThrow } from "../web/store/types/result";
+import { sqlStatement } from "../web/store/sql/sql";
+import { openCountedMemoryDatabase } from "../web/store/sql/sqlDatabase.testing";
+import { createClock } from "../web/store/timestamps/clock";
+import { createInitialTimestamp, type Counter, type Millis, type NodeId, type Timestamp } from "../web/store/timestamps/timestamp";
+import { createTimestampIndex } from "../web/store/timestamps/timestampIndex";
+import { encryptChange } from "../web/store/sync/changeEncryption";
+import { createMutex } from "../web/store/sync/mutex";
+import { createAppOwner, createOwnerSecret } from "../web/store/sync/ownerKeys";
+import { createSymmetricCrypto } from "../web/store/sync/symmetricCrypto";
+import type { SyncTimers } from "../web/store/sync/relayWatch";
+import { createSyncStorage } from "../web/store/sync/syncStorage";
+import { applyDbSchema, createQuarantineTable, createStoreTables } from "../web/store/worker/schemaUpkeep";
 import { createRelayCore } from "../tests/relay/RelayCore";
 import { countedSockets, settled } from "../tests/relay/CountedSockets";
 import { createTestDevice, testSchema, waitFor } from "../tests/relay/TestDevice";

@@ -4,9 +4,9 @@
  * from the test relay into an empty device over loopback.
  * Run: npx tsx bench/sync.ts
  */
-import { idToIdBytes } from "../web/store/types/Id";
-import { createRandomBytes } from "../web/store/types/Random";
-import { createAppOwner, createOwnerSecret } from "../web/store/sync/OwnerKeys";
+import { idToIdBytes } from "../web/store/types/id";
+import { createRandomBytes } from "../web/store/types/random";
+import { createAppOwner, createOwnerSecret } from "../web/store/sync/ownerKeys";
 import {
   createMemoryClient,
   fakeChange,

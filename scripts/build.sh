@@ -7,7 +7,7 @@ source scripts/env.sh
 trap 'echo "build: failed while ${step:-preparing the build} (exit status $?)" >&2' ERR
 
 stamp=build/.morvel-built
-sources=(web src tests/host CMakeLists.txt vite.config.ts tsconfig.json package-lock.json scripts/build.sh)
+sources=(web src tests/host bench/*.cpp CMakeLists.txt vite.config.ts tsconfig.json package-lock.json scripts/build.sh)
 if [ -x build/morvel ] && [ -f "$stamp" ] && [ -z "${MORVEL_CMAKE_ARGS:-}" ] &&
   [ -z "$(find "${sources[@]}" -newer "$stamp" -print -quit 2>/dev/null)" ]; then
   exit 0

@@ -9,12 +9,13 @@ trap 'echo "setup: failed while ${step:-setting up} (exit status $?)" >&2' ERR
 # It says why itself when it stops.
 bash scripts/setup-packages.sh || exit 1
 
-# Vite needs Node 20.19 or newer; Debian 12 ships 18. The official Node build is published on
-# the npm registry as node-linux-<cpu>; take a pinned version of it from there.
-NODE_WANTED=20.20.2
+# The store's SQLite build declares Node 22 or newer (ESLint 22.13); Debian 12 ships 18. The
+# official Node build is published on the npm registry as node-linux-<cpu>; take a pinned
+# version of it from there.
+NODE_WANTED=22.24.0
 node_recent() {
   command -v node >/dev/null 2>&1 &&
-    node -e 'const [a, b] = process.versions.node.split(".").map(Number); process.exit(a > 20 || (a === 20 && b >= 19) ? 0 : 1)'
+    node -e 'const [a, b] = process.versions.node.split(".").map(Number); process.exit(a > 22 || (a === 22 && b >= 13) ? 0 : 1)'
 }
 if ! node_recent; then
   case "$(uname -m)" in
@@ -35,8 +36,8 @@ if ! node_recent; then
     hash -r
   fi
   if ! node_recent; then
-    echo "setup: Morvel needs Node.js 20.19 or newer, and found $found." >&2
-    echo "setup: install Node.js 20 (https://nodejs.org) so that 'node' on the PATH is that version, then run this again." >&2
+    echo "setup: Morvel needs Node.js 22.13 or newer, and found $found." >&2
+    echo "setup: install Node.js 22 (https://nodejs.org) so that 'node' on the PATH is that version, then run this again." >&2
     exit 1
   fi
 fi

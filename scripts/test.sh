@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every check: the type checker, the page's import layers, the
-# host's C++ layout, host (CTest), page logic (Vitest), then the browser and real-window
-# tests. Ends with one summary line.
+# Sets up, builds and runs every check: the type checker, the page's import layers and
+# linter, the host's C++ layout and names, host (CTest), page logic (Vitest), then the
+# browser and real-window tests. Ends with one summary line.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/env.sh
@@ -42,10 +42,20 @@ depcruise web
 status=$?
 if [ "$status" -eq 0 ]; then count "import layers" 0 1 0; else count "import layers" "$status" 0 1; fi
 
+echo "== page lint (eslint web) =="
+eslint web
+status=$?
+if [ "$status" -eq 0 ]; then count "page lint" 0 1 0; else count "page lint" "$status" 0 1; fi
+
 echo "== format check (scripts/check-format.sh) =="
 bash scripts/check-format.sh
 status=$?
 if [ "$status" -eq 0 ]; then count "format check" 0 1 0; else count "format check" "$status" 0 1; fi
+
+echo "== host names (scripts/check-names.sh) =="
+bash scripts/check-names.sh
+status=$?
+if [ "$status" -eq 0 ]; then count "host names" 0 1 0; else count "host names" "$status" 0 1; fi
 
 if [ -f build/CTestTestfile.cmake ]; then
   ctest --test-dir build --output-on-failure -j"$(nproc)" 2>&1 | tee build/test-results/ctest.txt

@@ -1,9 +1,9 @@
 // Times one cell's update until the subscribed query's rows carry it.
-import { createBrowserDeps } from "../../web/store/page/BrowserStore";
-import * as Base from "../../web/store/types/BaseTypes";
-import { id, type Id } from "../../web/store/types/Id";
-import { createDarvoInstance } from "../../web/store/page/StoreInstance";
-import { RequiredText } from "../../web/store/types/StringTypes";
+import { createBrowserDeps } from "../../web/store/page/browserStore";
+import * as Base from "../../web/store/types/baseTypes";
+import { id, type Id } from "../../web/store/types/id";
+import { createDarvoInstance } from "../../web/store/page/storeInstance";
+import { RequiredText } from "../../web/store/types/stringTypes";
 
 const isDesktopShell = "__MORVEL__" in window;
 const schema = { item: { id: id("Item"), title: RequiredText, amount: Base.Number } };

@@ -6,7 +6,7 @@
 #include <glib.h>
 
 #include "app_lib/grants.hpp"
-#include "shell/injected_scripts.h"
+#include "shell/injected_scripts.hpp"
 
 #ifndef MORVEL_VERSION_TEXT
 #error "MORVEL_VERSION_TEXT is set by the build"

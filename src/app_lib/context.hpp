@@ -1,8 +1,8 @@
 #pragma once
 #include <functional>
 
-#include "embed/file_table.h"
-#include "shell/app_context.h"
+#include "embed/file_table.hpp"
+#include "shell/app_context.hpp"
 
 namespace morvel::app_lib {
 

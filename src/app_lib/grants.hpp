@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/app_context.h"
+#include "shell/app_context.hpp"
 
 namespace morvel::app_lib {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "app_lib/context.hpp"
 #include "app_lib/services.hpp"
-#include "shell/application.h"
+#include "shell/application.hpp"
 
 namespace morvel::app_lib {
 
@@ -11,13 +11,10 @@ struct RunOptions {
   shell::Probe probe;
 };
 
-// The program's start-up: services in order, the context on its own thread, then the
-// window and the event loop. Returns the process's exit status (0, or 101 after a
-// fatal failure reported as one line on standard error).
+// The program's start-up: services in order, the context, then the window and the
+// event loop. Returns the process's exit status (0, or 101 after a fatal failure
+// reported as one line on standard error).
 int run();
 int run_with(RunOptions options);
-
-// Stack size of the thread that builds the application context.
-inline constexpr std::size_t kContextStackSize = 8 * 1024 * 1024;
 
 }  // namespace morvel::app_lib

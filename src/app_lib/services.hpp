@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/Service.h"
+#include "shell_api/service.hpp"
 
 namespace morvel::app_lib {
 

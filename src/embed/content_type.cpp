@@ -1,4 +1,4 @@
-#include "embed/content_type.h"
+#include "embed/content_type.hpp"
 
 #include <array>
 #include <utility>

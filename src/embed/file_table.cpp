@@ -1,4 +1,4 @@
-#include "embed/file_table.h"
+#include "embed/file_table.hpp"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "embed/generator.h"
+#include "embed/generator.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "embed/generator.h"
+#include "embed/generator.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -86,7 +86,7 @@ void append_literal(std::string& out, std::string_view bytes) {
 std::string emit_source(const PackedTable& table) {
   std::string out =
       "// Generated from the page's build output; do not edit.\n"
-      "#include \"embed/file_table.h\"\n\n"
+      "#include \"embed/file_table.hpp\"\n\n"
       "namespace morvel::embed {\nnamespace {\n\n";
   for (std::size_t i = 0; i < table.bodies.size(); ++i) {
     out += "const char body_" + std::to_string(i) + "[] =\n";

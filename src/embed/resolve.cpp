@@ -1,4 +1,4 @@
-#include "embed/resolve.h"
+#include "embed/resolve.hpp"
 
 namespace morvel::embed {
 namespace {

@@ -1,6 +1,6 @@
-#include "shell/access.h"
+#include "shell/access.hpp"
 
-#include "shell/outcome.hpp"
+#include "base/outcome.hpp"
 
 namespace morvel::shell {
 
@@ -31,6 +31,15 @@ std::optional<CommandName> split_command(std::string_view full) {
   const auto bar = full.find('|');
   if (bar == std::string_view::npos || bar == 0 || bar + 1 == full.size()) return std::nullopt;
   return CommandName{std::string(full.substr(0, bar)), std::string(full.substr(bar + 1))};
+}
+
+bool shell_provides(std::string_view group, std::string_view command) {
+  static const std::set<std::string_view> event = {"listen", "unlisten", "emit", "emit_to"};
+  static const std::set<std::string_view> window = {"start_dragging", "internal_toggle_maximize", "is_maximized",
+                                                    "title"};
+  if (group == "event") return event.contains(command);
+  if (group == "window") return window.contains(command);
+  return false;
 }
 
 std::string not_allowed_text(std::string_view command) {

@@ -1,14 +1,14 @@
-#include "shell/application.h"
+#include "shell/application.hpp"
 
-#include <array>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 
-#include "shell/page_services.h"
-#include "shell/save_before_quit.h"
+#include "shell/access.hpp"
+#include "shell/page_services.hpp"
+#include "shell/save_before_quit.hpp"
 #include "shell/shell_app.hpp"
-#include "shell/web_view.h"
+#include "shell/web_view.hpp"
 
 namespace morvel::shell {
 
@@ -20,17 +20,9 @@ void report_fatal(std::string_view message) {
   std::fflush(stderr);
 }
 
-namespace {
-
-// The shell's own command groups, in the order they are added.
-constexpr std::array<std::string_view, 8> kBuiltinGroups = {"path", "event",     "window", "webview",
-                                                            "app",  "resources", "image",  "menu"};
-
-}  // namespace
-
 ShellApp::ShellApp(AppContext context, ServiceList services, ShellOptions options)
     : context_(std::move(context)), services_(std::move(services)), options_(std::move(options)) {
-  for (auto group : kBuiltinGroups) known_groups_.emplace(group);
+  for (auto group : kShellGroups) known_groups_.emplace(group);
   for (const auto& service : services_) known_groups_.emplace(service->name());
 }
 
@@ -125,7 +117,6 @@ void ShellApp::on_activate(GtkApplication*, gpointer self_ptr) {
         return G_SOURCE_REMOVE;
       },
       self);
-  if (self->options_.setup_hook && !self->options_.setup_hook(*self)) return fail("the setup hook failed");
 }
 
 int ShellApp::run() {

@@ -1,11 +1,11 @@
 // The command bridge: a page's call is checked against the grants, then handed to the
 // shell's own commands or to the service that owns it; the answer goes back to the
 // document that asked.
-#include "shell/access.h"
-#include "shell/bridge_protocol.h"
-#include "shell/reply_state.h"
+#include "shell/access.hpp"
+#include "shell/bridge_protocol.hpp"
 #include "shell/shell_app.hpp"
-#include "shell/web_view.h"
+#include "shell/web_view.hpp"
+#include "shell_api/reply_state.hpp"
 
 namespace morvel::shell {
 
@@ -32,10 +32,8 @@ void ShellApp::on_page_message(View& view, std::string_view text) {
 
   const std::string label = view.label, document = page_call->document;
   const auto id = page_call->id;
-  auto state = std::make_shared<Reply::State>(page_call->command, [this, label, document, id](Outcome outcome) {
-    std::string message = std::holds_alternative<json>(outcome)
-                              ? reply_text(id, std::get<json>(outcome))
-                              : refusal_text(id, std::get<Rejection>(outcome).message);
+  auto state = std::make_shared<Reply::State>(page_call->command, [this, label, document, id](Outcome<json> outcome) {
+    std::string message = outcome ? reply_text(id, outcome.value()) : refusal_text(id, outcome.error());
     post([this, label, document, message = std::move(message)] { deliver(label, document, message); });
   });
   Reply reply(std::move(state));
@@ -48,8 +46,10 @@ void ShellApp::on_page_message(View& view, std::string_view text) {
   const auto name = split_command(page_call->command);
   Call call{name->command, std::move(page_call->args), view.label, std::get<Allowed>(decision).scope};
   try {
-    if (name->group == "event") return handle_event_command(call, reply);
-    if (name->group == "window") return handle_window_command(view, call, reply);
+    if (shell_provides(name->group, call.command)) {
+      if (name->group == "event") return handle_event_command(call, reply);
+      return handle_window_command(view, call, reply);
+    }
     for (auto& service : services_) {
       if (service->name() != name->group) continue;
       if (!service->provides(call.command)) break;

@@ -1,4 +1,4 @@
-#include "shell/bridge_protocol.h"
+#include "shell/bridge_protocol.hpp"
 
 namespace morvel::shell {
 

@@ -1,8 +1,8 @@
 // The event bus: what services emit and send, and the page's listen, unlisten and emit.
-#include "shell/access.h"
-#include "shell/bridge_protocol.h"
-#include "shell/event_registry.h"
-#include "shell/injected_scripts.h"
+#include "shell/access.hpp"
+#include "shell/bridge_protocol.hpp"
+#include "shell/event_registry.hpp"
+#include "shell/injected_scripts.hpp"
 #include "shell/shell_app.hpp"
 
 namespace morvel::shell {

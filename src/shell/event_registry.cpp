@@ -1,4 +1,4 @@
-#include "shell/event_registry.h"
+#include "shell/event_registry.hpp"
 
 #include <algorithm>
 

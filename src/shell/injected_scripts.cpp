@@ -1,7 +1,7 @@
-#include "shell/injected_scripts.h"
+#include "shell/injected_scripts.hpp"
 
-#include "shell/Service.h"
-#include "shell/channel_marker.h"
+#include "shell_api/channel_marker.hpp"
+#include "shell_api/service.hpp"
 
 namespace morvel::shell {
 namespace {

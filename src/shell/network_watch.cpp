@@ -1,4 +1,4 @@
-#include "shell/network_watch.h"
+#include "shell/network_watch.hpp"
 
 #include <glib-unix.h>
 #include <sys/syscall.h>

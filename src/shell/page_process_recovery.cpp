@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "shell/save_watch.h"
+#include "shell/save_watch.hpp"
 #include "shell/shell_app.hpp"
-#include "shell/web_view.h"
+#include "shell/web_view.hpp"
 
 namespace morvel::shell {
 

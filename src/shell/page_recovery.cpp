@@ -1,4 +1,4 @@
-#include "shell/page_recovery.h"
+#include "shell/page_recovery.hpp"
 
 namespace morvel::shell {
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <thread>
 
-#include "embed/content_type.h"
-#include "embed/resolve.h"
-#include "shell/scheme_io.h"
+#include "embed/content_type.hpp"
+#include "embed/resolve.hpp"
+#include "shell/scheme_io.hpp"
 #include "shell/shell_app.hpp"
 
 namespace morvel::shell {

@@ -1,19 +1,19 @@
-#include "shell/page_services.h"
+#include "shell/page_services.hpp"
 
 #include <algorithm>
 #include <regex>
 
-#include "shell/injected_scripts.h"
-#include "shell/web_view.h"
+#include "shell/injected_scripts.hpp"
+#include "shell/web_view.hpp"
 
 namespace morvel::shell {
 
 std::vector<std::string> spelling_languages(const std::vector<std::string>& locale_names) {
-  static const std::regex kLanguage("[a-z]{2,3}(_[A-Z]{2})?");
+  static const std::regex language_pattern("[a-z]{2,3}(_[A-Z]{2})?");
   std::vector<std::string> languages;
   for (const auto& name : locale_names) {
     std::string language = name.substr(0, name.find_first_of(".@"));
-    if (!std::regex_match(language, kLanguage)) continue;
+    if (!std::regex_match(language, language_pattern)) continue;
     if (std::find(languages.begin(), languages.end(), language) == languages.end()) languages.push_back(language);
   }
   if (languages.empty()) languages.push_back("en_US");

@@ -1,4 +1,4 @@
-#include "shell/rendering_mode.h"
+#include "shell/rendering_mode.hpp"
 
 #include <cstdlib>
 #include <filesystem>

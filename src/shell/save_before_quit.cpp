@@ -1,11 +1,11 @@
-#include "shell/save_before_quit.h"
+#include "shell/save_before_quit.hpp"
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
-#include "shell/save_watch.h"
-#include "shell/window_chrome.h"
+#include "shell/save_watch.hpp"
+#include "shell/window_chrome.hpp"
 
 namespace morvel::shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/scheme_io.h"
+#include "shell/scheme_io.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -14,10 +14,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "shell/application.h"
-#include "shell/event_registry.h"
-#include "shell/network_watch.h"
-#include "shell/page_recovery.h"
+#include "shell/application.hpp"
+#include "shell/event_registry.hpp"
+#include "shell/network_watch.hpp"
+#include "shell/page_recovery.hpp"
 #include "shell/task_queue.hpp"
 
 namespace morvel::shell {

@@ -1,11 +1,11 @@
 // A window and its web view: made, dressed, and wired to the bridge, the pointer, file
 // drops, the page process and closing.
-#include "shell/injected_scripts.h"
-#include "shell/page_services.h"
-#include "shell/rendering_mode.h"
+#include "shell/injected_scripts.hpp"
+#include "shell/page_services.hpp"
+#include "shell/rendering_mode.hpp"
 #include "shell/shell_app.hpp"
-#include "shell/web_view.h"
-#include "shell/window_chrome.h"
+#include "shell/web_view.hpp"
+#include "shell/window_chrome.hpp"
 
 namespace morvel::shell {
 namespace {

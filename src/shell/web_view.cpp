@@ -1,10 +1,10 @@
-#include "shell/web_view.h"
+#include "shell/web_view.hpp"
 
 #include <array>
 #include <string_view>
 
-#include "shell/Service.h"
-#include "shell/injected_scripts.h"
+#include "shell/injected_scripts.hpp"
+#include "shell_api/service.hpp"
 
 namespace morvel::shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/window_chrome.h"
+#include "shell/window_chrome.hpp"
 
 #include <array>
 #include <string>
@@ -7,7 +7,7 @@
 
 #include <gdk/gdkx.h>
 
-#include "embed/resolve.h"
+#include "embed/resolve.hpp"
 
 namespace morvel::shell {
 namespace {

@@ -1,5 +1,5 @@
 // The page's window commands: moving the window by its top strip, maximising, its title.
-#include "shell/access.h"
+#include "shell/access.hpp"
 #include "shell/shell_app.hpp"
 
 namespace morvel::shell {

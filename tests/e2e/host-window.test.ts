@@ -66,7 +66,7 @@ describe("the window", () => {
   });
 
   test.each([
-    ["--fail-context", "generated application context failed during its creation"],
+    ["--fail-context", "application context failed during its creation"],
     ["--fail-service-setup", "running the application"],
   ])("a start with %s: one line on standard error, status 101, no window", async (flag, text) => {
     const program = launch(display, PROBE, [flag], { dbus: false });

@@ -4,7 +4,8 @@
  * search finds a word inside a method; a quick filter, sorting by rating and
  * the list view; a sidebar category narrows the list and survives a restart;
  * the empty and filtered-empty texts; the phone width's chips and add button;
- * the tablet width's add button; the header's import menu at every width.
+ * the tablet width's add button; the header's import menu at every width; a tag added to a
+ * recipe while the advanced filters are open joins their tag list.
  * Nothing leaves 127.0.0.1 and no page error occurs.
  */
 import fs from "node:fs";
@@ -41,6 +42,7 @@ interface Harness {
   waitForLibrary(count: number): Promise<void>;
   libraryTitles(): string[];
   categoryWith(name: string, titles: string[]): Promise<string>;
+  tagRecipe(title: string, tag: string): Promise<void>;
 }
 const call = harnessCaller<Harness>();
 
@@ -191,6 +193,30 @@ describe("the recipes screen in a browser", () => {
       await page.screenshot({ path: path.join(os.tmpdir(), "recipes-tablet.png") });
       await add.click();
       await page.waitForURL(/\/recipes\?recipeId=[\w-]{22}$/);
+    } finally {
+      await context.close();
+    }
+  }, 300_000);
+
+  it("lists a tag added to a recipe in the advanced filters already open", async () => {
+    const { context, page } = await start(1200, 800);
+    try {
+      await page.goto(`${served.origin}/recipes`);
+      await expect.poll(() => shownAtLeast(page), { timeout: 30_000 }).toBe(true);
+      await page.getByRole("button", { name: "Advanced filters" }).click();
+      const tagList = page.getByPlaceholder("Search tags...");
+      await page.getByRole("button", { name: "Select tags..." }).click();
+      await tagList.fill("Picnic");
+      await expect.poll(() => page.getByText("No tags found.").isVisible(), within).toBe(true);
+      await page.keyboard.press("Escape");
+
+      // The library keeps its number of recipes: only the new tag tells it changed.
+      const [title] = await call(page, "libraryTitles");
+      await call(page, "tagRecipe", title!, "Picnic basket");
+      await page.getByRole("button", { name: "Select tags..." }).click();
+      await tagList.fill("Picnic");
+      await expect.poll(() => page.getByRole("option", { name: "Picnic basket" }).isVisible(), within).toBe(true);
+      await page.screenshot({ path: path.join(os.tmpdir(), "recipes-advanced-tags.png") });
     } finally {
       await context.close();
     }

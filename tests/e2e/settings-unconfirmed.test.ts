@@ -15,11 +15,11 @@ import { serveAppPage } from "./appPageServer";
 import type { KitchenRecipe } from "./kitchen-app/page";
 import { harnessCaller } from "./pageHarness";
 import type { ServedPage } from "./pageServer";
-import { decodeProtocolMessage } from "../../web/store/sync/ProtocolMessage";
+import { decodeProtocolMessage } from "../../web/store/sync/protocolMessage";
 import { createRelayCore, type RelayPeer } from "../relay/RelayCore";
 import type { RelayHandler } from "../relay/MemoryLink";
 import { startTestRelay, type TestRelay } from "../relay/TestRelay";
-import { relayWatchLimits } from "../../web/store/sync/RelayWatch";
+import { relayWatchLimits } from "../../web/store/sync/relayWatch";
 
 const call = harnessCaller<{ createRecipe(recipe: KitchenRecipe): Promise<string> }>();
 const unconfirmed = "changes not yet confirmed by the relay";

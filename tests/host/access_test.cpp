@@ -1,15 +1,22 @@
 // The compiled-in grants and the access check every page call passes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+
 #include "app_lib/grants.hpp"
-#include "shell/access.h"
+#include "app_lib/services.hpp"
+#include "shell/access.hpp"
+#include "shell/injected_scripts.hpp"
 
 namespace morvel::shell {
 namespace {
 
-const std::set<std::string, std::less<>> kKnown = {"path",      "event",  "window", "webview", "app",
-                                                   "resources", "image",  "menu",   "http",    "deep-link",
-                                                   "process",   "dialog", "fs",     "updater"};
+// The groups the shell knows: its own and the services'.
+const std::set<std::string, std::less<>> kKnown = {"event",  "window", "http",    "deep-link", "process",
+                                                   "dialog", "fs",     "updater", "dbfile"};
 
 std::string refusal(const AccessDecision& d) {
   auto* r = std::get_if<Refused>(&d);
@@ -18,7 +25,7 @@ std::string refusal(const AccessDecision& d) {
 
 TEST(Grants, GrantExactlyTheResolvedTableToTheMainWindow) {
   const GrantTable grants = app_lib::make_grants();
-  EXPECT_EQ(grants.commands.size(), 113u);
+  EXPECT_EQ(grants.commands.size(), 19u);
   for (const auto& [name, grant] : grants.commands) {
     EXPECT_EQ(grant.windows, std::vector<std::string>{"main"}) << name;
     EXPECT_TRUE(split_command(name).has_value()) << name;
@@ -29,6 +36,50 @@ TEST(Grants, GrantExactlyTheResolvedTableToTheMainWindow) {
                            "plugin:event|listen", "plugin:event|unlisten", "plugin:window|start_dragging",
                            "plugin:window|internal_toggle_maximize", "plugin:deep-link|get_current"})
     EXPECT_TRUE(std::holds_alternative<Allowed>(check_access(grants, kKnown, used, "main"))) << used;
+}
+
+// The commands named in the page's sources and in the scripts the shell injects.
+std::set<std::string> commands_the_page_names() {
+  const std::regex command(R"(plugin:[a-z-]+\|[a-z_]+)");
+  std::set<std::string> found;
+  const auto collect = [&](const std::string& text) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), command); it != std::sregex_iterator(); ++it)
+      found.insert(it->str());
+  };
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(MORVEL_SOURCE_DIR "/web")) {
+    const auto name = entry.path().filename().string();
+    const auto extension = entry.path().extension();
+    if (!entry.is_regular_file() || (extension != ".ts" && extension != ".tsx")) continue;
+    if (name.find(".test.") != std::string::npos) continue;
+    std::ifstream in(entry.path());
+    collect(std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  for (const auto& script : injected_scripts()) collect(script);
+  return found;
+}
+
+TEST(Grants, EveryCommandThePageCallsIsGranted) {
+  const GrantTable grants = app_lib::make_grants();
+  const auto named = commands_the_page_names();
+  // The page's own calls and the drag strip's: a scan that finds fewer has lost its way.
+  EXPECT_GE(named.size(), 14u);
+  for (const auto& command : named)
+    EXPECT_TRUE(std::holds_alternative<Allowed>(check_access(grants, kKnown, command, "main"))) << command;
+}
+
+TEST(Grants, EveryGrantedCommandIsServed) {
+  const auto services = app_lib::make_services();
+  std::set<std::string, std::less<>> groups(kShellGroups.begin(), kShellGroups.end());
+  for (const auto& service : services) groups.emplace(service->name());
+  EXPECT_EQ(groups, kKnown);
+  for (const auto& [full, grant] : app_lib::make_grants().commands) {
+    const auto name = split_command(full);
+    ASSERT_TRUE(name) << full;
+    bool served = shell_provides(name->group, name->command);
+    for (const auto& service : services)
+      served = served || (service->name() == name->group && service->provides(name->command));
+    EXPECT_TRUE(served) << full;
+  }
 }
 
 TEST(Access, RefusesWithTheShellsTexts) {
@@ -49,7 +100,9 @@ TEST(Access, RefusesWithTheShellsTexts) {
       {"plugin:dialog|open", "other", "Command plugin:dialog|open not allowed by ACL"},
       {"plugin:dialog|open", "", "Command plugin:dialog|open not allowed by ACL"},
       {"plugin:dialog|open", "main", ""},
-      {"plugin:tray|new", "main", ""},  // granted; no group provides it
+      {"plugin:tray|new", "main", "Command plugin:tray|new not found"},
+      {"plugin:path|join", "main", "Command plugin:path|join not found"},
+      {"plugin:dialog|save", "main", "Command plugin:dialog|save not allowed by ACL"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);

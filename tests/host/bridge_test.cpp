@@ -1,10 +1,10 @@
 // The texts of the command bridge and the page's event subscriptions.
 #include <gtest/gtest.h>
 
-#include "shell/bridge_protocol.h"
-#include "shell/event_registry.h"
-#include "shell/injected_scripts.h"
-#include "shell/page_recovery.h"
+#include "shell/bridge_protocol.hpp"
+#include "shell/event_registry.hpp"
+#include "shell/injected_scripts.hpp"
+#include "shell/page_recovery.hpp"
 
 namespace morvel::shell {
 namespace {

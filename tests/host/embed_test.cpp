@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "embed/content_type.h"
-#include "embed/generator.h"
-#include "embed/resolve.h"
+#include "embed/content_type.hpp"
+#include "embed/generator.hpp"
+#include "embed/resolve.hpp"
 
 namespace morvel::embed {
 namespace {

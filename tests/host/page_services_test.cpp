@@ -2,7 +2,7 @@
 // camera's permission, as the window decides them.
 #include <gtest/gtest.h>
 
-#include "shell/page_services.h"
+#include "shell/page_services.hpp"
 
 namespace morvel::shell {
 namespace {

@@ -1,7 +1,7 @@
 // How the web view paints: the user's override first, then what the machine's graphics say.
 #include <gtest/gtest.h>
 
-#include "shell/rendering_mode.h"
+#include "shell/rendering_mode.hpp"
 
 namespace morvel::shell {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "shell/save_watch.h"
+#include "shell/save_watch.hpp"
 
 namespace morvel::shell {
 

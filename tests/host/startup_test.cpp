@@ -1,8 +1,6 @@
-// Start-up: the context, its thread, and the one-line failure with status 101.
+// Start-up: the context and the one-line failure with status 101.
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <pthread.h>
 
 #include <cstring>
 #include <stdexcept>
@@ -30,7 +28,7 @@ TEST(Context, CarriesTheCompiledInConfiguration) {
   EXPECT_EQ(context.config.services["deep-link"], shell::json::parse(R"({"desktop":{"schemes":["morvel"]}})"));
   EXPECT_TRUE(context.config.services["updater"].contains("endpoints"));
   EXPECT_TRUE(context.config.services["updater"].contains("pubkey"));
-  EXPECT_EQ(context.grants.commands.size(), 113u);
+  EXPECT_EQ(context.grants.commands.size(), 19u);
   EXPECT_TRUE(context.files.contains("/index.html"));
   EXPECT_FALSE(context.injected_scripts.empty());
   EXPECT_EQ(context.default_icon.size(), 4096u);
@@ -70,36 +68,21 @@ TEST(Startup, AFailingContextConstructorEndsWithOneLineAndStatus101) {
   ASSERT_FALSE(err.empty());
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_EQ(err.back(), '\n');
-  EXPECT_NE(err.find("generated application context failed during its creation"), std::string::npos) << err;
+  EXPECT_NE(err.find("application context failed during its creation"), std::string::npos) << err;
 }
 
-TEST(Startup, TheContextIsBuiltOnItsOwnThreadWithAn8MiBStack) {
-  static std::size_t stack_size = 0;
-  static char thread_name[32] = {};
-  static bool on_main_thread = true;
-  const pthread_t main_thread = pthread_self();
-  static pthread_t main_copy;
-  main_copy = main_thread;
+TEST(Startup, TheContextIsBuiltFromTheEmbeddedFiles) {
   auto [status, err] = in_child([] {
     RunOptions options;
     options.make_context = [](embed::FileTable files) -> shell::AppContext {
-      pthread_attr_t attr;
-      pthread_getattr_np(pthread_self(), &attr);
-      pthread_attr_getstacksize(&attr, &stack_size);
-      pthread_attr_destroy(&attr);
-      pthread_getname_np(pthread_self(), thread_name, sizeof thread_name);
-      on_main_thread = pthread_equal(pthread_self(), main_copy);
-      // Report through the failure line, which the parent reads.
-      throw std::runtime_error("stack=" + std::to_string(stack_size) + " name=" + thread_name + " main=" +
-                               std::to_string(on_main_thread) + " files=" + std::to_string(files.entries().size()));
+      // Reported through the failure line, which the parent reads.
+      throw std::runtime_error("files=" + std::to_string(files.entries().size()));
     };
     return run_with(std::move(options));
   });
   EXPECT_EQ(status, 101);
-  EXPECT_NE(err.find("stack=8388608 "), std::string::npos) << err;
-  EXPECT_NE(err.find("name=generated-ctx "), std::string::npos) << err;
-  EXPECT_NE(err.find("main=0 "), std::string::npos) << err;
-  EXPECT_EQ(err.find("files=0"), std::string::npos) << err;  // it received the embedded table
+  EXPECT_NE(err.find("files="), std::string::npos) << err;
+  EXPECT_EQ(err.find("files=0"), std::string::npos) << err;
 }
 
 TEST(Startup, WithoutADisplayTheStartFailsWithOneLineAndStatus101) {

@@ -3,7 +3,7 @@
  * WebSocket whose messages are counted, so that moving the clock on can wait
  * until every message it sets off has been handled.
  */
-import type { AppOwner } from "../../web/store/sync/OwnerKeys";
+import type { AppOwner } from "../../web/store/sync/ownerKeys";
 import { countedSockets, settled, type CountedSockets } from "./CountedSockets";
 import { createFakeClock, type FakeClock, type RelayHandler } from "./MemoryLink";
 import { createTestDevice, waitFor, type TestDevice } from "./TestDevice";

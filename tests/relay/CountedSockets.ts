@@ -8,7 +8,7 @@ import {
   createWebSocketTransport,
   type CreateWebSocketTransport,
   type SocketConstructor,
-} from "../../web/store/sync/RelayConnection";
+} from "../../web/store/sync/relayConnection";
 import type { TestRelay } from "./TestRelay";
 import type { RelayHandler } from "./MemoryLink";
 import { slowMachineBudget } from "./TestDevice";

@@ -3,19 +3,19 @@
  * without sockets or SQL: the client's changes are opaque bytes kept in a
  * second memory storage. Used by the reconciliation tests and the benchmark.
  */
-import { createBuffer } from "../../web/store/sync/Buffer";
-import { decodeId, decodeVarint } from "../../web/store/sync/Encoding";
-import { decodeChanges, decodeErrorCode, decodeMessageType, decodeRequestHeader } from "../../web/store/sync/ProtocolMessage";
-import { MessageType, SubscriptionFlag } from "../../web/store/sync/ProtocolTypes";
+import { createBuffer } from "../../web/store/sync/buffer";
+import { decodeId, decodeVarint } from "../../web/store/sync/encoding";
+import { decodeChanges, decodeErrorCode, decodeMessageType, decodeRequestHeader } from "../../web/store/sync/protocolMessage";
+import { MessageType, SubscriptionFlag } from "../../web/store/sync/protocolTypes";
 import {
   createSyncRequest,
   readProtocolMessage,
   type ProtocolStorage,
   type ReadProtocolMessageError,
-} from "../../web/store/sync/SyncProtocol";
-import { ok } from "../../web/store/types/Result";
-import type { OwnerId, OwnerWriteKey } from "../../web/store/types/OwnerTypes";
-import { timestampToBytes, type Counter, type Millis, type NodeId, type Timestamp } from "../../web/store/timestamps/Timestamp";
+} from "../../web/store/sync/syncProtocol";
+import { ok } from "../../web/store/types/result";
+import type { OwnerId, OwnerWriteKey } from "../../web/store/types/ownerTypes";
+import { timestampToBytes, type Counter, type Millis, type NodeId, type Timestamp } from "../../web/store/timestamps/timestamp";
 import { createMemoryTimestampStorage, type MemoryTimestampStorage, type StoredChange } from "./MemoryTimestampStorage";
 import type { RelayCore, RelayPeer } from "./RelayCore";
 

@@ -3,9 +3,9 @@
  * play a relay that stops answering or misbehaves: no ports, no back-off
  * waits, and a clock and timers the test moves by hand.
  */
-import { err, ok } from "../../web/store/types/Result";
-import type { CreateWebSocketTransport, WebSocketTransportOptions } from "../../web/store/sync/RelayConnection";
-import type { SyncTimers } from "../../web/store/sync/RelayWatch";
+import { err, ok } from "../../web/store/types/result";
+import type { CreateWebSocketTransport, WebSocketTransportOptions } from "../../web/store/sync/relayConnection";
+import type { SyncTimers } from "../../web/store/sync/relayWatch";
 import type { RelayPeer } from "./RelayCore";
 
 export interface RelayHandler {

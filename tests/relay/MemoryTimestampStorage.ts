@@ -4,21 +4,21 @@
  * client's SQL skiplist, so that a reconciliation that ends with equal sets
  * on both sides checks the one against the other.
  */
-import type { ReconciliationStorage } from "../../web/store/sync/RangeReconciliation";
+import type { ReconciliationStorage } from "../../web/store/sync/rangeReconciliation";
 import {
   InfiniteUpperBound,
   RangeType,
   type Fingerprint,
   type FingerprintRange,
   type RangeUpperBound,
-} from "../../web/store/sync/ProtocolTypes";
+} from "../../web/store/sync/protocolTypes";
 import {
   compareBytes,
   timestampFromBytes,
   timestampToBytes,
   type TimestampBytes,
-} from "../../web/store/timestamps/Timestamp";
-import { emptyFingerprint, timestampFingerprint, xorFingerprints } from "../../web/store/timestamps/TimestampFingerprint";
+} from "../../web/store/timestamps/timestamp";
+import { emptyFingerprint, timestampFingerprint, xorFingerprints } from "../../web/store/timestamps/timestampFingerprint";
 
 export interface StoredChange {
   readonly timestamp: TimestampBytes;

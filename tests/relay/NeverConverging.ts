@@ -1,8 +1,8 @@
 /** What a relay whose ranges never converge answers, for tests that play one. */
-import { createRandomBytes } from "../../web/store/types/Random";
-import { decodeProtocolMessage } from "../../web/store/sync/ProtocolMessage";
-import { createProtocolMessageBuilder } from "../../web/store/sync/ProtocolMessageBuilder";
-import { InfiniteUpperBound, MessageType, ProtocolErrorCode, RangeType, type Fingerprint } from "../../web/store/sync/ProtocolTypes";
+import { createRandomBytes } from "../../web/store/types/random";
+import { decodeProtocolMessage } from "../../web/store/sync/protocolMessage";
+import { createProtocolMessageBuilder } from "../../web/store/sync/protocolMessageBuilder";
+import { InfiniteUpperBound, MessageType, ProtocolErrorCode, RangeType, type Fingerprint } from "../../web/store/sync/protocolTypes";
 
 const randomBytes = createRandomBytes();
 

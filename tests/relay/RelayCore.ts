@@ -3,18 +3,18 @@
  * subscriptions, write-key checks, storing and broadcasting changes, and
  * answering ranges with the same reconciliation the client runs.
  */
-import { createProtocolMessageBuilder } from "../../web/store/sync/ProtocolMessageBuilder";
-import { decodeProtocolMessage, type ProtocolMessage } from "../../web/store/sync/ProtocolMessage";
+import { createProtocolMessageBuilder } from "../../web/store/sync/protocolMessageBuilder";
+import { decodeProtocolMessage, type ProtocolMessage } from "../../web/store/sync/protocolMessage";
 import {
   MessageType,
   ProtocolErrorCode,
   protocolVersion,
   SubscriptionFlag,
   type EncryptedDbChangeMessage,
-} from "../../web/store/sync/ProtocolTypes";
-import { reconcileRanges } from "../../web/store/sync/RangeReconciliation";
-import { idToIdBytes, type Id } from "../../web/store/types/Id";
-import { compareBytes, timestampFromBytes, timestampToBytes } from "../../web/store/timestamps/Timestamp";
+} from "../../web/store/sync/protocolTypes";
+import { reconcileRanges } from "../../web/store/sync/rangeReconciliation";
+import { idToIdBytes, type Id } from "../../web/store/types/id";
+import { compareBytes, timestampFromBytes, timestampToBytes } from "../../web/store/timestamps/timestamp";
 import { createMemoryTimestampStorage, type MemoryTimestampStorage, type StoredChange } from "./MemoryTimestampStorage";
 
 /** One client connection as the relay sees it. */

@@ -4,25 +4,25 @@
  * real WebSocket from the `ws` package.
  */
 import WebSocket from "ws";
-import { createClock } from "../../web/store/timestamps/Clock";
-import type { DbChange } from "../../web/store/types/DbChange";
-import type { DbSchema } from "../../web/store/types/DbSchema";
-import { createRandomBytes } from "../../web/store/types/Random";
-import { getOrThrow, ok, type Result } from "../../web/store/types/Result";
-import { applyDbSchema, createQuarantineTable, createStoreTables } from "../../web/store/worker/SchemaUpkeep";
-import { sqlStatement } from "../../web/store/sql/Sql";
-import type { SqlDatabase } from "../../web/store/sql/SqlDatabase";
-import { openMemoryDatabase } from "../../web/store/sql/SqlDatabase.testing";
-import { createStoreConsole, type StoreConsole } from "../../web/store/types/StoreConsole";
-import { createInitialTimestamp } from "../../web/store/timestamps/Timestamp";
-import type { AppOwner } from "../../web/store/sync/OwnerKeys";
+import { createClock } from "../../web/store/timestamps/clock";
+import type { DbChange } from "../../web/store/types/dbChange";
+import type { DbSchema } from "../../web/store/types/dbSchema";
+import { createRandomBytes } from "../../web/store/types/random";
+import { getOrThrow, ok, type Result } from "../../web/store/types/result";
+import { applyDbSchema, createQuarantineTable, createStoreTables } from "../../web/store/worker/schemaUpkeep";
+import { sqlStatement } from "../../web/store/sql/sql";
+import type { SqlDatabase } from "../../web/store/sql/sqlDatabase";
+import { openMemoryDatabase } from "../../web/store/sql/sqlDatabase.testing";
+import { createStoreConsole, type StoreConsole } from "../../web/store/types/storeConsole";
+import { createInitialTimestamp } from "../../web/store/timestamps/timestamp";
+import type { AppOwner } from "../../web/store/sync/ownerKeys";
 import {
   createWebSocketTransport,
   type CreateWebSocketTransport,
   type SocketConstructor,
-} from "../../web/store/sync/RelayConnection";
-import { createSync, type ApplyChangesError, type Sync, type SyncStatus } from "../../web/store/sync/SyncEngine";
-import type { SyncTimers } from "../../web/store/sync/RelayWatch";
+} from "../../web/store/sync/relayConnection";
+import { createSync, type ApplyChangesError, type Sync, type SyncStatus } from "../../web/store/sync/syncEngine";
+import type { SyncTimers } from "../../web/store/sync/relayWatch";
 
 export const testSchema: DbSchema = {
   tables: { recipes: new Set(["title", "rating", "description", "servings", "sourceUrl"]) },

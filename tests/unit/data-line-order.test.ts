@@ -16,8 +16,8 @@ import { liveIngredientLines } from "../../web/planning/plannedRecipes";
 import type { StoredLine } from "../../web/recipes/sheet/ingredientLines";
 import { createRecipeTag, recipeIngredientRowsQuery, saveIngredientLinesTo } from "../../web/recipes/sheet/recipeRows";
 import { createRandomBytes } from "../../web/store";
-import type { DbChange } from "../../web/store/types/DbChange";
-import { createAppOwner, createOwnerSecret } from "../../web/store/sync/OwnerKeys";
+import type { DbChange } from "../../web/store/types/dbChange";
+import { createAppOwner, createOwnerSecret } from "../../web/store/sync/ownerKeys";
 import { createMemoryLink } from "../relay/MemoryLink";
 import { createRelayCore } from "../relay/RelayCore";
 

@@ -1,11 +1,11 @@
 import { describe, expect, test, vi } from "vitest";
-import { createRandomBytes } from "../../web/store/types/Random";
-import { ok } from "../../web/store/types/Result";
-import { createStoreConsole } from "../../web/store/types/StoreConsole";
-import { createAppOwner, createOwnerSecret } from "../../web/store/sync/OwnerKeys";
-import { decodeProtocolMessage } from "../../web/store/sync/ProtocolMessage";
-import { SubscriptionFlag } from "../../web/store/sync/ProtocolTypes";
-import type { WebSocketTransportOptions } from "../../web/store/sync/RelayConnection";
+import { createRandomBytes } from "../../web/store/types/random";
+import { ok } from "../../web/store/types/result";
+import { createStoreConsole } from "../../web/store/types/storeConsole";
+import { createAppOwner, createOwnerSecret } from "../../web/store/sync/ownerKeys";
+import { decodeProtocolMessage } from "../../web/store/sync/protocolMessage";
+import { SubscriptionFlag } from "../../web/store/sync/protocolTypes";
+import type { WebSocketTransportOptions } from "../../web/store/sync/relayConnection";
 import { createTestDevice } from "../relay/TestDevice";
 
 const randomBytes = createRandomBytes();

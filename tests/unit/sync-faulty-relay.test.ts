@@ -5,15 +5,15 @@
  */
 import { afterEach, describe, expect, test } from "vitest";
 import WebSocket from "ws";
-import type { DbChange } from "../../web/store/types/DbChange";
-import { createId, idToIdBytes } from "../../web/store/types/Id";
-import { createRandomBytes } from "../../web/store/types/Random";
-import { encryptChange } from "../../web/store/sync/ChangeEncryption";
-import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/OwnerKeys";
-import { createProtocolMessageBuilder } from "../../web/store/sync/ProtocolMessageBuilder";
-import { MessageType, type EncryptedDbChangeMessage } from "../../web/store/sync/ProtocolTypes";
-import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
-import { timestampToBytes, type Counter, type Millis, type NodeId, type Timestamp } from "../../web/store/timestamps/Timestamp";
+import type { DbChange } from "../../web/store/types/dbChange";
+import { createId, idToIdBytes } from "../../web/store/types/id";
+import { createRandomBytes } from "../../web/store/types/random";
+import { encryptChange } from "../../web/store/sync/changeEncryption";
+import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/ownerKeys";
+import { createProtocolMessageBuilder } from "../../web/store/sync/protocolMessageBuilder";
+import { MessageType, type EncryptedDbChangeMessage } from "../../web/store/sync/protocolTypes";
+import { createSymmetricCrypto } from "../../web/store/sync/symmetricCrypto";
+import { timestampToBytes, type Counter, type Millis, type NodeId, type Timestamp } from "../../web/store/timestamps/timestamp";
 import { createTestDevice, waitFor, type TestDevice } from "../relay/TestDevice";
 import { startTestRelay, type TestRelay } from "../relay/TestRelay";
 

@@ -6,14 +6,14 @@
  */
 import { describe, expect, it } from "vitest";
 import vector from "./fixtures/fingerprint-vector.json";
-import { getOrThrow } from "../../web/store/types/Result";
-import { openMemoryDatabase } from "../../web/store/sql/SqlDatabase.testing";
-import { createTimestampTable, createUsageTable } from "../../web/store/sql/StoreTables";
-import { timestampFromBytes, timestampToBytes, type Timestamp, type TimestampBytes } from "../../web/store/timestamps/Timestamp";
-import { timestampFingerprint } from "../../web/store/timestamps/TimestampFingerprint";
-import { createTimestampIndex, type TimestampRangeReader } from "../../web/store/timestamps/TimestampIndex";
-import { recordTimestamps } from "../../web/store/timestamps/TimestampRecording";
-import { InfiniteUpperBound } from "../../web/store/sync/ProtocolTypes";
+import { getOrThrow } from "../../web/store/types/result";
+import { openMemoryDatabase } from "../../web/store/sql/sqlDatabase.testing";
+import { createTimestampTable, createUsageTable } from "../../web/store/sql/storeTables";
+import { timestampFromBytes, timestampToBytes, type Timestamp, type TimestampBytes } from "../../web/store/timestamps/timestamp";
+import { timestampFingerprint } from "../../web/store/timestamps/timestampFingerprint";
+import { createTimestampIndex, type TimestampRangeReader } from "../../web/store/timestamps/timestampIndex";
+import { recordTimestamps } from "../../web/store/timestamps/timestampRecording";
+import { InfiniteUpperBound } from "../../web/store/sync/protocolTypes";
 import { createRelayCore } from "../relay/RelayCore";
 
 const owner = new Uint8Array(16).fill(3);

@@ -4,19 +4,19 @@
  * reported, and only a header that cannot be read refuses the whole message.
  */
 import { afterEach, describe, expect, test } from "vitest";
-import type { DbChange } from "../../web/store/types/DbChange";
-import { createId, idToIdBytes } from "../../web/store/types/Id";
-import { createRandomBytes } from "../../web/store/types/Random";
-import { getOrThrow } from "../../web/store/types/Result";
-import { sqlStatement } from "../../web/store/sql/Sql";
-import { createBuffer } from "../../web/store/sync/Buffer";
-import { encryptChange } from "../../web/store/sync/ChangeEncryption";
-import { encodeVarint } from "../../web/store/sync/Encoding";
-import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/OwnerKeys";
-import { decodeProtocolMessage } from "../../web/store/sync/ProtocolMessage";
-import { RangeType } from "../../web/store/sync/ProtocolTypes";
-import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
-import type { Counter, Millis, NodeId, Timestamp } from "../../web/store/timestamps/Timestamp";
+import type { DbChange } from "../../web/store/types/dbChange";
+import { createId, idToIdBytes } from "../../web/store/types/id";
+import { createRandomBytes } from "../../web/store/types/random";
+import { getOrThrow } from "../../web/store/types/result";
+import { sqlStatement } from "../../web/store/sql/sql";
+import { createBuffer } from "../../web/store/sync/buffer";
+import { encryptChange } from "../../web/store/sync/changeEncryption";
+import { encodeVarint } from "../../web/store/sync/encoding";
+import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/ownerKeys";
+import { decodeProtocolMessage } from "../../web/store/sync/protocolMessage";
+import { RangeType } from "../../web/store/sync/protocolTypes";
+import { createSymmetricCrypto } from "../../web/store/sync/symmetricCrypto";
+import type { Counter, Millis, NodeId, Timestamp } from "../../web/store/timestamps/timestamp";
 import { createFakeClock, createMemoryLink } from "../relay/MemoryLink";
 import { createTestDevice } from "../relay/TestDevice";
 

@@ -5,18 +5,18 @@
  * relay that swallows writes is reported once and the report cleared.
  */
 import { afterEach, describe, expect, test } from "vitest";
-import type { DbChange } from "../../web/store/types/DbChange";
-import { createId, idToIdBytes } from "../../web/store/types/Id";
-import { createRandomBytes } from "../../web/store/types/Random";
-import { encryptChange } from "../../web/store/sync/ChangeEncryption";
-import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/OwnerKeys";
-import { decodeProtocolMessage } from "../../web/store/sync/ProtocolMessage";
-import { createProtocolMessageBuilder } from "../../web/store/sync/ProtocolMessageBuilder";
-import { MessageType, SubscriptionFlag } from "../../web/store/sync/ProtocolTypes";
-import { maxReceivedMessageSize, oversizedMessage } from "../../web/store/sync/SyncEngine";
-import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
-import { stallWait, relayWatchLimits } from "../../web/store/sync/RelayWatch";
-import { timestampToBytes, type Counter, type Millis, type NodeId } from "../../web/store/timestamps/Timestamp";
+import type { DbChange } from "../../web/store/types/dbChange";
+import { createId, idToIdBytes } from "../../web/store/types/id";
+import { createRandomBytes } from "../../web/store/types/random";
+import { encryptChange } from "../../web/store/sync/changeEncryption";
+import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/ownerKeys";
+import { decodeProtocolMessage } from "../../web/store/sync/protocolMessage";
+import { createProtocolMessageBuilder } from "../../web/store/sync/protocolMessageBuilder";
+import { MessageType, SubscriptionFlag } from "../../web/store/sync/protocolTypes";
+import { maxReceivedMessageSize, oversizedMessage } from "../../web/store/sync/syncEngine";
+import { createSymmetricCrypto } from "../../web/store/sync/symmetricCrypto";
+import { stallWait, relayWatchLimits } from "../../web/store/sync/relayWatch";
+import { timestampToBytes, type Counter, type Millis, type NodeId } from "../../web/store/timestamps/timestamp";
 import { startClockedDevice, type ClockedDevice } from "../relay/ClockedDevice";
 import type { RelayHandler } from "../relay/MemoryLink";
 import { neverConvergingAnswer } from "../relay/NeverConverging";

@@ -1,11 +1,11 @@
 import { describe, expect, test } from "vitest";
-import { createRandomBytes } from "../../web/store/types/Random";
-import { compareBytes, timestampToBytes, type Timestamp } from "../../web/store/timestamps/Timestamp";
-import { timestampFingerprint, xorFingerprints, emptyFingerprint } from "../../web/store/timestamps/TimestampFingerprint";
-import { encryptChange } from "../../web/store/sync/ChangeEncryption";
-import { createAppOwner, createOwnerSecret } from "../../web/store/sync/OwnerKeys";
-import { decodeProtocolMessage } from "../../web/store/sync/ProtocolMessage";
-import { createProtocolMessageBuilder } from "../../web/store/sync/ProtocolMessageBuilder";
+import { createRandomBytes } from "../../web/store/types/random";
+import { compareBytes, timestampToBytes, type Timestamp } from "../../web/store/timestamps/timestamp";
+import { timestampFingerprint, xorFingerprints, emptyFingerprint } from "../../web/store/timestamps/timestampFingerprint";
+import { encryptChange } from "../../web/store/sync/changeEncryption";
+import { createAppOwner, createOwnerSecret } from "../../web/store/sync/ownerKeys";
+import { decodeProtocolMessage } from "../../web/store/sync/protocolMessage";
+import { createProtocolMessageBuilder } from "../../web/store/sync/protocolMessageBuilder";
 import {
   InfiniteUpperBound,
   MessageType,
@@ -14,15 +14,15 @@ import {
   SubscriptionFlag,
   type Fingerprint,
   type Range,
-} from "../../web/store/sync/ProtocolTypes";
-import { answerRanges, bucketBoundaries, reconcileRanges, writeSubRanges } from "../../web/store/sync/RangeReconciliation";
-import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
+} from "../../web/store/sync/protocolTypes";
+import { answerRanges, bucketBoundaries, reconcileRanges, writeSubRanges } from "../../web/store/sync/rangeReconciliation";
+import { createSymmetricCrypto } from "../../web/store/sync/symmetricCrypto";
 import {
   createChangesRequest,
   createSyncRequest,
   createUnsubscribeRequest,
   readProtocolMessage,
-} from "../../web/store/sync/SyncProtocol";
+} from "../../web/store/sync/syncProtocol";
 import {
   createMemoryClient,
   fakeChange,
@@ -33,8 +33,8 @@ import {
   type MemoryClient,
 } from "../relay/MemoryExchange";
 import { createRelayCore, type RelayCore } from "../relay/RelayCore";
-import type { DbChange } from "../../web/store/types/DbChange";
-import { idToIdBytes, type Id } from "../../web/store/types/Id";
+import type { DbChange } from "../../web/store/types/dbChange";
+import { idToIdBytes, type Id } from "../../web/store/types/id";
 
 const randomBytes = createRandomBytes();
 const owner = createAppOwner(createOwnerSecret(randomBytes));

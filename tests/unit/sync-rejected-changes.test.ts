@@ -4,23 +4,23 @@
  * many damaged for good cost a few messages a minute, not a loop.
  */
 import { afterEach, describe, expect, test } from "vitest";
-import type { DbChange } from "../../web/store/types/DbChange";
-import { createId, idToIdBytes } from "../../web/store/types/Id";
-import { createRandomBytes } from "../../web/store/types/Random";
-import { encryptChange } from "../../web/store/sync/ChangeEncryption";
-import { decodeProtocolMessage } from "../../web/store/sync/ProtocolMessage";
-import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/OwnerKeys";
-import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
-import { relayWatchLimits } from "../../web/store/sync/RelayWatch";
-import { stretchRetryDelay } from "../../web/store/sync/SyncStorage";
-import { compareBytes, timestampToBytes, type Counter, type Millis, type NodeId, type Timestamp } from "../../web/store/timestamps/Timestamp";
+import type { DbChange } from "../../web/store/types/dbChange";
+import { createId, idToIdBytes } from "../../web/store/types/id";
+import { createRandomBytes } from "../../web/store/types/random";
+import { encryptChange } from "../../web/store/sync/changeEncryption";
+import { decodeProtocolMessage } from "../../web/store/sync/protocolMessage";
+import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/ownerKeys";
+import { createSymmetricCrypto } from "../../web/store/sync/symmetricCrypto";
+import { relayWatchLimits } from "../../web/store/sync/relayWatch";
+import { stretchRetryDelay } from "../../web/store/sync/syncStorage";
+import { compareBytes, timestampToBytes, type Counter, type Millis, type NodeId, type Timestamp } from "../../web/store/timestamps/timestamp";
 import { startClockedDevice, type ClockedDevice } from "../relay/ClockedDevice";
 import { forgetLost } from "../relay/CountedSockets";
 import { createRelayCore, type RelayCore } from "../relay/RelayCore";
 import { createMemoryTimestampStorage, type StoredChange } from "../relay/MemoryTimestampStorage";
 import { waitFor } from "../relay/TestDevice";
-import { sqlStatement } from "../../web/store/sql/Sql";
-import { getOrThrow } from "../../web/store/types/Result";
+import { sqlStatement } from "../../web/store/sql/sql";
+import { getOrThrow } from "../../web/store/types/result";
 
 const randomBytes = createRandomBytes();
 const crypto = createSymmetricCrypto(randomBytes);

@@ -5,24 +5,24 @@
  * change from the future is fetched once the clock allows it.
  */
 import { afterEach, describe, expect, test } from "vitest";
-import type { DbChange } from "../../web/store/types/DbChange";
-import { createId, idToIdBytes } from "../../web/store/types/Id";
-import { createRandomBytes } from "../../web/store/types/Random";
-import { encryptChange } from "../../web/store/sync/ChangeEncryption";
-import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/OwnerKeys";
-import { decodeProtocolMessage } from "../../web/store/sync/ProtocolMessage";
-import { createProtocolMessageBuilder } from "../../web/store/sync/ProtocolMessageBuilder";
+import type { DbChange } from "../../web/store/types/dbChange";
+import { createId, idToIdBytes } from "../../web/store/types/id";
+import { createRandomBytes } from "../../web/store/types/random";
+import { encryptChange } from "../../web/store/sync/changeEncryption";
+import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/ownerKeys";
+import { decodeProtocolMessage } from "../../web/store/sync/protocolMessage";
+import { createProtocolMessageBuilder } from "../../web/store/sync/protocolMessageBuilder";
 import {
   InfiniteUpperBound,
   MessageType,
   ProtocolErrorCode,
   RangeType,
   SubscriptionFlag,
-} from "../../web/store/sync/ProtocolTypes";
-import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
-import { probeQuietRounds, relayWatchLimits } from "../../web/store/sync/RelayWatch";
-import { maxReportsOfOneType } from "../../web/store/sync/SyncEngine";
-import { timestampToBytes, type Counter, type Millis, type NodeId } from "../../web/store/timestamps/Timestamp";
+} from "../../web/store/sync/protocolTypes";
+import { createSymmetricCrypto } from "../../web/store/sync/symmetricCrypto";
+import { probeQuietRounds, relayWatchLimits } from "../../web/store/sync/relayWatch";
+import { maxReportsOfOneType } from "../../web/store/sync/syncEngine";
+import { timestampToBytes, type Counter, type Millis, type NodeId } from "../../web/store/timestamps/timestamp";
 import { createFakeClock, createMemoryLink, type FakeClock, type MemoryLink, type RelayHandler } from "../relay/MemoryLink";
 import { neverConvergingAnswer } from "../relay/NeverConverging";
 import { createRelayCore, type RelayCore } from "../relay/RelayCore";

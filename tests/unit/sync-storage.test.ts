@@ -1,27 +1,27 @@
 import { describe, expect, test } from "vitest";
-import { createClock } from "../../web/store/timestamps/Clock";
-import type { DbChange } from "../../web/store/types/DbChange";
-import { createId, idToIdBytes } from "../../web/store/types/Id";
-import { createRandomBytes } from "../../web/store/types/Random";
-import { getOrThrow, ok } from "../../web/store/types/Result";
-import { applyDbSchema, createQuarantineTable, createStoreTables } from "../../web/store/worker/SchemaUpkeep";
-import { sqlStatement } from "../../web/store/sql/Sql";
-import type { SqliteError } from "../../web/store/sql/SqliteError";
-import type { SqlDatabase } from "../../web/store/sql/SqlDatabase";
-import { openCountedMemoryDatabase, openMemoryDatabase } from "../../web/store/sql/SqlDatabase.testing";
-import { createInitialTimestamp, timestampToBytes, type Counter, type Millis, type NodeId } from "../../web/store/timestamps/Timestamp";
-import { createTimestampIndex } from "../../web/store/timestamps/TimestampIndex";
-import { decryptChange, encryptChange } from "../../web/store/sync/ChangeEncryption";
-import { createMutex } from "../../web/store/sync/Mutex";
-import { createAppOwner, createOwnerSecret } from "../../web/store/sync/OwnerKeys";
-import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
+import { createClock } from "../../web/store/timestamps/clock";
+import type { DbChange } from "../../web/store/types/dbChange";
+import { createId, idToIdBytes } from "../../web/store/types/id";
+import { createRandomBytes } from "../../web/store/types/random";
+import { getOrThrow, ok } from "../../web/store/types/result";
+import { applyDbSchema, createQuarantineTable, createStoreTables } from "../../web/store/worker/schemaUpkeep";
+import { sqlStatement } from "../../web/store/sql/sql";
+import type { SqliteError } from "../../web/store/sql/sqliteError";
+import type { SqlDatabase } from "../../web/store/sql/sqlDatabase";
+import { openCountedMemoryDatabase, openMemoryDatabase } from "../../web/store/sql/sqlDatabase.testing";
+import { createInitialTimestamp, timestampToBytes, type Counter, type Millis, type NodeId } from "../../web/store/timestamps/timestamp";
+import { createTimestampIndex } from "../../web/store/timestamps/timestampIndex";
+import { decryptChange, encryptChange } from "../../web/store/sync/changeEncryption";
+import { createMutex } from "../../web/store/sync/mutex";
+import { createAppOwner, createOwnerSecret } from "../../web/store/sync/ownerKeys";
+import { createSymmetricCrypto } from "../../web/store/sync/symmetricCrypto";
 import {
   createSyncStorage,
   receiveSlices,
   rejectionRetryDelay,
   stretchRetryDelay,
   undoLegacyRejections,
-} from "../../web/store/sync/SyncStorage";
+} from "../../web/store/sync/syncStorage";
 import { testSchema } from "../relay/TestDevice";
 
 const randomBytes = createRandomBytes();

@@ -15,9 +15,18 @@ interface Runner {
 }
 
 // The test command in a folder of its own, with stand-ins for set-up, build and every runner:
-// tsc, the layer check and the format check exit as told, ctest prints its closing line,
+// tsc, the layer check, the linter, the format check and the naming check exit as told, ctest prints its closing line,
 // vitest writes its JSON report.
-function runTests(runners: { tsc: number; layers?: number; format?: number; ctest: Runner; unit: Runner; e2e: Runner }) {
+function runTests(runners: {
+  tsc: number;
+  layers?: number;
+  lint?: number;
+  format?: number;
+  names?: number;
+  ctest: Runner;
+  unit: Runner;
+  e2e: Runner;
+}) {
   const root = mkdtempSync(join(tmpdir(), "morvel-test-command-"));
   dirs.push(root);
   const bin = join(root, "bin");
@@ -31,9 +40,11 @@ function runTests(runners: { tsc: number; layers?: number; format?: number; ctes
   write("scripts/setup.sh", "exit 0");
   write("scripts/build.sh", "exit 0");
   write("scripts/check-format.sh", `exit ${runners.format ?? 0}`);
+  write("scripts/check-names.sh", `exit ${runners.names ?? 0}`);
   writeFileSync(join(root, "build", "CTestTestfile.cmake"), "");
   write("bin/tsc", `exit ${runners.tsc}`);
   write("bin/depcruise", `exit ${runners.layers ?? 0}`);
+  write("bin/eslint", `exit ${runners.lint ?? 0}`);
   const { ctest } = runners;
   const ctestLine = ctest.report
     ? `${ctest.report.failed ? 50 : 100}% tests passed, ${ctest.report.failed} tests failed out of ${ctest.report.passed + ctest.report.failed}`
@@ -63,12 +74,12 @@ const good = (passed: number): Runner => ({ exit: 0, report: { passed, failed: 0
 
 describe("the test command's summary", () => {
   it.each([
-    ["every run passes", { tsc: 0, ctest: good(3), unit: good(2), e2e: good(4) }, 0, "total: 12 passed, 0 failed"],
+    ["every run passes", { tsc: 0, ctest: good(3), unit: good(2), e2e: good(4) }, 0, "total: 14 passed, 0 failed"],
     [
       "vitest exits 1 after an unhandled error while its report counts no failed test",
       { tsc: 0, ctest: good(3), unit: good(2), e2e: { exit: 1, report: { passed: 4, failed: 0 } } },
       1,
-      "total: 12 passed, 1 failed (vitest e2e: exit status 1, with no failed test in its report: see its output above)",
+      "total: 14 passed, 1 failed (vitest e2e: exit status 1, with no failed test in its report: see its output above)",
     ],
     [
       "a test file cannot be loaded",
@@ -79,31 +90,43 @@ describe("the test command's summary", () => {
         e2e: good(4),
       },
       1,
-      "total: 12 passed, 1 failed (vitest unit: exit status 1, failed outside its tests: web/a.test.ts)",
+      "total: 14 passed, 1 failed (vitest unit: exit status 1, failed outside its tests: web/a.test.ts)",
     ],
     [
       "ctest exits with failure without a summary, vitest leaves no report",
       { tsc: 0, ctest: { exit: 8 }, unit: good(2), e2e: { exit: 1 } },
       1,
-      "total: 5 passed, 2 failed (ctest: exit status 8, it left no report it could be counted by; vitest e2e: exit status 1, it left no report it could be counted by)",
+      "total: 7 passed, 2 failed (ctest: exit status 8, it left no report it could be counted by; vitest e2e: exit status 1, it left no report it could be counted by)",
     ],
     [
       "the type checker finds an error and a test fails",
       { tsc: 2, ctest: { exit: 8, report: { passed: 2, failed: 1 } }, unit: good(2), e2e: good(4) },
       1,
-      "total: 10 passed, 2 failed (type check: 1 failed; ctest: 1 failed)",
+      "total: 12 passed, 2 failed (type check: 1 failed; ctest: 1 failed)",
     ],
     [
       "an import breaks the layers",
       { tsc: 0, layers: 1, ctest: good(3), unit: good(2), e2e: good(4) },
       1,
-      "total: 11 passed, 1 failed (import layers: 1 failed)",
+      "total: 13 passed, 1 failed (import layers: 1 failed)",
     ],
     [
       "the host's C++ differs from its .clang-format layout",
       { tsc: 0, format: 1, ctest: good(3), unit: good(2), e2e: good(4) },
       1,
-      "total: 11 passed, 1 failed (format check: 1 failed)",
+      "total: 13 passed, 1 failed (format check: 1 failed)",
+    ],
+    [
+      "the page's linter finds a fault",
+      { tsc: 0, lint: 1, ctest: good(3), unit: good(2), e2e: good(4) },
+      1,
+      "total: 13 passed, 1 failed (page lint: 1 failed)",
+    ],
+    [
+      "a host name breaks the house's naming",
+      { tsc: 0, names: 1, ctest: good(3), unit: good(2), e2e: good(4) },
+      1,
+      "total: 13 passed, 1 failed (host names: 1 failed)",
     ],
   ])("counts it when %s", (_, runners, status, summary) => {
     expect(runTests(runners)).toEqual({ status, summary });

@@ -6,7 +6,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../data", async () => ({
   restoreFromMnemonic: vi.fn(async () => {}),
-  decodeBase64Text: (await import("../data/syncCode")).decodeBase64Text,
+  ...(await import("../data/syncCode")),
 }));
 const { DeepLinkHandler, deepLinkEvent } = await import("./DeepLinkHandler");
 

@@ -1,10 +1,9 @@
 import { useEffect, useRef, type ReactNode } from "react";
 import { useLocation, useNavigate } from "react-router";
 import { toast } from "sonner";
-import { restoreFromMnemonic } from "../data";
+import { restoreFromMnemonic, syncLinkMnemonic, withoutSyncFragment, withoutSyncSecret } from "../data";
 import { desktopBridge, isDesktopShell } from "../shell";
 import { routeDeepLink } from "./deepLinks";
-import { syncLinkMnemonic, withoutSyncFragment, withoutSyncSecret } from "./mnemonicLink";
 
 export const deepLinkEvent = "deep-link://new-url";
 export const syncLinkQuestion =

@@ -1,7 +1,7 @@
 import { useEffect } from "react";
 import { useLocation } from "react-router";
+import { withoutSyncSecret } from "../data";
 import { saveNavState } from "./navState";
-import { withoutSyncSecret } from "./mnemonicLink";
 
 /** Keeps the current route for the next start; a sync link's words are never kept. */
 export const NavStateRecorder = () => {

@@ -6,7 +6,7 @@
  * the `url` value, or a sync link's words, are passed on: an import link cannot
  * carry a sync link's words into the page.
  */
-import { syncLinkMnemonic } from "./mnemonicLink";
+import { syncLinkMnemonic } from "../data";
 
 type Navigate = (to: string, options: { replace: true }) => void;
 

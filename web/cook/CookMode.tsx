@@ -1,6 +1,6 @@
 import { Check, ChevronLeft, ChevronRight, ListChecks, UtensilsCrossed, X } from "lucide-react";
 import { useCallback, useEffect, useId, useLayoutEffect, useMemo, useRef, useState } from "react";
-import { asRecipeId, useRecipe, useViewportClass, type RecipeDetail } from "../data";
+import { useRecipe, useViewportClass, type RecipeDetail } from "../data";
 import { Badge, Button, Dialog, DialogSurface, DialogTitle, Sheet, SheetContent, SheetHeader, SheetTitle, useInertBehind } from "../ui";
 import { IngredientPanel } from "./components/IngredientPanel";
 import { StepDots, stepPageId, stepTabId } from "./components/StepDots";
@@ -13,16 +13,11 @@ import { loadCookingStep, loadInlineUnitsSetting, saveCookingState } from "../pr
 import { useCookingTimers } from "./hooks/useCookingTimers";
 import { useScreenWakeLock } from "./hooks/useScreenWakeLock";
 import { servingsRatio } from "./servings";
-
-interface CookModeProps {
-  readonly recipeId: string;
-  /** Clears the saved step and stops showing cook mode. */
-  readonly onClose: () => void;
-}
+import type { CookRecipeProps } from "../screenDialogs";
 
 /** Cook mode over the whole window; it only reads the recipe. */
-export const CookMode = ({ recipeId, onClose }: CookModeProps) => {
-  const recipe = useRecipe(asRecipeId(recipeId));
+export const CookMode = ({ recipeId, onClose }: CookRecipeProps) => {
+  const recipe = useRecipe(recipeId);
   useEffect(() => {
     if (!recipe) onClose();
   }, [recipe, onClose]);

@@ -26,6 +26,7 @@ const folded = new Map<string, string>();
 const cacheLimit = 200_000;
 
 const accents = /[\u0300-\u036f]/g;
+// eslint-disable-next-line no-control-regex -- the whole ASCII range, control characters too
 const ascii = /^[\x00-\x7f]*$/;
 
 // Whether a character is a letter or a digit: a table for ASCII, Unicode's

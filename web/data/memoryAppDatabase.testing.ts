@@ -4,19 +4,19 @@
  * messages passed as a worker would (copied, one event each).
  */
 import { createDarvoInstance, createRandomBytes, getOrThrow, type DarvoConfig, type QueryRows, type SerializedQuery } from "../store";
-import { createDbWorkerPump } from "../store/worker/DbWorkerPump";
-import { handleDbWorkerMessage } from "../store/worker/DbWorkerHandlers";
-import { initializeWorker } from "../store/worker/DbWorkerStart";
-import type { WorkerDeps } from "../store/worker/DbWorkerTypes";
-import { openSqlDatabase } from "../store/sql/SqlDatabase";
-import { silentLogger } from "../store/sql/SqlDatabase.testing";
-import { createSqliteDriver, memoryStorage } from "../store/sql/SqliteDriver";
-import { createStoreConsole } from "../store/types/StoreConsole";
-import type { CreateWebSocketTransport } from "../store/sync/RelayConnection";
-import { createSync } from "../store/sync/SyncEngine";
-import type { DbChange } from "../store/types/DbChange";
-import type { DbWorkerInput, DbWorkerOutput } from "../store/worker/WorkerMessages";
-import { createWorkerQueryRows } from "../store/worker/WorkerQueryRows";
+import { createDbWorkerPump } from "../store/worker/dbWorkerPump";
+import { handleDbWorkerMessage } from "../store/worker/dbWorkerHandlers";
+import { initializeWorker } from "../store/worker/dbWorkerStart";
+import type { WorkerDeps } from "../store/worker/dbWorkerTypes";
+import { openSqlDatabase } from "../store/sql/sqlDatabase";
+import { silentLogger } from "../store/sql/sqlDatabase.testing";
+import { createSqliteDriver, memoryStorage } from "../store/sql/sqliteDriver";
+import { createStoreConsole } from "../store/types/storeConsole";
+import type { CreateWebSocketTransport } from "../store/sync/relayConnection";
+import { createSync } from "../store/sync/syncEngine";
+import type { DbChange } from "../store/types/dbChange";
+import type { DbWorkerInput, DbWorkerOutput } from "../store/worker/workerMessages";
+import { createWorkerQueryRows } from "../store/worker/workerQueryRows";
 import type { AppDatabase } from "./appDatabase";
 import { databaseIndexes, databaseSchema } from "./schema";
 

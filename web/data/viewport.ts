@@ -5,6 +5,7 @@ type ViewportClass = "mobile" | "tablet" | "desktop";
 export const viewportClassOf = (width: number): ViewportClass =>
   width < 768 ? "mobile" : width < 1024 ? "tablet" : "desktop";
 
+// Each hook's queries and measure are made once, so its listeners are added once.
 const useMediaQueries = <T>(queries: ReadonlyArray<string>, initial: T, measure: () => T): T => {
   const [value, setValue] = useState(initial);
   useEffect(() => {
@@ -15,15 +16,17 @@ const useMediaQueries = <T>(queries: ReadonlyArray<string>, initial: T, measure:
     return () => {
       for (const list of lists) list.removeEventListener("change", update);
     };
-  }, []); // the queries are fixed per hook
+  }, [queries, measure]);
   return value;
 };
 
-/** False until mounted, then whether the window is narrower than the desktop layout. */
-export const useIsBelowDesktop = (): boolean =>
-  useMediaQueries(["(max-width: 1023px)"], false, () => window.innerWidth < 1024);
+const belowDesktopQueries = ["(max-width: 1023px)"];
+const belowDesktop = () => window.innerWidth < 1024;
 
-export const useViewportClass = (): ViewportClass =>
-  useMediaQueries(["(max-width: 767px)", "(max-width: 1023px)"], "desktop", () =>
-    viewportClassOf(window.innerWidth),
-  );
+/** False until mounted, then whether the window is narrower than the desktop layout. */
+export const useIsBelowDesktop = (): boolean => useMediaQueries(belowDesktopQueries, false, belowDesktop);
+
+const viewportQueries = ["(max-width: 767px)", "(max-width: 1023px)"];
+const viewportClass = () => viewportClassOf(window.innerWidth);
+
+export const useViewportClass = (): ViewportClass => useMediaQueries(viewportQueries, "desktop", viewportClass);

@@ -387,12 +387,12 @@ export class WordIndex {
       }
   }
 
-  private eachPosting(f: number, words: ReadonlyArray<number>, use: (doc: number) => void) {
+  private eachPosting(f: number, words: ReadonlyArray<number>, visit: (doc: number) => void) {
     const postings = this.postings[f]!;
     for (const id of words)
       for (let rank = 0; rank < resolution; rank++) {
         const docs = postings[id * resolution + rank];
-        if (docs) for (const doc of docs) use(doc);
+        if (docs) for (const doc of docs) visit(doc);
       }
   }
 

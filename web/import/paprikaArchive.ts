@@ -150,7 +150,7 @@ const extractPaprikaFile = (bytes: Uint8Array, post: PostImportEvent): ImportedR
     recipe = mapPaprikaRecipe(JSON.parse(gunzipToText(bytes)));
   } catch (error) {
     const failure = error instanceof Error ? `${error.name}: ${error.message}` : String(error);
-    throw new Error(`Failed to extract recipe: ${failure}`);
+    throw new Error(`Failed to extract recipe: ${failure}`, { cause: error });
   }
   post({ type: "batch", recipes: [recipe] });
   post({ type: "progress", progress: { phase: "extracting", total: 1, extracted: 1 } });

@@ -98,9 +98,9 @@ function readGeneralLine(clean: string, line: string, notes: readonly string[]):
   const { main, alternatives } = splitAlternatives(sized ? clean.slice(sized.end).trim() : clean);
   const { value: readQuantity, remaining: afterQuantity } = sized ? { value: sized.count, remaining: main } : readCount(withoutLeadIn(main));
   const { unit: readUnit, remaining: afterReadUnit } = readMeasure(afterQuantity);
-  let { quantity, unit, remaining: afterUnit } = addPlusAmount({
-    quantity: readQuantity, unit: readUnit, remaining: afterReadUnit,
-  });
+  const plussed = addPlusAmount({ quantity: readQuantity, unit: readUnit, remaining: afterReadUnit });
+  let { quantity, unit } = plussed;
+  const afterUnit = plussed.remaining;
   let rest = afterUnit.trim().replace(ONE_OF, "");
   if (LEADING_OF.test(rest)) rest = rest.slice(3).trim();
   // '28 ounce can diced tomatoes': the weight is the size of one can, which is what is bought.

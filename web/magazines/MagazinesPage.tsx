@@ -147,7 +147,7 @@ export const MagazinesPage = () => {
         <AddToGroceryList
           open={adding.open}
           onOpenChange={(open) => setAdding((current) => ({ ...current, open }))}
-          recipeId={adding.recipe?.id ?? ""}
+          recipeId={adding.recipe?.id ?? ("" as RecipeId)}
           recipeName={adding.recipe?.title ?? ""}
           ingredients={adding.recipe?.ingredients.map((item) => ({ item })) ?? []}
         />

@@ -3,7 +3,6 @@ import { useSearchParams } from "react-router";
 import {
   allRecipeTags,
   getRecipeSummary,
-  recipeSummaries,
   searchSuggestions,
   useCreateRecipe,
   useIsBelowDesktop,
@@ -76,15 +75,21 @@ export function RecipesPage({ textSearch, setTextSearch }: RecipesPageProps) {
 
   // The whole library's list and the search's are kept apart, so typing the
   // first letter or clearing the text does not filter and sort the library again.
-  const listOf = (base: ReadonlyArray<RecipeId>) =>
-    arrangeRecipeIds(base, { filters, categoryIds, sortField: sort.field, sortDirection: sort.direction }, getRecipeSummary);
   // The summaries are read through `getRecipeSummary`; `version` says when they changed.
-  const libraryIds = useMemo(() => listOf(allIds), [allIds, filters, categoryIds, sort, version]);
-  const searchedIds = useMemo(() => (searchResult ? listOf(searchResult) : null), [searchResult, filters, categoryIds, sort, version]);
+  const listOf = useCallback(
+    (base: ReadonlyArray<RecipeId>) =>
+      arrangeRecipeIds(base, { filters, categoryIds, sortField: sort.field, sortDirection: sort.direction }, getRecipeSummary),
+    [filters, categoryIds, sort, version], // eslint-disable-line react-hooks/exhaustive-deps -- the summaries follow `version`
+  );
+  const libraryIds = useMemo(() => listOf(allIds), [listOf, allIds]);
+  const searchedIds = useMemo(() => (searchResult ? listOf(searchResult) : null), [listOf, searchResult]);
   const shownIds = searching ? (searchedIds ?? libraryIds) : libraryIds;
 
+  // The titles and tags are the library's, which `version` follows: a tag added to a recipe shows at once.
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- the library follows `version`
   const suggestions = useMemo(() => ({ titles: searchSuggestions(textSearch, 5).titles }), [textSearch, version]);
-  const allTags = useMemo(() => (showAdvanced ? allRecipeTags() : []), [showAdvanced, recipeSummaries.size]);
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- the library follows `version`
+  const allTags = useMemo(() => (showAdvanced ? allRecipeTags() : []), [showAdvanced, version]);
 
   const rootRef = useRef<HTMLDivElement>(null);
   const scrollParent = useScrollParent(rootRef);

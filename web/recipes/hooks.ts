@@ -63,6 +63,6 @@ export const useLibrarySearch = (textSearch: string, tags: ReadonlyArray<string>
       current = false;
       clearTimeout(timer);
     };
-  }, [textSearch, tagsKey, version, source]); // the tags by content
+  }, [textSearch, tagsKey, version, source]); // eslint-disable-line react-hooks/exhaustive-deps -- the tags by content
   return result;
 };

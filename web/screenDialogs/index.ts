@@ -1,1 +1,4 @@
-export { ScreenDialogsProvider, useScreenDialogs, type ScreenDialogs } from "./screenDialogs";
+export {
+  ScreenDialogsProvider, useScreenDialogs, type AddRecipeToGroceriesProps, type AddRecipesToGroceriesProps,
+  type CookRecipeProps, type OpenDialogProps, type ScheduleRecipeDialogProps, type ScreenDialogs,
+} from "./screenDialogs";

@@ -16,14 +16,14 @@ interface GroceryLineSource {
   readonly item: string;
 }
 
-interface RecipeForGroceries {
-  readonly id: string;
+export interface RecipeForGroceries {
+  readonly id: RecipeId;
   readonly title: string;
   readonly ingredients: ReadonlyArray<GroceryLineSource>;
 }
 
 export interface AddRecipeToGroceriesProps extends OpenDialogProps {
-  readonly recipeId: string;
+  readonly recipeId: RecipeId;
   readonly recipeName: string;
   readonly ingredients: ReadonlyArray<GroceryLineSource>;
 }
@@ -35,7 +35,7 @@ export interface AddRecipesToGroceriesProps extends OpenDialogProps {
 }
 
 export interface CookRecipeProps {
-  readonly recipeId: string;
+  readonly recipeId: RecipeId;
   /** Clears the saved step and stops showing cook mode. */
   readonly onClose: () => void;
 }
@@ -53,17 +53,13 @@ export interface ScreenDialogs {
   readonly CookMode: ComponentType<CookRecipeProps>;
 }
 
-const noDialog = () => null;
-
-const ScreenDialogsContext = createContext<ScreenDialogs>({
-  ImportFromFile: noDialog,
-  ImportFromUrl: noDialog,
-  ScheduleMeal: noDialog,
-  AddToGroceryList: noDialog,
-  AddRecipesToGroceryList: noDialog,
-  CookMode: noDialog,
-});
+const ScreenDialogsContext = createContext<ScreenDialogs | null>(null);
 
 export const ScreenDialogsProvider = ScreenDialogsContext.Provider;
 
-export const useScreenDialogs = (): ScreenDialogs => useContext(ScreenDialogsContext);
+/** The frame's table; a screen rendered outside it would open no dialog and say nothing, so it fails. */
+export const useScreenDialogs = (): ScreenDialogs => {
+  const dialogs = useContext(ScreenDialogsContext);
+  if (!dialogs) throw new Error("useScreenDialogs needs a ScreenDialogsProvider above it");
+  return dialogs;
+};

@@ -1,4 +1,4 @@
-#include "admission.hpp"
+#include "services/dbfile/admission.hpp"
 
 namespace morvel::dbfile {
 
@@ -18,7 +18,7 @@ bool Admission::connected(const std::string& token, const std::string& window) {
   return it != connections_.end() && it->second.window == window;
 }
 
-bool Admission::startWrite(const std::string& token) {
+bool Admission::start_write(const std::string& token) {
   std::lock_guard guard(mutex_);
   auto it = connections_.find(token);
   if (it == connections_.end() || it->second.writing) return false;
@@ -26,7 +26,7 @@ bool Admission::startWrite(const std::string& token) {
   return true;
 }
 
-void Admission::endWrite(const std::string& token) {
+void Admission::end_write(const std::string& token) {
   std::lock_guard guard(mutex_);
   if (auto it = connections_.find(token); it != connections_.end()) it->second.writing = false;
 }

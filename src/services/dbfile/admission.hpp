@@ -20,8 +20,8 @@ class Admission {
   bool connected(const std::string& token, const std::string& window);
 
   // Takes the connection's one write; false when it has one under way (or is gone).
-  bool startWrite(const std::string& token);
-  void endWrite(const std::string& token);
+  bool start_write(const std::string& token);
+  void end_write(const std::string& token);
 
  private:
   struct Connection {

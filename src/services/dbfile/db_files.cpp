@@ -1,4 +1,4 @@
-#include "db_files.hpp"
+#include "services/dbfile/db_files.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "unread_answers.hpp"
+#include "services/dbfile/unread_answers.hpp"
 
 namespace morvel::dbfile {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 constexpr std::size_t kRecordHead = 1 + 8 + 4;
 constexpr std::uint64_t kLogChunk = std::uint64_t{1} << 20;
 
-std::uint64_t readLe(std::string_view bytes, std::size_t at, int width) {
+std::uint64_t read_le(std::string_view bytes, std::size_t at, int width) {
   std::uint64_t value = 0;
   for (int i = width - 1; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
   return value;
@@ -40,20 +40,20 @@ struct Fd {
   }
 };
 
-FileResult failure(const std::string& what, const std::string& path, int error = errno) {
+Outcome<std::string> failure(const std::string& what, const std::string& path, int error = errno) {
   if (error == ELOOP || error == ENOTDIR || error == ENXIO)
-    return {false, {}, what + " " + path + ": not a plain file or folder of the store"};
-  return {false, {}, what + " " + path + ": " + std::strerror(error)};
+    return Failure{what + " " + path + ": not a plain file or folder of the store"};
+  return Failure{what + " " + path + ": " + std::strerror(error)};
 }
 
-FileResult done(std::string data = {}) { return {true, std::move(data), {}}; }
+Outcome<std::string> done(std::string data = {}) { return data; }
 
-FileResult notConnected() { return {false, {}, "no open database connection: connect first"}; }
+Outcome<std::string> not_connected() { return Failure{"no open database connection: connect first"}; }
 
 // A plain file with one name, in the store's folder only. Never a link, a pipe
 // or a device (a pipe opened for reading would block); never a file that is
 // also hard-linked from elsewhere, which could be any file of the user's.
-bool isOwnPlainFile(const struct stat& info) { return S_ISREG(info.st_mode) && info.st_nlink == 1; }
+bool is_own_plain_file(const struct stat& info) { return S_ISREG(info.st_mode) && info.st_nlink == 1; }
 
 // SQLite's lock bytes: every SQLite program on this file takes the same ones.
 constexpr off_t kPendingByte = 0x40000000;
@@ -62,7 +62,7 @@ constexpr off_t kSharedFirst = kPendingByte + 2;
 constexpr off_t kSharedSize = 510;
 
 // 0, or the errno; EAGAIN/EACCES mean another holder.
-int setLock(int fd, short type, off_t start, off_t length) {
+int set_lock(int fd, short type, off_t start, off_t length) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
@@ -74,18 +74,18 @@ int setLock(int fd, short type, off_t start, off_t length) {
   return 0;
 }
 
-bool isBusy(int error) { return error == EAGAIN || error == EACCES; }
+bool is_busy(int error) { return error == EAGAIN || error == EACCES; }
 
 }  // namespace
 
-std::optional<std::vector<BatchOp>> parseBatch(std::string_view body) {
+std::optional<std::vector<BatchOp>> parse_batch(std::string_view body) {
   std::vector<BatchOp> ops;
   std::size_t at = 0;
   while (at < body.size()) {
     if (body.size() - at < kRecordHead) return std::nullopt;
     auto kind = static_cast<unsigned char>(body[at]);
-    std::uint64_t position = readLe(body, at + 1, 8);
-    auto length = static_cast<std::size_t>(readLe(body, at + 9, 4));
+    std::uint64_t position = read_le(body, at + 1, 8);
+    auto length = static_cast<std::size_t>(read_le(body, at + 9, 4));
     at += kRecordHead;
     // A file may end anywhere below the cap, never at it.
     if (position >= kMaxFileBytes || length >= kMaxFileBytes - position) return std::nullopt;
@@ -102,14 +102,14 @@ std::optional<std::vector<BatchOp>> parseBatch(std::string_view body) {
   return ops;
 }
 
-bool isSafeName(std::string_view name) {
+bool is_safe_name(std::string_view name) {
   if (name.empty() || name.size() > 128 || name == "." || name == "..") return false;
   for (unsigned char c : name)
     if (!(std::isalnum(c) || c == '.' || c == '_' || c == '-')) return false;
   return true;
 }
 
-std::string DbFiles::pathOf(const std::string& file) const { return root_ + "/" + store_ + "/" + file; }
+std::string DbFiles::path_of(const std::string& file) const { return root_ + "/" + store_ + "/" + file; }
 
 DbFiles::~DbFiles() {
   for (auto& [token, requester] : requesters_)
@@ -122,7 +122,7 @@ std::optional<std::string> DbFiles::connect(const std::string& window) {
   std::size_t open = 0;
   for (const auto& [token, requester] : requesters_) open += requester.window == window;
   if (open >= kMaxConnections) return std::nullopt;
-  auto token = randomHex16();
+  auto token = random_hex16();
   if (!token) return std::nullopt;
   requesters_.emplace(*token, Requester{window, {}});
   return token;
@@ -148,29 +148,29 @@ DbFiles::Requester* DbFiles::requester(const std::string& token) {
   return it == requesters_.end() ? nullptr : &it->second;
 }
 
-int DbFiles::storeDir(bool create, std::optional<FileResult>& error) {
+int DbFiles::store_dir(bool create, std::optional<Outcome<std::string>>& error) {
   if (dir_ >= 0) return dir_;
   // The root is the user's own data folder, wherever it lives; below it nothing is followed.
   if (create && mkdir(root_.c_str(), 0700) != 0 && errno != EEXIST) {
     error = failure("cannot create", root_);
     return -1;
   }
-  Fd rootFd(open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (rootFd.fd < 0) {
+  Fd root_fd(open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (root_fd.fd < 0) {
     if (errno != ENOENT || create) error = failure("cannot open", root_);
     return -1;
   }
   const std::string path = root_ + "/" + store_;
   const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-  Fd dir(openat(rootFd.fd, store_.c_str(), flags));
+  Fd dir(openat(root_fd.fd, store_.c_str(), flags));
   if (dir.fd < 0 && errno == ENOENT && create) {
-    if (mkdirat(rootFd.fd, store_.c_str(), 0700) != 0 && errno != EEXIST) {
+    if (mkdirat(root_fd.fd, store_.c_str(), 0700) != 0 && errno != EEXIST) {
       error = failure("cannot create", path);
       return -1;
     }
     // A new directory entry lasts only once its folder is synced too.
-    fsync(rootFd.fd);
-    dir.fd = openat(rootFd.fd, store_.c_str(), flags);
+    fsync(root_fd.fd);
+    dir.fd = openat(root_fd.fd, store_.c_str(), flags);
   }
   if (dir.fd < 0) {
     if (errno != ENOENT || create) error = failure("cannot open", path);
@@ -180,15 +180,15 @@ int DbFiles::storeDir(bool create, std::optional<FileResult>& error) {
   return dir_;
 }
 
-DbFiles::OpenFile* DbFiles::openFile(const std::string& token, const std::string& file, bool create,
-                                     std::optional<FileResult>& error) {
+DbFiles::OpenFile* DbFiles::open_file(const std::string& token, const std::string& file, bool create,
+                                      std::optional<Outcome<std::string>>& error) {
   Requester* owner = requester(token);
   if (!owner) {
-    error = notConnected();
+    error = not_connected();
     return nullptr;
   }
   if (auto it = owner->files.find(file); it != owner->files.end()) return &it->second;
-  int dir = storeDir(create, error);
+  int dir = store_dir(create, error);
   if (dir < 0) return nullptr;
   const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   Fd f(openat(dir, file.c_str(), flags, 0600));
@@ -198,12 +198,12 @@ DbFiles::OpenFile* DbFiles::openFile(const std::string& token, const std::string
     created = f.fd >= 0;
   }
   if (f.fd < 0) {
-    if (errno != ENOENT || create) error = failure("cannot open", pathOf(file));
+    if (errno != ENOENT || create) error = failure("cannot open", path_of(file));
     return nullptr;
   }
   struct stat info {};
-  if (fstat(f.fd, &info) != 0 || !isOwnPlainFile(info)) {
-    error = failure("cannot open", pathOf(file), ENXIO);
+  if (fstat(f.fd, &info) != 0 || !is_own_plain_file(info)) {
+    error = failure("cannot open", path_of(file), ENXIO);
     return nullptr;
   }
   // A new directory entry lasts only once its folder is synced too.
@@ -211,11 +211,11 @@ DbFiles::OpenFile* DbFiles::openFile(const std::string& token, const std::string
   return &owner->files.emplace(file, OpenFile{f.release()}).first->second;
 }
 
-FileResult DbFiles::read(const std::string& token, const std::string& file, std::uint64_t offset,
-                         std::uint32_t length) {
+Outcome<std::string> DbFiles::read(const std::string& token, const std::string& file, std::uint64_t offset,
+                                   std::uint32_t length) {
   std::lock_guard guard(mutex_);
-  std::optional<FileResult> error;
-  OpenFile* f = openFile(token, file, false, error);
+  std::optional<Outcome<std::string>> error;
+  OpenFile* f = open_file(token, file, false, error);
   if (error) return *error;
   if (!f) return done();  // a missing file reads as empty
   std::string bytes(length, '\0');
@@ -223,7 +223,7 @@ FileResult DbFiles::read(const std::string& token, const std::string& file, std:
   while (got < length) {
     ssize_t n = pread(f->fd, bytes.data() + got, length - got, static_cast<off_t>(offset + got));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return failure("cannot read", pathOf(file));
+    if (n < 0) return failure("cannot read", path_of(file));
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
@@ -231,39 +231,40 @@ FileResult DbFiles::read(const std::string& token, const std::string& file, std:
   return done(std::move(bytes));
 }
 
-FileResult DbFiles::size(const std::string& token, const std::string& file) {
+Outcome<std::string> DbFiles::size(const std::string& token, const std::string& file) {
   std::lock_guard guard(mutex_);
-  std::optional<FileResult> error;
-  OpenFile* f = openFile(token, file, false, error);
+  std::optional<Outcome<std::string>> error;
+  OpenFile* f = open_file(token, file, false, error);
   if (error) return *error;
   if (!f) return done("0");
   struct stat info {};
-  if (fstat(f->fd, &info) != 0) return failure("cannot stat", pathOf(file));
+  if (fstat(f->fd, &info) != 0) return failure("cannot stat", path_of(file));
   return done(std::to_string(info.st_size));
 }
 
-FileResult DbFiles::exists(const std::string& token, const std::string& file) {
+Outcome<std::string> DbFiles::exists(const std::string& token, const std::string& file) {
   std::lock_guard guard(mutex_);
-  if (!requester(token)) return notConnected();
-  std::optional<FileResult> error;
-  int dir = storeDir(false, error);
+  if (!requester(token)) return not_connected();
+  std::optional<Outcome<std::string>> error;
+  int dir = store_dir(false, error);
   if (error) return *error;
   if (dir < 0) return done("0");
   struct stat info {};
   if (fstatat(dir, file.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) return done("0");
-    return failure("cannot stat", pathOf(file));
+    return failure("cannot stat", path_of(file));
   }
-  if (!isOwnPlainFile(info)) return failure("cannot open", pathOf(file), ENXIO);
+  if (!is_own_plain_file(info)) return failure("cannot open", path_of(file), ENXIO);
   return done("1");
 }
 
-FileResult DbFiles::apply(const std::string& token, const std::string& file, const std::vector<BatchOp>& ops) {
+Outcome<std::string> DbFiles::apply(const std::string& token, const std::string& file,
+                                    const std::vector<BatchOp>& ops) {
   std::lock_guard guard(mutex_);
-  std::optional<FileResult> error;
-  OpenFile* f = openFile(token, file, true, error);
+  std::optional<Outcome<std::string>> error;
+  OpenFile* f = open_file(token, file, true, error);
   if (error) return *error;
-  const auto path = pathOf(file);
+  const auto path = path_of(file);
   for (const auto& op : ops) {
     if (const auto* w = std::get_if<WriteOp>(&op)) {
       std::size_t written = 0;
@@ -300,12 +301,12 @@ FileResult DbFiles::apply(const std::string& token, const std::string& file, con
   return done();
 }
 
-FileResult DbFiles::remove(const std::string& token, const std::string& file) {
+Outcome<std::string> DbFiles::remove(const std::string& token, const std::string& file) {
   std::lock_guard guard(mutex_);
   Requester* owner = requester(token);
-  if (!owner) return notConnected();
-  std::optional<FileResult> error;
-  int dir = storeDir(false, error);
+  if (!owner) return not_connected();
+  std::optional<Outcome<std::string>> error;
+  int dir = store_dir(false, error);
   if (error) return *error;
   if (dir < 0) return done();
   if (auto it = owner->files.find(file); it != owner->files.end()) {
@@ -313,76 +314,76 @@ FileResult DbFiles::remove(const std::string& token, const std::string& file) {
     owner->files.erase(it);
   }
   // unlinkat removes a link itself, never what it points to.
-  if (unlinkat(dir, file.c_str(), 0) != 0 && errno != ENOENT) return failure("cannot delete", pathOf(file));
+  if (unlinkat(dir, file.c_str(), 0) != 0 && errno != ENOENT) return failure("cannot delete", path_of(file));
   fsync(dir);
   return done();
 }
 
 // The steps of SQLite's own POSIX locking, so that either side sees the other.
-FileResult DbFiles::lock(const std::string& token, const std::string& file, LockLevel level) {
+Outcome<std::string> DbFiles::lock(const std::string& token, const std::string& file, LockLevel level) {
   std::lock_guard guard(mutex_);
-  std::optional<FileResult> error;
+  std::optional<Outcome<std::string>> error;
   // A lock never makes a file: SQLite creates its files when it opens them.
-  OpenFile* f = openFile(token, file, false, error);
+  OpenFile* f = open_file(token, file, false, error);
   if (error) return *error;
-  const auto path = pathOf(file);
+  const auto path = path_of(file);
   if (!f) return failure("cannot lock", path, ENOENT);
   if (f->level >= level) return done("ok");
-  auto outcome = [&](int result) -> std::optional<FileResult> {
+  auto outcome = [&](int result) -> std::optional<Outcome<std::string>> {
     if (result == 0) return std::nullopt;
-    if (isBusy(result)) return done("busy");
+    if (is_busy(result)) return done("busy");
     return failure("cannot lock", path, result);
   };
   if (level == LockLevel::Shared) {
     // The pending byte keeps a new reader out while a writer waits for exclusive.
-    if (auto r = outcome(setLock(f->fd, F_RDLCK, kPendingByte, 1))) return *r;
-    int shared = setLock(f->fd, F_RDLCK, kSharedFirst, kSharedSize);
-    setLock(f->fd, F_UNLCK, kPendingByte, 1);
+    if (auto r = outcome(set_lock(f->fd, F_RDLCK, kPendingByte, 1))) return *r;
+    int shared = set_lock(f->fd, F_RDLCK, kSharedFirst, kSharedSize);
+    set_lock(f->fd, F_UNLCK, kPendingByte, 1);
     if (auto r = outcome(shared)) return *r;
     f->level = LockLevel::Shared;
     return done("ok");
   }
-  if (f->level == LockLevel::None) return {false, {}, "cannot lock " + path + ": no shared lock held"};
+  if (f->level == LockLevel::None) return Failure{"cannot lock " + path + ": no shared lock held"};
   if (level == LockLevel::Reserved) {
-    if (auto r = outcome(setLock(f->fd, F_WRLCK, kReservedByte, 1))) return *r;
+    if (auto r = outcome(set_lock(f->fd, F_WRLCK, kReservedByte, 1))) return *r;
     f->level = LockLevel::Reserved;
     return done("ok");
   }
   if (f->level < LockLevel::Pending) {
-    if (auto r = outcome(setLock(f->fd, F_WRLCK, kPendingByte, 1))) return *r;
+    if (auto r = outcome(set_lock(f->fd, F_WRLCK, kPendingByte, 1))) return *r;
     f->level = LockLevel::Pending;
   }
   if (level == LockLevel::Exclusive) {
-    if (auto r = outcome(setLock(f->fd, F_WRLCK, kSharedFirst, kSharedSize))) return *r;
+    if (auto r = outcome(set_lock(f->fd, F_WRLCK, kSharedFirst, kSharedSize))) return *r;
     f->level = LockLevel::Exclusive;
   }
   return done("ok");
 }
 
-FileResult DbFiles::unlock(const std::string& token, const std::string& file, LockLevel level) {
+Outcome<std::string> DbFiles::unlock(const std::string& token, const std::string& file, LockLevel level) {
   std::lock_guard guard(mutex_);
   Requester* owner = requester(token);
-  if (!owner) return notConnected();
+  if (!owner) return not_connected();
   auto it = owner->files.find(file);
   if (it == owner->files.end() || it->second.level <= level) return done("ok");
   OpenFile& f = it->second;
-  const auto path = pathOf(file);
+  const auto path = path_of(file);
   if (level == LockLevel::Shared) {
     if (f.level == LockLevel::Exclusive) {
-      if (int r = setLock(f.fd, F_RDLCK, kSharedFirst, kSharedSize)) return failure("cannot unlock", path, r);
+      if (int r = set_lock(f.fd, F_RDLCK, kSharedFirst, kSharedSize)) return failure("cannot unlock", path, r);
     }
-    if (int r = setLock(f.fd, F_UNLCK, kPendingByte, 2)) return failure("cannot unlock", path, r);
-  } else if (int r = setLock(f.fd, F_UNLCK, kPendingByte, 2 + kSharedSize)) {
+    if (int r = set_lock(f.fd, F_UNLCK, kPendingByte, 2)) return failure("cannot unlock", path, r);
+  } else if (int r = set_lock(f.fd, F_UNLCK, kPendingByte, 2 + kSharedSize)) {
     return failure("cannot unlock", path, r);
   }
   f.level = level;
   return done("ok");
 }
 
-FileResult DbFiles::reserved(const std::string& token, const std::string& file) {
+Outcome<std::string> DbFiles::reserved(const std::string& token, const std::string& file) {
   std::lock_guard guard(mutex_);
-  std::optional<FileResult> error;
-  OpenFile* f = openFile(token, file, false, error);
+  std::optional<Outcome<std::string>> error;
+  OpenFile* f = open_file(token, file, false, error);
   if (error) return *error;
   if (!f) return done("0");
   if (f->level >= LockLevel::Reserved) return done("1");
@@ -391,7 +392,7 @@ FileResult DbFiles::reserved(const std::string& token, const std::string& file) 
   probe.l_whence = SEEK_SET;
   probe.l_start = kReservedByte;
   probe.l_len = 1;
-  if (fcntl(f->fd, F_OFD_GETLK, &probe) != 0) return failure("cannot test the lock of", pathOf(file));
+  if (fcntl(f->fd, F_OFD_GETLK, &probe) != 0) return failure("cannot test the lock of", path_of(file));
   return done(probe.l_type == F_UNLCK ? "0" : "1");
 }
 

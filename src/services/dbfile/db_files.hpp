@@ -25,6 +25,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/outcome.hpp"
+
 namespace morvel::dbfile {
 
 // Offsets, lengths and sizes end below this (64 GiB): far beyond any recipe
@@ -42,15 +44,9 @@ using BatchOp = std::variant<WriteOp, TruncateOp>;
 
 // Records of [kind: 1 write, 2 truncate][u64 LE offset or size][u32 LE length][bytes];
 // nothing when the body is malformed or reaches past kMaxFileBytes.
-std::optional<std::vector<BatchOp>> parseBatch(std::string_view body);
+std::optional<std::vector<BatchOp>> parse_batch(std::string_view body);
 
-bool isSafeName(std::string_view name);
-
-struct FileResult {
-  bool ok = false;
-  std::string data;   // bytes read, the size as decimal text, "1"/"0" for exists
-  std::string error;  // when not ok
-};
+bool is_safe_name(std::string_view name);
 
 // SQLite's lock levels, in its own order.
 enum class LockLevel { None = 0, Shared = 1, Reserved = 2, Pending = 3, Exclusive = 4 };
@@ -76,27 +72,28 @@ class DbFiles {
   // Whether `token` names a requester of `window` that has not disconnected.
   bool connected(const std::string& token, const std::string& window);
 
-  // Every call below is the requester's own; `file` must be a safe name. A read
-  // past the end comes back short.
-  FileResult read(const std::string& token, const std::string& file, std::uint64_t offset, std::uint32_t length);
-  FileResult size(const std::string& token, const std::string& file);
-  FileResult exists(const std::string& token, const std::string& file);
+  // Every call below is the requester's own; `file` must be a safe name. Each answers
+  // text: the bytes read, a size in decimal, "1" or "0". A read past the end comes back short.
+  Outcome<std::string> read(const std::string& token, const std::string& file, std::uint64_t offset,
+                            std::uint32_t length);
+  Outcome<std::string> size(const std::string& token, const std::string& file);
+  Outcome<std::string> exists(const std::string& token, const std::string& file);
   // Creates the folder and file as needed; answers once everything is on disk.
-  FileResult apply(const std::string& token, const std::string& file, const std::vector<BatchOp>& ops);
+  Outcome<std::string> apply(const std::string& token, const std::string& file, const std::vector<BatchOp>& ops);
   // Closes the requester's open file (dropping its locks) and removes the name.
-  FileResult remove(const std::string& token, const std::string& file);
+  Outcome<std::string> remove(const std::string& token, const std::string& file);
 
   // Raises the requester's lock on an existing file to `level` as SQLite's own file
   // locking does: data "ok", or "busy" when another program or requester holds a
   // conflicting lock (the level then stays where it got).
-  FileResult lock(const std::string& token, const std::string& file, LockLevel level);
+  Outcome<std::string> lock(const std::string& token, const std::string& file, LockLevel level);
   // Lowers the requester's lock to Shared or None.
-  FileResult unlock(const std::string& token, const std::string& file, LockLevel level);
+  Outcome<std::string> unlock(const std::string& token, const std::string& file, LockLevel level);
   // "1" when this requester, another one or another program holds the reserved lock
   // (or more), else "0".
-  FileResult reserved(const std::string& token, const std::string& file);
+  Outcome<std::string> reserved(const std::string& token, const std::string& file);
 
-  std::string pathOf(const std::string& file) const;
+  std::string path_of(const std::string& file) const;
 
  private:
   struct OpenFile {
@@ -110,9 +107,10 @@ class DbFiles {
   Requester* requester(const std::string& token);
   // The requester's open file, opened on first use; nullptr with `error` unset when
   // it does not exist and `create` is false.
-  OpenFile* openFile(const std::string& token, const std::string& file, bool create, std::optional<FileResult>& error);
+  OpenFile* open_file(const std::string& token, const std::string& file, bool create,
+                      std::optional<Outcome<std::string>>& error);
   // The store's folder; -1 with `error` unset when missing and `create` is false.
-  int storeDir(bool create, std::optional<FileResult>& error);
+  int store_dir(bool create, std::optional<Outcome<std::string>>& error);
 
   std::string root_;
   std::string store_;

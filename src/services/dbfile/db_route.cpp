@@ -1,4 +1,4 @@
-#include "db_route.hpp"
+#include "services/dbfile/db_route.hpp"
 
 #include <charconv>
 #include <functional>
@@ -16,7 +16,7 @@ shell::SchemeResponse answer(int status, std::string body, std::string type = "t
   return response;
 }
 
-std::map<std::string, std::string> queryOf(std::string_view query) {
+std::map<std::string, std::string> query_of(std::string_view query) {
   std::map<std::string, std::string> fields;
   while (!query.empty()) {
     auto amp = query.find('&');
@@ -31,7 +31,7 @@ std::map<std::string, std::string> queryOf(std::string_view query) {
 // One readv range: [u64 LE offset][u32 LE length].
 constexpr std::size_t kRangeRecord = 12;
 
-std::uint64_t readLe(std::string_view bytes, std::size_t at, int width) {
+std::uint64_t read_le(std::string_view bytes, std::size_t at, int width) {
   std::uint64_t value = 0;
   for (int i = 0; i < width; ++i) value |= std::uint64_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
   return value;
@@ -48,15 +48,15 @@ std::optional<T> number(const std::map<std::string, std::string>& fields, const 
   return value;
 }
 
-shell::SchemeResponse fromResult(const FileResult& result, std::string type = "text/plain; charset=utf-8") {
-  if (!result.ok) return answer(500, result.error);
-  return answer(200, result.data, std::move(type));
+shell::SchemeResponse from_result(const Outcome<std::string>& result, std::string type = "text/plain; charset=utf-8") {
+  if (!result) return answer(500, result.error());
+  return answer(200, result.value(), std::move(type));
 }
 
 // A request from elsewhere carries its Origin. WebKit leaves the header out of
 // our page's and its workers' own requests to the scheme, so those must at
 // least name our page (or a worker it made from a blob) as their referrer.
-bool fromOurPage(const shell::SchemeRequest& request) {
+bool from_our_page(const shell::SchemeRequest& request) {
   const std::string page(shell::kPageOrigin);
   if (auto origin = request.header("origin")) return *origin == page;
   auto referer = request.header("referer");
@@ -64,8 +64,8 @@ bool fromOurPage(const shell::SchemeRequest& request) {
 }
 
 // A read's answer, counted against its requester until it confirms having read it.
-shell::SchemeResponse owedRead(UnreadAnswers& unread, const std::string& token, std::size_t bytes,
-                               const std::function<shell::SchemeResponse()>& read) {
+shell::SchemeResponse owed_read(UnreadAnswers& unread, const std::string& token, std::size_t bytes,
+                                const std::function<shell::SchemeResponse()>& read) {
   auto receipt = unread.owe(token, bytes + kReceiptLength);
   if (!receipt)
     return answer(429, "too many read answers not yet read: " + std::to_string(unread.unread(token)) +
@@ -93,8 +93,8 @@ struct Head {
 };
 
 // The request's checks that need neither its body nor its files: a refusal, or its head.
-std::variant<shell::SchemeResponse, Head> headOf(const shell::SchemeRequest& request, const std::string& ourStore) {
-  if (!fromOurPage(request)) return answer(403, "forbidden: request from another origin");
+std::variant<shell::SchemeResponse, Head> head_of(const shell::SchemeRequest& request, const std::string& our_store) {
+  if (!from_our_page(request)) return answer(403, "forbidden: request from another origin");
   if (request.header(kRequestHeader) != "1") return answer(403, "forbidden: the X-Morvel-Db header is missing");
   if (request.method != "POST") return answer(405, "method not allowed");
 
@@ -104,10 +104,10 @@ std::variant<shell::SchemeResponse, Head> headOf(const shell::SchemeRequest& req
   auto slash = path.find('/');
   if (slash == std::string_view::npos) return answer(400, "expected /db/<store>/<file>");
   std::string store(path.substr(0, slash)), file(path.substr(slash + 1));
-  if (!isSafeName(store) || (!file.empty() && !isSafeName(file))) return answer(400, "invalid file name");
-  if (store != ourStore) return answer(403, "forbidden: only the store's own folder is reachable");
+  if (!is_safe_name(store) || (!file.empty() && !is_safe_name(file))) return answer(400, "invalid file name");
+  if (store != our_store) return answer(403, "forbidden: only the store's own folder is reachable");
 
-  Head head{std::move(file), queryOf(request.query), {}, {}};
+  Head head{std::move(file), query_of(request.query), {}, {}};
   head.op = head.query["op"];
   if (head.op == "connect") {
     if (!head.file.empty()) return answer(400, "expected /db/<store>/?op=connect");
@@ -122,22 +122,22 @@ const char* const kNotConnected = "forbidden: no open database connection with t
 
 }  // namespace
 
-std::variant<shell::SchemeResponse, Admitted> admitDbRequest(Admission& admission, const std::string& store,
-                                                             const shell::SchemeRequest& request) {
-  auto head = headOf(request, store);
+std::variant<shell::SchemeResponse, Admitted> admit_db_request(Admission& admission, const std::string& store,
+                                                               const shell::SchemeRequest& request) {
+  auto head = head_of(request, store);
   if (auto* refusal = std::get_if<shell::SchemeResponse>(&head)) return std::move(*refusal);
   const Head& named = std::get<Head>(head);
   if (named.op == "connect") return Admitted{};
   const std::string& token = named.token;
   if (!admission.connected(token, request.window)) return answer(403, kNotConnected);
   if (named.op != "write") return Admitted{token, false};
-  if (!admission.startWrite(token))
+  if (!admission.start_write(token))
     return answer(429, "a write of this connection is already under way: wait for its answer first");
   return Admitted{token, true};
 }
 
-shell::SchemeResponse handleDbRequest(DbFiles& files, UnreadAnswers& unread, shell::SchemeRequest request) {
-  auto parsed = headOf(request, files.store());
+shell::SchemeResponse handle_db_request(DbFiles& files, UnreadAnswers& unread, shell::SchemeRequest request) {
+  auto parsed = head_of(request, files.store());
   if (auto* refusal = std::get_if<shell::SchemeResponse>(&parsed)) return std::move(*refusal);
   Head& head = std::get<Head>(parsed);
   const std::string &file = head.file, &op = head.op, &token = head.token;
@@ -164,8 +164,9 @@ shell::SchemeResponse handleDbRequest(DbFiles& files, UnreadAnswers& unread, she
     if (!offset || !length || *length > kMaxRead || *offset > kMaxFileBytes)
       return answer(400, "invalid read range (at most " + std::to_string(kMaxRead) + " bytes below " +
                              std::to_string(kMaxFileBytes) + ")");
-    return owedRead(unread, token, *length,
-                    [&] { return fromResult(files.read(token, file, *offset, *length), "application/octet-stream"); });
+    return owed_read(unread, token, *length, [&] {
+      return from_result(files.read(token, file, *offset, *length), "application/octet-stream");
+    });
   }
   if (op == "readv") {
     auto body = request.take_body(kMaxRanges * kRangeRecord);
@@ -173,47 +174,48 @@ shell::SchemeResponse handleDbRequest(DbFiles& files, UnreadAnswers& unread, she
       return answer(400, "invalid ranges (at most " + std::to_string(kMaxRanges) + " records of 12 bytes)");
     std::uint64_t total = 0;
     for (std::size_t at = 0; at < body->size(); at += kRangeRecord) {
-      auto offset = readLe(*body, at, 8);
-      auto length = readLe(*body, at + 8, 4);
+      auto offset = read_le(*body, at, 8);
+      auto length = read_le(*body, at + 8, 4);
       total += length;
       if (length == 0 || offset > kMaxFileBytes || total > kMaxRead)
         return answer(400, "invalid read range (at most " + std::to_string(kMaxRead) + " bytes in all, below " +
                                std::to_string(kMaxFileBytes) + ")");
     }
-    const auto answerBytes = static_cast<std::size_t>(total) + body->size() / kRangeRecord * 4;
-    return owedRead(unread, token, answerBytes, [&] {
+    const auto answer_bytes = static_cast<std::size_t>(total) + body->size() / kRangeRecord * 4;
+    return owed_read(unread, token, answer_bytes, [&] {
       std::string out;
-      out.reserve(answerBytes + kReceiptLength);
+      out.reserve(answer_bytes + kReceiptLength);
       for (std::size_t at = 0; at < body->size(); at += kRangeRecord) {
-        auto part = files.read(token, file, readLe(*body, at, 8), static_cast<std::uint32_t>(readLe(*body, at + 8, 4)));
-        if (!part.ok) return answer(500, part.error);
-        auto count = static_cast<std::uint32_t>(part.data.size());
+        auto part =
+            files.read(token, file, read_le(*body, at, 8), static_cast<std::uint32_t>(read_le(*body, at + 8, 4)));
+        if (!part) return answer(500, part.error());
+        auto count = static_cast<std::uint32_t>(part.value().size());
         for (int i = 0; i < 4; ++i) out += static_cast<char>((count >> (8 * i)) & 0xff);
-        out += part.data;
+        out += part.value();
       }
       return answer(200, std::move(out), "application/octet-stream");
     });
   }
-  if (op == "size") return fromResult(files.size(token, file));
-  if (op == "exists") return fromResult(files.exists(token, file));
-  if (op == "delete") return fromResult(files.remove(token, file));
+  if (op == "size") return from_result(files.size(token, file));
+  if (op == "exists") return from_result(files.exists(token, file));
+  if (op == "delete") return from_result(files.remove(token, file));
   if (op == "lock" || op == "unlock") {
     auto level = number<int>(query, "level");
     const int lowest = op == "lock" ? 1 : 0, highest = op == "lock" ? 4 : 1;
     if (!level || *level < lowest || *level > highest)
       return answer(400, "invalid lock level (" + std::to_string(lowest) + " to " + std::to_string(highest) + ")");
     auto target = static_cast<LockLevel>(*level);
-    return fromResult(op == "lock" ? files.lock(token, file, target) : files.unlock(token, file, target));
+    return from_result(op == "lock" ? files.lock(token, file, target) : files.unlock(token, file, target));
   }
-  if (op == "reserved") return fromResult(files.reserved(token, file));
+  if (op == "reserved") return from_result(files.reserved(token, file));
   if (op == "write") {
     auto body = request.take_body(kMaxBatchBytes);
     if (!body) return answer(413, "write batch larger than the limit of " + std::to_string(kMaxBatchBytes) + " bytes");
-    auto batch = parseBatch(*body);
+    auto batch = parse_batch(*body);
     if (!batch)
       return answer(400,
                     "malformed write batch, or a write past the limit of " + std::to_string(kMaxFileBytes) + " bytes");
-    return fromResult(files.apply(token, file, *batch));
+    return from_result(files.apply(token, file, *batch));
   }
   return answer(400, "unknown operation");
 }

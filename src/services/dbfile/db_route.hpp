@@ -38,10 +38,10 @@
 
 #include <variant>
 
-#include "admission.hpp"
-#include "db_files.hpp"
-#include "shell/Service.h"
-#include "unread_answers.hpp"
+#include "services/dbfile/admission.hpp"
+#include "services/dbfile/db_files.hpp"
+#include "services/dbfile/unread_answers.hpp"
+#include "shell_api/service.hpp"
 
 namespace morvel::dbfile {
 
@@ -73,10 +73,10 @@ struct Admitted {
 };
 
 // As each request arrives, before its body is read: a refusal, or what it was admitted as.
-std::variant<shell::SchemeResponse, Admitted> admitDbRequest(Admission& admission, const std::string& store,
-                                                             const shell::SchemeRequest& request);
+std::variant<shell::SchemeResponse, Admitted> admit_db_request(Admission& admission, const std::string& store,
+                                                               const shell::SchemeRequest& request);
 
 // Reads the request's body itself: call it off the main thread.
-shell::SchemeResponse handleDbRequest(DbFiles& files, UnreadAnswers& unread, shell::SchemeRequest request);
+shell::SchemeResponse handle_db_request(DbFiles& files, UnreadAnswers& unread, shell::SchemeRequest request);
 
 }  // namespace morvel::dbfile

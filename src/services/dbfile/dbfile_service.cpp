@@ -1,4 +1,4 @@
-#include "dbfile_service.hpp"
+#include "services/dbfile/dbfile_service.hpp"
 
 #include <condition_variable>
 #include <deque>
@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "db_route.hpp"
+#include "services/dbfile/db_route.hpp"
 
 namespace morvel::dbfile {
 namespace {
@@ -76,13 +76,13 @@ class DbFileService final : public shell::Service {
   void setup(shell::Shell& shell) override {
     files_ = std::make_unique<DbFiles>(shell.data_dir(), std::string(kStoreFolder));
     shell.add_route(std::string(kRoutePrefix), [this](shell::SchemeRequest request, shell::Respond respond) {
-      auto admitted = admitDbRequest(admission_, files_->store(), request);
+      auto admitted = admit_db_request(admission_, files_->store(), request);
       if (auto* refusal = std::get_if<shell::SchemeResponse>(&admitted)) return respond(std::move(*refusal));
       auto ticket = std::get<Admitted>(std::move(admitted));
       auto job = [this, ticket, request = std::move(request), respond = std::move(respond)]() mutable {
         const std::string window = request.window;
-        auto response = handleDbRequest(*files_, unread_, std::move(request));
-        if (ticket.write) admission_.endWrite(ticket.token);
+        auto response = handle_db_request(*files_, unread_, std::move(request));
+        if (ticket.write) admission_.end_write(ticket.token);
         if (response.held_open && response.status == 200) {
           // A new connection: admitted from now until its requester goes.
           admission_.opened(response.body, window);

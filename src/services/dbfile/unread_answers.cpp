@@ -1,4 +1,4 @@
-#include "unread_answers.hpp"
+#include "services/dbfile/unread_answers.hpp"
 
 #include <sys/random.h>
 
@@ -6,7 +6,7 @@
 
 namespace morvel::dbfile {
 
-std::optional<std::string> randomHex16() {
+std::optional<std::string> random_hex16() {
   unsigned char random[16];
   for (std::size_t got = 0; got < sizeof random;) {
     ssize_t n = getrandom(random + got, sizeof random - got, 0);
@@ -29,7 +29,7 @@ std::optional<std::string> UnreadAnswers::owe(const std::string& requester, std:
   std::size_t unread = 0;
   for (const auto& [receipt, size] : owed) unread += size;
   if (!owed.empty() && unread + bytes > limit_) return std::nullopt;
-  auto receipt = randomHex16();
+  auto receipt = random_hex16();
   if (receipt) owed.emplace(*receipt, bytes);
   return receipt;
 }

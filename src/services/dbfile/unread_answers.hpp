@@ -39,6 +39,6 @@ class UnreadAnswers {
 };
 
 // 32 hexadecimal digits of the system's random source; nothing when it fails.
-std::optional<std::string> randomHex16();
+std::optional<std::string> random_hex16();
 
 }  // namespace morvel::dbfile

@@ -1,4 +1,4 @@
-#include "deeplink_service.hpp"
+#include "services/deeplink/deeplink_service.hpp"
 
 #include <gtk/gtk.h>
 #include <unistd.h>
@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <deque>
 
-#include "links.hpp"
-#include "single_instance.hpp"
+#include "services/deeplink/links.hpp"
+#include "services/deeplink/single_instance.hpp"
 
 namespace morvel::deeplink {
 namespace {
@@ -29,16 +29,16 @@ class DeepLinkService final : public shell::Service {
 
   void setup(shell::Shell& shell) override {
     shell_ = &shell;
-    schemes_ = schemesFromConfig(shell.service_config("deep-link"));
-    auto links = linksIn(shell.arguments(), schemes_);
-    instance_ = SingleInstance::claim(options_.busName, [this](std::vector<std::string> opened) {
+    schemes_ = schemes_from_config(shell.service_config("deep-link"));
+    auto links = links_in(shell.arguments(), schemes_);
+    instance_ = SingleInstance::claim(options_.bus_name, [this](std::vector<std::string> opened) {
       // Anyone on the session bus can call: keep only our own scheme's addresses.
-      std::erase_if(opened, [&](const std::string& l) { return !isDeepLink(l, schemes_); });
+      std::erase_if(opened, [&](const std::string& l) { return !is_deep_link(l, schemes_); });
       present();
       if (!opened.empty()) deliver(std::move(opened), false);
     });
     if (instance_->role() == SingleInstance::Role::Secondary) {
-      bool handed = instance_->handOver(links);
+      bool handed = instance_->hand_over(links);
       options_.leave(handed ? 0 : 1);
       return;
     }
@@ -66,9 +66,9 @@ class DeepLinkService final : public shell::Service {
   // a later opening also goes out at once, for a page that subscribed before any
   // report could reach us. Nothing arrives twice: an emit before the page
   // listens reaches no one, and a report ends the waiting for good.
-  void deliver(std::vector<std::string> links, bool atStart) {
+  void deliver(std::vector<std::string> links, bool at_start) {
     current_ = links;
-    if (listening_ || !atStart) shell_->emit(std::string(kNewUrlEvent), json(links));
+    if (listening_ || !at_start) shell_->emit(std::string(kNewUrlEvent), json(links));
     if (!listening_) held_.emplace_back(std::move(links));
   }
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/Service.h"
+#include "shell_api/service.hpp"
 
 namespace morvel::deeplink {
 
@@ -15,7 +15,7 @@ inline constexpr std::string_view kNewUrlEvent = "deep-link://new-url";
 
 struct DeepLinkOptions {
   // Well-known session-bus name of the running program.
-  std::string busName = "app.morvel.desktop.DeepLinks";
+  std::string bus_name = "app.morvel.desktop.DeepLinks";
   // How a second start leaves once its links are handed over.
   std::function<void(int status)> leave;
 };

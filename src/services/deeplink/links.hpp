@@ -9,12 +9,12 @@
 namespace morvel::deeplink {
 
 // The schemes of {desktop: {schemes: [...]}}, "morvel" when none is configured.
-std::vector<std::string> schemesFromConfig(const nlohmann::json& config);
+std::vector<std::string> schemes_from_config(const nlohmann::json& config);
 
 // True when `text` is an address of one of the schemes (letter case aside).
-bool isDeepLink(const std::string& text, const std::vector<std::string>& schemes);
+bool is_deep_link(const std::string& text, const std::vector<std::string>& schemes);
 
 // The deep links among the arguments, in order (argv[0] is never one).
-std::vector<std::string> linksIn(const std::vector<std::string>& arguments, const std::vector<std::string>& schemes);
+std::vector<std::string> links_in(const std::vector<std::string>& arguments, const std::vector<std::string>& schemes);
 
 }  // namespace morvel::deeplink

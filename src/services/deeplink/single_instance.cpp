@@ -1,4 +1,4 @@
-#include "single_instance.hpp"
+#include "services/deeplink/single_instance.hpp"
 
 #include <gio/gio.h>
 
@@ -23,8 +23,8 @@ struct SingleInstance::Impl {
   GDBusConnection* connection = nullptr;
   GDBusNodeInfo* node = nullptr;
   guint registration = 0;
-  std::string busName;
-  OnLinks onLinks;
+  std::string bus_name;
+  OnLinks on_links;
   bool owned = false;
 
   ~Impl() {
@@ -33,8 +33,8 @@ struct SingleInstance::Impl {
     if (connection) g_object_unref(connection);
   }
 
-  static void onCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
-                     GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
+  static void on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                      GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
     auto* self = static_cast<Impl*>(data);
     if (g_strcmp0(method, "Open") != 0) {
       g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD, "unknown method");
@@ -47,7 +47,7 @@ struct SingleInstance::Impl {
     while (g_variant_iter_next(iter, "&s", &link)) links.emplace_back(link);
     g_variant_iter_free(iter);
     g_dbus_method_invocation_return_value(invocation, nullptr);
-    self->onLinks(std::move(links));
+    self->on_links(std::move(links));
   }
 };
 
@@ -55,10 +55,10 @@ SingleInstance::SingleInstance(std::unique_ptr<Impl> impl, Role role) : impl_(st
 
 SingleInstance::~SingleInstance() { release(); }
 
-std::unique_ptr<SingleInstance> SingleInstance::claim(const std::string& busName, OnLinks onLinks) {
+std::unique_ptr<SingleInstance> SingleInstance::claim(const std::string& bus_name, OnLinks on_links) {
   auto impl = std::make_unique<Impl>();
-  impl->busName = busName;
-  impl->onLinks = std::move(onLinks);
+  impl->bus_name = bus_name;
+  impl->on_links = std::move(on_links);
   GError* error = nullptr;
   impl->connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
   if (!impl->connection) {
@@ -69,15 +69,15 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const std::string& busName
   }
   // The object is in place before the name is, so no call finds the owner without it.
   impl->node = g_dbus_node_info_new_for_xml(kInterfaceXml, nullptr);
-  static const GDBusInterfaceVTable vtable = {&Impl::onCall, nullptr, nullptr, {}};
+  static const GDBusInterfaceVTable vtable = {&Impl::on_call, nullptr, nullptr, {}};
   impl->registration = g_dbus_connection_register_object(impl->connection, kObjectPath, impl->node->interfaces[0],
                                                          &vtable, impl.get(), nullptr, nullptr);
   GVariant* reply = g_dbus_connection_call_sync(impl->connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                 "org.freedesktop.DBus", "RequestName",
-                                                g_variant_new("(su)", busName.c_str(), kDoNotQueue),
+                                                g_variant_new("(su)", bus_name.c_str(), kDoNotQueue),
                                                 G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
   if (!reply) {
-    std::fprintf(stderr, "deep links: cannot claim %s: %s\n", busName.c_str(), error->message);
+    std::fprintf(stderr, "deep links: cannot claim %s: %s\n", bus_name.c_str(), error->message);
     g_clear_error(&error);
     return std::unique_ptr<SingleInstance>(new SingleInstance(std::move(impl), Role::Alone));
   }
@@ -90,13 +90,13 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const std::string& busName
       new SingleInstance(std::move(impl), primary ? Role::Primary : Role::Secondary));
 }
 
-bool SingleInstance::handOver(const std::vector<std::string>& links) {
+bool SingleInstance::hand_over(const std::vector<std::string>& links) {
   if (role_ != Role::Secondary) return false;
   GVariantBuilder builder;
   g_variant_builder_init(&builder, G_VARIANT_TYPE("as"));
   for (const auto& link : links) g_variant_builder_add(&builder, "s", link.c_str());
   GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_sync(impl_->connection, impl_->busName.c_str(), kObjectPath, kInterface,
+  GVariant* reply = g_dbus_connection_call_sync(impl_->connection, impl_->bus_name.c_str(), kObjectPath, kInterface,
                                                 "Open", g_variant_new("(as)", &builder), nullptr,
                                                 G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
   if (!reply) {
@@ -113,7 +113,7 @@ void SingleInstance::release() {
   impl_->owned = false;
   GVariant* reply = g_dbus_connection_call_sync(
       impl_->connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ReleaseName",
-      g_variant_new("(s)", impl_->busName.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+      g_variant_new("(s)", impl_->bus_name.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
   if (reply) g_variant_unref(reply);
 }
 

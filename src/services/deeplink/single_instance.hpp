@@ -15,14 +15,14 @@ class SingleInstance {
   using OnLinks = std::function<void(std::vector<std::string> links)>;
   enum class Role { Primary, Secondary, Alone };
 
-  // `onLinks` runs on the thread whose main context was current at claim
+  // `on_links` runs on the thread whose main context was current at claim
   // time (the main thread). Alone: no session bus, so no hand-over either way.
-  static std::unique_ptr<SingleInstance> claim(const std::string& busName, OnLinks onLinks);
+  static std::unique_ptr<SingleInstance> claim(const std::string& bus_name, OnLinks on_links);
   ~SingleInstance();
 
   Role role() const { return role_; }
   // Secondary only: hands the links to the owner; false when it did not answer.
-  bool handOver(const std::vector<std::string>& links);
+  bool hand_over(const std::vector<std::string>& links);
   // Primary only: gives the name up so that a restarted program can own it.
   void release();
 

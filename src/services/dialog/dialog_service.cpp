@@ -1,4 +1,4 @@
-#include "dialog_service.hpp"
+#include "services/dialog/dialog_service.hpp"
 
 namespace morvel::dialog {
 namespace {
@@ -25,7 +25,7 @@ class DialogService final : public shell::Service {
   }
 
   void handle(shell::Call call, shell::Reply reply) override {
-    auto options = optionsFromPayload(call.payload);
+    auto options = options_from_payload(call.payload);
     if (!options) return reply.reject("invalid request: malformed dialog options");
     if (!shell_) return reply.reject("the dialog service is not set up");
     bool multiple = options->multiple;

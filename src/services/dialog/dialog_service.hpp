@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "open_options.hpp"
-#include "readable_paths.hpp"
-#include "shell/Service.h"
+#include "services/dialog/open_options.hpp"
+#include "services/fs/readable_paths.hpp"
+#include "shell_api/service.hpp"
 
 namespace morvel::dialog {
 
@@ -20,9 +20,9 @@ using Panel = std::function<void(shell::Shell& shell, const OpenOptions& options
                                  std::function<void(std::optional<std::vector<std::string>>)> done)>;
 
 // The GTK open-file panel, modal to the window "main".
-Panel gtkPanel();
+Panel gtk_panel();
 
-std::unique_ptr<shell::Service> make_dialog_service(Panel panel = gtkPanel(),
+std::unique_ptr<shell::Service> make_dialog_service(Panel panel = gtk_panel(),
                                                     files::ReadablePaths& readable = files::ReadablePaths::shared());
 
 }  // namespace morvel::dialog

@@ -1,22 +1,23 @@
 #include <gtk/gtk.h>
 
-#include "dialog_service.hpp"
+#include "services/dialog/dialog_service.hpp"
 
 namespace morvel::dialog {
 namespace {
 
 using Done = std::function<void(std::optional<std::vector<std::string>>)>;
 
-void addFilters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters) {
+void add_filters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters) {
   for (const auto& f : filters) {
     GtkFileFilter* filter = gtk_file_filter_new();
     gtk_file_filter_set_name(filter, f.name.c_str());
-    for (const auto& extension : f.extensions) gtk_file_filter_add_pattern(filter, extensionPattern(extension).c_str());
+    for (const auto& extension : f.extensions)
+      gtk_file_filter_add_pattern(filter, extension_pattern(extension).c_str());
     gtk_file_chooser_add_filter(chooser, filter);  // takes the floating reference
   }
 }
 
-void onResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
+void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   auto* done = static_cast<Done*>(data);
   std::optional<std::vector<std::string>> picked;
   if (response == GTK_RESPONSE_ACCEPT) {
@@ -35,7 +36,7 @@ void onResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
 
 }  // namespace
 
-Panel gtkPanel() {
+Panel gtk_panel() {
   return [](shell::Shell& shell, const OpenOptions& options, Done done) {
     GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
         options.title.empty() ? nullptr : options.title.c_str(), shell.window("main"),
@@ -43,8 +44,8 @@ Panel gtkPanel() {
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
     gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), options.multiple);
     gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
-    addFilters(GTK_FILE_CHOOSER(dialog), options.filters);
-    g_signal_connect(dialog, "response", G_CALLBACK(onResponse), new Done(std::move(done)));
+    add_filters(GTK_FILE_CHOOSER(dialog), options.filters);
+    g_signal_connect(dialog, "response", G_CALLBACK(on_response), new Done(std::move(done)));
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
   };
 }

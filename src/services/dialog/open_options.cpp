@@ -1,4 +1,4 @@
-#include "open_options.hpp"
+#include "services/dialog/open_options.hpp"
 
 #include <cctype>
 
@@ -6,7 +6,7 @@ namespace morvel::dialog {
 
 using nlohmann::json;
 
-std::optional<OpenOptions> optionsFromPayload(const json& payload) {
+std::optional<OpenOptions> options_from_payload(const json& payload) {
   OpenOptions options;
   if (payload.is_null()) return options;
   if (!payload.is_object()) return std::nullopt;
@@ -35,7 +35,7 @@ std::optional<OpenOptions> optionsFromPayload(const json& payload) {
   return options;
 }
 
-std::string extensionPattern(const std::string& extension) {
+std::string extension_pattern(const std::string& extension) {
   std::string pattern = "*.";
   for (unsigned char c : extension) {
     if (std::isalpha(c)) {

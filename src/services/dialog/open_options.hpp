@@ -24,9 +24,9 @@ struct OpenOptions {
 
 // {options: {title, multiple, directory, filters: [{name, extensions}]}};
 // nothing when the payload is malformed.
-std::optional<OpenOptions> optionsFromPayload(const nlohmann::json& payload);
+std::optional<OpenOptions> options_from_payload(const nlohmann::json& payload);
 
 // "png" -> "*.[pP][nN][gG]"; glob characters in an extension match only themselves.
-std::string extensionPattern(const std::string& extension);
+std::string extension_pattern(const std::string& extension);
 
 }  // namespace morvel::dialog

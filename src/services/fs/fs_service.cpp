@@ -1,9 +1,9 @@
-#include "fs_service.hpp"
+#include "services/fs/fs_service.hpp"
 
 #include <thread>
 
 #include "base/base64.hpp"
-#include "read_file.hpp"
+#include "services/fs/read_file.hpp"
 
 namespace morvel::files {
 namespace {
@@ -21,7 +21,7 @@ class FsService final : public shell::Service {
     std::string path = payload["path"].get<std::string>();
     // Files can be large: read them off the main thread.
     std::thread([&readable = readable_, path = std::move(path), reply] {
-      auto result = readPickedFile(readable, path);
+      auto result = read_picked_file(readable, path);
       if (result.ok)
         reply.resolve(base64_encode(result.bytes));
       else

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "readable_paths.hpp"
-#include "shell/Service.h"
+#include "services/fs/readable_paths.hpp"
+#include "shell_api/service.hpp"
 
 namespace morvel::files {
 

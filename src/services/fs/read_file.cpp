@@ -1,4 +1,4 @@
-#include "read_file.hpp"
+#include "services/fs/read_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,12 +9,12 @@
 #include <cstring>
 #include <filesystem>
 
-#include "shell/outcome.hpp"
+#include "base/outcome.hpp"
 
 namespace morvel::files {
 namespace {
 
-std::string forbidden(const std::string& path) { return "forbidden path: " + shell::quoted_input(path); }
+std::string forbidden(const std::string& path) { return "forbidden path: " + quoted_input(path); }
 
 struct Fd {
   int fd;
@@ -24,7 +24,7 @@ struct Fd {
 };
 
 // What the descriptor really opened, links resolved by the kernel.
-std::string openedPath(int fd) {
+std::string opened_path(int fd) {
   char target[PATH_MAX];
   std::string link = "/proc/self/fd/" + std::to_string(fd);
   ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
@@ -33,11 +33,11 @@ std::string openedPath(int fd) {
 
 }  // namespace
 
-ReadResult readPickedFile(const ReadablePaths& readable, const std::string& path, std::size_t maxBytes) {
-  const std::string quoted = shell::quoted_input(path);
+ReadResult read_picked_file(const ReadablePaths& readable, const std::string& path, std::size_t max_bytes) {
+  const std::string quoted = quoted_input(path);
   // Checked before anything is opened: opening an unpicked pipe or device could
   // block or have effects of its own.
-  auto canonical = canonicalPath(path);
+  auto canonical = canonical_path(path);
   if (!canonical) {
     int error = errno;
     auto normal = std::filesystem::path(path).lexically_normal().string();
@@ -54,10 +54,10 @@ ReadResult readPickedFile(const ReadablePaths& readable, const std::string& path
   // and the opened file is checked again, so a link swapped in cannot lead elsewhere.
   Fd file{open(canonical->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW)};
   if (file.fd < 0) return {false, {}, "failed to read " + quoted + ": " + std::strerror(errno)};
-  if (!readable.contains(openedPath(file.fd))) return {false, {}, forbidden(path)};
+  if (!readable.contains(opened_path(file.fd))) return {false, {}, forbidden(path)};
   if (fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return {false, {}, "not a regular file: " + quoted};
-  if (static_cast<std::size_t>(info.st_size) > maxBytes)
-    return {false, {}, "file is larger than the limit of " + std::to_string(maxBytes) + " bytes: " + quoted};
+  if (static_cast<std::size_t>(info.st_size) > max_bytes)
+    return {false, {}, "file is larger than the limit of " + std::to_string(max_bytes) + " bytes: " + quoted};
   fcntl(file.fd, F_SETFL, fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
 
   std::string bytes;
@@ -68,8 +68,8 @@ ReadResult readPickedFile(const ReadablePaths& readable, const std::string& path
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return {false, {}, "failed to read " + quoted + ": " + std::strerror(errno)};
     if (n == 0) break;
-    if (bytes.size() + static_cast<std::size_t>(n) > maxBytes)
-      return {false, {}, "file is larger than the limit of " + std::to_string(maxBytes) + " bytes: " + quoted};
+    if (bytes.size() + static_cast<std::size_t>(n) > max_bytes)
+      return {false, {}, "file is larger than the limit of " + std::to_string(max_bytes) + " bytes: " + quoted};
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
   return {true, std::move(bytes), {}};

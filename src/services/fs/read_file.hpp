@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "readable_paths.hpp"
+#include "services/fs/readable_paths.hpp"
 
 namespace morvel::files {
 
@@ -17,6 +17,7 @@ struct ReadResult {
   std::string error;  // "forbidden path: <path>" for anything not picked
 };
 
-ReadResult readPickedFile(const ReadablePaths& readable, const std::string& path, std::size_t maxBytes = kMaxReadBytes);
+ReadResult read_picked_file(const ReadablePaths& readable, const std::string& path,
+                            std::size_t max_bytes = kMaxReadBytes);
 
 }  // namespace morvel::files

@@ -1,4 +1,4 @@
-#include "readable_paths.hpp"
+#include "services/fs/readable_paths.hpp"
 
 #include <climits>
 #include <cstdlib>
@@ -11,7 +11,7 @@ ReadablePaths& ReadablePaths::shared() {
 }
 
 bool ReadablePaths::add(const std::string& path) {
-  auto canonical = canonicalPath(path);
+  auto canonical = canonical_path(path);
   if (!canonical) return false;
   std::lock_guard lock(mutex_);
   paths_.insert(*canonical);
@@ -23,7 +23,7 @@ bool ReadablePaths::contains(const std::string& canonical) const {
   return paths_.count(canonical) > 0;
 }
 
-std::optional<std::string> canonicalPath(const std::string& path) {
+std::optional<std::string> canonical_path(const std::string& path) {
   char resolved[PATH_MAX];
   if (!realpath(path.c_str(), resolved)) return std::nullopt;
   return std::string(resolved);

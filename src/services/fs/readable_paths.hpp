@@ -24,6 +24,6 @@ class ReadablePaths {
 };
 
 // The path with every link, "." and ".." resolved; nothing when it does not exist.
-std::optional<std::string> canonicalPath(const std::string& path);
+std::optional<std::string> canonical_path(const std::string& path);
 
 }  // namespace morvel::files

@@ -1,12 +1,12 @@
-#include "client.hpp"
+#include "services/http/client.hpp"
 
 #include <curl/curl.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
-#include "request_check.hpp"
-#include "url_scope.hpp"
+#include "services/http/request_check.hpp"
+#include "services/http/url_scope.hpp"
 
 namespace morvel::http {
 
@@ -24,19 +24,19 @@ namespace {
 // downloads open, say) hand the freed buffers back to the system. Done when the
 // last transfer itself is gone: its thread ends holding it, so a trim at the
 // thread's end came before the buffers were freed.
-void releaseFreedMemory() {
+void release_freed_memory() {
 #ifdef __GLIBC__
   malloc_trim(0);
 #endif
 }
 
-std::string unknownId(ResourceId id) { return "unknown resource id: " + std::to_string(id); }
+std::string unknown_id(ResourceId id) { return "unknown resource id: " + std::to_string(id); }
 }  // namespace
 
 Client::Client(Limits limits, Post post)
     : limits_(limits), post_(std::move(post)), running_(std::make_shared<Running>()) {
-  static std::once_flag curlReady;
-  std::call_once(curlReady, [] {
+  static std::once_flag curl_ready;
+  std::call_once(curl_ready, [] {
     curl_global_init(CURL_GLOBAL_DEFAULT);
 #ifdef __GLIBC__
     // A body's buffer (about 1 MiB) is then mapped on its own and handed back when
@@ -48,12 +48,12 @@ Client::Client(Limits limits, Post post)
 }
 
 Client::~Client() {
-  cancelAll();
+  cancel_all();
   std::unique_lock lock(running_->mutex);
   running_->idle.wait(lock, [&] { return running_->count == 0; });
 }
 
-void Client::cancelAll() {
+void Client::cancel_all() {
   std::map<ResourceId, std::shared_ptr<Transfer>> all;
   {
     std::lock_guard lock(mutex_);
@@ -66,15 +66,15 @@ void Client::cancelAll() {
 }
 
 Outcome<ResourceId> Client::fetch(RequestSpec spec, UrlPatterns scope) {
-  if (holdsNul(spec.url)) return Failure{"invalid url: it holds a NUL character: " + shell::quoted_input(spec.url)};
-  auto url = inScopeUrl(spec.url);
-  if (!url || !scope.permits(*url)) return Failure{scopeRefusal(spec.url)};
-  if (auto problem = requestProblem(spec)) return Failure{*problem};
+  if (holds_nul(spec.url)) return Failure{"invalid url: it holds a NUL character: " + quoted_input(spec.url)};
+  auto url = in_scope_url(spec.url);
+  if (!url || !scope.permits(*url)) return Failure{scope_refusal(spec.url)};
+  if (auto problem = request_problem(spec)) return Failure{*problem};
   spec.url = *url;
   {
     std::lock_guard lock(running_->mutex);
-    if (running_->open >= limits_.maxOpenTransfers)
-      return Failure{"too many requests open at once (at most " + std::to_string(limits_.maxOpenTransfers) +
+    if (running_->open >= limits_.max_open_transfers)
+      return Failure{"too many requests open at once (at most " + std::to_string(limits_.max_open_transfers) +
                      "): read or cancel one first"};
     ++running_->open;
     ++running_->count;
@@ -86,7 +86,7 @@ Outcome<ResourceId> Client::fetch(RequestSpec spec, UrlPatterns scope) {
       std::lock_guard lock(running->mutex);
       none = --running->open == 0;
     }
-    if (none) releaseFreedMemory();
+    if (none) release_freed_memory();
   });
   auto running = running_;
   auto transfer = Transfer::start(std::move(spec), std::move(scope), limits_, post_, std::move(slot), [running] {
@@ -118,10 +118,10 @@ void Client::send(ResourceId request, std::function<void(Outcome<SentResponse>)>
   // The request keeps its id while the head is awaited, so it can still be cancelled.
   auto transfer = find(requests_, request);
   if (!transfer) {
-    post_([reply = std::move(reply), request] { reply(Failure{unknownId(request)}); });
+    post_([reply = std::move(reply), request] { reply(Failure{unknown_id(request)}); });
     return;
   }
-  transfer->whenHead([this, request, transfer, reply = std::move(reply)](Outcome<ResponseHead> head) {
+  transfer->when_head([this, request, transfer, reply = std::move(reply)](Outcome<ResponseHead> head) {
     // Gone from the table: cancelled while the head was on its way.
     if (!take(requests_, request)) {
       reply(Failure{"request cancelled"});
@@ -141,13 +141,13 @@ void Client::send(ResourceId request, std::function<void(Outcome<SentResponse>)>
   });
 }
 
-void Client::readBody(ResourceId body, std::function<void(Outcome<BodyChunk>)> reply) {
+void Client::read_body(ResourceId body, std::function<void(Outcome<BodyChunk>)> reply) {
   auto transfer = find(bodies_, body);
   if (!transfer) {
-    post_([reply = std::move(reply), body] { reply(Failure{unknownId(body)}); });
+    post_([reply = std::move(reply), body] { reply(Failure{unknown_id(body)}); });
     return;
   }
-  transfer->readChunk([this, body, reply = std::move(reply)](Outcome<BodyChunk> chunk) {
+  transfer->read_chunk([this, body, reply = std::move(reply)](Outcome<BodyChunk> chunk) {
     // The end, or a failure, closes the body.
     if (!chunk.ok() || chunk.value().end) take(bodies_, body);
     reply(std::move(chunk));
@@ -156,14 +156,14 @@ void Client::readBody(ResourceId body, std::function<void(Outcome<BodyChunk>)> r
 
 Outcome<bool> Client::cancel(ResourceId request) {
   auto transfer = take(requests_, request);
-  if (!transfer) return Failure{unknownId(request)};
+  if (!transfer) return Failure{unknown_id(request)};
   transfer->cancel();
   return true;
 }
 
-Outcome<bool> Client::cancelBody(ResourceId body) {
+Outcome<bool> Client::cancel_body(ResourceId body) {
   auto transfer = take(bodies_, body);
-  if (!transfer) return Failure{unknownId(body)};
+  if (!transfer) return Failure{unknown_id(body)};
   transfer->cancel();
   return true;
 }

@@ -9,10 +9,10 @@
 #include <memory>
 #include <mutex>
 
-#include "outcome.hpp"
-#include "transfer.hpp"
-#include "types.hpp"
-#include "url_scope.hpp"
+#include "base/outcome.hpp"
+#include "services/http/transfer.hpp"
+#include "services/http/types.hpp"
+#include "services/http/url_scope.hpp"
 
 namespace morvel::http {
 
@@ -36,12 +36,12 @@ class Client {
   Outcome<ResourceId> fetch(RequestSpec spec, UrlPatterns scope = {});
   void send(ResourceId request, std::function<void(Outcome<SentResponse>)> reply);
   // Bytes of the next piece, or an empty piece marked as the end.
-  void readBody(ResourceId body, std::function<void(Outcome<BodyChunk>)> reply);
+  void read_body(ResourceId body, std::function<void(Outcome<BodyChunk>)> reply);
   Outcome<bool> cancel(ResourceId request);
-  Outcome<bool> cancelBody(ResourceId body);
+  Outcome<bool> cancel_body(ResourceId body);
   // Cancels every request and body the page holds (its document went away); their
   // threads end and their buffers are freed.
-  void cancelAll();
+  void cancel_all();
 
  private:
   std::shared_ptr<Transfer> take(std::map<ResourceId, std::shared_ptr<Transfer>>& table, ResourceId id);

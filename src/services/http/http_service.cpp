@@ -1,10 +1,10 @@
-#include "http_service.hpp"
+#include "services/http/http_service.hpp"
 
 #include <array>
 #include <string_view>
 
-#include "client.hpp"
-#include "payload.hpp"
+#include "services/http/client.hpp"
+#include "services/http/payload.hpp"
 
 namespace morvel::http {
 namespace {
@@ -33,30 +33,30 @@ class HttpService final : public shell::Service {
 
   void on_page_gone(std::string_view) override {
     // One window: whatever its old document started is of no use to anyone now.
-    if (client_) client_->cancelAll();
+    if (client_) client_->cancel_all();
   }
 
   void handle(Call call, Reply reply) override {
     if (!client_) return reply.reject("the HTTP service is not set up");
     if (call.command == "fetch") return fetch(call, reply);
-    auto rid = ridFromPayload(call.payload);
+    auto rid = rid_from_payload(call.payload);
     if (!rid.ok()) return reply.reject(rid.error());
     if (call.command == "fetch_send") {
       client_->send(rid.value(), [reply](Outcome<SentResponse> sent) {
         if (sent.ok())
-          reply.resolve(headToJson(sent.value()));
+          reply.resolve(head_to_json(sent.value()));
         else
           reply.reject(sent.error());
       });
     } else if (call.command == "fetch_read_body") {
-      client_->readBody(rid.value(), [reply](Outcome<BodyChunk> chunk) {
+      client_->read_body(rid.value(), [reply](Outcome<BodyChunk> chunk) {
         if (chunk.ok())
-          reply.resolve(chunkToBase64(chunk.value()));
+          reply.resolve(chunk_to_base64(chunk.value()));
         else
           reply.reject(chunk.error());
       });
     } else {
-      auto done = call.command == "fetch_cancel" ? client_->cancel(rid.value()) : client_->cancelBody(rid.value());
+      auto done = call.command == "fetch_cancel" ? client_->cancel(rid.value()) : client_->cancel_body(rid.value());
       if (done.ok())
         reply.resolve(nullptr);
       else
@@ -66,9 +66,9 @@ class HttpService final : public shell::Service {
 
  private:
   void fetch(const Call& call, const Reply& reply) {
-    auto spec = requestFromPayload(call.payload);
+    auto spec = request_from_payload(call.payload);
     if (!spec.ok()) return reply.reject(spec.error());
-    auto id = client_->fetch(std::move(spec).value(), patternsFromScope(call.scope.allow, call.scope.deny));
+    auto id = client_->fetch(std::move(spec).value(), patterns_from_scope(call.scope.allow, call.scope.deny));
     if (id.ok())
       reply.resolve(id.value());
     else

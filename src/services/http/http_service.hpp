@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "shell/Service.h"
-#include "types.hpp"
+#include "services/http/types.hpp"
+#include "shell_api/service.hpp"
 
 namespace morvel::http {
 

@@ -1,4 +1,4 @@
-#include "payload.hpp"
+#include "services/http/payload.hpp"
 
 #include "base/base64.hpp"
 
@@ -8,7 +8,7 @@ using nlohmann::json;
 
 namespace {
 
-Outcome<Headers> headersFrom(const json& value) {
+Outcome<Headers> headers_from(const json& value) {
   Headers headers;
   if (value.is_null()) return headers;
   if (!value.is_array()) return Failure{"invalid request: headers must be a list of name and value pairs"};
@@ -21,7 +21,7 @@ Outcome<Headers> headersFrom(const json& value) {
   return headers;
 }
 
-Outcome<std::optional<Bytes>> bodyFrom(const json& value) {
+Outcome<std::optional<Bytes>> body_from(const json& value) {
   if (value.is_null()) return std::optional<Bytes>{};
   if (value.is_string()) {
     auto decoded = base64_decode(value.get_ref<const std::string&>());
@@ -43,7 +43,7 @@ Outcome<std::optional<Bytes>> bodyFrom(const json& value) {
 
 }  // namespace
 
-Outcome<RequestSpec> requestFromPayload(const json& payload) {
+Outcome<RequestSpec> request_from_payload(const json& payload) {
   if (!payload.is_object() || !payload.contains("clientConfig") || !payload["clientConfig"].is_object())
     return Failure{"invalid request: clientConfig is missing"};
   const json& config = payload["clientConfig"];
@@ -55,16 +55,16 @@ Outcome<RequestSpec> requestFromPayload(const json& payload) {
     spec.method = config["method"].get<std::string>();
     for (auto& c : spec.method) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
-  auto headers = headersFrom(config.value("headers", json()));
+  auto headers = headers_from(config.value("headers", json()));
   if (!headers.ok()) return Failure{headers.error()};
   spec.headers = std::move(headers).value();
-  auto body = bodyFrom(config.value("data", json()));
+  auto body = body_from(config.value("data", json()));
   if (!body.ok()) return Failure{body.error()};
   spec.body = std::move(body).value();
   return spec;
 }
 
-Outcome<ResourceId> ridFromPayload(const json& payload) {
+Outcome<ResourceId> rid_from_payload(const json& payload) {
   if (payload.is_object() && payload.contains("rid") && payload["rid"].is_number_integer()) {
     auto rid = payload["rid"].get<std::int64_t>();
     if (rid >= 0 && rid <= UINT32_MAX) return static_cast<ResourceId>(rid);
@@ -72,7 +72,7 @@ Outcome<ResourceId> ridFromPayload(const json& payload) {
   return Failure{"invalid request: rid is missing"};
 }
 
-UrlPatterns patternsFromScope(const std::vector<json>& allow, const std::vector<json>& deny) {
+UrlPatterns patterns_from_scope(const std::vector<json>& allow, const std::vector<json>& deny) {
   UrlPatterns patterns{{}, {}};
   auto add = [](std::vector<std::string>& into, const std::vector<json>& entries) {
     for (const auto& e : entries)
@@ -83,17 +83,17 @@ UrlPatterns patternsFromScope(const std::vector<json>& allow, const std::vector<
   return patterns;
 }
 
-json headToJson(const SentResponse& sent) {
+json head_to_json(const SentResponse& sent) {
   json headers = json::array();
   for (const auto& [name, value] : sent.head.headers) headers.push_back(json::array({name, value}));
   return {{"status", sent.head.status},
-          {"statusText", sent.head.statusText},
+          {"statusText", sent.head.status_text},
           {"url", sent.head.url},
           {"headers", std::move(headers)},
           {"rid", sent.body}};
 }
 
-std::string chunkToBase64(const BodyChunk& chunk) {
+std::string chunk_to_base64(const BodyChunk& chunk) {
   std::string raw(chunk.bytes.begin(), chunk.bytes.end());
   raw.push_back(chunk.end ? '\1' : '\0');
   return base64_encode(raw);

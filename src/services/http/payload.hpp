@@ -3,27 +3,27 @@
 
 #include <nlohmann/json.hpp>
 
-#include "client.hpp"
-#include "outcome.hpp"
-#include "types.hpp"
-#include "url_scope.hpp"
+#include "base/outcome.hpp"
+#include "services/http/client.hpp"
+#include "services/http/types.hpp"
+#include "services/http/url_scope.hpp"
 
 namespace morvel::http {
 
 // {clientConfig: {method, url, headers: [[name, value]...], data}}; `data` is
 // null, base64 text (how the bridge carries bytes) or a list of byte values.
-Outcome<RequestSpec> requestFromPayload(const nlohmann::json& payload);
+Outcome<RequestSpec> request_from_payload(const nlohmann::json& payload);
 
 // The id in {rid}.
-Outcome<ResourceId> ridFromPayload(const nlohmann::json& payload);
+Outcome<ResourceId> rid_from_payload(const nlohmann::json& payload);
 
 // The grant's {url} entries as address patterns.
-UrlPatterns patternsFromScope(const std::vector<nlohmann::json>& allow, const std::vector<nlohmann::json>& deny);
+UrlPatterns patterns_from_scope(const std::vector<nlohmann::json>& allow, const std::vector<nlohmann::json>& deny);
 
 // {status, statusText, url, headers, rid}
-nlohmann::json headToJson(const SentResponse& sent);
+nlohmann::json head_to_json(const SentResponse& sent);
 
 // The piece followed by one flag byte, 1 at the end of the body, as base64.
-std::string chunkToBase64(const BodyChunk& chunk);
+std::string chunk_to_base64(const BodyChunk& chunk);
 
 }  // namespace morvel::http

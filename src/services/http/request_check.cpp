@@ -1,26 +1,26 @@
-#include "request_check.hpp"
+#include "services/http/request_check.hpp"
 
 #include <string_view>
 
-#include "shell/outcome.hpp"
+#include "base/outcome.hpp"
 
 namespace morvel::http {
 namespace {
 
-bool isTokenChar(unsigned char c) {
+bool is_token_char(unsigned char c) {
   if (c >= '0' && c <= '9') return true;
   if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') return true;
   return std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-bool isToken(std::string_view s) {
+bool is_token(std::string_view s) {
   if (s.empty()) return false;
   for (unsigned char c : s)
-    if (!isTokenChar(c)) return false;
+    if (!is_token_char(c)) return false;
   return true;
 }
 
-bool isFieldValue(std::string_view s) {
+bool is_field_value(std::string_view s) {
   for (unsigned char c : s)
     if (c == '\r' || c == '\n' || c == '\0') return false;
   return true;
@@ -28,11 +28,11 @@ bool isFieldValue(std::string_view s) {
 
 }  // namespace
 
-std::optional<std::string> requestProblem(const RequestSpec& spec) {
-  if (!isToken(spec.method)) return "invalid method: " + shell::quoted_input(spec.method);
+std::optional<std::string> request_problem(const RequestSpec& spec) {
+  if (!is_token(spec.method)) return "invalid method: " + quoted_input(spec.method);
   for (const auto& [name, value] : spec.headers) {
-    if (!isToken(name)) return "invalid header name: " + shell::quoted_input(name);
-    if (!isFieldValue(value)) return "invalid value for header " + shell::quoted_input(name);
+    if (!is_token(name)) return "invalid header name: " + quoted_input(name);
+    if (!is_field_value(value)) return "invalid value for header " + quoted_input(name);
   }
   return std::nullopt;
 }

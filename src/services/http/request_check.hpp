@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "types.hpp"
+#include "services/http/types.hpp"
 
 namespace morvel::http {
 
 // The refusal text for the first bad part, or nothing when all are sound.
-std::optional<std::string> requestProblem(const RequestSpec& spec);
+std::optional<std::string> request_problem(const RequestSpec& spec);
 
 }  // namespace morvel::http

@@ -1,10 +1,10 @@
-#include "status_text.hpp"
+#include "services/http/status_text.hpp"
 
 #include <map>
 
 namespace morvel::http {
 
-std::string canonicalReason(long status) {
+std::string canonical_reason(long status) {
   // Laid out by hand, a few a line.
   // clang-format off
   static const std::map<long, const char*> reasons = {

@@ -6,6 +6,6 @@
 
 namespace morvel::http {
 
-std::string canonicalReason(long status);
+std::string canonical_reason(long status);
 
 }  // namespace morvel::http

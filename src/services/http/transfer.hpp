@@ -1,7 +1,7 @@
 #pragma once
-// One HTTP request on its own thread: redirects followed by hand so that every
-// hop passes the scope, the head published as soon as it is in, the body kept
-// in a bounded buffer that the page drains chunk by chunk.
+// One page's HTTP request on its own thread: every redirect's target must pass the
+// scope, the head is published as soon as it is in, the body kept in a bounded buffer
+// that the page drains chunk by chunk.
 
 #include <condition_variable>
 #include <cstddef>
@@ -12,9 +12,10 @@
 #include <optional>
 #include <string>
 
-#include "outcome.hpp"
-#include "types.hpp"
-#include "url_scope.hpp"
+#include "base/outcome.hpp"
+#include "services/http/fetch.hpp"
+#include "services/http/types.hpp"
+#include "services/http/url_scope.hpp"
 
 namespace morvel::http {
 
@@ -28,7 +29,6 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
   // can hold (plus one network write of curl's, at most kNetworkPiece).
   static constexpr std::size_t kMaxChunk = std::size_t{1} << 20;
   static constexpr std::size_t kHighWater = std::size_t{1} << 20;
-  static constexpr std::size_t kNetworkPiece = std::size_t{64} << 10;
 
   // `spec.url` must already be in scope. `finished` runs on the transfer's
   // thread as its last act; `slot` is let go with the transfer itself.
@@ -37,26 +37,21 @@ class Transfer : public std::enable_shared_from_this<Transfer> {
 
   // Each reply is posted once; a second call before the first is answered
   // replaces nothing and fails.
-  void whenHead(HeadReply reply);
-  void readChunk(ChunkReply reply);
+  void when_head(HeadReply reply);
+  void read_chunk(ChunkReply reply);
   // Stops the transfer; waiting replies fail with "request cancelled".
   void cancel();
 
   Transfer(RequestSpec spec, UrlPatterns scope, const Limits& limits, Post post);
 
  private:
-  struct Hop;
   void run(std::function<void()> finished);
-  bool performHops();
-  std::size_t onHeaderLine(const char* data, std::size_t size, Hop& hop);
-  std::size_t onBodyBytes(const char* data, std::size_t size, Hop& hop);
-  // False stops the transfer: cancelled, idle for longer than allowed, or past its deadline.
-  bool onProgress(std::uint64_t moved, Hop& hop);
+  Status take_body(std::span<const char> bytes);
   bool cancelled();
-  void publishHead(ResponseHead head);
+  void publish_head(ResponseHead head);
   void fail(const std::string& message);
-  void endBody();
-  void answerChunkLocked(std::unique_lock<std::mutex>& lock);
+  void end_body();
+  void answer_chunk_locked(std::unique_lock<std::mutex>& lock);
 
   RequestSpec spec_;
   UrlPatterns scope_;

@@ -23,23 +23,23 @@ struct RequestSpec {
 };
 
 struct Limits {
-  std::chrono::milliseconds connectTimeout{30'000};
+  std::chrono::milliseconds connect_timeout{30'000};
   // A transfer that moves no byte for this long fails (checked about once a second).
-  std::chrono::milliseconds idleTimeout{60'000};
+  std::chrono::milliseconds idle_timeout{60'000};
   // However steadily bytes trickle in, a transfer ends this long after it began.
-  std::chrono::milliseconds totalTimeout{300'000};
-  int maxRedirects = 20;
-  std::size_t maxBodyBytes = std::size_t{256} << 20;
+  std::chrono::milliseconds total_timeout{300'000};
+  int max_redirects = 20;
+  std::size_t max_body_bytes = std::size_t{256} << 20;
   // The status line and header lines of one response.
-  std::size_t maxHeaderBytes = std::size_t{256} << 10;
+  std::size_t max_header_bytes = std::size_t{256} << 10;
   // Requests and unread bodies one page may hold at once; each holds a thread
   // and up to about a megabyte of buffered body.
-  std::size_t maxOpenTransfers = 16;
+  std::size_t max_open_transfers = 16;
 };
 
 struct ResponseHead {
   long status = 0;
-  std::string statusText;
+  std::string status_text;
   std::string url;  // the final address, after redirects
   Headers headers;
 };

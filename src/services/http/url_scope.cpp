@@ -1,11 +1,11 @@
-#include "url_scope.hpp"
+#include "services/http/url_scope.hpp"
 
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <memory>
 
-#include "shell/outcome.hpp"
+#include "base/outcome.hpp"
 
 namespace morvel::http {
 namespace {
@@ -23,7 +23,7 @@ std::optional<std::string> part(CURLU* u, CURLUPart which) {
   return out;
 }
 
-std::optional<std::string> inScope(CURLU* u) {
+std::optional<std::string> in_scope(CURLU* u) {
   auto scheme = part(u, CURLUPART_SCHEME);
   if (!scheme || (*scheme != "http" && *scheme != "https")) return std::nullopt;
   auto host = part(u, CURLUPART_HOST);
@@ -33,25 +33,25 @@ std::optional<std::string> inScope(CURLU* u) {
 
 }  // namespace
 
-bool holdsNul(std::string_view url) {
+bool holds_nul(std::string_view url) {
   return url.find('\0') != std::string_view::npos || url.find("%00") != std::string_view::npos;
 }
 
-std::optional<std::string> inScopeUrl(std::string_view url) {
-  if (holdsNul(url)) return std::nullopt;
+std::optional<std::string> in_scope_url(std::string_view url) {
+  if (holds_nul(url)) return std::nullopt;
   Url u(curl_url());
   std::string text(url);
   // Parse any scheme so that "ftp://x" is refused by the scope, not by the parser.
   if (curl_url_set(u.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) return std::nullopt;
-  return inScope(u.get());
+  return in_scope(u.get());
 }
 
-std::string scopeRefusal(std::string_view url) {
-  return "url not allowed on the configured scope: " + shell::quoted_input(url);
+std::string scope_refusal(std::string_view url) {
+  return "url not allowed on the configured scope: " + quoted_input(url);
 }
 
-std::optional<std::string> resolveLocation(std::string_view base, std::string_view location) {
-  if (holdsNul(base) || holdsNul(location)) return std::nullopt;
+std::optional<std::string> resolve_location(std::string_view base, std::string_view location) {
+  if (holds_nul(base) || holds_nul(location)) return std::nullopt;
   Url u(curl_url());
   std::string b(base), loc(location);
   if (curl_url_set(u.get(), CURLUPART_URL, b.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) return std::nullopt;
@@ -64,8 +64,8 @@ std::optional<std::string> resolveLocation(std::string_view base, std::string_vi
 
 namespace morvel::http {
 
-bool sameOrigin(std::string_view a, std::string_view b) {
-  auto originOf = [](std::string_view text) -> std::optional<std::string> {
+bool same_origin(std::string_view a, std::string_view b) {
+  auto origin_of = [](std::string_view text) -> std::optional<std::string> {
     Url u(curl_url());
     std::string t(text);
     if (curl_url_set(u.get(), CURLUPART_URL, t.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) return std::nullopt;
@@ -80,7 +80,7 @@ bool sameOrigin(std::string_view a, std::string_view b) {
     if (!scheme || !host) return std::nullopt;
     return *scheme + "://" + *host + ":" + p;
   };
-  auto oa = originOf(a), ob = originOf(b);
+  auto oa = origin_of(a), ob = origin_of(b);
   return oa && ob && *oa == *ob;
 }
 
@@ -88,29 +88,29 @@ bool sameOrigin(std::string_view a, std::string_view b) {
 
 namespace morvel::http {
 
-bool globMatches(std::string_view pattern, std::string_view text) {
+bool glob_matches(std::string_view pattern, std::string_view text) {
   if (pattern.empty()) return text.empty();
   if (pattern.starts_with("**")) {
     for (size_t i = 0; i <= text.size(); ++i)
-      if (globMatches(pattern.substr(2), text.substr(i))) return true;
+      if (glob_matches(pattern.substr(2), text.substr(i))) return true;
     return false;
   }
   if (pattern.front() == '*') {
     for (size_t i = 0; i <= text.size(); ++i) {
-      if (globMatches(pattern.substr(1), text.substr(i))) return true;
+      if (glob_matches(pattern.substr(1), text.substr(i))) return true;
       if (i < text.size() && text[i] == '/') return false;
     }
     return false;
   }
   if (text.empty()) return false;
   if (pattern.front() != '?' && pattern.front() != text.front()) return false;
-  return globMatches(pattern.substr(1), text.substr(1));
+  return glob_matches(pattern.substr(1), text.substr(1));
 }
 
 bool UrlPatterns::permits(std::string_view url) const {
-  auto normal = inScopeUrl(url);
+  auto normal = in_scope_url(url);
   if (!normal) return false;
-  auto matches = [&](const std::string& p) { return globMatches(p, *normal); };
+  auto matches = [&](const std::string& p) { return glob_matches(p, *normal); };
   return std::any_of(allow.begin(), allow.end(), matches) && std::none_of(deny.begin(), deny.end(), matches);
 }
 

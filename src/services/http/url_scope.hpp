@@ -11,18 +11,18 @@ namespace morvel::http {
 
 // True when the address holds a NUL character, raw or as "%00": the C-string
 // parsers below would cut it there and send a different address.
-bool holdsNul(std::string_view url);
+bool holds_nul(std::string_view url);
 
 // The address as the transfer will use it (scheme and host lower-cased), or
 // nothing when it is not an absolute http or https address.
-std::optional<std::string> inScopeUrl(std::string_view url);
+std::optional<std::string> in_scope_url(std::string_view url);
 
 // The refusal the page sees for an address outside the scope.
-std::string scopeRefusal(std::string_view url);
+std::string scope_refusal(std::string_view url);
 
 // The absolute address a redirect's Location header points to, resolved
 // against the address that answered; nothing when it cannot be resolved.
-std::optional<std::string> resolveLocation(std::string_view base, std::string_view location);
+std::optional<std::string> resolve_location(std::string_view base, std::string_view location);
 
 }  // namespace morvel::http
 
@@ -37,9 +37,9 @@ struct UrlPatterns {
   bool permits(std::string_view url) const;
 };
 
-bool globMatches(std::string_view pattern, std::string_view text);
+bool glob_matches(std::string_view pattern, std::string_view text);
 
 // True when both addresses share scheme, host and port.
-bool sameOrigin(std::string_view a, std::string_view b);
+bool same_origin(std::string_view a, std::string_view b);
 
 }  // namespace morvel::http

@@ -1,12 +1,12 @@
-#include "process_service.hpp"
+#include "services/process/process_service.hpp"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "links.hpp"
-#include "restart.hpp"
+#include "services/deeplink/links.hpp"
+#include "services/process/restart.hpp"
 
 namespace morvel::process {
 namespace {
@@ -19,8 +19,8 @@ class ProcessService final : public shell::Service {
   void setup(shell::Shell& shell) override {
     shell_ = &shell;
     // Taken now: after an update the running image's path no longer names the program.
-    executable_ = installedExecutable();
-    arguments_ = restartArguments(shell.arguments(), deeplink::schemesFromConfig(shell.service_config("deep-link")));
+    executable_ = installed_executable();
+    arguments_ = restart_arguments(shell.arguments(), deeplink::schemes_from_config(shell.service_config("deep-link")));
   }
 
   void handle(shell::Call, shell::Reply reply) override {
@@ -30,7 +30,7 @@ class ProcessService final : public shell::Service {
     restarting_ = true;
     reply.resolve(nullptr);
     shell_->after_loop([executable = executable_, arguments = arguments_] {
-      if (auto error = startDetached(executable, arguments)) std::fprintf(stderr, "restart: %s\n", error->c_str());
+      if (auto error = start_detached(executable, arguments)) std::fprintf(stderr, "restart: %s\n", error->c_str());
     });
     shell_->quit();
   }

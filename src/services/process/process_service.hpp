@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "shell/Service.h"
+#include "shell_api/service.hpp"
 
 namespace morvel::process {
 

@@ -1,4 +1,4 @@
-#include "restart.hpp"
+#include "services/process/restart.hpp"
 
 #include <spawn.h>
 #include <unistd.h>
@@ -7,13 +7,13 @@
 #include <climits>
 #include <cstring>
 
-#include "links.hpp"
+#include "services/deeplink/links.hpp"
 
 extern char** environ;
 
 namespace morvel::process {
 
-std::string installedExecutable() {
+std::string installed_executable() {
   char path[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
   if (n <= 0) return {};
@@ -23,15 +23,15 @@ std::string installedExecutable() {
   return exe;
 }
 
-std::vector<std::string> restartArguments(const std::vector<std::string>& arguments,
-                                          const std::vector<std::string>& schemes) {
+std::vector<std::string> restart_arguments(const std::vector<std::string>& arguments,
+                                           const std::vector<std::string>& schemes) {
   std::vector<std::string> kept;
   for (std::size_t i = 0; i < arguments.size(); ++i)
-    if (i == 0 || !deeplink::isDeepLink(arguments[i], schemes)) kept.push_back(arguments[i]);
+    if (i == 0 || !deeplink::is_deep_link(arguments[i], schemes)) kept.push_back(arguments[i]);
   return kept;
 }
 
-std::optional<std::string> startDetached(const std::string& executable, const std::vector<std::string>& arguments) {
+std::optional<std::string> start_detached(const std::string& executable, const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   if (argv.empty()) argv.push_back(const_cast<char*>(executable.c_str()));

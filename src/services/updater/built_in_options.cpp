@@ -1,12 +1,12 @@
-#include "build_settings.hpp"
-#include "updater_service.hpp"
+#include "services/updater/build_settings.hpp"
+#include "services/updater/updater_service.hpp"
 
 namespace morvel::updater {
 
-UpdaterServiceOptions builtInOptions() {
+UpdaterServiceOptions built_in_options() {
   UpdaterServiceOptions options;
-  options.currentVersion = MORVEL_VERSION;
-  options.addressPolicy.allowLoopbackHttp = MORVEL_UPDATER_ALLOW_LOOPBACK_HTTP;
+  options.current_version = MORVEL_VERSION;
+  options.address_policy.allow_loopback_http = MORVEL_UPDATER_ALLOW_LOOPBACK_HTTP;
   return options;
 }
 

@@ -1,11 +1,11 @@
-#include "manifest.hpp"
+#include "services/updater/manifest.hpp"
 
 namespace morvel::updater {
 namespace {
 
 Failure malformed(const std::string& why) { return Failure{"the update manifest is malformed: " + why}; }
 
-std::optional<std::string> optionalText(const nlohmann::json& object, const char* key, std::string& problem) {
+std::optional<std::string> optional_text(const nlohmann::json& object, const char* key, std::string& problem) {
   auto it = object.find(key);
   if (it == object.end() || it->is_null()) return std::nullopt;
   if (!it->is_string())
@@ -17,8 +17,8 @@ std::optional<std::string> optionalText(const nlohmann::json& object, const char
 
 }  // namespace
 
-Outcome<Manifest> parseManifest(std::string_view jsonText) {
-  nlohmann::json raw = nlohmann::json::parse(jsonText, nullptr, false);
+Outcome<Manifest> parse_manifest(std::string_view json_text) {
+  nlohmann::json raw = nlohmann::json::parse(json_text, nullptr, false);
   if (raw.is_discarded()) return malformed("not JSON");
   if (!raw.is_object()) return malformed("not a JSON object");
 
@@ -31,8 +31,8 @@ Outcome<Manifest> parseManifest(std::string_view jsonText) {
   m.semver = *semver;
 
   std::string problem;
-  m.notes = optionalText(raw, "notes", problem);
-  m.date = optionalText(raw, "date", problem);
+  m.notes = optional_text(raw, "notes", problem);
+  m.date = optional_text(raw, "date", problem);
   if (!problem.empty()) return malformed(problem);
 
   auto platforms = raw.find("platforms");
@@ -51,28 +51,29 @@ Outcome<Manifest> parseManifest(std::string_view jsonText) {
   return m;
 }
 
-Outcome<std::optional<OfferedUpdate>> offeredUpdate(const Manifest& manifest, std::string_view currentVersion,
-                                                    std::string_view platform) {
-  auto current = parse_version(currentVersion);
-  if (!current) return Failure{"the running version \"" + std::string(currentVersion) + "\" is not a semantic version"};
+Outcome<std::optional<OfferedUpdate>> offered_update(const Manifest& manifest, std::string_view current_version,
+                                                     std::string_view platform) {
+  auto current = parse_version(current_version);
+  if (!current)
+    return Failure{"the running version \"" + std::string(current_version) + "\" is not a semantic version"};
   if (!(manifest.semver > *current)) return std::optional<OfferedUpdate>{};
 
   auto package = manifest.platforms.find(std::string(platform));
   if (package == manifest.platforms.end())
     return Failure{"the update manifest offers version " + manifest.version + " but no package for " +
                    std::string(platform)};
-  auto signature = parseSignatureFile(package->second.signature);
+  auto signature = parse_signature_file(package->second.signature);
   if (!signature) return signature.failure();
 
   return std::optional<OfferedUpdate>{OfferedUpdate{
-      .currentVersion = std::string(currentVersion),
+      .current_version = std::string(current_version),
       .version = manifest.version,
       .date = manifest.date,
       .notes = manifest.notes,
       .platform = std::string(platform),
       .url = package->second.url,
       .signature = std::move(signature).value(),
-      .rawJson = manifest.raw,
+      .raw_json = manifest.raw,
   }};
 }
 

@@ -14,9 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/outcome.hpp"
 #include "base/version.hpp"
-#include "minisign.hpp"
-#include "outcome.hpp"
+#include "services/updater/minisign.hpp"
 
 namespace morvel::updater {
 
@@ -34,22 +34,22 @@ struct Manifest {
   nlohmann::json raw;
 };
 
-Outcome<Manifest> parseManifest(std::string_view jsonText);
+Outcome<Manifest> parse_manifest(std::string_view json_text);
 
 // What `check` answers when the manifest offers something newer.
 struct OfferedUpdate {
-  std::string currentVersion;
+  std::string current_version;
   std::string version;
   std::optional<std::string> date;
   std::optional<std::string> notes;
   std::string platform;
   std::string url;
   Signature signature;
-  nlohmann::json rawJson;
+  nlohmann::json raw_json;
 };
 
 // Nothing unless the manifest's version is greater than `currentVersion`.
-Outcome<std::optional<OfferedUpdate>> offeredUpdate(const Manifest& manifest, std::string_view currentVersion,
-                                                    std::string_view platform);
+Outcome<std::optional<OfferedUpdate>> offered_update(const Manifest& manifest, std::string_view current_version,
+                                                     std::string_view platform);
 
 }  // namespace morvel::updater

@@ -9,14 +9,14 @@
 #include <string>
 #include <string_view>
 
-#include "outcome.hpp"
+#include "base/outcome.hpp"
 
 namespace morvel::updater {
 
 using KeyId = std::array<std::uint8_t, 8>;
 
 struct PublicKey {
-  KeyId keyId{};
+  KeyId key_id{};
   std::array<std::uint8_t, 32> key{};
 };
 
@@ -24,21 +24,21 @@ enum class SignatureKind { Legacy, Prehashed };
 
 struct Signature {
   SignatureKind kind = SignatureKind::Prehashed;
-  KeyId keyId{};
+  KeyId key_id{};
   std::array<std::uint8_t, 64> signature{};
-  std::string trustedComment;
-  std::array<std::uint8_t, 64> globalSignature{};
+  std::string trusted_comment;
+  std::array<std::uint8_t, 64> global_signature{};
 };
 
 // The text of a public key file: a comment line, then the key line.
-Outcome<PublicKey> parsePublicKeyFile(std::string_view fileText);
+Outcome<PublicKey> parse_public_key_file(std::string_view file_text);
 // The configured form: the whole public key file as one Base64 text.
-Outcome<PublicKey> parsePublicKeyBase64(std::string_view base64Text);
+Outcome<PublicKey> parse_public_key_base64(std::string_view base64_text);
 // The text of a signature file (four lines).
-Outcome<Signature> parseSignatureFile(std::string_view fileText);
+Outcome<Signature> parse_signature_file(std::string_view file_text);
 
 // Checks the signature of the file at `path` and its trusted comment.
 // Nothing of the file is trusted before this succeeds.
-Status verifyFile(const PublicKey& key, const Signature& signature, const std::filesystem::path& path);
+Status verify_file(const PublicKey& key, const Signature& signature, const std::filesystem::path& path);
 
 }  // namespace morvel::updater

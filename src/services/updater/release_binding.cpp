@@ -1,11 +1,11 @@
-#include "release_binding.hpp"
+#include "services/updater/release_binding.hpp"
 
 #include <optional>
 #include <string>
 
 namespace morvel::updater {
 
-std::string_view currentPlatform() {
+std::string_view current_platform() {
 #if defined(__x86_64__)
   return "linux-x86_64";
 #elif defined(__aarch64__)
@@ -21,10 +21,10 @@ std::string_view currentPlatform() {
 #endif
 }
 
-Status checkReleaseBinding(std::string_view trustedComment, std::string_view version, std::string_view platform) {
-  std::optional<std::string_view> signedVersion, signedPlatform;
+Status check_release_binding(std::string_view trusted_comment, std::string_view version, std::string_view platform) {
+  std::optional<std::string_view> signed_version, signed_platform;
   bool repeated = false;
-  std::string_view rest = trustedComment;
+  std::string_view rest = trusted_comment;
   while (!rest.empty()) {
     auto space = rest.find_first_of(" \t");
     auto field = rest.substr(0, space);
@@ -34,25 +34,25 @@ Status checkReleaseBinding(std::string_view trustedComment, std::string_view ver
       repeated = repeated || slot.has_value();
       slot = field.substr(key.size());
     };
-    take("version:", signedVersion);
-    take("platform:", signedPlatform);
+    take("version:", signed_version);
+    take("platform:", signed_platform);
   }
-  if (repeated || !signedVersion || !signedPlatform)
+  if (repeated || !signed_version || !signed_platform)
     return Failure{"the update signature does not name exactly one version and platform"};
-  if (*signedVersion != version)
-    return Failure{"the update was signed for version " + std::string(*signedVersion) + ", not " +
+  if (*signed_version != version)
+    return Failure{"the update was signed for version " + std::string(*signed_version) + ", not " +
                    std::string(version)};
-  if (*signedPlatform != platform)
-    return Failure{"the update was signed for platform " + std::string(*signedPlatform) + ", not " +
+  if (*signed_platform != platform)
+    return Failure{"the update was signed for platform " + std::string(*signed_platform) + ", not " +
                    std::string(platform)};
   return Done{};
 }
 
-Status verifyPackage(const PublicKey& key, const Signature& signature, const std::filesystem::path& package,
-                     std::string_view version, std::string_view platform) {
-  if (auto verified = verifyFile(key, signature, package); !verified)
+Status verify_package(const PublicKey& key, const Signature& signature, const std::filesystem::path& package,
+                      std::string_view version, std::string_view platform) {
+  if (auto verified = verify_file(key, signature, package); !verified)
     return Failure{"the update was refused: " + verified.error()};
-  if (auto bound = checkReleaseBinding(signature.trustedComment, version, platform); !bound)
+  if (auto bound = check_release_binding(signature.trusted_comment, version, platform); !bound)
     return Failure{"the update was refused: " + bound.error()};
   return Done{};
 }

@@ -6,19 +6,19 @@
 #include <filesystem>
 #include <string_view>
 
-#include "minisign.hpp"
-#include "outcome.hpp"
+#include "base/outcome.hpp"
+#include "services/updater/minisign.hpp"
 
 namespace morvel::updater {
 
 // The platform name that keys this build's package in the manifest.
-std::string_view currentPlatform();
+std::string_view current_platform();
 
-Status checkReleaseBinding(std::string_view trustedComment, std::string_view version, std::string_view platform);
+Status check_release_binding(std::string_view trusted_comment, std::string_view version, std::string_view platform);
 
 // The whole check of a downloaded package: signed by `key`, comment intact,
 // and signed for this version and platform.
-Status verifyPackage(const PublicKey& key, const Signature& signature, const std::filesystem::path& package,
-                     std::string_view version, std::string_view platform);
+Status verify_package(const PublicKey& key, const Signature& signature, const std::filesystem::path& package,
+                      std::string_view version, std::string_view platform);
 
 }  // namespace morvel::updater

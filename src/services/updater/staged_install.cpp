@@ -1,4 +1,4 @@
-#include "staged_install.hpp"
+#include "services/updater/staged_install.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,9 +12,9 @@
 namespace morvel::updater {
 namespace {
 
-std::string systemError(int code) { return std::strerror(code); }
+std::string system_error(int code) { return std::strerror(code); }
 
-Failure cannotInstall(const std::string& why) { return Failure{"the update cannot be installed: " + why}; }
+Failure cannot_install(const std::string& why) { return Failure{"the update cannot be installed: " + why}; }
 
 }  // namespace
 
@@ -42,7 +42,7 @@ void StagedInstall::discard() {
 Outcome<StagedInstall> StagedInstall::begin(const std::filesystem::path& installed) {
   struct stat st {};
   if (::stat(installed.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-    return cannotInstall("the installed program " + installed.string() + " was not found");
+    return cannot_install("the installed program " + installed.string() + " was not found");
   auto folder = installed.parent_path();
   // Appended rather than "." + ...: GCC 12 warns falsely (-Wrestrict) on that operator+.
   std::string leaf = ".";
@@ -55,9 +55,9 @@ Outcome<StagedInstall> StagedInstall::begin(const std::filesystem::path& install
   if (fd < 0) {
     int code = errno;
     if (code == EACCES || code == EPERM || code == EROFS)
-      return cannotInstall("the folder " + folder.string() + " is not writable (" + systemError(code) +
-                           "); the installed program was left unchanged");
-    return cannotInstall("cannot create a file in " + folder.string() + ": " + systemError(code));
+      return cannot_install("the folder " + folder.string() + " is not writable (" + system_error(code) +
+                            "); the installed program was left unchanged");
+    return cannot_install("cannot create a file in " + folder.string() + ": " + system_error(code));
   }
   return StagedInstall(installed, std::filesystem::path(name.data()), fd);
 }
@@ -66,26 +66,26 @@ Status StagedInstall::write(std::span<const std::byte> bytes) {
   while (!bytes.empty()) {
     auto n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return cannotInstall("writing the download failed: " + systemError(errno));
+    if (n < 0) return cannot_install("writing the download failed: " + system_error(errno));
     bytes = bytes.subspan(static_cast<std::size_t>(n));
   }
   return Done{};
 }
 
 Status StagedInstall::finish() {
-  if (::fsync(fd_) != 0) return cannotInstall("writing the download failed: " + systemError(errno));
+  if (::fsync(fd_) != 0) return cannot_install("writing the download failed: " + system_error(errno));
   return Done{};
 }
 
 Status StagedInstall::commit() {
   struct stat st {};
   if (::stat(installed_.c_str(), &st) != 0)
-    return cannotInstall("the installed program " + installed_.string() + " was not found");
+    return cannot_install("the installed program " + installed_.string() + " was not found");
   if (::fchmod(fd_, st.st_mode & 0777) != 0)
-    return cannotInstall("cannot set the new program's permissions: " + systemError(errno));
-  if (::fsync(fd_) != 0) return cannotInstall("writing the download failed: " + systemError(errno));
+    return cannot_install("cannot set the new program's permissions: " + system_error(errno));
+  if (::fsync(fd_) != 0) return cannot_install("writing the download failed: " + system_error(errno));
   if (::rename(staged_.c_str(), installed_.c_str()) != 0)
-    return cannotInstall("cannot replace " + installed_.string() + ": " + systemError(errno));
+    return cannot_install("cannot replace " + installed_.string() + ": " + system_error(errno));
   committed_ = true;
   // Make the rename itself durable.
   int dir = ::open(installed_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <span>
 
-#include "outcome.hpp"
+#include "base/outcome.hpp"
 
 namespace morvel::updater {
 
@@ -28,7 +28,7 @@ class StagedInstall {
   // Gives it the installed program's permissions and renames it over that file.
   Status commit();
 
-  const std::filesystem::path& stagedPath() const { return staged_; }
+  const std::filesystem::path& staged_path() const { return staged_; }
 
  private:
   StagedInstall(std::filesystem::path installed, std::filesystem::path staged, int fd);

@@ -1,4 +1,4 @@
-#include "update_address.hpp"
+#include "services/updater/update_address.hpp"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
@@ -23,7 +23,7 @@ std::string part(CURLU* url, CURLUPart which) {
   return raw;
 }
 
-bool isLoopback(const std::string& host) {
+bool is_loopback(const std::string& host) {
   if (host == "localhost" || host == "[::1]") return true;
   in_addr v4{};
   return inet_pton(AF_INET, host.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
@@ -31,14 +31,14 @@ bool isLoopback(const std::string& host) {
 
 }  // namespace
 
-Status checkUpdateAddress(std::string_view url, AddressPolicy policy) {
+Status check_update_address(std::string_view url, AddressPolicy policy) {
   std::unique_ptr<CURLU, UrlFree> parsed(curl_url());
   std::string text(url);
   if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK)
     return Failure{"the update address is not a valid address: " + text};
   auto scheme = part(parsed.get(), CURLUPART_SCHEME);
   if (scheme == "https") return Done{};
-  if (scheme == "http" && policy.allowLoopbackHttp && isLoopback(part(parsed.get(), CURLUPART_HOST))) return Done{};
+  if (scheme == "http" && policy.allow_loopback_http && is_loopback(part(parsed.get(), CURLUPART_HOST))) return Done{};
   return Failure{"the update address must use https: " + text};
 }
 

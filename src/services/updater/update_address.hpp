@@ -4,14 +4,14 @@
 
 #include <string_view>
 
-#include "outcome.hpp"
+#include "base/outcome.hpp"
 
 namespace morvel::updater {
 
 struct AddressPolicy {
-  bool allowLoopbackHttp = false;
+  bool allow_loopback_http = false;
 };
 
-Status checkUpdateAddress(std::string_view url, AddressPolicy policy);
+Status check_update_address(std::string_view url, AddressPolicy policy);
 
 }  // namespace morvel::updater

@@ -1,120 +1,82 @@
-#include "update_transfer.hpp"
+#include "services/updater/update_transfer.hpp"
 
-#include <curl/curl.h>
+#include <strings.h>
 
-#include <memory>
+#include <charconv>
+
+#include "services/http/fetch.hpp"
 
 namespace morvel::updater {
 namespace {
 
-struct EasyFree {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
-
-struct Hop {
-  CURL* curl = nullptr;
-  const TransferLimits* limits = nullptr;
-  const TransferSink* sink = nullptr;
-  long status = 0;
-  bool delivering = false;
-  std::uint64_t received = 0;
-  std::optional<Failure> failure;
-};
-
-bool isRedirect(long status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
-  auto& hop = *static_cast<Hop*>(user);
-  std::string_view line(data, size * count);
-  if (line != "\r\n" && line != "\n") return line.size();
-  curl_easy_getinfo(hop.curl, CURLINFO_RESPONSE_CODE, &hop.status);
-  if (hop.status < 200 || hop.status >= 300) return line.size();  // interim, redirect or error head
-  curl_off_t length = -1;
-  curl_easy_getinfo(hop.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-  if (length >= 0 && static_cast<std::uint64_t>(length) > hop.limits->maxBytes) {
-    hop.failure =
-        Failure{hop.limits->subject + " is larger than the allowed " + std::to_string(hop.limits->maxBytes) + " bytes"};
-    return 0;
+std::optional<std::uint64_t> content_length(const http::Headers& headers) {
+  for (const auto& [name, value] : headers) {
+    if (name.size() != 14 || strncasecmp(name.c_str(), "content-length", 14) != 0) continue;
+    std::uint64_t length = 0;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
+    if (ec == std::errc{} && end == value.data() + value.size()) return length;
   }
-  hop.delivering = true;
-  if (hop.sink->started)
-    hop.sink->started(length >= 0 ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(length)) : std::nullopt);
-  return line.size();
-}
-
-std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
-  auto& hop = *static_cast<Hop*>(user);
-  std::size_t n = size * count;
-  if (!hop.delivering) return isRedirect(hop.status) ? n : 0;
-  hop.received += n;
-  if (hop.received > hop.limits->maxBytes) {
-    hop.failure =
-        Failure{hop.limits->subject + " is larger than the allowed " + std::to_string(hop.limits->maxBytes) + " bytes"};
-    return 0;
-  }
-  if (auto done = hop.sink->chunk(std::as_bytes(std::span(data, n))); !done) {
-    hop.failure = done.failure();
-    return 0;
-  }
-  return n;
-}
-
-void curlReady() {
-  static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  (void)ready;
+  return std::nullopt;
 }
 
 }  // namespace
 
 Status transfer(std::string_view url, AddressPolicy policy, const TransferLimits& limits, const TransferSink& sink) {
-  curlReady();
-  std::string address(url);
-  for (int hops = 0;; ++hops) {
-    if (auto allowed = checkUpdateAddress(address, policy); !allowed) return allowed;
-    std::unique_ptr<CURL, EasyFree> curl(curl_easy_init());
-    if (!curl) return Failure{limits.subject + " could not start"};
-    Hop hop;
-    hop.curl = curl.get();
-    hop.limits = &limits;
-    hop.sink = &sink;
-    char errorText[CURL_ERROR_SIZE] = {};
-    CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, policy.allowLoopbackHttp ? "https,http" : "https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "Morvel-updater");
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, limits.connectTimeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, limits.totalTimeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &hop);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &hop);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-    CURLcode code = curl_easy_perform(c);
+  if (auto allowed = check_update_address(url, policy); !allowed) return allowed;
+  const auto too_large = [&] {
+    return Failure{limits.subject + " is larger than the allowed " + std::to_string(limits.max_bytes) + " bytes"};
+  };
+  // The updater's own verdicts go to the page as they are; the client's failures name the transfer.
+  std::optional<Failure> own;
+  std::uint64_t received = 0;
 
-    if (hop.failure) return *hop.failure;
-    if (hop.delivering && code == CURLE_OK) return Done{};
-    if (code != CURLE_OK && code != CURLE_WRITE_ERROR)
-      return Failure{limits.subject + " from " + address +
-                     " failed: " + (errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(code)))};
-    if (isRedirect(hop.status)) {
-      char* next = nullptr;
-      curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &next);
-      if (!next) return Failure{"the update server sent a redirect without an address"};
-      if (hops + 1 > limits.maxRedirects) return Failure{"the update server redirected too many times"};
-      address = next;
-      continue;
+  http::FetchRules rules;
+  rules.limits.connect_timeout = std::chrono::seconds(limits.connect_timeout_seconds);
+  rules.limits.idle_timeout = std::chrono::seconds(limits.stall_seconds);
+  rules.limits.total_timeout = std::chrono::seconds(limits.total_timeout_seconds);
+  rules.limits.max_redirects = limits.max_redirects;
+  if (limits.total_timeout_seconds > 0) rules.deadline = std::chrono::steady_clock::now() + rules.limits.total_timeout;
+  rules.protocols = policy.allow_loopback_http ? "https,http" : "https";
+  rules.user_agent = "Morvel-updater";
+  // The signed bytes, as the server holds them.
+  rules.decompress = false;
+  rules.follow = [&](const std::string& target) -> Outcome<std::string> {
+    if (auto allowed = check_update_address(target, policy); !allowed) {
+      own = allowed.failure();
+      return allowed.failure();
     }
-    return Failure{"the update server answered HTTP " + std::to_string(hop.status) + " for " + address};
-  }
+    return target;
+  };
+
+  http::FetchHandlers handlers;
+  handlers.on_head = [&](http::ResponseHead head) -> Status {
+    if (head.status < 200 || head.status >= 300)
+      own = Failure{"the update server answered HTTP " + std::to_string(head.status) + " for " + head.url};
+    const auto length = content_length(head.headers);
+    if (!own && length && *length > limits.max_bytes) own = too_large();
+    if (own) return *own;
+    if (sink.started) sink.started(length);
+    return Done{};
+  };
+  handlers.on_body = [&](std::span<const char> bytes) -> Status {
+    received += bytes.size();
+    if (received > limits.max_bytes) own = too_large();
+    if (!own) {
+      if (auto taken = sink.chunk(std::as_bytes(bytes)); !taken) own = taken.failure();
+    }
+    if (own) return *own;
+    return Done{};
+  };
+
+  http::RequestSpec request;
+  request.url = std::string(url);
+  auto done = http::fetch(std::move(request), rules, handlers);
+  if (done) return done;
+  if (own) return *own;
+  return Failure{limits.subject + " from " + std::string(url) + " failed: " + done.error()};
 }
 
-Outcome<std::string> fetchText(std::string_view url, AddressPolicy policy, const TransferLimits& limits) {
+Outcome<std::string> fetch_text(std::string_view url, AddressPolicy policy, const TransferLimits& limits) {
   std::string body;
   TransferSink sink{
       .started = {},

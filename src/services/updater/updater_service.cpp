@@ -1,4 +1,4 @@
-#include "updater_service.hpp"
+#include "services/updater/updater_service.hpp"
 
 #include <unistd.h>
 
@@ -8,8 +8,8 @@
 #include <mutex>
 #include <thread>
 
-#include "release_binding.hpp"
-#include "updater.hpp"
+#include "services/updater/release_binding.hpp"
+#include "services/updater/updater.hpp"
 
 namespace morvel::updater {
 namespace {
@@ -17,13 +17,13 @@ namespace {
 // Offers a page may still install; older ones are forgotten.
 constexpr std::size_t kKeptOffers = 8;
 
-std::filesystem::path runningProgram() {
+std::filesystem::path running_program() {
   std::error_code error;
   auto path = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::filesystem::path() : path;
 }
 
-UpdaterSettings settingsFrom(const nlohmann::json& config, const UpdaterServiceOptions& options) {
+UpdaterSettings settings_from(const nlohmann::json& config, const UpdaterServiceOptions& options) {
   UpdaterSettings settings;
   if (config.is_object()) {
     if (auto endpoints = config.find("endpoints"); endpoints != config.end() && endpoints->is_array())
@@ -32,11 +32,11 @@ UpdaterSettings settingsFrom(const nlohmann::json& config, const UpdaterServiceO
     if (auto pubkey = config.find("pubkey"); pubkey != config.end() && pubkey->is_string())
       settings.pubkey = pubkey->get<std::string>();
   }
-  settings.addressPolicy = options.addressPolicy;
-  settings.currentVersion = options.currentVersion;
+  settings.address_policy = options.address_policy;
+  settings.current_version = options.current_version;
   // Taken at start: once an update has replaced the file, the running image no longer has this name.
-  settings.installedProgram = options.installedProgram.empty() ? runningProgram() : options.installedProgram;
-  settings.platform = std::string(currentPlatform());
+  settings.installed_program = options.installed_program.empty() ? running_program() : options.installed_program;
+  settings.platform = std::string(current_platform());
   return settings;
 }
 
@@ -47,12 +47,12 @@ struct UpdaterState {
   UpdaterSettings settings;
   std::atomic<bool> installing{false};
   std::mutex mutex;
-  std::uint32_t lastRid = 0;
+  std::uint32_t last_rid = 0;
   std::deque<std::pair<std::uint32_t, OfferedUpdate>> offers;
 
   std::uint32_t keep(const OfferedUpdate& update) {
     std::lock_guard lock(mutex);
-    auto rid = ++lastRid;
+    auto rid = ++last_rid;
     offers.emplace_back(rid, update);
     if (offers.size() > kKeptOffers) offers.pop_front();
     return rid;
@@ -66,7 +66,7 @@ struct UpdaterState {
   }
 };
 
-std::optional<std::uint32_t> ridOf(const nlohmann::json& payload) {
+std::optional<std::uint32_t> rid_of(const nlohmann::json& payload) {
   if (!payload.is_object()) return std::nullopt;
   auto rid = payload.find("rid");
   if (rid == payload.end() || !rid->is_number_unsigned() || rid->get<std::uint64_t>() > UINT32_MAX) return std::nullopt;
@@ -85,7 +85,7 @@ class UpdaterService final : public shell::Service {
 
   void setup(shell::Shell& shell) override {
     state_->shell = &shell;
-    state_->settings = settingsFrom(shell.service_config("updater"), options_);
+    state_->settings = settings_from(shell.service_config("updater"), options_);
   }
 
   void handle(shell::Call call, shell::Reply reply) override {
@@ -96,10 +96,10 @@ class UpdaterService final : public shell::Service {
  private:
   void check(shell::Reply reply) {
     std::thread([state = state_, reply] {
-      auto offered = checkForUpdate(state->settings);
+      auto offered = check_for_update(state->settings);
       if (!offered) return reply.reject(offered.error());
       if (!offered.value()) return reply.resolve(nullptr);
-      reply.resolve(updateRecord(state->keep(*offered.value()), *offered.value()));
+      reply.resolve(update_record(state->keep(*offered.value()), *offered.value()));
     }).detach();
   }
 
@@ -108,14 +108,14 @@ class UpdaterService final : public shell::Service {
                        ? shell::Channel::from_json(call.payload["onEvent"], call.window)
                        : std::nullopt;
     if (!channel) return reply.reject("download_and_install needs an onEvent channel");
-    auto rid = ridOf(call.payload);
+    auto rid = rid_of(call.payload);
     auto update = rid ? state_->find(*rid) : std::nullopt;
     if (!update) return reply.reject("no offered update has this rid; check for updates again");
     if (state_->installing.exchange(true)) return reply.reject("an update is already being installed");
 
     std::thread([state = state_, reply, channel = *channel, update = std::move(*update)] {
-      auto done = downloadAndInstall(state->settings, update, [&](const DownloadEvent& event) {
-        state->shell->send(channel, channelMessage(event));
+      auto done = download_and_install(state->settings, update, [&](const DownloadEvent& event) {
+        state->shell->send(channel, channel_message(event));
       });
       state->installing = false;
       if (!done) return reply.reject(done.error());

@@ -8,20 +8,20 @@
 #include <memory>
 #include <string>
 
-#include "shell/Service.h"
-#include "update_address.hpp"
+#include "services/updater/update_address.hpp"
+#include "shell_api/service.hpp"
 
 namespace morvel::updater {
 
 struct UpdaterServiceOptions {
-  std::string currentVersion;
-  std::filesystem::path installedProgram;  // empty: the running program's file
-  AddressPolicy addressPolicy;
+  std::string current_version;
+  std::filesystem::path installed_program;  // empty: the running program's file
+  AddressPolicy address_policy;
 };
 
 // This build's version and address policy.
-UpdaterServiceOptions builtInOptions();
+UpdaterServiceOptions built_in_options();
 
-std::unique_ptr<shell::Service> make_updater_service(UpdaterServiceOptions options = builtInOptions());
+std::unique_ptr<shell::Service> make_updater_service(UpdaterServiceOptions options = built_in_options());
 
 }  // namespace morvel::updater

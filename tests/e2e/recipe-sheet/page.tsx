@@ -9,6 +9,7 @@ import { Toaster } from "sonner";
 import { appDatabase, asRecipeId, createRecipe, recipeDetailQuery, startSearchIndexSync, toRecipeDetail, updateRecipe, useRecipeIds } from "../../../web/data";
 import { DarvoProvider } from "../../../web/store/react";
 import { RecipeSheet } from "../../../web/recipes";
+import { ScreenDialogsProvider, type ScreenDialogs } from "../../../web/screenDialogs";
 import { TooltipProvider } from "../../../web/ui";
 import { sanitizeMethodHtml } from "../../../web/method";
 import { isDesktopShell } from "../../../web/shell";
@@ -16,6 +17,12 @@ import { isDesktopShell } from "../../../web/shell";
 startSearchIndexSync();
 
 let navigate: ((to: string) => void) | null = null;
+
+// The sheet alone: the dialogs it opens of other screens are left out.
+const none = () => null;
+const noDialogs: ScreenDialogs = {
+  ImportFromFile: none, ImportFromUrl: none, ScheduleMeal: none, AddToGroceryList: none, AddRecipesToGroceryList: none, CookMode: none,
+};
 
 function Host() {
   const [params] = useSearchParams();
@@ -25,7 +32,11 @@ function Host() {
     navigate = (to) => go(to);
   }, [go]);
   const recipeId = params.get("recipeId");
-  return recipeId ? <RecipeSheet key={recipeId} recipeId={asRecipeId(recipeId)} allRecipes={ids} /> : null;
+  return recipeId ? (
+    <ScreenDialogsProvider value={noDialogs}>
+      <RecipeSheet key={recipeId} recipeId={asRecipeId(recipeId)} allRecipes={ids} />
+    </ScreenDialogsProvider>
+  ) : null;
 }
 
 createRoot(document.getElementById("root")!).render(

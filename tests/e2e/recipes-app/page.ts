@@ -50,6 +50,14 @@ extendHarness({
   /** Resolves once the in-memory library holds `count` recipes. */
   waitForLibrary: (count: number) => waitFor(() => allRecipeSummaries().length === count),
   libraryTitles: () => allRecipeSummaries().map((summary) => summary.title),
+  /** Adds a tag to the stored recipe of this title, as an edit or another device would; resolves once stored. */
+  tagRecipe: (title: string, tag: string) =>
+    new Promise<void>((resolve, reject) => {
+      const recipe = allRecipeSummaries().find((summary) => summary.title === title);
+      if (!recipe) return reject(new Error(`no recipe titled ${title}`));
+      const created = appDatabase.insert("recipeTags", { recipeId: recipe.id, tag }, { onComplete: () => resolve() });
+      if (!created.ok) reject(new Error("insert failed"));
+    }),
   /** A category holding the recipes of the given titles; resolves with its id once stored. */
   categoryWith: (name: string, titles: string[]) =>
     new Promise<string>((resolve, reject) => {

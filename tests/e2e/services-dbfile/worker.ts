@@ -3,8 +3,8 @@
 // the pool of origin-private files in a browser (the benchmark's yardstick).
 // Either way the file is opened as the database worker opens it.
 import sqlite3InitModule, { type Database } from "@sqlite.org/sqlite-wasm";
-import { dbWorkerSqliteStorage } from "../../../web/store/worker/DbWorkerSqliteStorage";
-import type { DbWorkerStorage } from "../../../web/store/worker/DbWorkerStorage";
+import { dbWorkerSqliteStorage } from "../../../web/store/worker/dbWorkerSqliteStorage";
+import type { DbWorkerStorage } from "../../../web/store/worker/dbWorkerStorage";
 
 export type Task =
   | { readonly op: "write"; readonly rows: number }

@@ -1,8 +1,8 @@
 // In the desktop shell: report the rows the store already has, then write one more.
-import { createBrowserDeps } from "../../../web/store/page/BrowserStore";
-import { id } from "../../../web/store/types/Id";
-import { createDarvoInstance } from "../../../web/store/page/StoreInstance";
-import { RequiredText } from "../../../web/store/types/StringTypes";
+import { createBrowserDeps } from "../../../web/store/page/browserStore";
+import { id } from "../../../web/store/types/id";
+import { createDarvoInstance } from "../../../web/store/page/storeInstance";
+import { RequiredText } from "../../../web/store/types/stringTypes";
 
 interface Bridge {
   invoke(command: string, args: unknown): Promise<unknown>;

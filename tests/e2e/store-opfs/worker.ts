@@ -1,7 +1,7 @@
 // Opens darvo1.db in the pool of origin-private files and runs what the page asks.
-import { opfsPoolStorage } from "../../../web/store/worker/OpfsPoolStorage";
-import { openSqlDatabase } from "../../../web/store/sql/SqlDatabase";
-import { createSqliteDriver } from "../../../web/store/sql/SqliteDriver";
+import { opfsPoolStorage } from "../../../web/store/worker/opfsPoolStorage";
+import { openSqlDatabase } from "../../../web/store/sql/sqlDatabase";
+import { createSqliteDriver } from "../../../web/store/sql/sqliteDriver";
 
 export type PoolRequest =
   | { readonly id: number; readonly type: "write"; readonly titles: ReadonlyArray<string> }

@@ -1,9 +1,9 @@
 // A page with the store and nothing else, driven by the browser tests.
-import { createBrowserDeps } from "../../../web/store/page/BrowserStore";
-import { id } from "../../../web/store/types/Id";
-import { createDarvoInstance } from "../../../web/store/page/StoreInstance";
-import { RequiredText } from "../../../web/store/types/StringTypes";
-import type { QueryRows } from "../../../web/store/sql/QueryRowsPatching";
+import { createBrowserDeps } from "../../../web/store/page/browserStore";
+import { id } from "../../../web/store/types/id";
+import { createDarvoInstance } from "../../../web/store/page/storeInstance";
+import { RequiredText } from "../../../web/store/types/stringTypes";
+import type { QueryRows } from "../../../web/store/sql/queryRowsPatching";
 
 const schema = { note: { id: id("Note"), title: RequiredText } };
 const db = createDarvoInstance(createBrowserDeps(), schema, { name: "E2ePages", transports: [] });

@@ -3,9 +3,9 @@
 // its handling started and ended, and the route's reads of the database file
 // meanwhile (in the desktop window every read is a request to the host). Each
 // handled message is told to the page over a broadcast channel as it ends.
-import { handleDbWorkerMessage } from "../../../web/store/worker/DbWorkerHandlers";
-import { startDbWorker } from "../../../web/store/worker/DbWorkerMain";
-import type { DbWorkerInput } from "../../../web/store/worker/WorkerMessages";
+import { handleDbWorkerMessage } from "../../../web/store/worker/dbWorkerHandlers";
+import { startDbWorker } from "../../../web/store/worker/dbWorkerMain";
+import type { DbWorkerInput } from "../../../web/store/worker/workerMessages";
 import { queriesLabel } from "./queryLabel";
 import { traceChannelName, type RouteUse, type TracedMessage } from "./traceTypes";
 

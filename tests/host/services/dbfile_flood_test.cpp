@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "db_route.hpp"
-#include "dbfile_service.hpp"
 #include "fake_shell.hpp"
+#include "services/dbfile/db_route.hpp"
+#include "services/dbfile/dbfile_service.hpp"
 #include "temp_dir.hpp"
 
 using morvel::dbfile::kMaxBatchBytes;
@@ -39,7 +39,7 @@ SchemeRequest request(std::string path, std::string query, std::string connectio
 }
 
 // One write record of `bytes` at offset 0.
-std::string batchOf(const std::string& bytes) {
+std::string batch_of(const std::string& bytes) {
   std::string r(1, '\1');
   for (int i = 0; i < 8; ++i) r += '\0';
   for (int i = 0; i < 4; ++i) r += static_cast<char>((bytes.size() >> (8 * i)) & 0xff);
@@ -52,11 +52,11 @@ struct Route {
   std::unique_ptr<morvel::shell::Service> service = morvel::dbfile::make_dbfile_service();
   std::mutex mutex;
   std::vector<std::string> answered;  // names of the requests, in the order they were answered
-  std::atomic<std::size_t> bodyBytesRead{0};
-  std::atomic<int> bodiesOpened{0};
+  std::atomic<std::size_t> body_bytes_read{0};
+  std::atomic<int> bodies_opened{0};
 
   Route() {
-    shell.dataDir = root.path.string();
+    shell.data_folder = root.path.string();
     service->setup(shell);
   }
   std::future<SchemeResponse> send(std::string name, SchemeRequest r) {
@@ -77,12 +77,12 @@ struct Route {
     return response.body;
   }
   // A page's 100 MiB body, made as it is read; counts what the route reads of it.
-  SchemeRequest flood(std::string query, std::string connection, std::function<void()> whileRead = {}) {
+  SchemeRequest flood(std::string query, std::string connection, std::function<void()> while_read = {}) {
     auto r = request("/db/Darvo/flood.db", std::move(query), std::move(connection));
-    r.read_body = [this, whileRead](std::size_t limit) -> std::optional<std::string> {
-      ++bodiesOpened;
-      if (whileRead) whileRead();
-      bodyBytesRead += std::min(limit + 1, kFloodBody);
+    r.read_body = [this, while_read](std::size_t limit) -> std::optional<std::string> {
+      ++bodies_opened;
+      if (while_read) while_read();
+      body_bytes_read += std::min(limit + 1, kFloodBody);
       return std::nullopt;  // more than the limit
     };
     return r;
@@ -95,20 +95,28 @@ TEST(DbFileFlood, BodiesToBeRefusedAreNeverReadAndTheWriteUnderWayIsReadOnlyToTh
   Route route;
   const auto flooding = route.connect();
 
+  // The first write is read only once every other request is in, so that its answer
+  // cannot free the connection for a later one however the threads are scheduled.
+  std::promise<void> all_sent;
+  auto sent = all_sent.get_future().share();
   std::vector<std::future<SchemeResponse>> writes;
-  for (int i = 0; i < 16; ++i) writes.push_back(route.send("write", route.flood("op=write", flooding)));
+  writes.push_back(route.send("write", route.flood("op=write", flooding, [sent] { sent.wait(); })));
+  for (int i = 1; i < 16; ++i) writes.push_back(route.send("write", route.flood("op=write", flooding)));
   for (int i = 0; i < 16; ++i) writes.push_back(route.send("stranger", route.flood("op=write", "")));
   for (int i = 0; i < 16; ++i) writes.push_back(route.send("made up", route.flood("op=write", std::string(32, 'a'))));
+  all_sent.set_value();
   std::map<int, int> statuses;
   for (auto& write : writes) {
     auto response = write.get();
     ++statuses[response.status];
-    if (response.status == 429) EXPECT_NE(response.body.find("already under way"), std::string::npos) << response.body;
+    if (response.status == 429) {
+      EXPECT_NE(response.body.find("already under way"), std::string::npos) << response.body;
+    }
   }
   // The one write taken on was too large; the others waited for nothing.
   EXPECT_EQ(statuses, (std::map<int, int>{{403, 32}, {413, 1}, {429, 15}}));
-  EXPECT_EQ(route.bodiesOpened, 1);
-  EXPECT_LE(route.bodyBytesRead, kMaxBatchBytes + 1);
+  EXPECT_EQ(route.bodies_opened, 1);
+  EXPECT_LE(route.body_bytes_read, kMaxBatchBytes + 1);
 
   // Its write answered, the connection may write again.
   auto again = route.send("again", request("/db/Darvo/flood.db", "op=write", flooding));
@@ -133,7 +141,7 @@ TEST(DbFileFlood, TheStoresSaveIsAnsweredAfterAtMostOneCallOfTheFlood) {
     queued.push_back(route.send("flood size", request("/db/Darvo/flood.db", "op=size", flooding)));
   auto save = route.send("store save", [&] {
     auto r = request("/db/Darvo/darvo1.db", "op=write", store);
-    r.body = batchOf("the store's own page");
+    r.body = batch_of("the store's own page");
     return r;
   }());
   release.set_value();

@@ -22,11 +22,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "db_route.hpp"
+#include "services/dbfile/db_route.hpp"
 #include "temp_dir.hpp"
 
 using morvel::dbfile::DbFiles;
-using morvel::dbfile::handleDbRequest;
+using morvel::dbfile::handle_db_request;
 using morvel::dbfile::kMaxBatchBytes;
 using morvel::dbfile::kMaxFileBytes;
 using morvel::dbfile::kMaxUnread;
@@ -73,7 +73,7 @@ struct Route {
       receipt.clear();
     }
     const bool read = r.query.starts_with("op=read");
-    auto response = handleDbRequest(files, unread, std::move(r));
+    auto response = handle_db_request(files, unread, std::move(r));
     if (read && response.status == 200) {
       EXPECT_GE(response.body.size(), kReceiptLength);
       receipts[connection] = response.body.substr(response.body.size() - kReceiptLength);
@@ -85,7 +85,7 @@ struct Route {
   std::string connect(const std::string& window = "main") {
     auto r = request("/db/Darvo/", "op=connect");
     r.window = window;
-    auto response = handleDbRequest(files, unread, std::move(r));
+    auto response = handle_db_request(files, unread, std::move(r));
     EXPECT_EQ(response.status, 200) << response.body;
     EXPECT_TRUE(response.held_open);
     ends.push_back(std::move(response.on_closed));
@@ -106,24 +106,24 @@ struct Route {
 void le(std::string& out, std::uint64_t value, int width) {
   for (int i = 0; i < width; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
 }
-std::string writeRecord(std::uint64_t offset, const std::string& bytes) {
+std::string write_record(std::uint64_t offset, const std::string& bytes) {
   std::string r(1, '\1');
   le(r, offset, 8);
   le(r, bytes.size(), 4);
   return r + bytes;
 }
-std::string rangeRecord(std::uint64_t offset, std::uint32_t length) {
+std::string range_record(std::uint64_t offset, std::uint32_t length) {
   std::string r;
   le(r, offset, 8);
   le(r, length, 4);
   return r;
 }
-std::string countPrefix(std::uint32_t count) {
+std::string count_prefix(std::uint32_t count) {
   std::string r;
   le(r, count, 4);
   return r;
 }
-std::string truncateRecord(std::uint64_t size) {
+std::string truncate_record(std::uint64_t size) {
   std::string r(1, '\2');
   le(r, size, 8);
   le(r, 0, 4);
@@ -144,35 +144,35 @@ TEST(DbFileRoute, RefusesOtherCallersAndNames) {
   const auto request = [&](std::string path, std::string query, std::string body = {}) {
     return ::request(std::move(path), std::move(query), std::move(body), token);
   };
-  auto otherOrigin = request("/db/Darvo/darvo1.db", "op=size");
-  otherOrigin.headers[0].second = "https://evil.test";
-  auto noOrigin = request("/db/Darvo/darvo1.db", "op=size");
-  noOrigin.headers.erase(noOrigin.headers.begin());
-  auto noHeader = request("/db/Darvo/darvo1.db", "op=size");
-  noHeader.headers.erase(noHeader.headers.begin() + 1);
-  auto foreignReferer = noOrigin;
-  foreignReferer.headers.emplace_back("referer", "https://evil.test/morvel-app://localhost/");
-  auto blobReferer = noOrigin;
-  blobReferer.headers.emplace_back("referer", "blob:morvel-app://localhost/1234");
-  auto pageReferer = noOrigin;
-  pageReferer.headers.emplace_back("referer", "morvel-app://localhost/index.html");
+  auto other_origin = request("/db/Darvo/darvo1.db", "op=size");
+  other_origin.headers[0].second = "https://evil.test";
+  auto no_origin = request("/db/Darvo/darvo1.db", "op=size");
+  no_origin.headers.erase(no_origin.headers.begin());
+  auto no_header = request("/db/Darvo/darvo1.db", "op=size");
+  no_header.headers.erase(no_header.headers.begin() + 1);
+  auto foreign_referer = no_origin;
+  foreign_referer.headers.emplace_back("referer", "https://evil.test/morvel-app://localhost/");
+  auto blob_referer = no_origin;
+  blob_referer.headers.emplace_back("referer", "blob:morvel-app://localhost/1234");
+  auto page_referer = no_origin;
+  page_referer.headers.emplace_back("referer", "morvel-app://localhost/index.html");
   auto get = request("/db/Darvo/darvo1.db", "op=size");
   get.method = "GET";
-  auto noConnection = ::request("/db/Darvo/darvo1.db", "op=size");
-  auto madeUpConnection = ::request("/db/Darvo/darvo1.db", "op=size", {}, std::string(32, 'a'));
-  auto otherWindow = request("/db/Darvo/darvo1.db", "op=size");
-  otherWindow.window = "print";
+  auto no_connection = ::request("/db/Darvo/darvo1.db", "op=size");
+  auto made_up_connection = ::request("/db/Darvo/darvo1.db", "op=size", {}, std::string(32, 'a'));
+  auto other_window = request("/db/Darvo/darvo1.db", "op=size");
+  other_window.window = "print";
   Case cases[] = {
-      {"another origin", otherOrigin, 403},
-      {"no origin, no referrer", noOrigin, 403},
-      {"no origin, another page's referrer", foreignReferer, 403},
-      {"no origin, our worker's referrer", blobReferer, 200},
-      {"no origin, our page's referrer", pageReferer, 200},
-      {"no custom header", noHeader, 403},
+      {"another origin", other_origin, 403},
+      {"no origin, no referrer", no_origin, 403},
+      {"no origin, another page's referrer", foreign_referer, 403},
+      {"no origin, our worker's referrer", blob_referer, 200},
+      {"no origin, our page's referrer", page_referer, 200},
+      {"no custom header", no_header, 403},
       {"not a POST", get, 405},
-      {"no connection", noConnection, 403},
-      {"a made-up connection", madeUpConnection, 403},
-      {"the connection of another window", otherWindow, 403},
+      {"no connection", no_connection, 403},
+      {"a made-up connection", made_up_connection, 403},
+      {"the connection of another window", other_window, 403},
       {"a connection naming a file", ::request("/db/Darvo/darvo1.db", "op=connect"), 400},
       {"a connection to another store", ::request("/db/Other/", "op=connect"), 403},
       {"lock on a file that does not exist", request("/db/Darvo/darvo1.db", "op=lock&level=1"), 500},
@@ -190,17 +190,18 @@ TEST(DbFileRoute, RefusesOtherCallersAndNames) {
       {"huge read", request("/db/Darvo/darvo1.db", "op=read&offset=0&length=999999999"), 400},
       {"bad batch", request("/db/Darvo/darvo1.db", "op=write", std::string("\1\0\0", 3)), 400},
       {"readv without ranges", request("/db/Darvo/darvo1.db", "op=readv"), 400},
-      {"readv with a ragged range", request("/db/Darvo/darvo1.db", "op=readv", rangeRecord(0, 8).substr(0, 11)), 400},
-      {"readv of nothing", request("/db/Darvo/darvo1.db", "op=readv", rangeRecord(0, 0)), 400},
+      {"readv with a ragged range", request("/db/Darvo/darvo1.db", "op=readv", range_record(0, 8).substr(0, 11)), 400},
+      {"readv of nothing", request("/db/Darvo/darvo1.db", "op=readv", range_record(0, 0)), 400},
       {"readv over the read limit together",
-       request("/db/Darvo/darvo1.db", "op=readv", rangeRecord(0, 10u << 20) + rangeRecord(20u << 20, 10u << 20)), 400},
-      {"readv beyond the file limit", request("/db/Darvo/darvo1.db", "op=readv", rangeRecord(kMaxFileBytes + 1, 8)),
+       request("/db/Darvo/darvo1.db", "op=readv", range_record(0, 10u << 20) + range_record(20u << 20, 10u << 20)),
+       400},
+      {"readv beyond the file limit", request("/db/Darvo/darvo1.db", "op=readv", range_record(kMaxFileBytes + 1, 8)),
        400},
       {"readv of too many ranges",
        request("/db/Darvo/darvo1.db", "op=readv",
                [] {
                  std::string body;
-                 for (std::size_t i = 0; i <= morvel::dbfile::kMaxRanges; ++i) body += rangeRecord(i, 1);
+                 for (std::size_t i = 0; i <= morvel::dbfile::kMaxRanges; ++i) body += range_record(i, 1);
                  return body;
                }()),
        400},
@@ -222,8 +223,8 @@ TEST(DbFileRoute, WriteBatchesLandInOrderAndReadBack) {
   EXPECT_EQ(route(request("/db/Darvo/darvo1.db", "op=exists")).body, "0");
   EXPECT_EQ(route(request("/db/Darvo/darvo1.db", "op=size")).body, "0");
 
-  std::string batch = writeRecord(0, std::string(4096, 'a')) + writeRecord(4096, std::string(4096, 'b')) +
-                      writeRecord(10, "XYZ") + truncateRecord(6000);
+  std::string batch = write_record(0, std::string(4096, 'a')) + write_record(4096, std::string(4096, 'b')) +
+                      write_record(10, "XYZ") + truncate_record(6000);
   auto written = route(request("/db/Darvo/darvo1.db", "op=write", batch));
   ASSERT_EQ(written.status, 200) << written.body;
   auto& headers = written.headers;
@@ -238,12 +239,12 @@ TEST(DbFileRoute, WriteBatchesLandInOrderAndReadBack) {
   EXPECT_EQ(tail.body, std::string(10, 'b'));  // short at the end
   // Several ranges in one request, in the order asked, each with its count and short at the end.
   auto ranges = route(
-      request("/db/Darvo/darvo1.db", "op=readv", rangeRecord(5990, 100) + rangeRecord(8, 7) + rangeRecord(9000, 8)));
+      request("/db/Darvo/darvo1.db", "op=readv", range_record(5990, 100) + range_record(8, 7) + range_record(9000, 8)));
   ASSERT_EQ(ranges.status, 200) << ranges.body;
-  EXPECT_EQ(ranges.body, countPrefix(10) + std::string(10, 'b') + countPrefix(7) + "aaXYZaa" + countPrefix(0));
+  EXPECT_EQ(ranges.body, count_prefix(10) + std::string(10, 'b') + count_prefix(7) + "aaXYZaa" + count_prefix(0));
   EXPECT_EQ(std::filesystem::file_size(root.path / "Darvo" / "darvo1.db"), 6000u);
 
-  EXPECT_EQ(route(request("/db/Darvo/darvo1.db-journal", "op=write", writeRecord(0, "j"))).status, 200);
+  EXPECT_EQ(route(request("/db/Darvo/darvo1.db-journal", "op=write", write_record(0, "j"))).status, 200);
   EXPECT_EQ(route(request("/db/Darvo/darvo1.db-journal", "op=delete")).status, 200);
   EXPECT_FALSE(std::filesystem::exists(root.path / "Darvo" / "darvo1.db-journal"));
   EXPECT_EQ(route(request("/db/Darvo/missing", "op=read&offset=0&length=10")).body, "");
@@ -253,7 +254,7 @@ TEST(DbFileRoute, WriteBatchesLandInOrderAndReadBack) {
   const auto wal = root.path / "Darvo" / "darvo1.db-wal";
   for (auto [offset, bytes, size] :
        {std::tuple{0u, 32u, 1u << 20}, std::tuple{(1u << 20) - 8, 16u, 2u << 20}, std::tuple{100u, 8u, 2u << 20}}) {
-    auto r = route(request("/db/Darvo/darvo1.db-wal", "op=write", writeRecord(offset, std::string(bytes, 'w'))));
+    auto r = route(request("/db/Darvo/darvo1.db-wal", "op=write", write_record(offset, std::string(bytes, 'w'))));
     ASSERT_EQ(r.status, 200) << r.body;
     EXPECT_EQ(std::filesystem::file_size(wal), size) << offset;
   }
@@ -284,80 +285,80 @@ TEST(DbFileRoute, RefusesEverythingBeyondTheStoresOwnFolder) {
     // The token is filled in when the case runs, on a route of its own.
     return ::request(std::move(path), std::move(query), std::move(body), "@");
   };
-  auto hugeBody = request("/db/Darvo/darvo1.db", "op=write");
-  hugeBody.read_body = [](std::size_t limit) -> std::optional<std::string> {
+  auto huge_body = request("/db/Darvo/darvo1.db", "op=write");
+  huge_body.read_body = [](std::size_t limit) -> std::optional<std::string> {
     if (limit < kMaxBatchBytes + 1) return std::nullopt;  // the reader's own cap
     return std::string("never");
   };
   const auto link = [](std::filesystem::path target, std::filesystem::path at) {
     return [=] { std::filesystem::create_symlink(target, at); };
   };
-  const auto hardLink = [&](std::filesystem::path target) {
+  const auto hard_link = [&](std::filesystem::path target) {
     return [=] {
       std::filesystem::create_directories(store);
       std::filesystem::create_hard_link(target, store / "darvo1.db");
     };
   };
   const auto nothing = [] {};
-  const auto realFolder = [&] { std::filesystem::create_directories(store); };
+  const auto real_folder = [&] { std::filesystem::create_directories(store); };
   Case cases[] = {
       {"symlinked store folder, read", link(root.path / "elsewhere", store),
        request("/db/Darvo/darvo1.db", "op=read&offset=0&length=6"), 500},
       {"symlinked store folder, write", link(root.path / "elsewhere", store),
-       request("/db/Darvo/darvo1.db", "op=write", writeRecord(0, "x")), 500},
+       request("/db/Darvo/darvo1.db", "op=write", write_record(0, "x")), 500},
       {"symlinked store folder, size", link(root.path / "elsewhere", store), request("/db/Darvo/darvo1.db", "op=size"),
        500},
       {"symlinked store folder, delete", link(root.path / "elsewhere", store),
        request("/db/Darvo/darvo1.db", "op=delete"), 500},
       {"symlinked file, read",
        [&] {
-         realFolder();
+         real_folder();
          link(root.path / "outside", store / "darvo1.db")();
        },
        request("/db/Darvo/darvo1.db", "op=read&offset=0&length=6"), 500},
       {"symlinked file, write",
        [&] {
-         realFolder();
+         real_folder();
          link(root.path / "outside", store / "darvo1.db")();
        },
-       request("/db/Darvo/darvo1.db", "op=write", writeRecord(0, "x")), 500},
+       request("/db/Darvo/darvo1.db", "op=write", write_record(0, "x")), 500},
       {"symlinked file to a missing target, write",
        [&] {
-         realFolder();
+         real_folder();
          link(root.path / "created", store / "darvo1.db")();
        },
-       request("/db/Darvo/darvo1.db", "op=write", writeRecord(0, "x")), 500},
-      {"hard-linked file, read", hardLink(root.path / "outside"),
+       request("/db/Darvo/darvo1.db", "op=write", write_record(0, "x")), 500},
+      {"hard-linked file, read", hard_link(root.path / "outside"),
        request("/db/Darvo/darvo1.db", "op=read&offset=0&length=6"), 500},
-      {"hard-linked file, write", hardLink(root.path / "outside"),
-       request("/db/Darvo/darvo1.db", "op=write", writeRecord(0, "x")), 500},
-      {"hard-linked file, truncate", hardLink(root.path / "outside"),
-       request("/db/Darvo/darvo1.db", "op=write", truncateRecord(0)), 500},
-      {"hard-linked file, size", hardLink(root.path / "outside"), request("/db/Darvo/darvo1.db", "op=size"), 500},
-      {"hard-linked file, exists", hardLink(root.path / "outside"), request("/db/Darvo/darvo1.db", "op=exists"), 500},
+      {"hard-linked file, write", hard_link(root.path / "outside"),
+       request("/db/Darvo/darvo1.db", "op=write", write_record(0, "x")), 500},
+      {"hard-linked file, truncate", hard_link(root.path / "outside"),
+       request("/db/Darvo/darvo1.db", "op=write", truncate_record(0)), 500},
+      {"hard-linked file, size", hard_link(root.path / "outside"), request("/db/Darvo/darvo1.db", "op=size"), 500},
+      {"hard-linked file, exists", hard_link(root.path / "outside"), request("/db/Darvo/darvo1.db", "op=exists"), 500},
       {"a pipe in the file's place, read",
        [&] {
-         realFolder();
+         real_folder();
          mkfifo((store / "darvo1.db").c_str(), 0600);
        },
        request("/db/Darvo/darvo1.db", "op=read&offset=0&length=6"), 500},
-      {"the web view's folder", nothing, request("/db/webview/darvo1.db", "op=write", writeRecord(0, "x")), 403},
-      {"a new folder", nothing, request("/db/Other/darvo1.db", "op=write", writeRecord(0, "x")), 403},
+      {"the web view's folder", nothing, request("/db/webview/darvo1.db", "op=write", write_record(0, "x")), 403},
+      {"a new folder", nothing, request("/db/Other/darvo1.db", "op=write", write_record(0, "x")), 403},
       {"a link beside the store", link("/etc", data / "etc"), request("/db/etc/passwd", "op=read&offset=0&length=6"),
        403},
       {"read offset beyond the cap", nothing,
        request("/db/Darvo/darvo1.db", "op=read&offset=" + std::to_string(kMaxFileBytes + 1) + "&length=1"), 400},
       {"write offset beyond the cap", nothing,
-       request("/db/Darvo/darvo1.db", "op=write", writeRecord(std::uint64_t{1} << 40, "x")), 400},
+       request("/db/Darvo/darvo1.db", "op=write", write_record(std::uint64_t{1} << 40, "x")), 400},
       {"write reaching past the cap", nothing,
-       request("/db/Darvo/darvo1.db", "op=write", writeRecord(kMaxFileBytes - 1, "xy")), 400},
+       request("/db/Darvo/darvo1.db", "op=write", write_record(kMaxFileBytes - 1, "xy")), 400},
       {"truncate beyond the cap", nothing,
-       request("/db/Darvo/darvo1.db", "op=write", truncateRecord(kMaxFileBytes + 1)), 400},
+       request("/db/Darvo/darvo1.db", "op=write", truncate_record(kMaxFileBytes + 1)), 400},
       {"truncate to exactly the cap", nothing,
-       request("/db/Darvo/darvo1.db", "op=write", truncateRecord(kMaxFileBytes)), 400},
+       request("/db/Darvo/darvo1.db", "op=write", truncate_record(kMaxFileBytes)), 400},
       {"write ending exactly at the cap", nothing,
-       request("/db/Darvo/darvo1.db", "op=write", writeRecord(kMaxFileBytes - 2, "xy")), 400},
-      {"body beyond the cap", nothing, hugeBody, 413},
+       request("/db/Darvo/darvo1.db", "op=write", write_record(kMaxFileBytes - 2, "xy")), 400},
+      {"body beyond the cap", nothing, huge_body, 413},
   };
   for (auto& c : cases) {
     std::filesystem::remove_all(store);
@@ -439,7 +440,7 @@ class OtherProcessLock {
 
 constexpr off_t kPending = 0x40000000, kReserved = kPending + 1, kShared = kPending + 2, kSharedSize = 510;
 
-std::string sqliteCli(const std::filesystem::path& db, const std::string& flags, const std::string& sql) {
+std::string sqlite_cli(const std::filesystem::path& db, const std::string& flags, const std::string& sql) {
   std::string command = "sqlite3 " + flags + " '" + db.string() + "' '" + sql + "' 2>&1";
   std::string out;
   if (FILE* p = popen(command.c_str(), "r")) {
@@ -459,7 +460,7 @@ TEST(DbFileLocks, FollowSqlitesOwnLockingAgainstAnotherProcess) {
   struct Case {
     std::string other;
     std::vector<std::pair<short, std::pair<off_t, off_t>>> holds;
-    bool reservedSeen;
+    bool reserved_seen;
     LockLevel reached;  // how far the program gets going up from none to exclusive
   };
   Case cases[] = {
@@ -479,15 +480,15 @@ TEST(DbFileLocks, FollowSqlitesOwnLockingAgainstAnotherProcess) {
     TempDir root("morvel-db");
     DbFiles files(root.path.string(), "Darvo");
     const auto me = *files.connect("main");
-    ASSERT_TRUE(files.apply(me, "darvo1.db", {morvel::dbfile::WriteOp{0, "x"}}).ok);
+    ASSERT_TRUE(files.apply(me, "darvo1.db", {morvel::dbfile::WriteOp{0, "x"}}).ok());
     OtherProcessLock other(root.path / "Darvo" / "darvo1.db", c.holds);
     ASSERT_TRUE(other.held()) << c.other;
-    EXPECT_EQ(files.reserved(me, "darvo1.db").data, c.reservedSeen ? "1" : "0") << c.other;
+    EXPECT_EQ(files.reserved(me, "darvo1.db").value(), c.reserved_seen ? "1" : "0") << c.other;
     LockLevel reached = LockLevel::None;
     for (auto step : {LockLevel::Shared, LockLevel::Reserved, LockLevel::Exclusive}) {
       auto r = files.lock(me, "darvo1.db", step);
-      ASSERT_TRUE(r.ok) << c.other << ": " << r.error;
-      if (r.data != "ok") {
+      ASSERT_TRUE(r.ok()) << c.other << ": " << r.error();
+      if (r.value() != "ok") {
         // A refused exclusive lock keeps the pending byte, as SQLite's does.
         if (step == LockLevel::Exclusive) reached = LockLevel::Pending;
         break;
@@ -495,7 +496,7 @@ TEST(DbFileLocks, FollowSqlitesOwnLockingAgainstAnotherProcess) {
       reached = step;
     }
     EXPECT_EQ(static_cast<int>(reached), static_cast<int>(c.reached)) << c.other;
-    EXPECT_TRUE(files.unlock(me, "darvo1.db", LockLevel::None).ok) << c.other;
+    EXPECT_TRUE(files.unlock(me, "darvo1.db", LockLevel::None).ok()) << c.other;
   }
 }
 
@@ -508,22 +509,22 @@ TEST(DbFileLocks, TheSqliteProgramSeesTheDatabaseLocked) {
   TempDir root("morvel-db");
   std::filesystem::create_directories(root.path / "Darvo");
   const auto db = root.path / "Darvo" / "darvo1.db";
-  ASSERT_EQ(sqliteCli(db, "", "create table t (x); insert into t values (1);"), "");
+  ASSERT_EQ(sqlite_cli(db, "", "create table t (x); insert into t values (1);"), "");
   DbFiles files(root.path.string(), "Darvo");
   const auto me = *files.connect("main");
-  ASSERT_EQ(files.lock(me, "darvo1.db", LockLevel::Shared).data, "ok");
-  ASSERT_EQ(files.lock(me, "darvo1.db", LockLevel::Exclusive).data, "ok");
-  ASSERT_TRUE(files.read(me, "darvo1.db", 0, 100).ok);
-  ASSERT_TRUE(files.apply(me, "darvo1.db-wal", {morvel::dbfile::WriteOp{0, "w"}}).ok);
-  ASSERT_TRUE(files.remove(me, "darvo1.db-wal").ok);
+  ASSERT_EQ(files.lock(me, "darvo1.db", LockLevel::Shared).value(), "ok");
+  ASSERT_EQ(files.lock(me, "darvo1.db", LockLevel::Exclusive).value(), "ok");
+  ASSERT_TRUE(files.read(me, "darvo1.db", 0, 100).ok());
+  ASSERT_TRUE(files.apply(me, "darvo1.db-wal", {morvel::dbfile::WriteOp{0, "w"}}).ok());
+  ASSERT_TRUE(files.remove(me, "darvo1.db-wal").ok());
   for (std::string flags : {"", "-readonly"}) {
-    EXPECT_NE(sqliteCli(db, flags, "select count(*) from t;").find("locked"), std::string::npos) << flags;
+    EXPECT_NE(sqlite_cli(db, flags, "select count(*) from t;").find("locked"), std::string::npos) << flags;
   }
-  EXPECT_NE(sqliteCli(db, "", "insert into t values (2);").find("locked"), std::string::npos);
-  ASSERT_EQ(files.unlock(me, "darvo1.db", LockLevel::Shared).data, "ok");
-  EXPECT_EQ(sqliteCli(db, "-readonly", "select count(*) from t;"), "1\n");
-  ASSERT_EQ(files.unlock(me, "darvo1.db", LockLevel::None).data, "ok");
-  EXPECT_EQ(sqliteCli(db, "", "insert into t values (2); select count(*) from t;"), "2\n");
+  EXPECT_NE(sqlite_cli(db, "", "insert into t values (2);").find("locked"), std::string::npos);
+  ASSERT_EQ(files.unlock(me, "darvo1.db", LockLevel::Shared).value(), "ok");
+  EXPECT_EQ(sqlite_cli(db, "-readonly", "select count(*) from t;"), "1\n");
+  ASSERT_EQ(files.unlock(me, "darvo1.db", LockLevel::None).value(), "ok");
+  EXPECT_EQ(sqlite_cli(db, "", "insert into t values (2); select count(*) from t;"), "2\n");
 }
 
 // Two workers on one database: the store's and another of the page. The other
@@ -534,7 +535,7 @@ TEST(DbFileLocks, ARequesterNeitherTakesNorReleasesAnothersLocks) {
   TempDir root("morvel-db");
   std::filesystem::create_directories(root.path / "Darvo");
   const auto db = root.path / "Darvo" / "darvo1.db";
-  ASSERT_EQ(sqliteCli(db, "", "create table t (x); insert into t values (1);"), "");
+  ASSERT_EQ(sqlite_cli(db, "", "create table t (x); insert into t values (1);"), "");
   Route route(root.path);
   const auto store = route.connect();
   ASSERT_EQ(route.as(store, "darvo1.db", "op=lock&level=1").body, "ok");
@@ -559,12 +560,12 @@ TEST(DbFileLocks, ARequesterNeitherTakesNorReleasesAnothersLocks) {
     EXPECT_TRUE(response.body.starts_with(c.body)) << c.query << ": " << response.body;
   }
   for (std::string flags : {"", "-readonly"})
-    EXPECT_NE(sqliteCli(db, flags, "select count(*) from t;").find("locked"), std::string::npos) << flags;
+    EXPECT_NE(sqlite_cli(db, flags, "select count(*) from t;").find("locked"), std::string::npos) << flags;
 
   // The store's worker goes on as before, and lets go when it says so.
   EXPECT_EQ(route.as(store, "darvo1.db", "op=read&offset=0&length=16").body, "SQLite format 3\0"s);
   ASSERT_EQ(route.as(store, "darvo1.db", "op=unlock&level=0").body, "ok");
-  EXPECT_EQ(sqliteCli(db, "-readonly", "select count(*) from t;"), "1\n");
+  EXPECT_EQ(sqlite_cli(db, "-readonly", "select count(*) from t;"), "1\n");
 }
 
 // A requester that goes away (its worker ended, its page reloaded) takes its
@@ -575,8 +576,8 @@ TEST(DbFileLocks, ARequesterThatGoesAwayReleasesItsOwn) {
   std::filesystem::create_directories(root.path / "Darvo");
   const auto db = root.path / "Darvo" / "darvo1.db";
   const auto log = root.path / "Darvo" / "other.db";
-  ASSERT_EQ(sqliteCli(db, "", "create table t (x);"), "");
-  ASSERT_EQ(sqliteCli(log, "", "create table u (y);"), "");
+  ASSERT_EQ(sqlite_cli(db, "", "create table t (x);"), "");
+  ASSERT_EQ(sqlite_cli(log, "", "create table u (y);"), "");
   Route route(root.path);
   const auto gone = route.connect();
   const auto staying = route.connect();
@@ -588,15 +589,15 @@ TEST(DbFileLocks, ARequesterThatGoesAwayReleasesItsOwn) {
 
   route.end(0);
   EXPECT_EQ(route.as(gone, "darvo1.db", "op=unlock&level=0").status, 403);
-  EXPECT_EQ(sqliteCli(db, "", "insert into t values (1); select count(*) from t;"), "1\n");
-  EXPECT_NE(sqliteCli(log, "-readonly", "select count(*) from u;").find("locked"), std::string::npos);
+  EXPECT_EQ(sqlite_cli(db, "", "insert into t values (1); select count(*) from t;"), "1\n");
+  EXPECT_NE(sqlite_cli(log, "-readonly", "select count(*) from u;").find("locked"), std::string::npos);
   // The file is anyone's again, another requester's too.
   EXPECT_EQ(route.as(staying, "darvo1.db", "op=lock&level=1").body, "ok");
   EXPECT_EQ(route.as(staying, "darvo1.db", "op=lock&level=4").body, "ok");
-  EXPECT_NE(sqliteCli(db, "-readonly", "select count(*) from t;").find("locked"), std::string::npos);
+  EXPECT_NE(sqlite_cli(db, "-readonly", "select count(*) from t;").find("locked"), std::string::npos);
   route.end(1);
-  EXPECT_EQ(sqliteCli(log, "-readonly", "select count(*) from u;"), "0\n");
-  EXPECT_EQ(sqliteCli(db, "-readonly", "select count(*) from t;"), "1\n");
+  EXPECT_EQ(sqlite_cli(log, "-readonly", "select count(*) from u;"), "0\n");
+  EXPECT_EQ(sqlite_cli(db, "-readonly", "select count(*) from t;"), "1\n");
 }
 
 // A lock names a file SQLite already made; on any other name it is refused and
@@ -605,7 +606,7 @@ TEST(DbFileLocks, LockOnAMissingNameRefusesAndConnectionsAreBounded) {
   TempDir root("morvel-db");
   Route route(root.path);
   const auto me = route.connect();
-  ASSERT_EQ(route.as(me, "darvo1.db", "op=write", writeRecord(0, "x")).status, 200);
+  ASSERT_EQ(route.as(me, "darvo1.db", "op=write", write_record(0, "x")).status, 200);
   for (const std::string name : {"darvo1.db-journal", "anything"}) {
     auto response = route.as(me, name, "op=lock&level=1");
     EXPECT_EQ(response.status, 500) << name;
@@ -642,11 +643,11 @@ TEST(DbFileRoute, AnswersNotYetReadAreBoundedPerConnection) {
   Route route(root.path);
   const auto flooding = route.connect();
   std::string ranges;
-  for (std::uint64_t i = 0; i < 4; ++i) ranges += rangeRecord(i * kQuarter, kQuarter);
+  for (std::uint64_t i = 0; i < 4; ++i) ranges += range_record(i * kQuarter, kQuarter);
   const auto readv = [&](const std::string& connection, std::string receipt = {}) {
     auto r = request("/db/Darvo/darvo1.db", "op=readv", ranges, connection);
     if (!receipt.empty()) r.headers.emplace_back("x-morvel-db-receipt", std::move(receipt));
-    return handleDbRequest(route.files, route.unread, std::move(r));
+    return handle_db_request(route.files, route.unread, std::move(r));
   };
 
   constexpr std::size_t kReads = 24;
@@ -680,7 +681,7 @@ TEST(DbFileRoute, AnswersNotYetReadAreBoundedPerConnection) {
   EXPECT_EQ(readv(flooding, std::string(kReceiptLength, '0')).status, 429) << "a made-up receipt";
   auto others = request("/db/Darvo/darvo1.db", "op=size", {}, store);
   others.headers.emplace_back("x-morvel-db-receipt", receipt);
-  EXPECT_EQ(handleDbRequest(route.files, route.unread, std::move(others)).status, 200);
+  EXPECT_EQ(handle_db_request(route.files, route.unread, std::move(others)).status, 200);
   EXPECT_EQ(readv(flooding).status, 429) << "its receipt given back by another connection";
   auto next = readv(flooding, receipt);
   EXPECT_EQ(next.status, 200) << "its receipt given back, the next read goes through";

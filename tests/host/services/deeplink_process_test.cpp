@@ -11,10 +11,10 @@
 #include <sstream>
 #include <thread>
 
-#include "deeplink_service.hpp"
 #include "fake_shell.hpp"
-#include "links.hpp"
-#include "restart.hpp"
+#include "services/deeplink/deeplink_service.hpp"
+#include "services/deeplink/links.hpp"
+#include "services/process/restart.hpp"
 
 using morvel::testing::FakeShell;
 using morvel::testing::json;
@@ -25,7 +25,7 @@ extern char** environ;
 namespace {
 
 std::string helper(const char* name) {
-  return (std::filesystem::path(morvel::process::installedExecutable()).parent_path() / name).string();
+  return (std::filesystem::path(morvel::process::installed_executable()).parent_path() / name).string();
 }
 
 pid_t spawn(const std::vector<std::string>& args) {
@@ -38,7 +38,7 @@ pid_t spawn(const std::vector<std::string>& args) {
 }
 
 // Runs the main context (where bus calls arrive) until the child ends; its exit status.
-std::optional<int> waitWhilePumping(pid_t pid, std::chrono::milliseconds limit) {
+std::optional<int> wait_while_pumping(pid_t pid, std::chrono::milliseconds limit) {
   auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {
     while (g_main_context_iteration(nullptr, FALSE)) {
@@ -55,27 +55,27 @@ std::optional<int> waitWhilePumping(pid_t pid, std::chrono::milliseconds limit) 
 class PrivateBus : public ::testing::Test {
  protected:
   void SetUp() override {
-    bus_ = g_test_dbus_new(G_TEST_DBUS_NONE);
-    g_test_dbus_up(bus_);
+    bus = g_test_dbus_new(G_TEST_DBUS_NONE);
+    g_test_dbus_up(bus);
   }
   void TearDown() override {
-    g_test_dbus_down(bus_);
-    g_object_unref(bus_);
+    g_test_dbus_down(bus);
+    g_object_unref(bus);
   }
-  GTestDBus* bus_ = nullptr;
+  GTestDBus* bus = nullptr;
 };
 
 }  // namespace
 
 TEST(DeepLinks, ArgumentsAndSchemes) {
-  auto schemes = morvel::deeplink::schemesFromConfig(json{{"desktop", {{"schemes", {"morvel"}}}}});
+  auto schemes = morvel::deeplink::schemes_from_config(json{{"desktop", {{"schemes", {"morvel"}}}}});
   EXPECT_EQ(schemes, std::vector<std::string>{"morvel"});
-  EXPECT_EQ(morvel::deeplink::schemesFromConfig(nullptr), std::vector<std::string>{"morvel"});
+  EXPECT_EQ(morvel::deeplink::schemes_from_config(nullptr), std::vector<std::string>{"morvel"});
   std::vector<std::string> args{"morvel:argv0", "--verbose", "morvel://import?url=a", "MORVEL:recipe/1", "morvelx:no",
                                 "https://x",    "morvel:"};
-  EXPECT_EQ(morvel::deeplink::linksIn(args, schemes),
+  EXPECT_EQ(morvel::deeplink::links_in(args, schemes),
             (std::vector<std::string>{"morvel://import?url=a", "MORVEL:recipe/1", "morvel:"}));
-  EXPECT_EQ(morvel::process::restartArguments(args, schemes),
+  EXPECT_EQ(morvel::process::restart_arguments(args, schemes),
             (std::vector<std::string>{"morvel:argv0", "--verbose", "morvelx:no", "https://x"}));
 }
 
@@ -97,7 +97,7 @@ TEST_F(PrivateBus, SecondLaunchHandsItsLinksToTheRunningProgram) {
   pid_t second = spawn(
       {helper("second_launch"), "--flag", "morvel://import?url=https%3A%2F%2Fa.test%2Fsoup", "morvel://recipe/2"});
   // Only a guard against a hang (a bus call left waiting), not a speed check.
-  auto status = waitWhilePumping(second, 20s);
+  auto status = wait_while_pumping(second, 20s);
   ASSERT_TRUE(status.has_value()) << "the second launch did not end";
   EXPECT_EQ(*status, 0);
   ASSERT_EQ(shell.events.size(), 1u);
@@ -107,9 +107,9 @@ TEST_F(PrivateBus, SecondLaunchHandsItsLinksToTheRunningProgram) {
   EXPECT_EQ(current.value, shell.events[0].second);
 
   // After the release a new start owns the name itself.
-  for (auto& fn : shell.afterLoop) fn();
+  for (auto& fn : shell.after_loop_calls) fn();
   pid_t third = spawn({helper("second_launch"), "morvel://recipe/3"});
-  EXPECT_EQ(waitWhilePumping(third, 20s), std::optional<int>(3));
+  EXPECT_EQ(wait_while_pumping(third, 20s), std::optional<int>(3));
 }
 
 TEST_F(PrivateBus, NothingOpenedMeansNothingCurrent) {

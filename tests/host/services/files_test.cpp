@@ -12,15 +12,15 @@
 #include <future>
 
 #include "base/base64.hpp"
-#include "dialog_service.hpp"
 #include "fake_shell.hpp"
-#include "fs_service.hpp"
-#include "read_file.hpp"
+#include "services/dialog/dialog_service.hpp"
+#include "services/fs/fs_service.hpp"
+#include "services/fs/read_file.hpp"
 #include "temp_dir.hpp"
 
 namespace fs = std::filesystem;
+using morvel::files::read_picked_file;
 using morvel::files::ReadablePaths;
-using morvel::files::readPickedFile;
 using morvel::testing::FakeShell;
 using morvel::testing::json;
 using morvel::testing::TempDir;
@@ -80,7 +80,7 @@ TEST(FileScope, PickedVersusUnpickedPaths) {
       {"", false},
   };
   for (const auto& c : cases) {
-    auto result = readPickedFile(readable, c.path);
+    auto result = read_picked_file(readable, c.path);
     EXPECT_EQ(result.ok, c.readable) << c.path << ": " << result.error;
     if (!c.readable) {
       EXPECT_EQ(result.error, "forbidden path: " + c.path);
@@ -94,9 +94,9 @@ TEST(FileScope, SizeCapAndVanishedFiles) {
   ReadablePaths readable;
   std::string big = dir.write("big.bin", std::string(2000, 'x'));
   readable.add(big);
-  EXPECT_EQ(readPickedFile(readable, big, 1000).error, "file is larger than the limit of 1000 bytes: " + big);
+  EXPECT_EQ(read_picked_file(readable, big, 1000).error, "file is larger than the limit of 1000 bytes: " + big);
   fs::remove(big);
-  EXPECT_EQ(readPickedFile(readable, big).error.rfind("failed to read " + big, 0), 0u);
+  EXPECT_EQ(read_picked_file(readable, big).error.rfind("failed to read " + big, 0), 0u);
 }
 
 // A pipe would block an open for reading until a writer comes: an unpicked one is
@@ -119,7 +119,7 @@ TEST(FileScope, PipesAndHugePathsFailAtOnce) {
       {swapped, "not a regular file: " + swapped},
   };
   for (const auto& c : cases) {
-    auto read = std::async(std::launch::async, [&] { return readPickedFile(readable, c.path); });
+    auto read = std::async(std::launch::async, [&] { return read_picked_file(readable, c.path); });
     if (read.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
       // Let the stuck open go so the test can end, then fail.
       int writer = open(c.path.c_str(), O_WRONLY | O_NONBLOCK);
@@ -131,7 +131,7 @@ TEST(FileScope, PipesAndHugePathsFailAtOnce) {
   }
 
   const std::string huge = "/" + std::string(1 << 20, 'a');
-  auto refused = readPickedFile(readable, huge);
+  auto refused = read_picked_file(readable, huge);
   EXPECT_EQ(refused.error.rfind("forbidden path: /aaa", 0), 0u);
   EXPECT_LT(refused.error.size(), 300u);
 }
@@ -210,7 +210,7 @@ TEST_F(FileServices, FilterPatternsMatchEitherLetterCase) {
       {"a*", "x.a*", true},
   };
   for (const auto& c : cases) {
-    auto pattern = morvel::dialog::extensionPattern(c.extension);
+    auto pattern = morvel::dialog::extension_pattern(c.extension);
     EXPECT_EQ(fnmatch(pattern.c_str(), c.name, 0) == 0, c.matches) << pattern << " " << c.name;
   }
 }

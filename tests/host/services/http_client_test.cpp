@@ -6,19 +6,20 @@
 #include <future>
 #include <thread>
 
-#include "client.hpp"
 #include "scripted_server.hpp"
+#include "services/http/client.hpp"
 
 using namespace morvel::http;
+using morvel::Outcome;
 using morvel::testing::Exchange;
-using morvel::testing::plainResponse;
+using morvel::testing::plain_response;
 using morvel::testing::ScriptedServer;
 using morvel::testing::SeenRequest;
 using namespace std::chrono_literals;
 
 namespace {
 
-Post inline_ = [](std::function<void()> f) { f(); };
+Post run_inline = [](std::function<void()> f) { f(); };
 
 template <class T, class Call>
 T await(Call call) {
@@ -37,11 +38,11 @@ Outcome<SentResponse> send(Client& client, ResourceId id) {
 }
 
 Outcome<BodyChunk> read(Client& client, ResourceId body) {
-  return await<Outcome<BodyChunk>>([&](auto reply) { client.readBody(body, reply); });
+  return await<Outcome<BodyChunk>>([&](auto reply) { client.read_body(body, reply); });
 }
 
 // Reads to the end; every piece but the last must be unmarked and non-empty.
-std::string readAll(Client& client, ResourceId body, int* pieces = nullptr) {
+std::string read_all(Client& client, ResourceId body, int* pieces = nullptr) {
   std::string all;
   for (int n = 1;; ++n) {
     auto chunk = read(client, body);
@@ -79,27 +80,27 @@ TEST(HttpClient, StreamsTheBodyInOrderAndMarksTheEnd) {
     }
     ex.write("0\r\n\r\n");
   });
-  Client client({}, inline_);
+  Client client({}, run_inline);
   auto id = client.fetch(get(server.url("/chunks")));
   ASSERT_TRUE(id.ok()) << id.error();
   auto sent = send(client, id.value());
   ASSERT_TRUE(sent.ok()) << sent.error();
   EXPECT_EQ(sent.value().head.status, 200);
-  EXPECT_EQ(sent.value().head.statusText, "OK");
+  EXPECT_EQ(sent.value().head.status_text, "OK");
   EXPECT_EQ(sent.value().head.url, server.url("/chunks"));
   EXPECT_NE(std::find(sent.value().head.headers.begin(), sent.value().head.headers.end(),
                       std::pair<std::string, std::string>("X-Kind", "stream")),
             sent.value().head.headers.end());
   int pieces = 0;
-  EXPECT_EQ(readAll(client, sent.value().body, &pieces), expected);
+  EXPECT_EQ(read_all(client, sent.value().body, &pieces), expected);
   EXPECT_GE(pieces, 4);                                // at least three pieces of 1 MiB or less, then the end
   EXPECT_FALSE(read(client, sent.value().body).ok());  // the body is closed after its end
 }
 
 TEST(HttpClient, NoContentHasNoBody) {
   ScriptedServer server;
-  server.route("/none", [](const SeenRequest&, Exchange& ex) { ex.write(plainResponse(204, "No Content", "")); });
-  Client client({}, inline_);
+  server.route("/none", [](const SeenRequest&, Exchange& ex) { ex.write(plain_response(204, "No Content", "")); });
+  Client client({}, run_inline);
   auto sent = send(client, client.fetch(get(server.url("/none"))).value());
   ASSERT_TRUE(sent.ok()) << sent.error();
   EXPECT_EQ(sent.value().head.status, 204);
@@ -112,19 +113,20 @@ TEST(HttpClient, NoContentHasNoBody) {
 TEST(HttpClient, FollowsRedirectsAndReportsTheFinalAddress) {
   ScriptedServer server;
   server.route("/form", [&](const SeenRequest&, Exchange& ex) {
-    ex.write(plainResponse(303, "See Other", "", {"Location: /moved?x=1"}));
+    ex.write(plain_response(303, "See Other", "", {"Location: /moved?x=1"}));
   });
   server.route("/moved", [&](const SeenRequest&, Exchange& ex) {
-    ex.write(plainResponse(302, "Found", "old", {"Location: " + server.url("/final")}));
+    ex.write(plain_response(302, "Found", "old", {"Location: " + server.url("/final")}));
   });
-  server.route("/final",
-               [](const SeenRequest& r, Exchange& ex) { ex.write(plainResponse(200, "OK", r.method + " " + r.body)); });
-  Client client({}, inline_);
+  server.route("/final", [](const SeenRequest& r, Exchange& ex) {
+    ex.write(plain_response(200, "OK", r.method + " " + r.body));
+  });
+  Client client({}, run_inline);
   RequestSpec post{"POST", server.url("/form"), {{"Content-Type", "text/plain"}, {"X-Note", "kept"}}, Bytes{'h', 'i'}};
   auto sent = send(client, client.fetch(post).value());
   ASSERT_TRUE(sent.ok()) << sent.error();
   EXPECT_EQ(sent.value().head.url, server.url("/final"));
-  EXPECT_EQ(readAll(client, sent.value().body), "GET ");  // 303 turns the post into a get
+  EXPECT_EQ(read_all(client, sent.value().body), "GET ");  // 303 turns the post into a get
   auto seen = server.seen();
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0].method, "POST");
@@ -137,24 +139,24 @@ TEST(HttpClient, FollowsRedirectsAndReportsTheFinalAddress) {
 
 TEST(HttpClient, CancellingMidBodyStopsTheTransfer) {
   ScriptedServer server;
-  std::atomic<bool> clientGone{false};
+  std::atomic<bool> client_gone{false};
   server.route("/endless", [&](const SeenRequest&, Exchange& ex) {
     ex.write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
-    for (int i = 0; i < 500 && !clientGone; ++i) {
-      if (!ex.write(chunked(std::string(1000, 'z')))) clientGone = true;
+    for (int i = 0; i < 500 && !client_gone; ++i) {
+      if (!ex.write(chunked(std::string(1000, 'z')))) client_gone = true;
       std::this_thread::sleep_for(10ms);
     }
   });
-  Client client({}, inline_);
+  Client client({}, run_inline);
   auto sent = send(client, client.fetch(get(server.url("/endless"))).value());
   ASSERT_TRUE(sent.ok()) << sent.error();
   auto first = read(client, sent.value().body);
   ASSERT_TRUE(first.ok());
   EXPECT_FALSE(first.value().end);
-  ASSERT_TRUE(client.cancelBody(sent.value().body).ok());
+  ASSERT_TRUE(client.cancel_body(sent.value().body).ok());
   auto deadline = std::chrono::steady_clock::now() + 3s;
-  while (!clientGone && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
-  EXPECT_TRUE(clientGone) << "the server kept sending for 3 s after the cancel";
+  while (!client_gone && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+  EXPECT_TRUE(client_gone) << "the server kept sending for 3 s after the cancel";
   EXPECT_EQ(read(client, sent.value().body).error(), "unknown resource id: " + std::to_string(sent.value().body));
 }
 
@@ -168,12 +170,12 @@ TEST(HttpClient, CancellingAllEndsEveryTransferOfThePage) {
     for (int i = 0; i < 2000; ++i) {
       if (!ex.write(chunked(std::string(16000, 'z')))) break;
     }
-    if (ex.clientClosedWithin(5000)) ++closed;
+    if (ex.client_closed_within(5000)) ++closed;
   });
   server.route("/slow", [&](const SeenRequest&, Exchange& ex) {
-    if (ex.clientClosedWithin(5000)) ++closed;
+    if (ex.client_closed_within(5000)) ++closed;
   });
-  Client client({}, inline_);
+  Client client({}, run_inline);
   std::vector<ResourceId> bodies;
   for (int i = 0; i < 3; ++i) {
     auto sent = send(client, client.fetch(get(server.url("/endless"))).value());
@@ -185,7 +187,7 @@ TEST(HttpClient, CancellingAllEndsEveryTransferOfThePage) {
   client.send(waiting, [head](Outcome<SentResponse> r) { head->set_value(std::move(r)); });
   std::this_thread::sleep_for(200ms);
 
-  client.cancelAll();
+  client.cancel_all();
   auto future = head->get_future();
   ASSERT_EQ(future.wait_for(3s), std::future_status::ready);
   EXPECT_EQ(future.get().error(), "request cancelled");
@@ -198,8 +200,8 @@ TEST(HttpClient, CancellingAllEndsEveryTransferOfThePage) {
 
 TEST(HttpClient, CancellingBeforeTheHeadFailsTheWait) {
   ScriptedServer server;
-  server.route("/slow", [](const SeenRequest&, Exchange& ex) { ex.clientClosedWithin(3000); });
-  Client client({}, inline_);
+  server.route("/slow", [](const SeenRequest&, Exchange& ex) { ex.client_closed_within(3000); });
+  Client client({}, run_inline);
   auto id = client.fetch(get(server.url("/slow"))).value();
   auto promise = std::make_shared<std::promise<Outcome<SentResponse>>>();
   client.send(id, [promise](Outcome<SentResponse> r) { promise->set_value(std::move(r)); });
@@ -213,9 +215,9 @@ TEST(HttpClient, CancellingBeforeTheHeadFailsTheWait) {
 TEST(HttpClient, RefusalsSendNothing) {
   ScriptedServer server;
   server.route("/to-ftp", [](const SeenRequest&, Exchange& ex) {
-    ex.write(plainResponse(302, "Found", "", {"Location: ftp://x/file"}));
+    ex.write(plain_response(302, "Found", "", {"Location: ftp://x/file"}));
   });
-  Client client({}, inline_);
+  Client client({}, run_inline);
 
   auto ftp = client.fetch(get("ftp://x"));
   ASSERT_FALSE(ftp.ok());
@@ -223,8 +225,8 @@ TEST(HttpClient, RefusalsSendNothing) {
 
   auto injected = client.fetch(RequestSpec{"GET", server.url("/x"), {{"X-A", "1\r\nX-B: 2"}}, std::nullopt});
   EXPECT_EQ(injected.error(), "invalid value for header X-A");
-  auto badMethod = client.fetch(RequestSpec{"GET /y HTTP/1.1\r\n", server.url("/x"), {}, std::nullopt});
-  EXPECT_FALSE(badMethod.ok());
+  auto bad_method = client.fetch(RequestSpec{"GET /y HTTP/1.1\r\n", server.url("/x"), {}, std::nullopt});
+  EXPECT_FALSE(bad_method.ok());
   EXPECT_TRUE(server.seen().empty());
 
   auto sent = send(client, client.fetch(get(server.url("/to-ftp"))).value());
@@ -236,19 +238,19 @@ TEST(HttpClient, RefusalsSendNothing) {
 TEST(HttpClient, LimitsFailWithClearErrors) {
   ScriptedServer server;
   server.route("/loop", [&](const SeenRequest&, Exchange& ex) {
-    ex.write(plainResponse(302, "Found", "", {"Location: /loop"}));
+    ex.write(plain_response(302, "Found", "", {"Location: /loop"}));
   });
   server.route("/big",
-               [](const SeenRequest&, Exchange& ex) { ex.write(plainResponse(200, "OK", std::string(5000, 'b'))); });
+               [](const SeenRequest&, Exchange& ex) { ex.write(plain_response(200, "OK", std::string(5000, 'b'))); });
   server.route("/stall", [](const SeenRequest&, Exchange& ex) {
     ex.write("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc");
-    ex.clientClosedWithin(5000);
+    ex.client_closed_within(5000);
   });
   Limits limits;
-  limits.maxRedirects = 3;
-  limits.maxBodyBytes = 1000;
-  limits.idleTimeout = 500ms;
-  Client client(limits, inline_);
+  limits.max_redirects = 3;
+  limits.max_body_bytes = 1000;
+  limits.idle_timeout = 500ms;
+  Client client(limits, run_inline);
 
   EXPECT_EQ(send(client, client.fetch(get(server.url("/loop"))).value()).error(), "too many redirects (more than 3)");
   EXPECT_EQ(server.seen().size(), 4u);
@@ -272,7 +274,7 @@ namespace {
 
 // The first failure of a request taken through all three steps, or "" when it
 // went through to the end of its body.
-std::string firstFailure(Client& client, RequestSpec spec) {
+std::string first_failure(Client& client, RequestSpec spec) {
   auto id = client.fetch(std::move(spec));
   if (!id.ok()) return id.error();
   auto sent = send(client, id.value());
@@ -298,10 +300,10 @@ void trickle(Exchange& ex, const std::string& head, const std::string& piece) {
 TEST(HttpClient, HostileAddressesAndResponsesFailClearly) {
   ScriptedServer server;
   server.route("/to-nul", [](const SeenRequest&, Exchange& ex) {
-    ex.write(plainResponse(302, "Found", "", {"Location: /nul%00x"}));
+    ex.write(plain_response(302, "Found", "", {"Location: /nul%00x"}));
   });
   server.route("/to-raw-nul", [](const SeenRequest&, Exchange& ex) {
-    ex.write(plainResponse(302, "Found", "", {std::string("Location: /nul\0x", 16)}));
+    ex.write(plain_response(302, "Found", "", {std::string("Location: /nul\0x", 16)}));
   });
   server.route("/giant-header", [](const SeenRequest&, Exchange& ex) {
     ex.write("HTTP/1.1 200 OK\r\nX-Big: " + std::string(50 << 20, 'h') + "\r\n\r\n");
@@ -319,22 +321,22 @@ TEST(HttpClient, HostileAddressesAndResponsesFailClearly) {
   // Only the trickles meet the short total limit; on a busy machine a refusal of a
   // huge head could take longer than it, so the rest go through the usual limits.
   Limits limits;
-  limits.totalTimeout = 1500ms;  // the idle limit stays at a minute: bytes keep coming
-  Client trickleClient(limits, inline_);
-  Client client(Limits{}, inline_);
+  limits.total_timeout = 1500ms;  // the idle limit stays at a minute: bytes keep coming
+  Client trickle_client(limits, run_inline);
+  Client client(Limits{}, run_inline);
 
-  const std::string nulRefusal = "invalid url: it holds a NUL character: ";
+  const std::string nul_refusal = "invalid url: it holds a NUL character: ";
   struct Case {
     std::string why;
     std::string url;
     std::string error;  // the failure starts with this
-    std::size_t requestsSent;
+    std::size_t requests_sent;
   };
   const Case cases[] = {
-      {"a raw NUL in the path", server.url("/nul") + std::string(1, '\0') + "x", nulRefusal, 0},
-      {"a percent-encoded NUL in the path", server.url("/nul%00x"), nulRefusal, 0},
-      {"a percent-encoded NUL in the query", server.url("/page?url=a%00b"), nulRefusal, 0},
-      {"a raw NUL in the host", "http://127.0.0.1" + std::string(1, '\0') + ".example/", nulRefusal, 0},
+      {"a raw NUL in the path", server.url("/nul") + std::string(1, '\0') + "x", nul_refusal, 0},
+      {"a percent-encoded NUL in the path", server.url("/nul%00x"), nul_refusal, 0},
+      {"a percent-encoded NUL in the query", server.url("/page?url=a%00b"), nul_refusal, 0},
+      {"a raw NUL in the host", "http://127.0.0.1" + std::string(1, '\0') + ".example/", nul_refusal, 0},
       {"a redirect to an address with an encoded NUL", server.url("/to-nul"), "invalid redirect address: /nul", 1},
       // curl itself refuses a raw NUL anywhere in a head.
       {"a redirect to an address with a raw NUL", server.url("/to-raw-nul"), "request failed: Nul byte in header", 1},
@@ -348,9 +350,9 @@ TEST(HttpClient, HostileAddressesAndResponsesFailClearly) {
   for (const auto& c : cases) {
     const auto before = server.seen().size();
     const bool trickles = c.error.starts_with("request timed out");
-    const auto error = firstFailure(trickles ? trickleClient : client, get(c.url));
+    const auto error = first_failure(trickles ? trickle_client : client, get(c.url));
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.why << ": " << error;
-    EXPECT_EQ(server.seen().size() - before, c.requestsSent) << c.why;
+    EXPECT_EQ(server.seen().size() - before, c.requests_sent) << c.why;
     for (const auto& seen : server.seen()) EXPECT_EQ(seen.target.find("/nul"), std::string::npos) << c.why;
   }
 }
@@ -364,9 +366,9 @@ TEST(HttpClient, OpenTransfersAreCappedPerPage) {
     for (int i = 0; i < 2000 && ex.write(chunked(std::string(16000, 'z'))); ++i) {
     }
   });
-  server.route("/small", [](const SeenRequest&, Exchange& ex) { ex.write(plainResponse(200, "OK", "small")); });
-  Client client({}, inline_);
-  const std::size_t cap = Limits{}.maxOpenTransfers;
+  server.route("/small", [](const SeenRequest&, Exchange& ex) { ex.write(plain_response(200, "OK", "small")); });
+  Client client({}, run_inline);
+  const std::size_t cap = Limits{}.max_open_transfers;
   ASSERT_GE(cap, 16u);
   ASSERT_LE(cap, 32u);
 
@@ -385,7 +387,7 @@ TEST(HttpClient, OpenTransfersAreCappedPerPage) {
   EXPECT_EQ(server.seen().size(), cap) << "a refused fetch sends nothing";
 
   // A place comes free once the cancelled transfer's thread has ended.
-  const auto fetchWhenFree = [&](const std::string& path) {
+  const auto fetch_when_free = [&](const std::string& path) {
     auto deadline = std::chrono::steady_clock::now() + 10s;
     for (;;) {
       auto id = client.fetch(get(server.url(path)));
@@ -393,22 +395,22 @@ TEST(HttpClient, OpenTransfersAreCappedPerPage) {
       std::this_thread::sleep_for(10ms);
     }
   };
-  ASSERT_TRUE(client.cancelBody(bodies.back()).ok());
+  ASSERT_TRUE(client.cancel_body(bodies.back()).ok());
   bodies.pop_back();
-  auto small = fetchWhenFree("/small");
+  auto small = fetch_when_free("/small");
   ASSERT_TRUE(small.ok()) << small.error();
   auto sent = send(client, small.value());
   ASSERT_TRUE(sent.ok());
-  EXPECT_EQ(readAll(client, sent.value().body), "small");
+  EXPECT_EQ(read_all(client, sent.value().body), "small");
   // Read to its end, the small body left its place too.
-  auto again = fetchWhenFree("/small");
+  auto again = fetch_when_free("/small");
   ASSERT_TRUE(again.ok()) << again.error();
   ASSERT_TRUE(client.cancel(again.value()).ok());
 
   // A reload frees every place.
-  client.cancelAll();
+  client.cancel_all();
   for (std::size_t i = 0; i < cap; ++i) {
-    auto id = fetchWhenFree("/small");
+    auto id = fetch_when_free("/small");
     ASSERT_TRUE(id.ok()) << id.error();
   }
 }

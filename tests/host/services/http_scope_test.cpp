@@ -1,7 +1,7 @@
 // Which addresses the HTTP service lets the page reach, first hop and redirects.
 #include <gtest/gtest.h>
 
-#include "url_scope.hpp"
+#include "services/http/url_scope.hpp"
 
 using namespace morvel::http;
 
@@ -23,9 +23,9 @@ TEST(HttpScope, FirstAddress) {
       {"http://", false},
       {"", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(inScopeUrl(c.url).has_value(), c.allowed) << c.url;
-  EXPECT_EQ(scopeRefusal("ftp://x"), "url not allowed on the configured scope: ftp://x");
-  EXPECT_LT(scopeRefusal("ftp://" + std::string(1 << 20, 'x')).size(), 300u);
+  for (const auto& c : cases) EXPECT_EQ(in_scope_url(c.url).has_value(), c.allowed) << c.url;
+  EXPECT_EQ(scope_refusal("ftp://x"), "url not allowed on the configured scope: ftp://x");
+  EXPECT_LT(scope_refusal("ftp://" + std::string(1 << 20, 'x')).size(), 300u);
 }
 
 TEST(HttpScope, RedirectHops) {
@@ -43,9 +43,9 @@ TEST(HttpScope, RedirectHops) {
       {"https://a.test/p", "file:///etc/passwd", "file:///etc/passwd", false},
   };
   for (const auto& c : cases) {
-    auto target = resolveLocation(c.from, c.location);
+    auto target = resolve_location(c.from, c.location);
     ASSERT_TRUE(target) << c.location;
     EXPECT_EQ(*target, c.target);
-    EXPECT_EQ(inScopeUrl(*target).has_value(), c.allowed) << *target;
+    EXPECT_EQ(in_scope_url(*target).has_value(), c.allowed) << *target;
   }
 }

@@ -4,21 +4,21 @@
 
 #include "base/base64.hpp"
 #include "fake_shell.hpp"
-#include "http_service.hpp"
 #include "scripted_server.hpp"
+#include "services/http/http_service.hpp"
 
 using morvel::testing::Exchange;
 using morvel::testing::FakeShell;
 using morvel::testing::json;
-using morvel::testing::plainResponse;
+using morvel::testing::plain_response;
 using morvel::testing::ScriptedServer;
 using morvel::testing::SeenRequest;
 
 namespace {
 
-morvel::shell::Scope webScope() { return {{json{{"url", "https://**"}}, json{{"url", "http://**"}}}, {}}; }
+morvel::shell::Scope web_scope() { return {{json{{"url", "https://**"}}, json{{"url", "http://**"}}}, {}}; }
 
-json getConfig(const std::string& url) {
+json get_config(const std::string& url) {
   return {{"clientConfig", {{"method", "GET"}, {"url", url}, {"headers", json::array()}, {"data", nullptr}}}};
 }
 
@@ -27,7 +27,7 @@ json getConfig(const std::string& url) {
 TEST(HttpService, ThreeStepsFromThePage) {
   ScriptedServer server;
   server.route("/page", [](const SeenRequest&, Exchange& ex) {
-    ex.write(plainResponse(200, "OK", "<h1>Soup</h1>", {"Content-Type: text/html"}));
+    ex.write(plain_response(200, "OK", "<h1>Soup</h1>", {"Content-Type: text/html"}));
   });
   FakeShell shell;
   auto service = morvel::http::make_http_service();
@@ -35,7 +35,7 @@ TEST(HttpService, ThreeStepsFromThePage) {
   EXPECT_TRUE(service->provides("fetch_read_body"));
   EXPECT_FALSE(service->provides("download"));
 
-  auto rid = shell.call(*service, "fetch", getConfig(server.url("/page")), webScope());
+  auto rid = shell.call(*service, "fetch", get_config(server.url("/page")), web_scope());
   ASSERT_TRUE(rid.ok) << rid.message;
   auto head = shell.call(*service, "fetch_send", {{"rid", rid.value}});
   ASSERT_TRUE(head.ok) << head.message;
@@ -64,18 +64,18 @@ TEST(HttpService, RefusesWhatTheGrantDoesNotCover) {
   auto service = morvel::http::make_http_service();
   service->setup(shell);
 
-  auto ftp = shell.call(*service, "fetch", getConfig("ftp://x"), webScope());
+  auto ftp = shell.call(*service, "fetch", get_config("ftp://x"), web_scope());
   EXPECT_FALSE(ftp.ok);
   EXPECT_EQ(ftp.message, "url not allowed on the configured scope: ftp://x");
 
-  auto denied = shell.call(*service, "fetch", getConfig(server.url("/secret")),
+  auto denied = shell.call(*service, "fetch", get_config(server.url("/secret")),
                            {{json{{"url", "http://**"}}}, {json{{"url", "http://127.0.0.1:*/secret"}}}});
   EXPECT_EQ(denied.message, "url not allowed on the configured scope: " + server.url("/secret"));
-  auto noGrant = shell.call(*service, "fetch", getConfig(server.url("/x")), {});
-  EXPECT_FALSE(noGrant.ok);
+  auto no_grant = shell.call(*service, "fetch", get_config(server.url("/x")), {});
+  EXPECT_FALSE(no_grant.ok);
   EXPECT_TRUE(server.seen().empty());
 
-  EXPECT_EQ(shell.call(*service, "fetch", json{{"clientConfig", {{"method", "GET"}}}}, webScope()).message,
+  EXPECT_EQ(shell.call(*service, "fetch", json{{"clientConfig", {{"method", "GET"}}}}, web_scope()).message,
             "invalid request: url is missing");
   EXPECT_EQ(shell.call(*service, "fetch_send", json{{"rid", 999}}).message, "unknown resource id: 999");
   EXPECT_EQ(shell.call(*service, "fetch_cancel", json::object()).message, "invalid request: rid is missing");

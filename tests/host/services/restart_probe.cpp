@@ -8,8 +8,8 @@
 #include <string>
 
 #include "fake_shell.hpp"
-#include "process_service.hpp"
-#include "restart.hpp"
+#include "services/process/process_service.hpp"
+#include "services/process/restart.hpp"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   bool first = std::count(std::istreambuf_iterator<char>(existing), {}, '\n') == 0;
   {
     std::ofstream out(log, std::ios::app);
-    out << getpid() << '|' << morvel::process::installedExecutable();
+    out << getpid() << '|' << morvel::process::installed_executable();
     for (int i = 1; i < argc; ++i) out << '|' << argv[i];
     out << '\n';
   }
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   auto service = morvel::process::make_process_service();
   service->setup(shell);
   auto answer = shell.call(*service, "restart", nullptr);
-  if (!answer.ok || !shell.quitCalled) return 4;
-  for (auto& fn : shell.afterLoop) fn();  // the loop has ended
+  if (!answer.ok || !shell.quit_called) return 4;
+  for (auto& fn : shell.after_loop_calls) fn();  // the loop has ended
   return 0;
 }

@@ -22,7 +22,7 @@ bool Exchange::write(const std::string& bytes) {
   return true;
 }
 
-bool Exchange::clientClosedWithin(int ms) {
+bool Exchange::client_closed_within(int ms) {
   pollfd p{socket_, POLLIN, 0};
   if (::poll(&p, 1, ms) <= 0) return false;
   char c;
@@ -78,8 +78,8 @@ void ScriptedServer::accept() {
 void ScriptedServer::serve(int socket) {
   std::string data;
   char buf[8192];
-  size_t headEnd;
-  while ((headEnd = data.find("\r\n\r\n")) == std::string::npos) {
+  size_t head_end;
+  while ((head_end = data.find("\r\n\r\n")) == std::string::npos) {
     ssize_t n = ::recv(socket, buf, sizeof buf, 0);
     if (n <= 0) {
       ::close(socket);
@@ -88,13 +88,13 @@ void ScriptedServer::serve(int socket) {
     data.append(buf, static_cast<size_t>(n));
   }
   SeenRequest request;
-  std::string head = data.substr(0, headEnd);
-  size_t lineEnd = head.find("\r\n");
-  std::string first = head.substr(0, lineEnd);
+  std::string head = data.substr(0, head_end);
+  size_t line_end = head.find("\r\n");
+  std::string first = head.substr(0, line_end);
   size_t s1 = first.find(' '), s2 = first.rfind(' ');
   request.method = first.substr(0, s1);
   request.target = first.substr(s1 + 1, s2 - s1 - 1);
-  size_t pos = lineEnd == std::string::npos ? head.size() : lineEnd + 2;
+  size_t pos = line_end == std::string::npos ? head.size() : line_end + 2;
   while (pos < head.size()) {
     size_t end = head.find("\r\n", pos);
     if (end == std::string::npos) end = head.size();
@@ -108,7 +108,7 @@ void ScriptedServer::serve(int socket) {
     pos = end + 2;
   }
   size_t length = request.headers.count("content-length") ? std::stoul(request.headers["content-length"]) : 0;
-  request.body = data.substr(headEnd + 4);
+  request.body = data.substr(head_end + 4);
   while (request.body.size() < length) {
     ssize_t n = ::recv(socket, buf, sizeof buf, 0);
     if (n <= 0) break;
@@ -125,13 +125,13 @@ void ScriptedServer::serve(int socket) {
   if (route)
     route(request, exchange);
   else
-    exchange.write(plainResponse(404, "Not Found", "no route"));
+    exchange.write(plain_response(404, "Not Found", "no route"));
   ::shutdown(socket, SHUT_WR);
   ::close(socket);
 }
 
-std::string plainResponse(int status, const std::string& reason, const std::string& body,
-                          const std::vector<std::string>& headers) {
+std::string plain_response(int status, const std::string& reason, const std::string& body,
+                           const std::vector<std::string>& headers) {
   std::string out = "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\n";
   for (const auto& h : headers) out += h + "\r\n";
   out += "Connection: close\r\n";

@@ -26,7 +26,7 @@ class Exchange {
   // False once the client has closed its end.
   bool write(const std::string& bytes);
   // Waits up to `ms` for the client to close; true when it did.
-  bool clientClosedWithin(int ms);
+  bool client_closed_within(int ms);
 
  private:
   int socket_;
@@ -60,7 +60,7 @@ class ScriptedServer {
 };
 
 // "HTTP/1.1 <status>" with the given headers, a Content-Length and the body.
-std::string plainResponse(int status, const std::string& reason, const std::string& body,
-                          const std::vector<std::string>& headers = {});
+std::string plain_response(int status, const std::string& reason, const std::string& body,
+                           const std::vector<std::string>& headers = {});
 
 }  // namespace morvel::testing

@@ -3,8 +3,8 @@
 // did not answer, 3 when no program was running.
 #include <gio/gio.h>
 
-#include "deeplink_service.hpp"
 #include "fake_shell.hpp"
+#include "services/deeplink/deeplink_service.hpp"
 
 int main(int argc, char** argv) {
   morvel::testing::FakeShell shell;

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "recording_shell.hpp"
-#include "updater_service.hpp"
+#include "fake_shell.hpp"
+#include "services/updater/updater_service.hpp"
 
 using namespace morvel;
 
@@ -21,20 +21,22 @@ int main(int argc, char** argv) {
   // Read before the update: afterwards the running image's file is gone.
   const auto installed = std::filesystem::read_symlink("/proc/self/exe");
 
-  updater::testing::RecordingShell shell({{"endpoints", {argv[1]}}, {"pubkey", argv[2]}});
-  auto service = updater::make_updater_service(
-      {.currentVersion = MORVEL_FIXTURE_VERSION, .installedProgram = {}, .addressPolicy = {.allowLoopbackHttp = true}});
+  morvel::testing::FakeShell shell;
+  shell.config = {{"endpoints", {argv[1]}}, {"pubkey", argv[2]}};
+  auto service = updater::make_updater_service({.current_version = MORVEL_FIXTURE_VERSION,
+                                                .installed_program = {},
+                                                .address_policy = {.allow_loopback_http = true}});
   service->setup(shell);
 
-  auto checked = updater::testing::call(*service, "check", nullptr);
-  if (!checked.resolved) return std::printf("check failed: %s\n", checked.rejection.c_str()), 1;
+  auto checked = shell.call(*service, "check", nullptr);
+  if (!checked.ok) return std::printf("check failed: %s\n", checked.message.c_str()), 1;
   if (checked.value.is_null()) return std::printf("no update\n"), 0;
   std::printf("offered %s\n", checked.value["version"].get<std::string>().c_str());
 
-  auto done = updater::testing::call(*service, "download_and_install",
-                                     {{"onEvent", "__CHANNEL__:1"}, {"rid", checked.value["rid"]}});
+  auto done =
+      shell.call(*service, "download_and_install", {{"onEvent", "__CHANNEL__:1"}, {"rid", checked.value["rid"]}});
   for (const auto& [channel, message] : shell.sent()) std::printf("%s\n", message["event"].get<std::string>().c_str());
-  if (!done.resolved) return std::printf("install failed: %s\n", done.rejection.c_str()), 1;
+  if (!done.ok) return std::printf("install failed: %s\n", done.message.c_str()), 1;
   std::fflush(stdout);
   ::execl(installed.c_str(), installed.c_str(), static_cast<char*>(nullptr));
   std::perror("restart");

@@ -10,24 +10,24 @@
 #include <nlohmann/json.hpp>
 
 #include "local_http_server.hpp"
-#include "release_binding.hpp"
 #include "release_key.hpp"
+#include "services/updater/release_binding.hpp"
 
 namespace morvel::updater {
 namespace {
 
 using testing::LocalHttpServer;
-using testing::readFile;
+using testing::read_file;
 using testing::ReleaseKey;
 using testing::TempDir;
-using testing::writeFile;
+using testing::write_file;
 
 struct ProgramRun {
   int status = -1;
   std::vector<std::string> lines;
 };
 
-ProgramRun runProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+ProgramRun run_program(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
   int out[2];
   if (::pipe(out) != 0) return {};
   pid_t child = ::fork();
@@ -42,7 +42,7 @@ ProgramRun runProgram(const std::filesystem::path& program, const std::vector<st
     ::_exit(127);
   }
   ::close(out[1]);
-  auto text = testing::readToEnd(out[0]);
+  auto text = testing::read_to_end(out[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
   ProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}};
@@ -57,23 +57,23 @@ class InstalledProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     installed = dir.path() / "morvel";
-    writeFile(installed, readFile(OLDER_PROGRAM));
+    write_file(installed, read_file(OLDER_PROGRAM));
     ::chmod(installed.c_str(), 0755);
   }
 
-  void publishNewerBuild(const ReleaseKey& signer) {
-    auto signature = signer.sign(NEWER_PROGRAM, "version:0.3.0 platform:" + std::string(currentPlatform()));
-    server.serve("/morvel-0.3.0", {.body = readFile(NEWER_PROGRAM)});
+  void publish_newer_build(const ReleaseKey& signer) {
+    auto signature = signer.sign(NEWER_PROGRAM, "version:0.3.0 platform:" + std::string(current_platform()));
+    server.serve("/morvel-0.3.0", {.body = read_file(NEWER_PROGRAM)});
     server.serve("/manifest.json",
                  {.body = nlohmann::json({{"version", "0.3.0"},
                                           {"notes", "A newer build"},
                                           {"platforms",
-                                           {{std::string(currentPlatform()),
+                                           {{std::string(current_platform()),
                                              {{"url", server.url("/morvel-0.3.0")}, {"signature", signature}}}}}})
                               .dump()});
   }
 
-  ProgramRun update() { return runProgram(installed, {server.url("/manifest.json"), configured.pubkeyBase64()}); }
+  ProgramRun update() { return run_program(installed, {server.url("/manifest.json"), configured.pubkey_base64()}); }
 
   ReleaseKey configured;
   LocalHttpServer server;
@@ -82,7 +82,7 @@ class InstalledProgram : public ::testing::Test {
 };
 
 TEST_F(InstalledProgram, UpdatesItselfAndStartsAgainAsTheNewerBuild) {
-  publishNewerBuild(configured);
+  publish_newer_build(configured);
   auto run = update();
   ASSERT_GE(run.lines.size(), 5u);
   EXPECT_EQ(run.lines[0], "version 0.2.0");
@@ -92,7 +92,7 @@ TEST_F(InstalledProgram, UpdatesItselfAndStartsAgainAsTheNewerBuild) {
   EXPECT_EQ(run.lines[run.lines.size() - 2], "Finished");
   EXPECT_EQ(run.lines.back(), "version 0.3.0");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(readFile(installed), readFile(NEWER_PROGRAM));
+  EXPECT_EQ(read_file(installed), read_file(NEWER_PROGRAM));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 
   // The newer build finds nothing newer than itself.
@@ -102,14 +102,14 @@ TEST_F(InstalledProgram, UpdatesItselfAndStartsAgainAsTheNewerBuild) {
 
 TEST_F(InstalledProgram, RefusesABuildSignedWithAnotherKeyAndKeepsRunningTheOldOne) {
   ReleaseKey other;
-  publishNewerBuild(other);
+  publish_newer_build(other);
   auto run = update();
   ASSERT_FALSE(run.lines.empty());
   EXPECT_EQ(run.lines.back().rfind("install failed: the update was refused: the update was signed with another key", 0),
             0u)
       << run.lines.back();
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(readFile(installed), readFile(OLDER_PROGRAM));
+  EXPECT_EQ(read_file(installed), read_file(OLDER_PROGRAM));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 

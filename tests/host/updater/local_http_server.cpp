@@ -11,7 +11,7 @@
 namespace morvel::updater::testing {
 namespace {
 
-void sendAll(int fd, const std::string& data) {
+void send_all(int fd, const std::string& data) {
   std::size_t sent = 0;
   while (sent < data.size()) {
     auto n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
@@ -63,7 +63,7 @@ std::string LocalHttpServer::url(const std::string& path) const {
   return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
-int LocalHttpServer::requestsFor(const std::string& path) {
+int LocalHttpServer::requests_for(const std::string& path) {
   std::lock_guard lock(mutex_);
   return requests_[path];
 }
@@ -99,11 +99,11 @@ void LocalHttpServer::answer(int client) {
   std::string head = "HTTP/1.1 " + std::to_string(found.status) + " " + reason(found.status) + "\r\n";
   head += "Connection: close\r\n";
   if (!found.location.empty()) head += "Location: " + found.location + "\r\n";
-  if (found.sendLength) head += "Content-Length: " + std::to_string(found.body.size()) + "\r\n";
+  if (found.send_length) head += "Content-Length: " + std::to_string(found.body.size()) + "\r\n";
   head += "\r\n";
-  sendAll(client, head);
+  send_all(client, head);
   // In pieces, as a real server's body arrives.
-  for (std::size_t at = 0; at < found.body.size(); at += 32 * 1024) sendAll(client, found.body.substr(at, 32 * 1024));
+  for (std::size_t at = 0; at < found.body.size(); at += 32 * 1024) send_all(client, found.body.substr(at, 32 * 1024));
 }
 
 }  // namespace morvel::updater::testing

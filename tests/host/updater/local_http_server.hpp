@@ -13,7 +13,7 @@ namespace morvel::updater::testing {
 struct Answer {
   int status = 200;
   std::string body;
-  bool sendLength = true;
+  bool send_length = true;
   std::string location;  // for redirects
 };
 
@@ -26,7 +26,7 @@ class LocalHttpServer {
 
   void serve(const std::string& path, Answer answer);
   std::string url(const std::string& path) const;
-  int requestsFor(const std::string& path);
+  int requests_for(const std::string& path);
 
  private:
   void run();

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "manifest.hpp"
+#include "services/updater/manifest.hpp"
 
 namespace morvel::updater {
 namespace {
@@ -11,7 +11,7 @@ constexpr const char* kSignature =
     "trusted comment: version:0.3.0 platform:linux-x86_64\n"
     "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA==\n";
 
-std::string manifestFor(const std::string& version) {
+std::string manifest_for(const std::string& version) {
   nlohmann::json m = {
       {"version", version},
       {"notes", "Faster search"},
@@ -30,20 +30,20 @@ TEST(Manifest, OffersOnlyAGreaterVersion) {
   for (auto [offered, offers] : {Case{"0.3.0", true}, Case{"0.2.1", true}, Case{"0.2.0", false}, Case{"0.1.9", false},
                                  Case{"0.2.0-rc.1", false}, Case{"0.2.0+rebuild", false}}) {
     SCOPED_TRACE(offered);
-    auto manifest = parseManifest(manifestFor(offered));
+    auto manifest = parse_manifest(manifest_for(offered));
     ASSERT_TRUE(manifest) << manifest.error();
-    auto update = offeredUpdate(manifest.value(), "0.2.0", "linux-x86_64");
+    auto update = offered_update(manifest.value(), "0.2.0", "linux-x86_64");
     ASSERT_TRUE(update) << update.error();
     ASSERT_EQ(update.value().has_value(), offers);
     if (offers) {
       const auto& u = *update.value();
-      EXPECT_EQ(u.currentVersion, "0.2.0");
+      EXPECT_EQ(u.current_version, "0.2.0");
       EXPECT_EQ(u.version, offered);
       EXPECT_EQ(u.notes, "Faster search");
       EXPECT_EQ(u.date, "2025-05-01T12:00:00Z");
       EXPECT_EQ(u.url, std::string("https://updates.example/morvel-") + offered);
-      EXPECT_EQ(u.signature.trustedComment, "version:0.3.0 platform:linux-x86_64");
-      EXPECT_EQ(u.rawJson, nlohmann::json::parse(manifestFor(offered)));
+      EXPECT_EQ(u.signature.trusted_comment, "version:0.3.0 platform:linux-x86_64");
+      EXPECT_EQ(u.raw_json, nlohmann::json::parse(manifest_for(offered)));
     }
   }
 }
@@ -63,7 +63,7 @@ TEST(Manifest, MalformedManifestsGiveAClearError) {
   };
   for (const auto& [text, error] : cases) {
     SCOPED_TRACE(text);
-    auto manifest = parseManifest(text);
+    auto manifest = parse_manifest(text);
     ASSERT_FALSE(manifest);
     EXPECT_NE(manifest.error().find("the update manifest is malformed: "), std::string::npos);
     EXPECT_NE(manifest.error().find(error), std::string::npos) << manifest.error();
@@ -71,13 +71,13 @@ TEST(Manifest, MalformedManifestsGiveAClearError) {
 }
 
 TEST(Manifest, ANewerVersionWithoutAUsablePackageForThisPlatformIsAnError) {
-  auto manifest = parseManifest(manifestFor("0.3.0")).value();
-  auto missing = offeredUpdate(manifest, "0.2.0", "linux-aarch64");
+  auto manifest = parse_manifest(manifest_for("0.3.0")).value();
+  auto missing = offered_update(manifest, "0.2.0", "linux-aarch64");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), "the update manifest offers version 0.3.0 but no package for linux-aarch64");
 
   manifest.platforms["linux-x86_64"].signature = "not a signature";
-  auto unreadable = offeredUpdate(manifest, "0.2.0", "linux-x86_64");
+  auto unreadable = offered_update(manifest, "0.2.0", "linux-x86_64");
   ASSERT_FALSE(unreadable);
   EXPECT_NE(unreadable.error().find("not a minisign signature file"), std::string::npos);
 }

@@ -35,19 +35,19 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-std::string readFile(const std::filesystem::path& path) {
+std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
 }
 
-void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+void write_file(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
 }
 
-std::string readToEnd(int fd) {
+std::string read_to_end(int fd) {
   std::string text;
   char buffer[4096];
   for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
@@ -60,8 +60,8 @@ ReleaseKey::ReleaseKey() {
       quoted((dir_.path() / "key.sec").string()));
 }
 
-std::string ReleaseKey::pubkeyBase64() const {
-  auto file = readFile(dir_.path() / "key.pub");
+std::string ReleaseKey::pubkey_base64() const {
+  auto file = read_file(dir_.path() / "key.pub");
   std::string out(sodium_base64_ENCODED_LEN(file.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
   sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(file.data()), file.size(),
                     sodium_base64_VARIANT_ORIGINAL);
@@ -69,13 +69,13 @@ std::string ReleaseKey::pubkeyBase64() const {
   return out;
 }
 
-std::string ReleaseKey::sign(const std::filesystem::path& file, const std::string& trustedComment,
+std::string ReleaseKey::sign(const std::filesystem::path& file, const std::string& trusted_comment,
                              SignatureStyle style) const {
   auto signature = dir_.path() / "last.minisig";
   run("minisign -S " + std::string(style == SignatureStyle::Legacy ? "-l " : "") + "-s " +
       quoted((dir_.path() / "key.sec").string()) + " -x " + quoted(signature.string()) + " -t " +
-      quoted(trustedComment) + " -m " + quoted(file.string()));
-  return readFile(signature);
+      quoted(trusted_comment) + " -m " + quoted(file.string()));
+  return read_file(signature);
 }
 
 }  // namespace morvel::updater::testing

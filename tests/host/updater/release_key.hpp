@@ -19,10 +19,10 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-std::string readFile(const std::filesystem::path& path);
-void writeFile(const std::filesystem::path& path, const std::string& bytes);
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& bytes);
 // Everything readable from `fd` until its end; closes it.
-std::string readToEnd(int fd);
+std::string read_to_end(int fd);
 
 enum class SignatureStyle { Prehashed, Legacy };
 
@@ -30,9 +30,9 @@ class ReleaseKey {
  public:
   ReleaseKey();
   // The configured form: the public key file as one Base64 text.
-  std::string pubkeyBase64() const;
+  std::string pubkey_base64() const;
   // The signature file's text for `file`.
-  std::string sign(const std::filesystem::path& file, const std::string& trustedComment,
+  std::string sign(const std::filesystem::path& file, const std::string& trusted_comment,
                    SignatureStyle style = SignatureStyle::Prehashed) const;
 
  private:

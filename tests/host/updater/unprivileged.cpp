@@ -10,7 +10,7 @@
 
 namespace morvel::updater::testing {
 
-std::string runWithoutWriteAccess(const std::filesystem::path& folder, const std::function<std::string()>& step) {
+std::string run_without_write_access(const std::filesystem::path& folder, const std::function<std::string()>& step) {
   if (::geteuid() != 0) {
     ::chmod(folder.c_str(), 0555);
     auto result = step();
@@ -24,14 +24,14 @@ std::string runWithoutWriteAccess(const std::filesystem::path& folder, const std
   pid_t child = ::fork();
   if (child == 0) {
     ::close(pipe[0]);
-    constexpr uid_t nobody = 65534;
-    if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(2);
+    constexpr uid_t kNobody = 65534;
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
     auto text = step();
     auto written = ::write(pipe[1], text.data(), text.size());
     ::_exit(written == static_cast<ssize_t>(text.size()) ? 0 : 3);
   }
   ::close(pipe[1]);
-  auto text = readToEnd(pipe[0]);
+  auto text = read_to_end(pipe[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the unprivileged step failed to run");

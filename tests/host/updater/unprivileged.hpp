@@ -10,6 +10,6 @@
 namespace morvel::updater::testing {
 
 // `folder` is made read-only to the step; the step's returned text comes back.
-std::string runWithoutWriteAccess(const std::filesystem::path& folder, const std::function<std::string()>& step);
+std::string run_without_write_access(const std::filesystem::path& folder, const std::function<std::string()>& step);
 
 }  // namespace morvel::updater::testing

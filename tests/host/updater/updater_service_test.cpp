@@ -3,37 +3,31 @@
 
 #include <memory>
 
+#include "fake_shell.hpp"
 #include "local_http_server.hpp"
-#include "recording_shell.hpp"
-#include "release_binding.hpp"
 #include "release_key.hpp"
-#include "updater_service.hpp"
+#include "services/updater/release_binding.hpp"
+#include "services/updater/updater_service.hpp"
 
 namespace morvel::updater {
 namespace {
 
-using testing::CommandAnswer;
 using testing::LocalHttpServer;
-using testing::readFile;
-using testing::RecordingShell;
+using testing::read_file;
 using testing::ReleaseKey;
 using testing::TempDir;
-using testing::writeFile;
+using testing::write_file;
 
-// Every call must be answered.
-CommandAnswer call(shell::Service& service, const std::string& command, shell::json payload) {
-  auto answer = testing::call(service, command, std::move(payload));
-  EXPECT_TRUE(answer.answered) << command << " did not answer";
-  return answer;
-}
+using morvel::testing::Answer;
+using morvel::testing::FakeShell;
 
 class UpdaterServiceCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     installed = dir.path() / "morvel";
-    writeFile(installed, "old program");
+    write_file(installed, "old program");
     ::chmod(installed.c_str(), 0755);
-    writeFile(dir.path() / "package-source", "new program");
+    write_file(dir.path() / "package-source", "new program");
     auto signature = key.sign(dir.path() / "package-source", "version:0.3.0 platform:" + platform());
     std::filesystem::remove(dir.path() / "package-source");
     server.serve("/morvel-0.3.0", {.body = "new program"});
@@ -43,20 +37,27 @@ class UpdaterServiceCommands : public ::testing::Test {
                      {{"version", "0.3.0"},
                       {"platforms", {{platform(), {{"url", server.url("/morvel-0.3.0")}, {"signature", signature}}}}}})
                      .dump()});
-    shell = std::make_unique<RecordingShell>(
-        shell::json{{"endpoints", {server.url("/manifest.json")}}, {"pubkey", key.pubkeyBase64()}});
+    shell = std::make_unique<FakeShell>();
+    shell->config = shell::json{{"endpoints", {server.url("/manifest.json")}}, {"pubkey", key.pubkey_base64()}};
     service = make_updater_service(
-        {.currentVersion = "0.2.0", .installedProgram = installed, .addressPolicy = {.allowLoopbackHttp = true}});
+        {.current_version = "0.2.0", .installed_program = installed, .address_policy = {.allow_loopback_http = true}});
     service->setup(*shell);
   }
 
-  static std::string platform() { return std::string(currentPlatform()); }
+  static std::string platform() { return std::string(current_platform()); }
 
   ReleaseKey key;
   LocalHttpServer server;
   TempDir dir;
   std::filesystem::path installed;
-  std::unique_ptr<RecordingShell> shell;
+  std::unique_ptr<FakeShell> shell;
+
+  // Every call must be answered.
+  Answer call(shell::Service& on, const std::string& command, shell::json payload) {
+    auto answer = shell->call(on, command, std::move(payload));
+    EXPECT_TRUE(answer.answered) << command << " did not answer";
+    return answer;
+  }
   std::unique_ptr<shell::Service> service;
 };
 
@@ -65,17 +66,17 @@ TEST_F(UpdaterServiceCommands, CheckThenInstallThroughTheCommands) {
   EXPECT_FALSE(service->provides("restart"));
 
   auto checked = call(*service, "check", nullptr);
-  ASSERT_TRUE(checked.resolved) << checked.rejection;
+  ASSERT_TRUE(checked.ok) << checked.message;
   EXPECT_EQ(checked.value["version"], "0.3.0");
   EXPECT_EQ(checked.value["currentVersion"], "0.2.0");
   EXPECT_TRUE(checked.value["body"].is_null());
   ASSERT_TRUE(checked.value["rid"].is_number_unsigned());
 
-  auto installedAnswer =
+  auto installed_answer =
       call(*service, "download_and_install", {{"onEvent", "__CHANNEL__:41"}, {"rid", checked.value["rid"]}});
-  ASSERT_TRUE(installedAnswer.resolved) << installedAnswer.rejection;
-  EXPECT_TRUE(installedAnswer.value.is_null());
-  EXPECT_EQ(readFile(installed), "new program");
+  ASSERT_TRUE(installed_answer.ok) << installed_answer.message;
+  EXPECT_TRUE(installed_answer.value.is_null());
+  EXPECT_EQ(read_file(installed), "new program");
 
   auto sent = shell->sent();
   ASSERT_EQ(sent.size(), 3u);
@@ -87,7 +88,7 @@ TEST_F(UpdaterServiceCommands, CheckThenInstallThroughTheCommands) {
 
 TEST_F(UpdaterServiceCommands, InstallRefusesCallsWithoutAChannelOrAKnownHandle) {
   auto checked = call(*service, "check", shell::json::object());
-  ASSERT_TRUE(checked.resolved) << checked.rejection;
+  ASSERT_TRUE(checked.ok) << checked.message;
   auto rid = checked.value["rid"];
 
   const std::pair<shell::json, const char*> cases[] = {
@@ -100,23 +101,23 @@ TEST_F(UpdaterServiceCommands, InstallRefusesCallsWithoutAChannelOrAKnownHandle)
   for (const auto& [payload, error] : cases) {
     SCOPED_TRACE(payload.dump());
     auto answer = call(*service, "download_and_install", payload);
-    ASSERT_FALSE(answer.resolved);
-    EXPECT_NE(answer.rejection.find(error), std::string::npos) << answer.rejection;
+    ASSERT_FALSE(answer.ok);
+    EXPECT_NE(answer.message.find(error), std::string::npos) << answer.message;
   }
-  EXPECT_EQ(readFile(installed), "old program");
+  EXPECT_EQ(read_file(installed), "old program");
   EXPECT_TRUE(shell->sent().empty());
 }
 
 TEST_F(UpdaterServiceCommands, CheckAnswersNothingWhenNotNewerAndRejectsFailures) {
   server.serve("/manifest.json", {.body = R"({"version":"0.2.0","platforms":{}})"});
   auto same = call(*service, "check", nullptr);
-  ASSERT_TRUE(same.resolved) << same.rejection;
+  ASSERT_TRUE(same.ok) << same.message;
   EXPECT_TRUE(same.value.is_null());
 
   server.serve("/manifest.json", {.body = "not json"});
   auto broken = call(*service, "check", nullptr);
-  ASSERT_FALSE(broken.resolved);
-  EXPECT_EQ(broken.rejection, "the update manifest is malformed: not JSON");
+  ASSERT_FALSE(broken.ok);
+  EXPECT_EQ(broken.message, "the update manifest is malformed: not JSON");
 }
 
 }  // namespace

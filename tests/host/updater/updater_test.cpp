@@ -7,25 +7,25 @@
 #include "local_http_server.hpp"
 #include "release_key.hpp"
 #include "release_keys_fixture.hpp"
+#include "services/updater/updater.hpp"
 #include "unprivileged.hpp"
-#include "updater.hpp"
 
 namespace morvel::updater {
 namespace {
 
 using testing::Answer;
 using testing::LocalHttpServer;
-using testing::readFile;
+using testing::read_file;
 using testing::ReleaseKey;
 using testing::TempDir;
-using testing::writeFile;
+using testing::write_file;
 
 const std::string kOldProgram =
     "\x7f"
     "ELF the installed program";
 
 // A package large enough to arrive in many pieces.
-std::string newProgram() {
+std::string new_program() {
   std::string bytes =
       "\x7f"
       "ELF the new program ";
@@ -37,27 +37,27 @@ class Updater : public testing::WithReleaseKeys {
  protected:
   void SetUp() override {
     installed = dir.path() / "morvel";
-    writeFile(installed, kOldProgram);
+    write_file(installed, kOldProgram);
     ::chmod(installed.c_str(), 0755);
     settings = UpdaterSettings{
         .endpoints = {server.url("/manifest.json")},
-        .pubkey = configured->pubkeyBase64(),
-        .addressPolicy = {.allowLoopbackHttp = true},
-        .currentVersion = "0.2.0",
-        .installedProgram = installed,
+        .pubkey = configured->pubkey_base64(),
+        .address_policy = {.allow_loopback_http = true},
+        .current_version = "0.2.0",
+        .installed_program = installed,
         .platform = "linux-x86_64",
     };
   }
 
   // Serves `bytes` as version `version`'s package, signed by `key` for
-  // `signedFor` (the same version unless given), and the manifest offering it.
+  // `signed_for` (the same version unless given), and the manifest offering it.
   void publish(const std::string& version, const std::string& bytes, const ReleaseKey& key, Answer package = {},
-               std::string signedFor = {}) {
+               std::string signed_for = {}) {
     TempDir signing;
     auto file = signing.path() / "package";
-    writeFile(file, bytes);
-    if (signedFor.empty()) signedFor = version;
-    auto signature = key.sign(file, "version:" + signedFor + " platform:linux-x86_64");
+    write_file(file, bytes);
+    if (signed_for.empty()) signed_for = version;
+    auto signature = key.sign(file, "version:" + signed_for + " platform:linux-x86_64");
     package.body = bytes;
     server.serve("/morvel-" + version, package);
     nlohmann::json manifest = {
@@ -70,7 +70,7 @@ class Updater : public testing::WithReleaseKeys {
   }
 
   OfferedUpdate offered() {
-    auto update = checkForUpdate(settings);
+    auto update = check_for_update(settings);
     EXPECT_TRUE(update) << update.error();
     EXPECT_TRUE(update && update.value());
     return *update.value();
@@ -80,12 +80,12 @@ class Updater : public testing::WithReleaseKeys {
   std::pair<Status, std::vector<nlohmann::json>> install(const OfferedUpdate& update) {
     std::vector<nlohmann::json> messages;
     auto done =
-        downloadAndInstall(settings, update, [&](const DownloadEvent& e) { messages.push_back(channelMessage(e)); });
+        download_and_install(settings, update, [&](const DownloadEvent& e) { messages.push_back(channel_message(e)); });
     return {done, messages};
   }
 
-  void expectUnchanged() {
-    EXPECT_EQ(readFile(installed), kOldProgram);
+  void expect_unchanged() {
+    EXPECT_EQ(read_file(installed), kOldProgram);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "a staged file was left behind";
   }
 
@@ -98,12 +98,12 @@ class Updater : public testing::WithReleaseKeys {
 TEST_F(Updater, CheckAnswersARecordOnlyForAGreaterVersion) {
   for (auto [version, offers] : {std::pair{"0.3.0", true}, {"0.2.0", false}, {"0.1.5", false}}) {
     SCOPED_TRACE(version);
-    publish(version, newProgram(), *configured);
-    auto update = checkForUpdate(settings);
+    publish(version, new_program(), *configured);
+    auto update = check_for_update(settings);
     ASSERT_TRUE(update) << update.error();
     ASSERT_EQ(update.value().has_value(), offers);
     if (!offers) continue;
-    auto record = updateRecord(7, *update.value());
+    auto record = update_record(7, *update.value());
     EXPECT_EQ(record["rid"], 7);
     EXPECT_EQ(record["currentVersion"], "0.2.0");
     EXPECT_EQ(record["version"], version);
@@ -130,7 +130,7 @@ TEST_F(Updater, CheckFailuresAreClear) {
        "the update manifest from http://127.0.0.1:1/manifest.json failed: "},
       {"plain http elsewhere", [&] { settings.endpoints = {"http://updates.example/manifest.json"}; },
        "the update address must use https"},
-      {"plain http where the build does not allow it", [&] { settings.addressPolicy.allowLoopbackHttp = false; },
+      {"plain http where the build does not allow it", [&] { settings.address_policy.allow_loopback_http = false; },
        "the update address must use https"},
       {"no key", [&] { settings.pubkey.clear(); }, "no update public key is configured"},
       {"no address", [&] { settings.endpoints.clear(); }, "no update address is configured"},
@@ -139,36 +139,36 @@ TEST_F(Updater, CheckFailuresAreClear) {
     SCOPED_TRACE(c.name);
     SetUp();
     c.arrange();
-    auto update = checkForUpdate(settings);
+    auto update = check_for_update(settings);
     ASSERT_FALSE(update);
     EXPECT_NE(update.error().find(c.error), std::string::npos) << update.error();
   }
 }
 
 TEST_F(Updater, CheckFollowsRedirectsOnlyToAllowedAddresses) {
-  publish("0.3.0", newProgram(), *configured);
+  publish("0.3.0", new_program(), *configured);
   server.serve("/moved", {.status = 302, .location = server.url("/manifest.json")});
   settings.endpoints = {server.url("/moved")};
   EXPECT_TRUE(offered().version == "0.3.0");
 
   server.serve("/moved", {.status = 302, .location = "http://updates.example/manifest.json"});
-  auto refused = checkForUpdate(settings);
+  auto refused = check_for_update(settings);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(), "the update address must use https: http://updates.example/manifest.json");
 }
 
 TEST_F(Updater, InstallSendsStartedProgressFinishedAndReplacesTheProgram) {
-  for (bool sendLength : {true, false}) {
-    SCOPED_TRACE(sendLength ? "with a length" : "without a length");
+  for (bool send_length : {true, false}) {
+    SCOPED_TRACE(send_length ? "with a length" : "without a length");
     SetUp();
-    const auto bytes = newProgram();
-    publish("0.3.0", bytes, *configured, {.sendLength = sendLength});
+    const auto bytes = new_program();
+    publish("0.3.0", bytes, *configured, {.send_length = send_length});
     auto [done, messages] = install(offered());
     ASSERT_TRUE(done) << done.error();
 
     ASSERT_GE(messages.size(), 4u);
     EXPECT_EQ(messages.front()["event"], "Started");
-    if (sendLength)
+    if (send_length)
       EXPECT_EQ(messages.front()["data"], nlohmann::json({{"contentLength", bytes.size()}}));
     else
       EXPECT_EQ(messages.front()["data"], nlohmann::json::object());
@@ -180,7 +180,7 @@ TEST_F(Updater, InstallSendsStartedProgressFinishedAndReplacesTheProgram) {
     }
     EXPECT_EQ(sum, bytes.size());
 
-    EXPECT_EQ(readFile(installed), bytes);
+    EXPECT_EQ(read_file(installed), bytes);
     struct stat st {};
     ::stat(installed.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0755u);
@@ -195,15 +195,15 @@ TEST_F(Updater, RefusedOrFailedInstallsLeaveTheProgramUnchanged) {
     const char* error;
   };
   const Case cases[] = {
-      {"signed with another key", [&] { publish("0.3.0", newProgram(), *other); }, "signed with another key"},
-      {"an older signed package offered as newer", [&] { publish("0.3.0", newProgram(), *configured, {}, "0.2.5"); },
+      {"signed with another key", [&] { publish("0.3.0", new_program(), *other); }, "signed with another key"},
+      {"an older signed package offered as newer", [&] { publish("0.3.0", new_program(), *configured, {}, "0.2.5"); },
        "signed for version 0.2.5, not 0.3.0"},
-      {"package missing", [&] { publish("0.3.0", newProgram(), *configured, {.status = 404}); },
+      {"package missing", [&] { publish("0.3.0", new_program(), *configured, {.status = 404}); },
        "the update server answered HTTP 404"},
       {"package larger than allowed",
        [&] {
-         publish("0.3.0", newProgram(), *configured, {.sendLength = false});
-         settings.packageLimits.maxBytes = 100'000;
+         publish("0.3.0", new_program(), *configured, {.send_length = false});
+         settings.package_limits.max_bytes = 100'000;
        },
        "the update download is larger than the allowed 100000 bytes"},
   };
@@ -214,21 +214,21 @@ TEST_F(Updater, RefusedOrFailedInstallsLeaveTheProgramUnchanged) {
     auto [done, messages] = install(offered());
     ASSERT_FALSE(done);
     EXPECT_NE(done.error().find(c.error), std::string::npos) << done.error();
-    expectUnchanged();
+    expect_unchanged();
   }
 }
 
 TEST_F(Updater, AnUnwritableInstallFolderFailsClearlyBeforeDownloading) {
-  publish("0.3.0", newProgram(), *configured);
+  publish("0.3.0", new_program(), *configured);
   auto update = offered();
-  auto error = testing::runWithoutWriteAccess(dir.path(), [&] {
+  auto error = testing::run_without_write_access(dir.path(), [&] {
     auto [done, messages] = install(update);
     return done ? std::string("installed") : done.error() + (messages.empty() ? "" : " (events sent)");
   });
   EXPECT_EQ(error, "the update cannot be installed: the folder " + dir.path().string() +
                        " is not writable (Permission denied); the installed program was left unchanged");
-  EXPECT_EQ(server.requestsFor("/morvel-0.3.0"), 0);
-  expectUnchanged();
+  EXPECT_EQ(server.requests_for("/morvel-0.3.0"), 0);
+  expect_unchanged();
 }
 
 }  // namespace

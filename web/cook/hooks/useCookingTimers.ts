@@ -15,7 +15,7 @@ export const useCookingTimers = (makeAlarm: () => CookAlarm = createCookAlarm) =
   // alarm sounds from the tick itself, once per finished timer.
   const current = useRef(timers);
   const alarmRef = useRef<CookAlarm | null>(null);
-  const alarm = () => (alarmRef.current ??= makeAlarm());
+  const alarm = useCallback(() => (alarmRef.current ??= makeAlarm()), [makeAlarm]);
 
   const change = useCallback((update: (list: ReadonlyArray<CookingTimer>) => ReadonlyArray<CookingTimer>) => {
     const next = update(current.current);
@@ -42,16 +42,16 @@ export const useCookingTimers = (makeAlarm: () => CookAlarm = createCookAlarm) =
     const timer = newCookingTimer(label, seconds);
     change((list) => [...list, timer]);
     return timer.id;
-  }, [change]);
+  }, [alarm, change]);
   const pauseTimer = useCallback((id: string) => {
     alarm().prepare();
     change((list) => pauseOrResume(list, id));
-  }, [change]);
+  }, [alarm, change]);
   const dismiss = useCallback((id: string) => change((list) => dismissTimer(list, id)), [change]);
   const reset = useCallback((id: string) => {
     alarm().prepare();
     change((list) => resetTimer(list, id));
-  }, [change]);
+  }, [alarm, change]);
 
   return { timers, startTimer, pauseTimer, dismissTimer: dismiss, resetTimer: reset };
 };

@@ -106,6 +106,7 @@ describe("a food in another form", () => {
     ["Dried parsley", "Spices and Seasonings"],
     ["Frozen peas", "Frozen Foods"],
     ["Dried cranberries", "Produce"],
+    ["Dried figs", "Produce"],
     ["Onion", "Produce"],
   ])("%s goes to %s", (name, aisle) => {
     expect(aisleFromMappings(mappings, name)).toBe(aisle);

@@ -50,11 +50,14 @@ const containedKeyAisle = (texts: ReadonlyArray<string>): string | undefined => 
 // plain \b then finds exactly the boundaries the rules mean.
 const patternLetters = new Map<string, string>();
 for (const rule of aisleRules)
+  // eslint-disable-next-line no-control-regex -- beyond the whole ASCII range
   for (const letter of rule.pattern.match(/[^\x00-\x7f]/gu) ?? [])
     if (!patternLetters.has(letter)) patternLetters.set(letter, String.fromCharCode(65 + patternLetters.size));
 const otherWordLetter = "Z";
+/* eslint-disable no-control-regex -- beyond the whole ASCII range */
 const beyondAscii = /[^\x00-\x7f]/u;
 const beyondAsciiWordLetters = /[^\x00-\x7f]/gu;
+/* eslint-enable no-control-regex */
 const toAsciiWords = (text: string): string =>
   beyondAscii.test(text)
     ? text.replace(beyondAsciiWordLetters, (letter) =>

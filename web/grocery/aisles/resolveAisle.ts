@@ -21,7 +21,7 @@ export const aisleFromMappings = (mappings: IngredientMappings, name: string): s
   mappings.get(formKey(name))?.aisle ?? mappings.get(normalizeIngredientName(name))?.aisle ?? aisleOfForm(name, classifyAisle(name));
 
 // Dried fruit is sold beside the fresh.
-const FRUIT = /berr|raisin|apricot|dates?|figs?|cherr|mango|apple|prune|currant|sultana|pineapple|coconut/i;
+const FRUIT = /berr|raisin|apricot|\bdates?\b|\bfigs?\b|cherr|mango|apple|prune|currant|sultana|pineapple|coconut/i;
 
 /**
  * A food the produce aisle sells fresh is found elsewhere in another form: dried or ground

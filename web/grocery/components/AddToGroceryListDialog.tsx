@@ -1,30 +1,17 @@
-import { Suspense, type ReactNode } from "react";
+import { Suspense } from "react";
 import { toast } from "sonner";
+import type { AddRecipeToGroceriesProps, AddRecipesToGroceriesProps } from "../../screenDialogs";
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "../../ui";
-import { groceryLines, type IngredientLine } from "../groceryOperations";
+import { groceryLines } from "../groceryOperations";
 import { useAddRecipeIngredientsToList } from "../hooks/groceryListHooks";
 import { GroceryListChoice } from "./GroceryListChoice";
-
-interface RecipeForGroceries {
-  readonly id: string;
-  readonly title: string;
-  readonly ingredients: ReadonlyArray<IngredientLine>;
-}
-
-interface AddRecipesToGroceryListDialogProps {
-  readonly open: boolean;
-  readonly onOpenChange: (open: boolean) => void;
-  readonly recipes: ReadonlyArray<RecipeForGroceries>;
-  readonly description: ReactNode;
-  readonly children?: ReactNode;
-}
 
 /**
  * Sends recipes' lines to a chosen or a new list. All inserts happen in one
  * handler, so they reach the store as one batch; like items are merged only
  * when the list is shown.
  */
-export const AddRecipesToGroceryListDialog = ({ open, onOpenChange, recipes, description, children }: AddRecipesToGroceryListDialogProps) => {
+export const AddRecipesToGroceryListDialog = ({ open, onOpenChange, recipes, description, children }: AddRecipesToGroceriesProps) => {
   const addLines = useAddRecipeIngredientsToList();
   const addTo = (listId: string, listName: string) => {
     for (const recipe of recipes) addLines(listId, recipe.id, recipe.title, recipe.ingredients);
@@ -52,16 +39,8 @@ export const AddRecipesToGroceryListDialog = ({ open, onOpenChange, recipes, des
   );
 };
 
-interface AddToGroceryListDialogProps {
-  readonly open: boolean;
-  readonly onOpenChange: (open: boolean) => void;
-  readonly recipeId: string;
-  readonly recipeName: string;
-  readonly ingredients: ReadonlyArray<IngredientLine>;
-}
-
 /** One recipe's lines to a list. */
-export const AddToGroceryListDialog = ({ open, onOpenChange, recipeId, recipeName, ingredients }: AddToGroceryListDialogProps) => (
+export const AddToGroceryListDialog = ({ open, onOpenChange, recipeId, recipeName, ingredients }: AddRecipeToGroceriesProps) => (
   <AddRecipesToGroceryListDialog
     open={open}
     onOpenChange={onOpenChange}

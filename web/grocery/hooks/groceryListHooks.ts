@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useMemo } from "react";
 import { type UpdateValues } from "../../store";
 import { useQueryRows } from "../../store/react";
-import { appDatabase, asGroceryListId, checkedUpdate, type AppSchema, type GroceryListId } from "../../data";
+import { appDatabase, checkedUpdate, type AppSchema, type GroceryListId } from "../../data";
 import {
   addRecipeIngredientsToList, clearGroceryItems, createGroceryList, deleteGroceryList, ensureDefaultGroceryList,
   type IngredientLine,

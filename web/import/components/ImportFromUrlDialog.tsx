@@ -2,6 +2,7 @@ import { CheckCircle2, Link, Loader2, XCircle } from "lucide-react";
 import { useState } from "react";
 import { useNavigate } from "react-router";
 import { appDatabase, storedRecipeIds, type RecipeId } from "../../data";
+import type { OpenDialogProps } from "../../screenDialogs";
 import { Button, Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle, Input } from "../../ui";
 import { fetchRecipeFromUrl } from "../webPage/fetchRecipeFromUrl";
 import { isImportableUrl } from "../webPage/importableUrl";
@@ -14,12 +15,7 @@ type Stage =
   | { readonly name: "success"; readonly title: string; readonly id: RecipeId }
   | { readonly name: "error"; readonly message: string };
 
-interface ImportFromUrlDialogProps {
-  readonly open: boolean;
-  readonly onOpenChange: (open: boolean) => void;
-}
-
-export function ImportFromUrlDialog({ open, onOpenChange }: ImportFromUrlDialogProps) {
+export function ImportFromUrlDialog({ open, onOpenChange }: OpenDialogProps) {
   const [stage, setStage] = useState<Stage>({ name: "idle" });
   const [address, setAddress] = useState("");
   const navigate = useNavigate();

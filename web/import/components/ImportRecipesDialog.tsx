@@ -1,5 +1,6 @@
 import { useRef, useState } from "react";
 import { fileNameOfPath, pickFile, readDroppedFile, type PickedFile } from "../../pictures";
+import type { OpenDialogProps } from "../../screenDialogs";
 import { Button, Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "../../ui";
 import { importerForFile, supportedImportExtensions as extensions } from "../importers";
 import type { ImportProgress, ImportResult } from "../importTypes";
@@ -13,17 +14,12 @@ type Stage =
   | { readonly name: "importing"; readonly progress: ImportProgress }
   | { readonly name: "complete"; readonly result: ImportResult };
 
-interface ImportRecipesDialogProps {
-  readonly open: boolean;
-  readonly onOpenChange: (open: boolean) => void;
-}
-
 const alertUnsupported = (extensions: readonly string[]) =>
   window.alert(`Unsupported file type. Supported formats: ${extensions.join(", ")}`);
 
 const unusableDropMessage = "Nothing that was dropped is a file. Drop an export file, or click to browse.";
 
-export function ImportRecipesDialog({ open, onOpenChange }: ImportRecipesDialogProps) {
+export function ImportRecipesDialog({ open, onOpenChange }: OpenDialogProps) {
   const [stage, setStage] = useState<Stage>({ name: "idle" });
   const [file, setFile] = useState<File | PickedFile | null>(null);
   const importing = useRef(false);

@@ -34,7 +34,7 @@ const useLibraryReading = (): number => {
 
 export const useAllRecipeSummaries = (): ReadonlyArray<RecipeSummary> => {
   const version = useLibraryReading();
-  return useMemo(() => allRecipeSummaries(), [version]);
+  return useMemo(() => allRecipeSummaries(), [version]); // eslint-disable-line react-hooks/exhaustive-deps -- the library follows `version`
 };
 
 /** In the library's order, not the list's; worked out once per list. */
@@ -43,12 +43,13 @@ export const useRecipeSummariesByIds = (ids: ReadonlyArray<RecipeId>): ReadonlyA
   return useMemo(() => {
     const wanted = new Set(ids);
     return allRecipeSummaries().filter((summary) => wanted.has(summary.id));
-  }, [key]); // the ids by content
+  }, [key]); // eslint-disable-line react-hooks/exhaustive-deps -- the ids by content
 };
 
 export const useSmartCollectionRecipes = (criteria: SmartCriteria = {}): ReadonlyArray<RecipeSummary> => {
   const summaries = useAllRecipeSummaries();
   const key = smartCriteriaJson(criteria);
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- the criteria by content
   return useMemo(() => summaries.filter((summary) => matchesSmartCriteria(summary, criteria)), [summaries, key]);
 };
 

@@ -44,7 +44,7 @@ export const useRecipeSearch = (options: RecipeSearchOptions = {}): RecipeSearch
       setLoading(false);
     }, debounceMs);
     return () => clearTimeout(timer);
-  }, [query, debounceMs]); // eslint-disable-line react-hooks/exhaustive-deps
+  }, [query, debounceMs]); // eslint-disable-line react-hooks/exhaustive-deps -- only a new query starts a wait
 
   // Opened before the library has loaded: look again until it has.
   const [libraryReady, setLibraryReady] = useState(() => allRecipeSummaries().length > 0);
@@ -63,10 +63,12 @@ export const useRecipeSearch = (options: RecipeSearchOptions = {}): RecipeSearch
       ...(tags.length > 0 ? { tags } : {}),
       ...(minRating !== undefined ? { minRating } : {}),
     }),
+    // the tags by content; the library is read again once it has loaded
     [searchedQuery, tagsKey, minRating, limit, libraryReady], // eslint-disable-line react-hooks/exhaustive-deps
   );
-  const suggestions = useMemo(() => searchSuggestions(query, 5), [query, libraryReady]);
-  const allTags = useMemo(() => allRecipeTags(), [libraryReady]);
+  // The library is read again once it has loaded.
+  const suggestions = useMemo(() => searchSuggestions(query, 5), [query, libraryReady]); // eslint-disable-line react-hooks/exhaustive-deps
+  const allTags = useMemo(() => allRecipeTags(), [libraryReady]); // eslint-disable-line react-hooks/exhaustive-deps
 
   const clearSearch = useCallback(() => {
     search("");

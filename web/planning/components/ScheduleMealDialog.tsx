@@ -1,7 +1,8 @@
 import { Suspense, startTransition, useState } from "react";
 import { CalendarIcon } from "lucide-react";
 import { toast } from "sonner";
-import { mealTypes, useViewportClass, type RecipeId } from "../../data";
+import { mealTypes, useViewportClass } from "../../data";
+import type { ScheduleRecipeDialogProps } from "../../screenDialogs";
 import {
   Button, Calendar, Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle, Label, Select, SelectContent,
   SelectItem, SelectTrigger, SelectValue, Sheet, SheetContent, SheetDescription, SheetHeader, SheetTitle, Skeleton,
@@ -10,14 +11,7 @@ import { monthOf, startOfDay, toDateKey } from "../calendar/dates";
 import { longDayTitle, slotLabel } from "../calendar/dateTexts";
 import { useAddMealPlanItem, useCreateMealPlanForMonth, useMealPlanIdForMonth } from "../hooks/mealPlanHooks";
 
-interface ScheduleMealDialogProps {
-  readonly open: boolean;
-  readonly onOpenChange: (open: boolean) => void;
-  readonly recipeId: RecipeId;
-  readonly recipeName: string;
-}
-
-const ScheduleForm = ({ recipeId, recipeName, onOpenChange }: Omit<ScheduleMealDialogProps, "open">) => {
+const ScheduleForm = ({ recipeId, recipeName, onOpenChange }: Omit<ScheduleRecipeDialogProps, "open">) => {
   const [mealType, setMealType] = useState<string>("dinner");
   const [day, setDay] = useState<Date | undefined>(() => startOfDay(new Date()));
   const month = monthOf(day ?? new Date());
@@ -70,7 +64,7 @@ const ScheduleForm = ({ recipeId, recipeName, onOpenChange }: Omit<ScheduleMealD
 const title = "Schedule on Meal Plan";
 
 /** Schedules one recipe on a picked day, making that month's plan when it has none. */
-export const ScheduleMealDialog = ({ open, onOpenChange, recipeId, recipeName }: ScheduleMealDialogProps) => {
+export const ScheduleMealDialog = ({ open, onOpenChange, recipeId, recipeName }: ScheduleRecipeDialogProps) => {
   const description = `Add “${recipeName}” to your meal plan`;
   const form = open && (
     <Suspense fallback={<Skeleton className="h-96 w-full" />}>

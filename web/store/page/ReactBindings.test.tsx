@@ -3,8 +3,8 @@ import { act, Suspense, useLayoutEffect, useState, type ReactNode } from "react"
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, describe, expect, test } from "vitest";
 import { DarvoProvider, useQueryRows } from "./ReactBindings";
-import type { SerializedQuery } from "../sql/SerializedQuery";
-import { createTestStore } from "./StoreInstance.testing";
+import type { SerializedQuery } from "../sql/serializedQuery";
+import { createTestStore } from "./storeInstance.testing";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 

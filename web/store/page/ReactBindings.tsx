@@ -8,9 +8,9 @@ import {
   useSyncExternalStore,
   type ReactNode,
 } from "react";
-import type { QueryRows } from "../sql/QueryRowsPatching";
-import type { SerializedQuery } from "../sql/SerializedQuery";
-import type { DarvoInstance } from "./StoreInstanceTypes";
+import type { QueryRows } from "../sql/queryRowsPatching";
+import type { SerializedQuery } from "../sql/serializedQuery";
+import type { DarvoInstance } from "./storeInstanceTypes";
 
 /** What the bindings need of a store instance. */
 type QueryRowsSource = Pick<DarvoInstance, "loadQuery" | "subscribeQuery" | "getQueryRows">;

@@ -1,3 +1,3 @@
-export { desktopFileStorage } from "./DesktopFileStorage";
-export { createSchemeTransport } from "./DesktopFileTransport";
-export { installDesktopFileVfs } from "./DesktopFileVfs";
+export { desktopFileStorage } from "./desktopFileStorage";
+export { createSchemeTransport } from "./desktopFileTransport";
+export { installDesktopFileVfs } from "./desktopFileVfs";

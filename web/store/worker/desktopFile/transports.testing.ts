@@ -1,6 +1,6 @@
 // Stand-ins for the shell's file endpoint, shared by the store's tests and benchmarks.
 import * as fs from "node:fs";
-import type { DesktopFileTransport } from "./DesktopFileTransport";
+import type { DesktopFileTransport } from "./desktopFileTransport";
 
 /** An endpoint over one unchanging file: only its reads differ from test to test. */
 export const readOnlyTransport = (size: number, read: DesktopFileTransport["read"]): DesktopFileTransport => ({

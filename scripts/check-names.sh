@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Fails, naming each, on a host name that breaks the house's naming: identifiers as
+# .clang-tidy says (clang-tidy's readability-identifier-naming, over build/'s compile
+# commands), file names in snake_case with headers in .hpp, and a header of src/ included
+# without its folder. The page's file names are ESLint's to check (eslint.config.js).
+set -uo pipefail
+cd "$(dirname "$0")/.."
+status=0
+
+bad=$(find src tests/host -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.in' \) |
+  grep -vE '/[a-z0-9_]+\.(cpp|hpp|hpp\.in)$')
+if [ -n "$bad" ]; then
+  printf 'check-names: not a snake_case .cpp or .hpp file name:\n%s\n' "$bad"
+  status=1
+fi
+
+# src/ includes its headers from src/ down ("shell_api/service.hpp"), so no two meet by name.
+bad=$(grep -rnE '^#include "[^/"]+"' src)
+if [ -n "$bad" ]; then
+  printf 'check-names: a header of src/ included without its folder:\n%s\n' "$bad"
+  status=1
+fi
+# A test's own helpers sit beside it or in tests/host/; anything else comes from src/ by folder.
+while IFS=: read -r file line text; do
+  name=$(sed -E 's/#include "([^"]+)"/\1/' <<<"$text")
+  if [ ! -f "$(dirname "$file")/$name" ] && [ ! -f "tests/host/$name" ]; then
+    echo "check-names: a header of src/ included without its folder: $file:$line:$text"
+    status=1
+  fi
+done < <(grep -rnE '^#include "[^/"]+"' tests/host)
+
+if [ ! -f build/compile_commands.json ]; then
+  echo "check-names: build/compile_commands.json is missing: build first (bash scripts/build.sh)"
+  exit 1
+fi
+run-clang-tidy -quiet -j "$(nproc)" -p build "$PWD/(src|tests/host)/" >build/check-names.txt 2>&1
+if grep -q 'readability-identifier-naming' build/check-names.txt || grep -q 'error:' build/check-names.txt; then
+  sed 's/\x1b\[[0-9;]*m//g' build/check-names.txt | grep -E '^/.*(warning|error):' | sort -u
+  status=1
+fi
+exit "$status"
