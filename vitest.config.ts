@@ -1,4 +1,8 @@
+import os from "node:os";
 import { defineConfig } from "vitest/config";
+
+// A browser or a window with its page keeps about two cores busy while it starts or works.
+const e2eWorkers = () => Number(process.env["MORVEL_E2E_WORKERS"]) || Math.max(1, Math.floor(os.availableParallelism() / 2));
 
 export default defineConfig({
   test: {
@@ -17,13 +21,15 @@ export default defineConfig({
         },
       },
       {
-        // Drives the built page in Chromium and the real program under Xvfb;
-        // one file at a time, since they share ports, displays and the binary.
+        // Drives the built page in Chromium and the real program under Xvfb. Each file has
+        // its own ports, displays, homes and profiles, so files run side by side as the
+        // machine's cores allow (MORVEL_E2E_WORKERS sets how many).
         test: {
           name: "e2e",
           include: ["tests/e2e/**/*.test.ts"],
           environment: "node",
-          fileParallelism: false,
+          globalSetup: ["tests/e2e/runSetup.ts"],
+          maxWorkers: e2eWorkers(),
           testTimeout: 120_000,
           hookTimeout: 120_000,
           // expect.poll gives up after 1 s unless told otherwise; a page on a busy 2-core machine
