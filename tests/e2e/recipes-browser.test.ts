@@ -16,6 +16,7 @@ import { openAppProfile } from "./appBrowser";
 import { serveAppPage } from "./appPageServer";
 import { harnessCaller } from "./pageHarness";
 import type { ServedPage } from "./pageServer";
+import { screenshot } from "./screenshots";
 import { sunDriedTitle } from "./recipes-app/recipeLibrary";
 
 const count = 3000;
@@ -161,7 +162,7 @@ describe("the recipes screen in a browser", () => {
       expect(await chips.getByRole("button", { name: "Weeknight" }).getAttribute("aria-pressed")).toBe("true");
       expect(await page.getByRole("button", { name: "Add recipe" }).isVisible()).toBe(true);
       await expect.poll(() => cardTitles(page), { timeout: 30_000 }).toHaveLength(3);
-      await page.screenshot({ path: path.join(os.tmpdir(), "recipes-phone.png") });
+      await screenshot(page, "recipes-phone.png");
       await chips.getByRole("button", { name: "All" }).click();
       await page.waitForURL(`${served.origin}/recipes`);
       await expect.poll(() => shownCount(page), { timeout: 30_000 }).toBe(`${count} recipes`);
@@ -188,7 +189,7 @@ describe("the recipes screen in a browser", () => {
         return;
       }
       expect(await add.isVisible()).toBe(true);
-      await page.screenshot({ path: path.join(os.tmpdir(), "recipes-tablet.png") });
+      await screenshot(page, "recipes-tablet.png");
       await add.click();
       await page.waitForURL(/\/recipes\?recipeId=[\w-]{22}$/);
     } finally {
@@ -267,7 +268,7 @@ describe("the recipes screen in a browser", () => {
       await importMenu.click();
       // Fetching a page from any site needs the desktop window, so a browser offers files only.
       expect(await page.getByRole("menuitem").allTextContents()).toEqual(["Import File"]);
-      await page.screenshot({ path: path.join(os.tmpdir(), `recipes-import-menu-${width}.png`) });
+      await screenshot(page, `recipes-import-menu-${width}.png`);
       await page.getByRole("menuitem", { name: "Import File" }).click();
       await expect.poll(() => page.getByRole("dialog").getByText("Import Recipes", { exact: true }).isVisible(), within).toBe(true);
     } finally {

@@ -8,7 +8,6 @@
  */
 import { spawn } from "node:child_process";
 import { writeFileSync } from "node:fs";
-import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import {
@@ -176,7 +175,7 @@ describe("what the window grants the page", () => {
         };`);
       expect(shown).toMatchObject({ route: "#/import?url=javascript:alert(1)", heading: "Import Failed", asked: false });
       expect(shown.text).toContain("Only web pages (http or https) can be imported, not javascript:alert(1)");
-      await shot(display, window, path.join(os.tmpdir(), "window-import-link-refused.png"), { pointer: [[600, 400], [610, 410], [620, 420]] });
+      await shot(display, window, "window-import-link-refused.png", { pointer: [[600, 400], [610, 410], [620, 420]] });
     });
   });
 });
