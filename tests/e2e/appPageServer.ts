@@ -29,10 +29,15 @@ export const applicationDocument = (pageDir: string): Plugin | null => {
   };
 };
 
-/** Serves the application page, or a test page built like it (the page imports the application's entry). */
-export async function serveAppPage(pageDir = path.join(ROOT, "web")): Promise<ServedPage> {
+/**
+ * Serves the application page, or a test page built like it (the page imports the
+ * application's entry). With `movableClock` the page's harness can move the store
+ * worker's clock on (see web/store/worker/MovableClock.ts).
+ */
+export async function serveAppPage(pageDir = path.join(ROOT, "web"), { movableClock = false } = {}): Promise<ServedPage> {
   const unminified = Boolean(process.env["MORVEL_PAGE_UNMINIFIED"]);
-  const { folder, shared } = await builtOnce(`app-${runKey(pageDir)}${unminified ? "-unminified" : ""}`, async (outDir) => {
+  const key = `app-${runKey(pageDir)}${unminified ? "-unminified" : ""}${movableClock ? "-movable-clock" : ""}`;
+  const { folder, shared } = await builtOnce(key, async (outDir) => {
     const document = applicationDocument(pageDir);
     await build({
       configFile: path.join(ROOT, "vite.config.ts"),
@@ -40,6 +45,7 @@ export async function serveAppPage(pageDir = path.join(ROOT, "web")): Promise<Se
       logLevel: "error",
       // The application's document names its icons; a test page serves the same ones.
       ...(document ? { plugins: [document], publicDir: path.join(ROOT, "web/public") } : {}),
+      define: { __MORVEL_TEST_CLOCK__: String(movableClock) },
       // Names kept, for a profile that says which function a page's time went to.
       build: { outDir, emptyOutDir: true, rollupOptions: { input: path.join(pageDir, "index.html") }, ...(unminified ? { minify: false } : {}) },
     });

@@ -5,6 +5,8 @@
  * worker messages.
  */
 import { createDbWorkerPump } from "./worker/DbWorkerPump";
+import { createMovableClock } from "./worker/MovableClock";
+import { defaultSyncTimers } from "./sync/RelayWatch";
 import { handleDbWorkerMessage } from "./worker/DbWorkerHandlers";
 import { initializeWorker } from "./worker/DbWorkerStart";
 import type { WorkerDeps } from "./worker/DbWorkerTypes";
@@ -41,6 +43,19 @@ const storageFor = (workerName: string): SqliteStorage =>
 const storeConsole = createStoreConsole();
 const storage = storageFor(scope.name);
 
+/** True only in builds the tests make; the shipped build defines it false and drops what it guards. */
+declare const __MORVEL_TEST_CLOCK__: boolean;
+// A test build's harness moves the worker's clock on through this channel and is told when
+// the timers due by then have run.
+const clock = typeof __MORVEL_TEST_CLOCK__ !== "undefined" && __MORVEL_TEST_CLOCK__ ? createMovableClock(systemTime, defaultSyncTimers) : null;
+if (clock) {
+  const channel = new BroadcastChannel("morvel-test-clock");
+  channel.onmessage = (event: MessageEvent<{ readonly moveOn: number }>) => {
+    clock.moveOn(event.data.moveOn);
+    channel.postMessage({ movedOn: event.data.moveOn });
+  };
+}
+
 const deps: WorkerDeps = {
   console: storeConsole,
   openDatabase: ({ name, memory, encryptionKey }) =>
@@ -52,7 +67,8 @@ const deps: WorkerDeps = {
   createQueryRowsCache: createWorkerQueryRows,
   random: { next: Math.random },
   randomBytes: createRandomBytes(),
-  time: systemTime,
+  time: clock?.time ?? systemTime,
+  timers: clock?.timers ?? defaultSyncTimers,
 };
 
 const post = (message: DbWorkerOutput) => scope.postMessage(message);

@@ -4,6 +4,7 @@
  * initialised worker only.
  */
 import type { AppOwner } from "../sync/OwnerKeys";
+import type { SyncTimers } from "../sync/RelayWatch";
 import type { Sync, SyncConfig, SyncDeps } from "../sync/SyncEngine";
 import type { DbSchema } from "../types/DbSchema";
 import type { Id } from "../types/Id";
@@ -43,6 +44,8 @@ export interface WorkerDeps {
   readonly random: { readonly next: () => number };
   readonly randomBytes: RandomBytes;
   readonly time: WorkerTime;
+  /** The sync's timers; the system's unless given. */
+  readonly timers?: SyncTimers;
 }
 
 export interface InitializedWorker extends WorkerDeps {
