@@ -38,7 +38,7 @@ afterAll(async () => {
 });
 
 interface Harness {
-  seed(from: number, to: number): Promise<string[]>;
+  seed(from: number, to: number, batchSize?: number): Promise<string[]>;
   waitForLibrary(count: number): Promise<void>;
   libraryTitles(): string[];
   categoryWith(name: string, titles: string[]): Promise<string>;
@@ -79,7 +79,8 @@ describe("the recipes screen in a browser", () => {
       expect(await page.getByText("Get started by adding your first recipe or importing from another app").isVisible()).toBe(true);
       expect(await page.getByRole("button", { name: "Add Recipe" }).count()).toBe(2); // the sidebar's and the empty screen's
 
-      await call(page, "seed", 0, count);
+      // The whole library in one transaction: its batches would only add waits.
+      await call(page, "seed", 0, count, count);
       await call(page, "waitForLibrary", count);
       await expect.poll(() => shownCount(page), within).toBe(`${count} recipes`);
 

@@ -38,7 +38,7 @@ describe("the recipes screen in the desktop window", () => {
         const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
         while (!window.harness || !document.querySelector('[data-slot="recipe-count"]')) await pause(20);
         const { drive } = window.harness;
-        await harness.seed(0, 1000);
+        await harness.seed(0, 1000, 1000);
         await harness.waitForLibrary(1000);
         await drive.untilShown(() => drive.shownCount() === "1000 recipes" && drive.cardTitles().length > 0);
         await drive.settle();
