@@ -36,8 +36,7 @@ export const applicationDocument = (pageDir: string): Plugin | null => {
  */
 export async function serveAppPage(pageDir = path.join(ROOT, "web"), { movableClock = false } = {}): Promise<ServedPage> {
   const unminified = Boolean(process.env["MORVEL_PAGE_UNMINIFIED"]);
-  const key = `app-${runKey(pageDir)}${unminified ? "-unminified" : ""}${movableClock ? "-movable-clock" : ""}`;
-  const { folder, shared } = await builtOnce(key, async (outDir) => {
+  const { folder, shared } = await builtOnce(`app-${runKey(pageDir)}${movableClock ? "-movable-clock" : ""}`, async (outDir) => {
     const document = applicationDocument(pageDir);
     await build({
       configFile: path.join(ROOT, "vite.config.ts"),

@@ -49,8 +49,7 @@ export async function buildProbeWithPage(fixtureDir: string, name: string, withA
     await run("cmake", ["--build", buildDir, "--target", "morvel-probe", "-j2"], { maxBuffer: 64 * 1024 * 1024 });
     return path.join(buildDir, "tests/host/morvel-probe");
   }
-  const unminified = process.env["MORVEL_PAGE_UNMINIFIED"] ? "-unminified" : "";
-  const { folder } = await builtOnce(`probe-${runKey(fixtureDir)}${withAppConfig ? "-app" : ""}${unminified}`, async (folder) => {
+  const { folder } = await builtOnce(`probe-${runKey(fixtureDir)}${withAppConfig ? "-app" : ""}`, async (folder) => {
     const page = path.join(folder, "page");
     await buildPage(fixtureDir, page, withAppConfig);
     // `exec` keeps the process the caller started, so signals and the exit status are the probe's.
