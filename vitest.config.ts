@@ -1,11 +1,38 @@
 import os from "node:os";
 import { defineConfig } from "vitest/config";
+import { BaseSequencer, type TestSpecification } from "vitest/node";
+
+// The e2e files that take minutes on a busy 2-core machine, longest first: started first,
+// they end with the others instead of long after them. (Vitest orders by the times of an
+// earlier run, which a fresh clone has not.)
+const slowestFirst = [
+  "tests/e2e/import-durable-shell.test.ts",
+  "tests/e2e/recipes-browser.test.ts",
+  "tests/e2e/host-faults.test.ts",
+  "tests/e2e/recipe-sheet-browser.test.ts",
+  "tests/e2e/accessibility-browser.test.ts",
+  "tests/e2e/import-shell.test.ts",
+  "tests/e2e/frame-browser.test.ts",
+];
+class SlowestFirst extends BaseSequencer {
+  override async sort(files: TestSpecification[]) {
+    const rank = (file: TestSpecification) => {
+      const at = slowestFirst.findIndex((name) => file.moduleId.endsWith(name));
+      return at < 0 ? slowestFirst.length : at;
+    };
+    // Within each project, in the order it has.
+    const sorted = await super.sort(files);
+    const projects = [...new Set(sorted.map((file) => file.project))];
+    return projects.flatMap((project) => sorted.filter((file) => file.project === project).sort((a, b) => rank(a) - rank(b)));
+  }
+}
 
 // A browser or a window with its page keeps about two cores busy while it starts or works.
 const e2eWorkers = () => Number(process.env["MORVEL_E2E_WORKERS"]) || Math.max(1, Math.floor(os.availableParallelism() / 2));
 
 export default defineConfig({
   test: {
+    sequence: { sequencer: SlowestFirst },
     projects: [
       {
         test: {
