@@ -24,9 +24,11 @@
 // lower-cased; the web view leaves Origin out of same-origin requests, Referer then
 // names the page) and a reader of the body (read it off the main thread), and answers
 // once through `respond`, from any thread; "Cache-Control: no-store" is added unless
-// the handler sets it. A response can stay open for as long as its requester lives
-// (held_open) and tell when that ended (on_closed). WebKit takes any other answer's
-// body at once and keeps it until the page has read it, which the shell cannot see.
+// the handler sets it. An answer given inside the handler is given as the handler
+// returns, so a request refused at once frees its body before the next one arrives.
+// A response can stay open for as long as its requester lives (held_open) and tell
+// when that ended (on_closed). WebKit takes any other answer's body at once and keeps
+// it until the page has read it, which the shell cannot see.
 //
 // Page lifetime. Service::on_page_gone(window) runs when the document in a window goes
 // away (reload, navigation, the page process ended, the window closed), so a service
@@ -103,6 +105,14 @@ struct Channel {
   friend bool operator==(const Channel&, const Channel&) = default;
 };
 
+// Where a drop landed is in the page's own units (CSS pixels from the top left of its
+// viewport), as its drop event's clientX and clientY say.
+struct FileDrop {
+  std::vector<std::string> paths;
+  double x = 0;
+  double y = 0;
+};
+
 struct SchemeRequest {
   std::string method;  // "GET", "POST", ...
   std::string path;    // as requested, still percent-encoded, e.g. "/db/darvo1.db"
@@ -167,9 +177,10 @@ class Shell {
   virtual void quit() = 0;
   // Main thread, once the event loop has ended, before the process exits.
   virtual void after_loop(std::function<void()> fn) = 0;
-  // Main thread, during setup: `fn` hears of every file the user drops on a window's
-  // page (local paths), before the page sees the drop.
-  using DropListener = std::function<void(std::string_view window, const std::vector<std::string>& paths)>;
+  // Main thread, during setup: `fn` hears of every drop from another program on a
+  // window's page as the user lets go (never of a drag that only passed over it): the
+  // local paths it carried, none when it carried no file, and where it landed.
+  using DropListener = std::function<void(std::string_view window, const FileDrop& drop)>;
   virtual void on_files_dropped(DropListener fn) { (void)fn; }
 };
 

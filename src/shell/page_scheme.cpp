@@ -1,6 +1,8 @@
 // Serving the page scheme: the services' routes first, then the page's embedded files.
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include "embed/content_type.h"
 #include "embed/resolve.h"
@@ -27,8 +29,17 @@ void ShellApp::serve(WebKitURISchemeRequest* request) {
     if (View* view = view_of(webkit_uri_scheme_request_get_web_view(request))) scheme_request.window = view->label;
     g_object_ref(request);
     auto answered = std::make_shared<std::atomic<bool>>(false);
-    auto respond = [this, request, answered](SchemeResponse response) {
+    // An answer the handler gives at once is given before the next request comes in:
+    // WebKit holds a request's whole body until it is answered.
+    auto at_once = std::make_shared<std::optional<SchemeResponse>>();
+    auto in_handler = std::make_shared<bool>(true);
+    const auto main_thread = std::this_thread::get_id();
+    auto respond = [this, request, answered, at_once, in_handler, main_thread](SchemeResponse response) {
       if (answered->exchange(true)) return;
+      if (std::this_thread::get_id() == main_thread && *in_handler) {
+        *at_once = std::move(response);
+        return;
+      }
       post([request, response = std::move(response)]() mutable {
         finish_request(request, std::move(response));
         g_object_unref(request);
@@ -38,6 +49,11 @@ void ShellApp::serve(WebKitURISchemeRequest* request) {
       handler(std::move(scheme_request), respond);
     } catch (const std::exception& e) {
       respond(SchemeResponse{500, {{"Content-Type", "text/plain; charset=utf-8"}}, e.what()});
+    }
+    *in_handler = false;
+    if (*at_once) {
+      finish_request(request, std::move(**at_once));
+      g_object_unref(request);
     }
     return;
   }

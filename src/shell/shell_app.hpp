@@ -34,6 +34,11 @@ struct View {
   // WebKit starts a new network process when one ends, so only a quick run of
   // ends (one that dies as it starts) gives up.
   PageRecovery network_recovery{3, std::chrono::seconds(10)};
+  // The drag from another program now over the view, held (ref) until the next one:
+  // its files are known as it enters, but count only once it is dropped.
+  GdkDragContext* drag = nullptr;
+  std::optional<std::vector<std::string>> drag_paths;
+  std::optional<FileDrop> drag_dropped;  // dropped before its data arrived
 };
 
 class ShellApp final : public Shell {
@@ -97,6 +102,10 @@ class ShellApp final : public Shell {
   static gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer view_ptr);
   static void on_drag_data_received(GtkWidget*, GdkDragContext* drag, gint, gint, GtkSelectionData* data, guint, guint,
                                     gpointer view_ptr);
+  static gboolean on_drag_drop(GtkWidget*, GdkDragContext* drag, gint x, gint y, guint, gpointer view_ptr);
+  // The view's drag was dropped and its files are known: the services hear of it.
+  void announce_drop(View& view);
+  static void forget_drag(View& view);
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer view_ptr);
   static void on_load_changed(WebKitWebView* web_view, WebKitLoadEvent event, gpointer self_ptr);
   static void on_window_destroyed(GtkWidget*, gpointer closing_ptr);

@@ -43,6 +43,7 @@ WebKitWebView* ShellApp::create_web_view(View& view) {
   print_without_holding_the_page(web_view);
   g_signal_connect(web_view, "button-press-event", G_CALLBACK(on_button_press), &view);
   g_signal_connect(web_view, "drag-data-received", G_CALLBACK(on_drag_data_received), &view);
+  g_signal_connect(web_view, "drag-drop", G_CALLBACK(on_drag_drop), &view);
   g_signal_connect(web_view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &view);
   g_signal_connect(web_view, "load-changed", G_CALLBACK(on_load_changed), this);
   return web_view;
@@ -55,26 +56,62 @@ gboolean ShellApp::on_button_press(GtkWidget*, GdkEventButton* event, gpointer v
   return FALSE;
 }
 
-// Runs before the web view takes the drop to the page: a file manager's drag carries
-// addresses only, and the page can read a dropped file only once the services know it.
-// A drag begun in this program (the page's own, whose addresses its script chose)
-// chooses no file: only the user's drag from another program does.
+// WebKit asks for a drag's data as soon as it first moves over the view, long before
+// the user lets go, and may never see it dropped (taken back, Escape): the paths are
+// only noted here. A drag begun in this program (the page's own, whose addresses its
+// script chose) chooses no file: only the user's drag from another program does.
 void ShellApp::on_drag_data_received(GtkWidget*, GdkDragContext* drag, gint, gint, GtkSelectionData* data, guint, guint,
                                      gpointer view_ptr) {
   if (gtk_drag_get_source_widget(drag)) return;
   auto* view = static_cast<View*>(view_ptr);
-  gchar** uris = gtk_selection_data_get_uris(data);
-  if (!uris) return;
-  std::vector<std::string> paths;
-  for (gchar** uri = uris; *uri; ++uri) {
-    if (gchar* path = g_filename_from_uri(*uri, nullptr, nullptr)) {
-      paths.emplace_back(path);
-      g_free(path);
-    }
+  if (view->drag != drag) {
+    forget_drag(*view);
+    view->drag = GDK_DRAG_CONTEXT(g_object_ref(drag));
   }
-  g_strfreev(uris);
-  if (!paths.empty())
-    for (auto& listener : view->shell->drop_listeners_) listener(view->label, paths);
+  std::vector<std::string> paths;
+  if (gchar** uris = gtk_selection_data_get_uris(data)) {
+    for (gchar** uri = uris; *uri; ++uri) {
+      if (gchar* path = g_filename_from_uri(*uri, nullptr, nullptr)) {
+        paths.emplace_back(path);
+        g_free(path);
+      }
+    }
+    g_strfreev(uris);
+  }
+  // WebKit asks once per kind of data the drag offers; the addresses are what count.
+  if (!paths.empty() || !view->drag_paths) view->drag_paths = std::move(paths);
+  if (view->drag_dropped) view->shell->announce_drop(*view);
+}
+
+// Runs before the web view hands the drop to the page; GTK sends a drop only where the
+// page said it would take one. Returns FALSE so that the web view still takes it.
+gboolean ShellApp::on_drag_drop(GtkWidget*, GdkDragContext* drag, gint x, gint y, guint, gpointer view_ptr) {
+  auto* view = static_cast<View*>(view_ptr);
+  if (gtk_drag_get_source_widget(drag)) return FALSE;
+  if (view->drag != drag) {
+    forget_drag(*view);
+    view->drag = GDK_DRAG_CONTEXT(g_object_ref(drag));
+  }
+  // The page's drop event places the drop in its own units, which zoom scales.
+  const double zoom = webkit_web_view_get_zoom_level(view->web_view);
+  const double scale = zoom > 0 ? zoom : 1;
+  view->drag_dropped = FileDrop{{}, x / scale, y / scale};
+  if (view->drag_paths) view->shell->announce_drop(*view);
+  return FALSE;
+}
+
+void ShellApp::announce_drop(View& view) {
+  FileDrop drop = std::move(*view.drag_dropped);
+  drop.paths = std::move(*view.drag_paths);
+  forget_drag(view);
+  for (auto& listener : drop_listeners_) listener(view.label, drop);
+}
+
+void ShellApp::forget_drag(View& view) {
+  if (view.drag) g_object_unref(view.drag);
+  view.drag = nullptr;
+  view.drag_paths.reset();
+  view.drag_dropped.reset();
 }
 
 void ShellApp::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer view_ptr) {
@@ -130,6 +167,7 @@ void ShellApp::on_window_destroyed(GtkWidget*, gpointer closing_ptr) {
   if (auto it = self->views_.find(closing->label); it != self->views_.end()) {
     self->page_gone(*it->second);
     if (it->second->last_press) gdk_event_free(it->second->last_press);
+    forget_drag(*it->second);
     self->views_.erase(it);
   }
 }

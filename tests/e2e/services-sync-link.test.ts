@@ -145,3 +145,64 @@ test("a sync link that starts the program asks in a box titled Morvel, once the 
     await own.stop();
   }
 }, 240_000);
+
+/** The number of colours in an image. */
+const coloursIn = async (display: Display, file: string) =>
+  Number((await run(display.env, "convert", [file, "-format", "%k", "info:-"])).trim());
+
+test("a sync link sent to a running window asks over the screen the cook is on, which stays on Cancel", async () => {
+  const words = generateMnemonic(wordlist, 256);
+  const link = `morvel://sync#mnemonic=${Buffer.from(words).toString("base64")}`;
+  const own = await startDisplay({ windowManager: true });
+  const ownBus = await startSessionBus(own);
+  // Settings shown, the page says where its "Sync Devices" card is; once a question is
+  // answered, it says where it is once what the answer led to has run.
+  const script = scriptFile(
+    own,
+    `${pagePrelude}
+     const ask = window.confirm.bind(window);
+     window.confirm = (question) => {
+       const answer = ask(question);
+       setTimeout(() => requestAnimationFrame(() => requestAnimationFrame(() => emit("probe://answered", {
+         question, answer, route: location.hash, settings: Boolean(byText("h2", "Sync Devices")),
+       }))));
+       return answer;
+     };
+     find(() => document.querySelector('[data-slot="sidebar-menu"]'), 60000).then(async () => {
+       location.hash = "#/settings";
+       const title = await find(() => byText("h2", "Sync Devices"), 60000);
+       const { x, y, width, height } = title.parentElement.getBoundingClientRect();
+       emit("probe://settings", { x: Math.round(x), y: Math.round(y), width: Math.round(width), height: Math.round(Math.min(height, 200)) });
+     }, (error) => emit("probe://failed", String(error)));`,
+  );
+  const running = launch(ownBus.display, PROBE, ["--script", script], { dbus: false });
+  try {
+    const card = (await running.waitForEvent("probe://settings", 120_000)) as { x: number; y: number; width: number; height: number };
+    const main = (await windowsNamed(own, "^Morvel$"))[0]!;
+    // The window draws the page's latest frame once there is input.
+    await xdotool(own, "mousemove", "--window", main, "600", "700");
+    const box = await until(async () => {
+      const start = spawn(PROGRAM, [link], { env: ownBus.display.env, stdio: "ignore" });
+      await new Promise((resolve) => start.once("exit", resolve));
+      return until(async () => (await windowsNamed(own, "^Morvel$")).find((id) => id !== main), 5_000).catch(() => undefined);
+    }, 60_000);
+
+    // Behind the question, the Settings screen as it was: its card's text, not a blank page.
+    const behind = path.join(own.home, "behind-the-question.png");
+    await xdotool(own, "windowmove", box, "900", "650");
+    await until(async () => {
+      await run(own.env, "import", ["-window", main, "-crop", `${card.width}x${card.height}+${card.x}+${card.y}`, behind]);
+      return (await coloursIn(own, behind)) > 20;
+    }, 30_000);
+    const over = screenshotFile("window-sync-question-over-settings.png");
+    if (over) await run(own.env, "import", ["-window", "root", over]);
+
+    await xdotool(own, "windowactivate", "--sync", box);
+    await xdotool(own, "key", "Escape");
+    expect(await running.waitForEvent("probe://answered")).toEqual({ question: syncLinkQuestion, answer: false, route: "#/settings", settings: true });
+  } finally {
+    await running.stop();
+    await ownBus.stop();
+    await own.stop();
+  }
+}, 240_000);

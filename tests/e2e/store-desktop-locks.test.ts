@@ -7,7 +7,9 @@
  * it on "Try Again" once that program has let go. A second worker of the page
  * can neither release nor take the store's locks, and the locks it takes of
  * its own end when it does; asking for many reads at once, it gets one answer
- * until it gives back that answer's receipt.
+ * until it gives back that answer's receipt; flooding the file route with large
+ * writes, on its connection or with none, it leaves the program's memory bounded,
+ * and the store saves on.
  */
 import { execFile, spawn } from "node:child_process";
 import { createInterface } from "node:readline";
@@ -17,6 +19,7 @@ import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { PROBE, findWindow, launch, pagePrelude, pageSteps, scriptFile, shot, sleep, startDisplay, until, xdotool, type Display } from "./host/harness";
 import { startPageDriver } from "./host/pageDriver";
+import { hostPid, sample } from "./host-faults/processes";
 
 const exec = promisify(execFile);
 let display: Display;
@@ -217,6 +220,75 @@ describe("the database file beside another SQLite program", () => {
       await until(async () => (await sqlite(other, "select count(*) from sqlite_schema")).ok, 30_000);
       expect(await sqlite(other, "select count(*) from sqlite_schema")).toEqual({ ok: true, out: "0" });
       expect(await locked(db)).toBe("locked");
+    } finally {
+      await program.stop();
+      await driver.stop();
+    }
+  });
+  test("16 writes of 100 MiB at once, and 16 posts of 100 MiB without a connection, leave memory bounded; the store saves on", async () => {
+    const driver = await startPageDriver();
+    const program = launch(display, PROBE, ["--script", scriptFile(display, driver.script("page"))]);
+    try {
+      const page = await driver.page("page");
+      const host = await hostPid(program, PROBE);
+      const count = () => page.run<string>(`return (await d.find(() => document.querySelector('[data-slot="recipe-count"]'), 60000)).textContent.trim();`);
+      const before = await count();
+      await page.run(`
+        const source = \`${workerCalls}
+          const batch = new Uint8Array(100 << 20);
+          batch[0] = 1;
+          new DataView(batch.buffer).setUint32(9, batch.length - 13, true);
+          const write = (token) => {
+            const headers = { "X-Morvel-Db": "1" };
+            if (token) headers["X-Morvel-Db-Connection"] = token;
+            return fetch("morvel-app://localhost/db/Darvo/flood.db?op=write", { method: "POST", headers, body: batch })
+              .then(async (answer) => answer.status + " " + (await answer.text()), (error) => "failed " + error);
+          };
+          let token = "";
+          onmessage = async ({ data }) => {
+            token ||= await connect();
+            postMessage(await Promise.all(Array.from({ length: 16 }, () => write(data === "connected" ? token : ""))));
+          };\`;
+        window.__flood = new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })));`);
+      // The program's memory through a flood, sampled as it goes.
+      const flood = async (kind: string) => {
+        let most = sample(host).rssMiB;
+        const watch = setInterval(() => (most = Math.max(most, sample(host).rssMiB)), 50);
+        try {
+          const answers = await page.run<string[]>(`return await new Promise((resolve) => {
+            window.__flood.onmessage = (e) => resolve(e.data);
+            window.__flood.postMessage(${JSON.stringify(kind)});
+          });`);
+          return { answers, most };
+        } finally {
+          clearInterval(watch);
+        }
+      };
+      const rest = sample(host).rssMiB;
+      // The store saves a new recipe while the writes flood in.
+      const flooding = flood("connected");
+      await page.run(`d.click(d.byText("button", "Add Recipe"));`);
+      await until(async () => (await count()) !== before, 60_000);
+      const connected = await flooding;
+      const stranger = await flood("stranger");
+      await page.run(`window.__flood.terminate();`);
+      // What the flood took is given back.
+      const after = await until(async () => {
+        const now = sample(host).rssMiB;
+        return now < rest + 64 && now;
+      }, 60_000).catch(() => sample(host).rssMiB);
+      console.log(`host RSS (MiB): before ${rest}, under 16 writes on a connection ${connected.most}, under 16 posts without one ${stranger.most}, after ${after}`);
+
+      for (const answer of connected.answers) expect(answer).toMatch(/^(413 write batch larger than the limit|429 a write of this connection is already under way)/);
+      expect(stranger.answers.every((answer) => answer.startsWith("403 forbidden: no open database connection")), stranger.answers.join("; ")).toBe(true);
+      // WebKit carries a few bodies into the program at a time whatever the route does
+      // (300 to 760 MiB of these 100 MiB bodies here, more on a slower machine); the
+      // route adds at most the one write under way, read up to its limit. Holding every
+      // write it was sent, it took 1,676 MiB more.
+      expect(connected.most - rest).toBeLessThan(1200);
+      expect(stranger.most - rest).toBeLessThan(1200);
+      expect(after - rest).toBeLessThan(64);
+      expect(fs.existsSync(path.join(display.home, ".local/share/app.morvel.desktop/Darvo/flood.db"))).toBe(false);
     } finally {
       await program.stop();
       await driver.stop();

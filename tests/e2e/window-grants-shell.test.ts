@@ -1,9 +1,10 @@
 /**
  * What the window lends the page only on the user's word, tried in the real
- * program under Xvfb: a file dragged in from another program becomes readable,
- * one the page's own drag names does not; the camera goes to the page's own
+ * program under Xvfb: a file dragged in from another program becomes readable
+ * once it is dropped, however long the user held it first, and not when the
+ * drag is taken back; one the page's own drag names does not; the camera goes to the page's own
  * frame, never to a frame of another origin inside it; an import link whose
- * address is no web page is refused before the question. Screenshots go to
+ * address is no web page, or empty, is refused before the question. Screenshots go to
  * the temporary folder.
  */
 import { spawn } from "node:child_process";
@@ -15,6 +16,7 @@ import {
   type Display, type SessionBus,
 } from "./host/harness";
 import { startPageDriver, type DrivenPage, type PageDriver } from "./host/pageDriver";
+import { paprikaRecipe, zipFiles } from "./importArchive";
 
 let display: Display;
 let bus: SessionBus;
@@ -66,7 +68,55 @@ const dropZone = `
   window.__chosen = [];
   for (const type of ["dragenter", "dragover"]) zone.addEventListener(type, (e) => e.preventDefault());
   zone.addEventListener("drop", (e) => { e.preventDefault(); window.__drops.push([...e.dataTransfer.types]); });
-  await __MORVEL__.listen("drag-drop://files", (message) => window.__chosen.push(...message.payload));`;
+  await __MORVEL__.listen("drag-drop://files", (message) => window.__chosen.push(...message.payload.paths));`;
+
+/** A file manager's window offering `file`, at the top right of the display. */
+const dragSource = async (file: string) => {
+  const source = spawn(path.join(ROOT, "build/tests/host/morvel-drag-source"), [file, "1300", "100"], {
+    env: display.env,
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  let said = "";
+  source.stdout!.on("data", (chunk: Buffer) => (said += chunk.toString()));
+  await until(async () => said.includes("ready"), 30_000);
+  return { said: () => said, stop: () => source.kill() };
+};
+
+/**
+ * Takes the file from the drag source over the import dialog's drop zone, at `zone`
+ * (window coordinates), and leaves the button held once the zone shows the drag.
+ */
+const dragOverZone = async (page: DrivenPage, window: string, zone: readonly [number, number]) => {
+  const over = () => page.run<boolean>(`return document.querySelector('[data-testid="import-drop-zone"]').className.includes("border-primary ");`);
+  // A drag the display loses on a busy machine is made again.
+  await until(async () => {
+    await xdotool(display, "mousemove", "1380", "180");
+    await sleep(200);
+    await xdotool(display, "mousedown", "1");
+    for (const step of [0.05, 0.2, 0.5, 0.8, 0.95, 1]) {
+      const [x0, y0] = [zone[0] + 700, zone[1] - 300];
+      await xdotool(display, "mousemove", "--window", window, String(Math.round(x0 + (zone[0] - x0) * step)), String(Math.round(y0 + (zone[1] - y0) * step)));
+      await sleep(150);
+    }
+    if (await until(over, 10_000).catch(() => false)) return true;
+    await xdotool(display, "key", "Escape");
+    await xdotool(display, "mouseup", "1");
+    return false;
+  }, 120_000);
+};
+
+/** Opens the import dialog on the empty library (the tests before import nothing); the centre of its drop zone. */
+const openImportDialog = (page: DrivenPage) =>
+  page.run<[number, number]>(`
+    window.__alerts = [];
+    window.alert = (message) => window.__alerts.push(String(message));
+    d.click(await d.find(() => d.byText("button", "Import File"), 60000));
+    const zone = await d.find(() => document.querySelector('[data-testid="import-drop-zone"]'));
+    // Once the dialog has finished opening, the zone stays put.
+    let box = "", last = "";
+    await d.find(() => ((last = box), (box = JSON.stringify(zone.getBoundingClientRect())), box === last));
+    const { x, y, width, height } = zone.getBoundingClientRect();
+    return [Math.round(x + width / 2), Math.round(y + height / 2)];`);
 
 const readFile = (page: DrivenPage, file: string) =>
   page.run<string>(`return await __MORVEL__.invoke("plugin:fs|read_file", { path: ${JSON.stringify(file)} }).then(
@@ -83,14 +133,8 @@ describe("what the window grants the page", () => {
       await page.run(dropZone);
 
       // The user's drag from another program.
-      const source = spawn(path.join(ROOT, "build/tests/host/morvel-drag-source"), [picked, "1300", "100"], {
-        env: display.env,
-        stdio: ["ignore", "pipe", "inherit"],
-      });
-      let said = "";
-      source.stdout!.on("data", (chunk: Buffer) => (said += chunk.toString()));
+      const source = await dragSource(picked);
       try {
-        await until(async () => said.includes("ready"), 30_000);
         // A drag the display loses on a busy machine is made again.
         await until(async () => {
           await xdotool(display, "mousemove", "1380", "180");
@@ -98,7 +142,7 @@ describe("what the window grants the page", () => {
           return until(() => page.run<number>(`return window.__chosen.length;`), 5_000).catch(() => 0);
         }, 60_000);
       } finally {
-        source.kill();
+        source.stop();
       }
       expect(await page.run(`return window.__chosen;`)).toEqual([picked]);
       expect(await readFile(page, picked)).toBe("read dragged in");
@@ -121,6 +165,55 @@ describe("what the window grants the page", () => {
       expect(await page.run(`return window.__drops.length;`)).toBe(2);
       expect(await page.run(`return window.__chosen;`)).toEqual([picked]);
       expect(await readFile(page, secret)).toBe(`forbidden path: ${secret}`);
+    });
+  });
+
+  test("a file dragged over the window and taken back with Escape is never readable", async () => {
+    const archive = path.join(display.home, "Taken Back.paprikarecipes");
+    writeFileSync(archive, zipFiles({ "Taken.paprikarecipe": paprikaRecipe({ name: "Taken" }) }));
+    await withPage("cancelled-drag", [], async (page, window) => {
+      await page.run(`window.__chosen = []; await __MORVEL__.listen("drag-drop://files", (message) => window.__chosen.push(message.payload));`);
+      const zone = await openImportDialog(page);
+      const source = await dragSource(archive);
+      try {
+        // Over the zone the page has seen the drag, and the window its file.
+        await dragOverZone(page, window, zone);
+        await xdotool(display, "key", "Escape");
+        await xdotool(display, "mouseup", "1");
+        await until(async () => source.said().includes("drag-end"), 30_000);
+      } finally {
+        source.stop();
+      }
+      await page.run(`await d.find(() => !document.querySelector('[data-testid="import-drop-zone"]').className.includes("border-primary "));`);
+      expect(await readFile(page, archive)).toBe(`forbidden path: ${archive}`);
+      expect(await page.run(`return window.__chosen;`)).toEqual([]);
+      expect(await page.run(`return document.querySelector('[data-testid="import-drop-zone"]').textContent;`)).toContain("Drop your file here or click to browse");
+    });
+  });
+
+  test("a file held over the import drop zone for 6 s before it is let go imports", async () => {
+    const archive = path.join(display.home, "Slow Bread.paprikarecipes");
+    writeFileSync(archive, zipFiles({ "Slow Bread.paprikarecipe": paprikaRecipe({ name: "Slow Bread", ingredients: "2 cups flour" }) }));
+    await withPage("slow-drop", [], async (page, window) => {
+      const zone = await openImportDialog(page);
+      const source = await dragSource(archive);
+      try {
+        await dragOverZone(page, window, zone);
+        // The cook hesitates over the zone before letting go.
+        await sleep(6_000);
+        await xdotool(display, "mousemove", "--window", window, String(zone[0] + 3), String(zone[1] + 2));
+        await xdotool(display, "mouseup", "1");
+        const chosen = await page.run<string>(`return (await d.find(() => d.byText("p", "Slow Bread.paprikarecipes")?.textContent
+          || window.__alerts[0], 60000));`);
+        expect(chosen).toBe("Slow Bread.paprikarecipes");
+      } finally {
+        source.stop();
+      }
+      const done = await page.run<string>(`
+        d.click(d.byText("button", "Import"));
+        return (await d.find(() => d.byText("p", "Import Complete!")?.parentElement, 60000)).textContent;`);
+      expect(done).toContain("Successfully imported 1 recipes");
+      await shot(display, window, "window-slow-drop-imported.png");
     });
   });
 
@@ -155,16 +248,19 @@ describe("what the window grants the page", () => {
     });
   });
 
-  test("an import link naming no web page is refused before the question, with a message", async () => {
-    await withPage("import-link", [], async (page, window) => {
+  test.each([
+    ["morvel://import?url=javascript%3Aalert(1)", "#/import?url=javascript:alert(1)", "Only web pages (http or https) can be imported, not javascript:alert(1)", "refused"],
+    ["morvel://import?url=", "#/import?url=", "Nothing to import: the link names no web page.", "empty"],
+  ])("an import link naming no web page (%s) is refused before the question, with a message", async (link, route, message, name) => {
+    await withPage(`import-link-${name}`, [], async (page, window) => {
       await page.run(`window.__links = []; window.__routes = [location.hash];
         setInterval(() => { if (window.__routes.at(-1) !== location.hash) window.__routes.push(location.hash); }, 20);
         await __MORVEL__.listen("deep-link://new-url", (m) => window.__links.push(m.payload));`);
-      const link = "morvel://import?url=javascript%3Aalert(1)";
       const second = spawn(PROGRAM, [link], { env: bus.display.env, stdio: "ignore" });
       expect(await new Promise((resolve) => second.once("exit", resolve))).toBe(0);
       const shown = await page.run<{ route: string; heading: string; text: string; asked: boolean }>(`
-        const heading = await d.find(() => d.byText("h1", "Import Failed")).catch((error) => {
+        // The window may have opened on the route the last test left (kept for 4 hours): the link's is awaited.
+        const heading = await d.find(() => decodeURIComponent(location.hash) === ${JSON.stringify(route)} && d.byText("h1", "Import Failed")).catch((error) => {
           throw new Error(error.message + " at " + location.href + ": " + JSON.stringify([window.__links, window.__routes]) + document.body.innerText.slice(0, 300));
         });
         return {
@@ -173,9 +269,9 @@ describe("what the window grants the page", () => {
           text: heading.parentElement.textContent,
           asked: Boolean(document.querySelector("#import-question")),
         };`);
-      expect(shown).toMatchObject({ route: "#/import?url=javascript:alert(1)", heading: "Import Failed", asked: false });
-      expect(shown.text).toContain("Only web pages (http or https) can be imported, not javascript:alert(1)");
-      await shot(display, window, "window-import-link-refused.png", { pointer: [[600, 400], [610, 410], [620, 420]] });
+      expect(shown).toMatchObject({ route, heading: "Import Failed", asked: false });
+      expect(shown.text).toContain(message);
+      await shot(display, window, `window-import-link-${name}.png`, { pointer: [[600, 400], [610, 410], [620, 420]] });
     });
   });
 });

@@ -4,7 +4,10 @@ import { createRoot, type Root } from "react-dom/client";
 import { MemoryRouter, useLocation, useNavigate } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../data", () => ({ restoreFromMnemonic: vi.fn(async () => {}) }));
+vi.mock("../data", async () => ({
+  restoreFromMnemonic: vi.fn(async () => {}),
+  decodeBase64Text: (await import("../data/syncCode")).decodeBase64Text,
+}));
 const { DeepLinkHandler, deepLinkEvent } = await import("./DeepLinkHandler");
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -40,6 +43,9 @@ const Probe = () => {
 };
 
 const settle = () => act(async () => void (await new Promise((resolve) => setTimeout(resolve, 0))));
+const until = async (done: () => boolean) => {
+  while (!done()) await settle();
+};
 
 beforeEach(async () => {
   calls.length = 0;
@@ -73,6 +79,24 @@ describe("DeepLinkHandler in the desktop shell", () => {
       handlers.get(1)!({ payload: ["morvel://recipe/1", "https://example.com", "morvel://import?url=https%3A%2F%2Fx.org&y=1"] }),
     );
     expect(location).toBe("/import?url=https%3A%2F%2Fx.org");
+  });
+
+  it.each([
+    [false, "/groceries?list=2", 0],
+    [true, "/groceries?list=2", 1],
+  ])("a sync link asks over the screen the cook is on; answered %s, the screen stays %s", async (answer, stays, restores) => {
+    await act(() => navigate("/groceries?list=2"));
+    await settle();
+    const ask = vi.spyOn(window, "confirm").mockReturnValue(answer);
+    const { restoreFromMnemonic } = await import("../data");
+    vi.mocked(restoreFromMnemonic).mockClear();
+    const words = Array.from({ length: 24 }, () => "abandon").join(" ");
+    await act(() => [...handlers.values()].at(-1)!({ payload: [`morvel://sync#mnemonic=${btoa(words)}`] }));
+    await until(() => ask.mock.calls.length > 0);
+    await settle();
+    expect(location).toBe(stays);
+    expect(vi.mocked(restoreFromMnemonic).mock.calls).toEqual(restores ? [[words]] : []);
+    ask.mockRestore();
   });
 
   it("renews its subscription when the path changes, removing the old one first, and removes it when it goes", async () => {

@@ -25,8 +25,9 @@ const useDeepLinks = (pathname: string) => {
   useEffect(() => {
     const bridge = desktopBridge();
     if (!isDesktopShell() || !bridge) return;
+    // A declined sync link leaves the cook where they were.
     const onLinks = (message: { payload?: unknown }) => {
-      for (const address of addressesOf(message)) routeDeepLink(address, navigate);
+      for (const address of addressesOf(message)) routeDeepLink(address, navigate, (words) => askToSync(words, () => {}));
     };
     const subscribed = previousRemoved.current.then(() => bridge.listen(deepLinkEvent, onLinks)).catch(() => undefined);
     return () => {
@@ -57,6 +58,17 @@ const afterPagePainted = (ask: () => void) => {
   observer.observe({ type: "paint", buffered: true });
 };
 
+/** Asks over what the page shows whether to sync with the owner of `mnemonic`. */
+const askToSync = (mnemonic: string, declined: () => void) =>
+  afterPagePainted(() => {
+    if (window.confirm(syncLinkQuestion)) {
+      void restoreFromMnemonic(mnemonic);
+      toast.success("Syncing data...");
+    } else {
+      declined();
+    }
+  });
+
 /**
  * A sync link in the address carries the owner's whole secret: it leaves
  * the address at once, before the user is asked, so it stays in no history
@@ -75,14 +87,7 @@ const useSyncLinks = () => {
       { pathname: pathname === "/sync" ? "/settings" : pathname, search: withoutSyncSecret(search), hash: withoutSyncFragment(hash) },
       { replace: true },
     );
-    afterPagePainted(() => {
-      if (window.confirm(syncLinkQuestion)) {
-        void restoreFromMnemonic(mnemonic);
-        toast.success("Syncing data...");
-      } else {
-        navigate("/recipes", { replace: true });
-      }
-    });
+    askToSync(mnemonic, () => navigate("/recipes", { replace: true }));
   }, [pathname, search, hash, navigate]);
 };
 

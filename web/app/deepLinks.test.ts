@@ -5,7 +5,7 @@ const words = Array.from({ length: 24 }, () => "abandon").join(" ");
 const fragment = `#mnemonic=${btoa(words)}`;
 
 describe("routeDeepLink", () => {
-  it.each<[string, string | undefined]>([
+  it.each<[string, string | { sync: string } | undefined]>([
     ["morvel://import?url=https%3A%2F%2Fexample.com%2Fsoup", "/import?url=https%3A%2F%2Fexample.com%2Fsoup"],
     ["morvel:///import?url=https%3A%2F%2Fexample.com%2Fsoup", "/import?url=https%3A%2F%2Fexample.com%2Fsoup"],
     ["morvel://import/anything?url=a%20b", "/import?url=a+b"],
@@ -17,9 +17,9 @@ describe("routeDeepLink", () => {
     ["morvel://recipe?recipeId=abc", "/recipes"],
     ["morvel:///recipes", "/recipes"],
     ["morvel:///recipe/7", "/recipes"],
-    // A sync link goes to the same question as one in the page address, with only its words.
-    [`morvel://sync${fragment}`, `/sync${fragment}`],
-    [`morvel:///sync?from=mail${fragment}`, `/sync${fragment}`],
+    // A sync link asks the same question as one in the page address, with only its words, where the cook is.
+    [`morvel://sync${fragment}`, { sync: words }],
+    [`morvel:///sync?from=mail${fragment}`, { sync: words }],
     [`morvel://sync?mnemonic=${btoa(words)}`, undefined],
     [`morvel://sync#mnemonic=${btoa("too few words")}`, undefined],
     ["morvel://sync", undefined],
@@ -33,7 +33,9 @@ describe("routeDeepLink", () => {
     ["", undefined],
   ])("%j goes to %j", (link, expected) => {
     const navigate = vi.fn();
-    routeDeepLink(link, navigate);
-    expect(navigate.mock.calls).toEqual(expected === undefined ? [] : [[expected, { replace: true }]]);
+    const askToSync = vi.fn();
+    routeDeepLink(link, navigate, askToSync);
+    expect(navigate.mock.calls).toEqual(typeof expected === "string" ? [[expected, { replace: true }]] : []);
+    expect(askToSync.mock.calls).toEqual(typeof expected === "object" ? [[expected.sync]] : []);
   });
 });

@@ -78,3 +78,50 @@ describe("droppedFilePath", () => {
     ["text that is no address", "just some words", undefined],
   ])("%s", (_, list, path) => expect(droppedFilePath(list)).toBe(path));
 });
+
+describe("filesDroppedOnWindow", () => {
+  type Step = { word: { paths: string[]; x: number; y: number } } | { drop: { x: number; y: number } };
+  // The window's word and the page's drop event come in either order; a word of a drop
+  // that never reached the page (elsewhere) is not taken by the next drop.
+  it.each<[string, Step[], Array<string[] | "waiting">]>([
+    ["word first", [{ word: { paths: ["/a"], x: 10, y: 20 } }, { drop: { x: 10, y: 20 } }], [["/a"]]],
+    ["drop first", [{ drop: { x: 10, y: 20 } }, { word: { paths: ["/a"], x: 10, y: 20 } }], [["/a"]]],
+    ["rounded apart", [{ word: { paths: ["/a"], x: 10.5, y: 19 } }, { drop: { x: 12, y: 20 } }], [["/a"]]],
+    ["no file", [{ drop: { x: 5, y: 5 } }, { word: { paths: [], x: 5, y: 5 } }], [[]]],
+    [
+      "a word for elsewhere",
+      [{ word: { paths: ["/old"], x: 300, y: 300 } }, { drop: { x: 10, y: 20 } }, { word: { paths: ["/new"], x: 10, y: 20 } }],
+      [["/new"]],
+    ],
+    [
+      "a word of no file the page turned down itself",
+      [{ word: { paths: [], x: 10, y: 20 } }, { drop: { x: 10, y: 20 } }, { word: { paths: ["/a"], x: 10, y: 20 } }],
+      [["/a"]],
+    ],
+    ["no word yet", [{ drop: { x: 10, y: 20 } }], ["waiting"]],
+  ])("%s", async (_, steps, expected) => {
+    vi.resetModules();
+    let heard: (message: { payload: unknown }) => void = () => {};
+    (window as unknown as { __MORVEL__: unknown }).__MORVEL__ = {
+      invoke: vi.fn(),
+      listen: vi.fn(async (_event: string, handler: typeof heard) => {
+        heard = handler;
+        return 1;
+      }),
+      unlisten: vi.fn(),
+    };
+    const { filesDroppedOnWindow, hearDroppedFiles } = await import("./pickFile");
+    hearDroppedFiles();
+    await Promise.resolve();
+    const results: Array<string[] | "waiting"> = [];
+    for (const step of steps) {
+      if ("word" in step) heard({ payload: step.word });
+      else {
+        const index = results.push("waiting") - 1;
+        void filesDroppedOnWindow(step.drop).then((paths) => void (results[index] = [...paths]));
+      }
+    }
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(results).toEqual(expected);
+  });
+});

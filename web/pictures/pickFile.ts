@@ -105,14 +105,39 @@ export const readDroppedFile = async (path: string): Promise<PickedFile> => {
 };
 
 const droppedFilesEvent = "drag-drop://files";
-let lastDrop: { readonly paths: ReadonlyArray<string>; readonly at: number } | undefined;
-let waitingForDrop: Array<(paths: ReadonlyArray<string>) => void> = [];
-let hearing = false;
+
+/** Where a drop landed, in the page's CSS pixels (a drop event's clientX and clientY). */
+export interface DropPoint {
+  readonly x: number;
+  readonly y: number;
+}
+
+interface WindowDrop extends DropPoint {
+  readonly paths: ReadonlyArray<string>;
+}
 
 /**
- * The desktop window hides a dropped file's address from the page and tells it
- * apart, by an event, which files were dropped. Called when a drop zone shows;
- * hears for the rest of the page's life.
+ * The window's word and the page's drop event of one drop may come in either order.
+ * Drops follow one another, so only the latest word not yet taken is kept.
+ */
+let unclaimed: WindowDrop | undefined;
+const waitingForDrop: Array<{ readonly at: DropPoint; readonly resolve: (paths: ReadonlyArray<string>) => void }> = [];
+let hearing = false;
+
+/** Both sides round the pointer's place their own way. */
+const samePlace = (a: DropPoint, b: DropPoint) => Math.abs(a.x - b.x) <= 2 && Math.abs(a.y - b.y) <= 2;
+
+const windowDropOf = (payload: unknown): WindowDrop | undefined => {
+  if (typeof payload !== "object" || payload === null) return undefined;
+  const { paths, x, y } = payload as Record<string, unknown>;
+  if (!Array.isArray(paths) || typeof x !== "number" || typeof y !== "number") return undefined;
+  return { paths: paths.filter((item): item is string => typeof item === "string"), x, y };
+};
+
+/**
+ * The desktop window hides a dropped file's address from the page; as the user lets
+ * go it says which files the drop carried and where it landed. Called when a drop
+ * zone shows; hears for the rest of the page's life.
  */
 export const hearDroppedFiles = (): void => {
   const bridge = desktopBridge();
@@ -120,9 +145,15 @@ export const hearDroppedFiles = (): void => {
   hearing = true;
   bridge
     .listen(droppedFilesEvent, (message) => {
-      const paths = Array.isArray(message.payload) ? message.payload.filter((item): item is string => typeof item === "string") : [];
-      lastDrop = { paths, at: Date.now() };
-      for (const resolve of waitingForDrop.splice(0)) resolve(paths);
+      const drop = windowDropOf(message.payload);
+      if (!drop) return;
+      const waiting = waitingForDrop.findIndex(({ at }) => samePlace(at, drop));
+      if (waiting < 0) {
+        // A drop of no file the page has already turned down itself (a web link's address it can read).
+        unclaimed = drop.paths.length > 0 ? drop : undefined;
+        return;
+      }
+      waitingForDrop.splice(waiting, 1)[0]?.resolve(drop.paths);
     })
     .catch(() => {
       hearing = false;
@@ -130,27 +161,16 @@ export const hearDroppedFiles = (): void => {
 };
 
 /**
- * The files of the drop the window has just taken. The window's word may come just
- * before or just after the page's drop event; nothing after `withinMs` means none.
+ * The files of the drop the page's drop event at `at` received, as the window says,
+ * however long the user held the drag before letting go.
  */
-export const filesDroppedOnWindow = (withinMs = 3000): Promise<ReadonlyArray<string>> => {
-  if (lastDrop && Date.now() - lastDrop.at <= withinMs) {
-    const { paths } = lastDrop;
-    lastDrop = undefined;
+export const filesDroppedOnWindow = (at: DropPoint): Promise<ReadonlyArray<string>> => {
+  if (unclaimed && samePlace(unclaimed, at)) {
+    const { paths } = unclaimed;
+    unclaimed = undefined;
     return Promise.resolve(paths);
   }
-  return new Promise((resolve) => {
-    const heard = (paths: ReadonlyArray<string>) => {
-      clearTimeout(timer);
-      lastDrop = undefined;
-      resolve(paths);
-    };
-    const timer = setTimeout(() => {
-      waitingForDrop = waitingForDrop.filter((waiting) => waiting !== heard);
-      resolve([]);
-    }, withinMs);
-    waitingForDrop.push(heard);
-  });
+  return new Promise((resolve) => waitingForDrop.push({ at, resolve }));
 };
 
 const imageExtensions = ["png", "jpg", "jpeg", "gif", "webp", "bmp", "heic"];

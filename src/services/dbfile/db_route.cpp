@@ -3,6 +3,7 @@
 #include <charconv>
 #include <functional>
 #include <map>
+#include <variant>
 
 namespace morvel::dbfile {
 namespace {
@@ -81,7 +82,18 @@ shell::SchemeResponse owedRead(UnreadAnswers& unread, const std::string& token, 
 
 }  // namespace
 
-shell::SchemeResponse handleDbRequest(DbFiles& files, UnreadAnswers& unread, shell::SchemeRequest request) {
+namespace {
+
+// What every request names before its operation runs.
+struct Head {
+  std::string file;
+  std::map<std::string, std::string> query;
+  std::string op;
+  std::string token;  // empty for a connect
+};
+
+// The request's checks that need neither its body nor its files: a refusal, or its head.
+std::variant<shell::SchemeResponse, Head> headOf(const shell::SchemeRequest& request, const std::string& ourStore) {
   if (!fromOurPage(request)) return answer(403, "forbidden: request from another origin");
   if (request.header(kRequestHeader) != "1") return answer(403, "forbidden: the X-Morvel-Db header is missing");
   if (request.method != "POST") return answer(405, "method not allowed");
@@ -93,28 +105,57 @@ shell::SchemeResponse handleDbRequest(DbFiles& files, UnreadAnswers& unread, she
   if (slash == std::string_view::npos) return answer(400, "expected /db/<store>/<file>");
   std::string store(path.substr(0, slash)), file(path.substr(slash + 1));
   if (!isSafeName(store) || (!file.empty() && !isSafeName(file))) return answer(400, "invalid file name");
-  if (store != files.store()) return answer(403, "forbidden: only the store's own folder is reachable");
+  if (store != ourStore) return answer(403, "forbidden: only the store's own folder is reachable");
 
-  auto query = queryOf(request.query);
-  const std::string& op = query["op"];
+  Head head{std::move(file), queryOf(request.query), {}, {}};
+  head.op = head.query["op"];
+  if (head.op == "connect") {
+    if (!head.file.empty()) return answer(400, "expected /db/<store>/?op=connect");
+    return head;
+  }
+  if (head.file.empty()) return answer(400, "expected /db/<store>/<file>");
+  head.token = request.header(kConnectionHeader).value_or("");
+  return head;
+}
+
+const char* const kNotConnected = "forbidden: no open database connection with this token (connect first)";
+
+}  // namespace
+
+std::variant<shell::SchemeResponse, Admitted> admitDbRequest(Admission& admission, const std::string& store,
+                                                             const shell::SchemeRequest& request) {
+  auto head = headOf(request, store);
+  if (auto* refusal = std::get_if<shell::SchemeResponse>(&head)) return std::move(*refusal);
+  const Head& named = std::get<Head>(head);
+  if (named.op == "connect") return Admitted{};
+  const std::string& token = named.token;
+  if (!admission.connected(token, request.window)) return answer(403, kNotConnected);
+  if (named.op != "write") return Admitted{token, false};
+  if (!admission.startWrite(token))
+    return answer(429, "a write of this connection is already under way: wait for its answer first");
+  return Admitted{token, true};
+}
+
+shell::SchemeResponse handleDbRequest(DbFiles& files, UnreadAnswers& unread, shell::SchemeRequest request) {
+  auto parsed = headOf(request, files.store());
+  if (auto* refusal = std::get_if<shell::SchemeResponse>(&parsed)) return std::move(*refusal);
+  Head& head = std::get<Head>(parsed);
+  const std::string &file = head.file, &op = head.op, &token = head.token;
+  auto& query = head.query;
   if (op == "connect") {
-    if (!file.empty()) return answer(400, "expected /db/<store>/?op=connect");
-    auto token = files.connect(request.window);
-    if (!token)
+    auto opened = files.connect(request.window);
+    if (!opened)
       return answer(429, "too many database connections open at once (at most " + std::to_string(kMaxConnections) +
                              "): end a worker that holds one first");
-    auto response = answer(200, *token);
+    auto response = answer(200, *opened);
     response.held_open = true;
-    response.on_closed = [&files, &unread, token = *token] {
+    response.on_closed = [&files, &unread, token = *opened] {
       files.disconnect(token);
       unread.forget(token);
     };
     return response;
   }
-  if (file.empty()) return answer(400, "expected /db/<store>/<file>");
-  const auto token = request.header(kConnectionHeader).value_or("");
-  if (!files.connected(token, request.window))
-    return answer(403, "forbidden: no open database connection with this token (connect first)");
+  if (!files.connected(token, request.window)) return answer(403, kNotConnected);
   if (auto receipt = request.header(kReceiptHeader)) unread.confirm(token, *receipt);
 
   if (op == "read") {

@@ -30,7 +30,15 @@
 // Reach: only the store's own folder (kStoreFolder); offsets and lengths below
 // kMaxFileBytes; reads of at most kMaxRead bytes (a readv's ranges together); write batches of at most
 // kMaxBatchBytes.
+//
+// Admission (admission.hpp). As a request arrives, before its body is read, one that
+// names no open connection of its window is refused, and so is a write while its
+// connection has one under way. File work then takes the connections in turn, so a
+// flood on one connection delays another's call by at most one of its own.
 
+#include <variant>
+
+#include "admission.hpp"
 #include "db_files.hpp"
 #include "shell/Service.h"
 #include "unread_answers.hpp"
@@ -46,11 +54,27 @@ inline constexpr std::string_view kStoreFolder = "Darvo";
 inline constexpr std::uint32_t kMaxRead = 16u << 20;
 // The worker asks for the scattered pages it will read next together, at most 4 MiB of 8 KiB pages.
 inline constexpr std::size_t kMaxRanges = 4096;
-// One write batch is one transaction's log frames; a large import stays well below.
-inline constexpr std::size_t kMaxBatchBytes = std::size_t{128} << 20;
+// One write batch is one transaction's log frames or one checkpoint's pages. The
+// largest the store wrote (bench/desktop-file-batches.ts) was 13.7 MiB: a whole
+// received message of the protocol's largest size, of small rows, stored at once on
+// an 830 MiB file; the worker stores such messages in smaller slices. A write body
+// past this is refused as it is read, so a page script cannot make the program hold
+// more than this per connection.
+inline constexpr std::size_t kMaxBatchBytes = std::size_t{64} << 20;
 // The largest read answer (a readv's counts included): the store's worker reads one
 // at a time, and confirms each with its next call.
 inline constexpr std::size_t kMaxUnread = std::size_t{kMaxRead} + 4 * kMaxRanges + kReceiptLength;
+
+// A request the route takes on: the connection it names (none for a connect), and
+// whether it holds that connection's one write until it is answered.
+struct Admitted {
+  std::string token;
+  bool write = false;
+};
+
+// As each request arrives, before its body is read: a refusal, or what it was admitted as.
+std::variant<shell::SchemeResponse, Admitted> admitDbRequest(Admission& admission, const std::string& store,
+                                                             const shell::SchemeRequest& request);
 
 // Reads the request's body itself: call it off the main thread.
 shell::SchemeResponse handleDbRequest(DbFiles& files, UnreadAnswers& unread, shell::SchemeRequest request);

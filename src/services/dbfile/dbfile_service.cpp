@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -10,11 +11,15 @@
 namespace morvel::dbfile {
 namespace {
 
-// File work runs in arrival order on one thread of its own, never on the main thread.
-class SerialWorker {
+// File work runs on one thread of its own, never on the main thread, taking the
+// connections in turn: each connection's calls in arrival order, and one call of
+// every other connection with work waiting between two of one connection. So the
+// store's save waits behind at most one call of each other connection, never behind
+// all that a page script has asked for.
+class TakingTurns {
  public:
-  SerialWorker() : thread_([this] { run(); }) {}
-  ~SerialWorker() {
+  TakingTurns() : thread_([this] { run(); }) {}
+  ~TakingTurns() {
     {
       std::lock_guard lock(mutex_);
       stopping_ = true;
@@ -22,10 +27,12 @@ class SerialWorker {
     ready_.notify_one();
     thread_.join();
   }
-  void push(std::function<void()> job) {
+  void push(const std::string& connection, std::function<void()> job) {
     {
       std::lock_guard lock(mutex_);
-      jobs_.push_back(std::move(job));
+      auto& waiting = jobs_[connection];
+      if (waiting.empty()) turns_.push_back(connection);
+      waiting.push_back(std::move(job));
     }
     ready_.notify_one();
   }
@@ -36,10 +43,17 @@ class SerialWorker {
       std::function<void()> job;
       {
         std::unique_lock lock(mutex_);
-        ready_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
-        if (jobs_.empty()) return;
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
+        ready_.wait(lock, [&] { return stopping_ || !turns_.empty(); });
+        if (turns_.empty()) return;
+        const std::string connection = std::move(turns_.front());
+        turns_.pop_front();
+        auto waiting = jobs_.find(connection);
+        job = std::move(waiting->second.front());
+        waiting->second.pop_front();
+        if (waiting->second.empty())
+          jobs_.erase(waiting);
+        else
+          turns_.push_back(connection);
       }
       job();
     }
@@ -47,7 +61,8 @@ class SerialWorker {
 
   std::mutex mutex_;
   std::condition_variable ready_;
-  std::deque<std::function<void()>> jobs_;
+  std::map<std::string, std::deque<std::function<void()>>> jobs_;
+  std::deque<std::string> turns_;  // connections with work waiting, next first
   bool stopping_ = false;
   std::thread thread_;
 };
@@ -61,16 +76,32 @@ class DbFileService final : public shell::Service {
   void setup(shell::Shell& shell) override {
     files_ = std::make_unique<DbFiles>(shell.data_dir(), std::string(kStoreFolder));
     shell.add_route(std::string(kRoutePrefix), [this](shell::SchemeRequest request, shell::Respond respond) {
-      worker_.push([this, request = std::move(request), respond = std::move(respond)]() mutable {
-        respond(handleDbRequest(*files_, unread_, std::move(request)));
-      });
+      auto admitted = admitDbRequest(admission_, files_->store(), request);
+      if (auto* refusal = std::get_if<shell::SchemeResponse>(&admitted)) return respond(std::move(*refusal));
+      auto ticket = std::get<Admitted>(std::move(admitted));
+      auto job = [this, ticket, request = std::move(request), respond = std::move(respond)]() mutable {
+        const std::string window = request.window;
+        auto response = handleDbRequest(*files_, unread_, std::move(request));
+        if (ticket.write) admission_.endWrite(ticket.token);
+        if (response.held_open && response.status == 200) {
+          // A new connection: admitted from now until its requester goes.
+          admission_.opened(response.body, window);
+          response.on_closed = [this, token = response.body, closed = std::move(response.on_closed)] {
+            admission_.closed(token);
+            if (closed) closed();
+          };
+        }
+        respond(std::move(response));
+      };
+      worker_.push(ticket.token, std::move(job));
     });
   }
 
  private:
   std::unique_ptr<DbFiles> files_;
   UnreadAnswers unread_{kMaxUnread};
-  SerialWorker worker_;
+  Admission admission_;
+  TakingTurns worker_;
 };
 
 }  // namespace

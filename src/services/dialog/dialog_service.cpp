@@ -14,13 +14,13 @@ class DialogService final : public shell::Service {
     shell_ = &shell;
     // A file the user drops on the page is chosen as surely as one picked in the panel.
     // The web view hides a dropped file's address from the page, so the page hears of
-    // the files from here.
-    shell.on_files_dropped([this](std::string_view window, const std::vector<std::string>& paths) {
+    // the files from here, with where they landed to tell its own drop event which.
+    shell.on_files_dropped([this](std::string_view window, const shell::FileDrop& drop) {
       if (window != "main") return;
       json readable = json::array();
-      for (const auto& path : paths)
+      for (const auto& path : drop.paths)
         if (readable_.add(path)) readable.push_back(path);
-      shell_->emit("drag-drop://files", std::move(readable));
+      shell_->emit("drag-drop://files", json{{"paths", std::move(readable)}, {"x", drop.x}, {"y", drop.y}});
     });
   }
 

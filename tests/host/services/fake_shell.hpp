@@ -59,8 +59,8 @@ class FakeShell : public shell::Shell {
   std::vector<DropListener> dropListeners;
   void on_files_dropped(DropListener fn) override { dropListeners.push_back(std::move(fn)); }
   // What the window does when the user drops files on a page.
-  void drop(std::string_view window, const std::vector<std::string>& paths) {
-    for (auto& listener : dropListeners) listener(window, paths);
+  void drop(std::string_view window, const std::vector<std::string>& paths, double x = 0, double y = 0) {
+    for (auto& listener : dropListeners) listener(window, morvel::shell::FileDrop{paths, x, y});
   }
 
   // Runs posted work, as the main loop would, until `done` holds or time runs out.

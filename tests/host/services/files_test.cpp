@@ -147,14 +147,14 @@ TEST_F(FileServices, ADroppedFileIsReadableLikeAPick) {
   EXPECT_EQ(shell.call(*files, "read_file", {{"path", other}}).message, "forbidden path: " + other);
   EXPECT_TRUE(shell.events.empty());
 
-  shell.drop("main", {path, dir.path.string() + "/gone.paprikarecipes"});
+  shell.drop("main", {path, dir.path.string() + "/gone.paprikarecipes"}, 612.5, 480);
   auto read = shell.call(*files, "read_file", {{"path", path}});
   ASSERT_TRUE(read.ok) << read.message;
   EXPECT_EQ(morvel::base64_decode(read.value.get<std::string>()), "export bytes");
   EXPECT_EQ(shell.call(*files, "read_file", {{"path", other}}).message, "forbidden path: " + other);
   ASSERT_EQ(shell.events.size(), 1u);
   EXPECT_EQ(shell.events[0].first, "drag-drop://files");
-  EXPECT_EQ(shell.events[0].second, json::array({path}));
+  EXPECT_EQ(shell.events[0].second, (json{{"paths", json::array({path})}, {"x", 612.5}, {"y", 480}}));
 }
 
 TEST_F(FileServices, ReadingNeedsAPick) {

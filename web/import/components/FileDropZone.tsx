@@ -31,11 +31,15 @@ export function FileDropZone({ file, extensions, onBrowse, onDropFile, onDropPat
     setDragging(false);
     const dropped = event.dataTransfer.files[0];
     if (dropped) return onDropFile(dropped);
-    const path = droppedFilePath(event.dataTransfer.getData("text/uri-list"));
+    const addresses = event.dataTransfer.getData("text/uri-list");
+    const path = droppedFilePath(addresses);
     if (path) return onDropPath(path);
-    // A file manager's drag onto the desktop window: the window says which files.
-    if (isDesktopShell() && event.dataTransfer.types.includes("text/uri-list")) {
-      void filesDroppedOnWindow().then((paths) => (paths[0] ? onDropPath(paths[0]) : onUnusableDrop()));
+    // A file manager's drag onto the desktop window, whose addresses the web view
+    // hides: the window says which files, as the user lets go.
+    if (isDesktopShell() && !addresses && event.dataTransfer.types.includes("text/uri-list")) {
+      void filesDroppedOnWindow({ x: event.clientX, y: event.clientY }).then((paths) =>
+        paths[0] ? onDropPath(paths[0]) : onUnusableDrop(),
+      );
       return;
     }
     onUnusableDrop();

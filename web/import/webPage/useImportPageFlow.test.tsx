@@ -13,7 +13,7 @@ vi.mock("./fetchRecipeFromUrl", () => ({
   },
 }));
 vi.mock("./saveExtractedRecipe", () => ({ saveExtractedRecipe: () => "r1" }));
-const { importHost, notAWebPage, useImportPageFlow } = await import("./useImportPageFlow");
+const { importHost, notAWebPage, nothingToImport, useImportPageFlow } = await import("./useImportPageFlow");
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -56,12 +56,19 @@ describe("an import link in the app", () => {
     expect(fetched).toEqual([]);
   });
 
-  it.each(["javascript:alert(1)", "file:///etc/passwd", "data:text/html,<h1>x</h1>", "ftp://cooking.example/x", "not an address"])(
-    "refuses %s before asking, and fetches nothing even on a yes",
-    async (address) => {
+  it.each([
+    ["javascript:alert(1)", notAWebPage("javascript:alert(1)")],
+    ["file:///etc/passwd", notAWebPage("file:///etc/passwd")],
+    ["data:text/html,<h1>x</h1>", notAWebPage("data:text/html,<h1>x</h1>")],
+    ["ftp://cooking.example/x", notAWebPage("ftp://cooking.example/x")],
+    ["not an address", notAWebPage("not an address")],
+    ["", nothingToImport],
+    ["  ", nothingToImport],
+  ])(
+    "refuses %j before asking, and fetches nothing even on a yes",
+    async (address, message) => {
       await open(address);
-      expect(flow.state).toEqual({ status: "error", message: notAWebPage(address) });
-      expect(flow.state).toMatchObject({ message: expect.stringContaining("http or https") });
+      expect(flow.state).toEqual({ status: "error", message });
       await act(async () => flow.agree());
       await settle();
       expect(flow.state.status).toBe("error");

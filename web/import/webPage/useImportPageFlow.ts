@@ -17,6 +17,9 @@ const saveFailed = "Failed to save the recipe.";
 /** Why a link's address is not even asked about. */
 export const notAWebPage = (address: string) => `Only web pages (http or https) can be imported, not ${address}`;
 
+/** Why a link that names no address at all imports nothing. */
+export const nothingToImport = "Nothing to import: the link names no web page.";
+
 /** The host an import link names, for the question; the whole text when it is no address. */
 export const importHost = (address: string): string => {
   try {
@@ -36,13 +39,16 @@ export const useImportPageFlow = () => {
   const [params] = useSearchParams();
   const navigate = useNavigate();
   const url = params.get("url");
-  const fetchesUrl = Boolean(url) && isDesktopShell();
+  // A link with an empty address is a link to fetch too, not a wait for the extension.
+  const fetchesUrl = url !== null && isDesktopShell();
   const [state, setState] = useState<ImportPageState>(() =>
-    !url || !fetchesUrl
+    url === null || !fetchesUrl
       ? { status: "loading" }
-      : isImportableUrl(url)
-        ? { status: "asking", host: importHost(url), address: url }
-        : { status: "error", message: notAWebPage(url) },
+      : !url.trim()
+        ? { status: "error", message: nothingToImport }
+        : isImportableUrl(url)
+          ? { status: "asking", host: importHost(url), address: url }
+          : { status: "error", message: notAWebPage(url) },
   );
   const [agreedUrl, setAgreedUrl] = useState<string | null>(null);
   const saved = useRef(false);
@@ -69,7 +75,7 @@ export const useImportPageFlow = () => {
   );
 
   useEffect(() => {
-    if (url && fetchesUrl) {
+    if (url !== null && fetchesUrl) {
       if (agreedUrl !== url) return;
       let current = true;
       void fetchRecipeFromUrl(url).then((recipe) => {
