@@ -7,12 +7,11 @@ import { BaseSequencer, type TestSpecification } from "vitest/node";
 // earlier run, which a fresh clone has not.)
 const slowestFirst = [
   "tests/e2e/import-durable-shell.test.ts",
-  "tests/e2e/recipes-browser.test.ts",
   "tests/e2e/host-faults.test.ts",
-  "tests/e2e/recipe-sheet-browser.test.ts",
   "tests/e2e/accessibility-browser.test.ts",
-  "tests/e2e/import-shell.test.ts",
-  "tests/e2e/frame-browser.test.ts",
+  "tests/e2e/recipes-browser.test.ts",
+  "tests/e2e/recipe-sheet-browser.test.ts",
+  "tests/e2e/quit-shell.test.ts",
 ];
 class SlowestFirst extends BaseSequencer {
   override async sort(files: TestSpecification[]) {
@@ -37,6 +36,8 @@ export default defineConfig({
       {
         test: {
           name: "unit",
+          // Many of these tests wait on timers: two at once pay even on two busy cores.
+          maxWorkers: Math.max(2, os.availableParallelism() - 1),
           include: ["web/**/*.test.{ts,tsx}", "tests/unit/**/*.test.{ts,tsx}"],
           environment: "node",
           // A budget for a busy 2-core machine: tests wait for conditions, so a passing
