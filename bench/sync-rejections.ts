@@ -4,7 +4,11 @@
  * every rejection used to run, measured on the same table. Then a relay
  * holding 100,050 forged changes and 5 valid ones, joined by an empty
  * device: the time until the valid ones are stored and the exchange has
- * ended, beside the same relay without the forged ones.
+ * ended, beside the same relay without the forged ones. Last, what forged
+ * changes cost an hour later, summed up in stretches past the bound (each
+ * stretch fetched again within a quarter of an hour, so that it keeps a
+ * genuine change back no longer), beside the same forgeries each
+ * remembered by itself.
  * Run: npx tsx bench/sync-rejections.ts
  */
 import os from "node:os";
@@ -26,6 +30,7 @@ import { applyDbSchema, createQuarantineTable, createStoreTables } from "../web/
 import { createRelayCore } from "../tests/relay/RelayCore";
 import { countedSockets, settled } from "../tests/relay/CountedSockets";
 import { createTestDevice, testSchema, waitFor } from "../tests/relay/TestDevice";
+import { startClockedDevice } from "../tests/relay/ClockedDevice";
 import { startTestRelay } from "../tests/relay/TestRelay";
 import { encryptedRecipeChanges } from "./encryptedRecipeChanges";
 
@@ -151,6 +156,40 @@ const joining = async (forged: number) => {
   return figures;
 };
 
+/**
+ * A device that joined a relay holding `forged` damaged changes and 5 valid
+ * ones, with at most `bound` rejections remembered one by one: the second
+ * hour after it joined, on a fake clock.
+ */
+const hourLater = async (forged: number, bound: number) => {
+  const minute = 60_000;
+  const start = Date.now();
+  const valid = encryptedRecipeChanges(randomBytes, owner, forged + 5);
+  const step = Math.floor((forged + 5) / 5);
+  const core = createRelayCore();
+  core.storage.insert(
+    ownerBytes,
+    valid.map((change, i) =>
+      i % step === step - 1 && i < 5 * step ? change : { timestamp: change.timestamp, change: damagedCopy(change.change) },
+    ),
+  );
+  const cleanup: Array<() => Promise<void>> = [];
+  const { device, relay, advance } = await startClockedDevice(core, owner, { cleanup, start, maxRejectedTimestamps: bound });
+  await advance(60 * minute);
+  const before = { messages: relay.traffic.received + relay.traffic.sent, bytes: relay.traffic.receivedBytes + relay.traffic.sentBytes };
+  const started = performance.now();
+  await advance(60 * minute);
+  const figures = {
+    valid: device.rows().length,
+    errors: [...new Set(device.errors.map((e) => e.type))],
+    seconds: (performance.now() - started) / 1000,
+    messages: relay.traffic.received + relay.traffic.sent - before.messages,
+    megabytes: (relay.traffic.receivedBytes + relay.traffic.sentBytes - before.bytes) / 1e6,
+  };
+  for (const step of cleanup.reverse()) await step();
+  return figures;
+};
+
 console.log(`load ${os.loadavg().map((l) => l.toFixed(1)).join(" ")} on ${os.cpus().length} cores`);
 // The engine's code warmed up before anything is timed.
 await rejectionCost(10);
@@ -169,6 +208,17 @@ for (const forged of [0, 100_050]) {
       `${figures.stored === null ? `${figures.valid} valid stored` : `valid stored after ${(figures.stored / 1000).toFixed(1)} s`}, ` +
       `exchange ended after ${(figures.ended / 1000).toFixed(1)} s, ${figures.messages} messages, ${figures.megabytes.toFixed(1)} MB, ` +
       `${figures.remembered.toLocaleString("en")} remembered, reported: ${figures.errors.join(", ") || "nothing"}`,
+  );
+}
+const forgedLater = Number(process.argv[2] ?? 10_000);
+for (const [what, bound] of [
+  ["each remembered by itself", 1_000_000],
+  ["summed up in stretches past the bound", 0],
+] as const) {
+  const figures = await hourLater(forgedLater, bound);
+  console.log(
+    `${forgedLater.toLocaleString("en")} forged, ${what}: the second hour after joining took ${figures.seconds.toFixed(1)} s of work, ` +
+      `${figures.messages} messages, ${figures.megabytes.toFixed(2)} MB (${figures.valid} valid stored; reported: ${figures.errors.join(", ")})`,
   );
 }
 console.log(`load ${os.loadavg().map((l) => l.toFixed(1)).join(" ")}`);

@@ -3,8 +3,10 @@
  * a recipe for 4 cooked for 8 shows every amount of its lines scaled where it stands (both
  * ends of a range, a whole number and a fraction, an equivalent after a slash or in
  * brackets) while a can's size stays, and a step that only says "back" shows no ingredient;
- * a recipe whose times read "PTundefinedM" is no "Quick & Easy" recipe.
- * A screenshot of the scaled ingredient panel goes to MORVEL_SCREENSHOTS when set.
+ * a recipe whose times read "PTundefinedM" is no "Quick & Easy" recipe. Real lines whose amount
+ * stands later in the line are scaled too, chips show the line's own words once, and three
+ * real recipes sent to one list are shopped from as a cook reads them.
+ * Screenshots go to MORVEL_SCREENSHOTS when set.
  */
 import fs from "node:fs";
 import os from "node:os";
@@ -102,7 +104,7 @@ describe("amounts and times", () => {
     await page.getByRole("dialog", { name: "Ingredients" }).getByRole("button", { name: "Close" }).click();
     await expect.poll(() => panel.isVisible()).toBe(false);
     // The step's chip shows the same scaled range as the panel.
-    expect(await shownStep.locator('[data-slot="ingredient-chip"]').allTextContents()).toEqual(["½–1 cup milk", "4½ tsp yeast"]);
+    expect(await shownStep.locator('[data-slot="ingredient-chip"]').allTextContents()).toEqual(["1/2-1 cup milk", "4 1/2 teaspoons yeast"]);
 
     // On a wide window the same lines stand in a column beside the step.
     if (shots) {
@@ -124,6 +126,123 @@ describe("amounts and times", () => {
     }
     expect(await shownStep.textContent()).toContain("Put back into the oven.");
     expect(await shownStep.locator('[data-slot="ingredient-chip"]').count()).toBe(0);
+
+    expect(outside).toEqual([]);
+    expect(pageErrors).toEqual([]);
+    await page.close();
+  });
+
+  it("halves real lines wherever their amount stands, and chips show the line's own amount once", async () => {
+    const page = await openPage("/recipes");
+    const id = await call(page, "createRecipe", {
+      title: "Pumpkin custard",
+      servings: "4",
+      lines: [
+        "Juice of 1 lime", "2 lemons", "One 15-ounce (425g) can pumpkin", "1 egg, beaten with 2 tbsp cold water",
+        "6 cloves garlic, minced", "1 cup plus 1 tablespoon olive oil", "1 cup heavy whipping cream", "1/2 cup applesauce",
+        "⅛ teaspoon salt",
+      ],
+      method: "<ol><li>Heat the olive oil and fry the garlic.</li>"
+        + "<li>Stir in the pumpkin and the applesauce, then the cream, while whisking.</li>"
+        + "<li>Squeeze the lemon and the lime over it; add the salt.</li>"
+        + "<li>Brush with the egg and drizzle with olive oil. Top with sliced apples.</li></ol>",
+    });
+    await page.goto(`${served.origin}/recipes?recipeId=${id}`);
+    await page.getByRole("button", { name: "Cook", exact: true }).click();
+    const shownStep = page.locator('[data-slot="step-page"][aria-hidden="false"]');
+    const chips = () => shownStep.locator('[data-slot="ingredient-chip"]').allTextContents();
+    const chipsOfSteps: string[][] = [];
+    for (let step = 1; step <= 4; step++) {
+      await expect.poll(() => shownStep.textContent(), slow).toContain(`Step ${step} of 4`);
+      chipsOfSteps.push(await chips());
+      if (step < 4) await page.getByRole("button", { name: "Next" }).click();
+    }
+    // No chip on 'whisking' or 'apples', the oil's amount only where it is first named.
+    expect(chipsOfSteps).toEqual([
+      ["1 cup plus 1 tablespoon olive oil", "6 cloves garlic"],
+      ["One 15-ounce (425g) can pumpkin", "1/2 cup applesauce", "1 cup cream"],
+      ["2 × lemon", "lime", "⅛ teaspoon salt"],
+      ["1 egg", "olive oil"],
+    ]);
+
+    await page.locator('[data-slot="cook-mode"]').getByRole("button", { name: "Ingredients", exact: true }).click();
+    const panel = page.locator('[data-slot="ingredient-panel"]');
+    await expect.poll(() => panel.isVisible(), slow).toBe(true);
+    for (let i = 0; i < 2; i++) await panel.getByRole("button", { name: "Decrease servings" }).click();
+    await expect.poll(() => panel.textContent()).toContain("4x → 2x");
+    expect((await panel.locator("li").allTextContents()).sort()).toEqual([
+      "½ cup plus ½ tablespoon olive oil", "3 cloves garlic, minced", "½ 15-ounce (425g) can pumpkin", "1/4 cup applesauce",
+      "½ cup heavy whipping cream", "Juice of ½ lime", "1/16 teaspoon salt", "½ egg, beaten with 1 tbsp cold water", "1 lemon",
+    ].sort());
+    await page.waitForFunction(() => document.getAnimations().every((animation) => animation.playState !== "running"));
+    if (shots) await page.screenshot({ path: path.join(shots, "cook-halved-panel-390.png") });
+    await page.getByRole("dialog", { name: "Ingredients" }).getByRole("button", { name: "Close" }).click();
+    await expect.poll(() => panel.isVisible()).toBe(false);
+    await page.getByRole("button", { name: "Go to step 3" }).click();
+    await expect.poll(() => shownStep.textContent(), slow).toContain("Step 3 of 4");
+    expect(await chips()).toEqual(["1 lemon", "lime", "1/16 teaspoon salt"]);
+    if (shots) {
+      await page.waitForFunction(() => document.getAnimations().every((animation) => animation.playState !== "running"));
+      await page.screenshot({ path: path.join(shots, "cook-halved-step-390.png") });
+      await page.setViewportSize({ width: 1200, height: 800 });
+      await page.screenshot({ path: path.join(shots, "cook-halved-step-1200.png") });
+      await page.setViewportSize({ width: 390, height: 844 });
+    }
+
+    expect(outside).toEqual([]);
+    expect(pageErrors).toEqual([]);
+    await page.close();
+  });
+
+  it("shops three real recipes from one list: foods kept apart, amounts summed the way a cook measures", async () => {
+    const page = await openPage("/recipes");
+    const recipes: KitchenRecipe[] = [
+      { title: "Summer Tomato Risotto", method: "", lines: [
+        "1 lb cherry or grape tomatoes", "1 white or yellow onion, diced", "6 cloves garlic, rough chopped",
+        "1 teaspoon dried thyme (or 1 tablespoon fresh)", "1/4 teaspoon smoked paprika", "1 tablespoon smoked paprika",
+        "4 cups olive oil",
+      ] },
+      { title: "Pork Chops", method: "", lines: [
+        "3 sprigs thyme", "3 garlic cloves, smashed", "1 small shallot, finely chopped", "1 tablespoon olive oil", "Juice of 1 orange",
+      ] },
+      { title: "Orange Ginger Glaze", method: "", lines: [
+        "1 tsp dried minced onion", "3-4 tablespoons orange juice", "1 ½-inch knob ginger", "1 1-inch knob ginger",
+        "2 sprigs fresh thyme", "1 medium onion",
+      ] },
+    ];
+    for (const [index, recipe] of recipes.entries()) {
+      const id = await call(page, "createRecipe", recipe);
+      await page.goto(`${served.origin}/recipes?recipeId=${id}`);
+      await page.getByRole("button", { name: "Add to grocery list" }).click();
+      const dialog = page.getByRole("dialog", { name: "Add to Grocery List" });
+      if (index === 0) {
+        await dialog.getByRole("textbox", { name: "New list name" }).fill("Week");
+        await dialog.getByRole("button", { name: "Create list" }).click();
+      } else await dialog.getByRole("button", { name: "Week" }).click();
+      await expect.poll(() => dialog.count(), slow).toBe(0);
+    }
+    // The only list is the one shown.
+    await page.goto(`${served.origin}/groceries`);
+    await expect.poll(() => page.getByText("0/18").isVisible(), slow).toBe(true);
+    // Each item's name and total, without the line naming the recipes it came from.
+    const named = (texts: string[]) => texts.map((text) => text.replace(/From \d+ recipes?$/, ""));
+    const items = named(await page.locator('[data-slot="grocery-item"]').allTextContents());
+    expect(items).toEqual(expect.arrayContaining([
+      "Cherry tomatoes(1 lb)", "Dried minced onion(1 tsp)", "Medium onion(1)", "White onion(1)", "Fresh thyme(5 sprigs)",
+      "Dried thyme(1 tsp)", "Orange(1)", "Orange juice(4 tbsp)", "Ginger(1 knob (1-inch) + 1 knob (½-inch))",
+      "Olive oil(4 cups + 1 tbsp)", "Garlic(9 cloves)", "Smoked paprika(1 tbsp + ¼ tsp)", "Small shallot(1)",
+    ]));
+    expect(items).toHaveLength(13);
+    expect(named(await page.locator('[data-aisle="Spices and Seasonings"] [data-slot="grocery-item"]').allTextContents())).toEqual([
+      "Dried minced onion(1 tsp)", "Dried thyme(1 tsp)", "Smoked paprika(1 tbsp + ¼ tsp)",
+    ]);
+    if (shots) await page.screenshot({ path: path.join(shots, "groceries-merged-390.png"), fullPage: true });
+    if (shots) {
+      await page.setViewportSize({ width: 1200, height: 800 });
+      await expect.poll(() => page.getByText("0 of 18 items checked").isVisible(), slow).toBe(true);
+      await page.screenshot({ path: path.join(shots, "groceries-merged-1200.png") });
+      await page.setViewportSize({ width: 390, height: 844 });
+    }
 
     expect(outside).toEqual([]);
     expect(pageErrors).toEqual([]);

@@ -84,11 +84,12 @@ describe("cook mode", () => {
     await page.getByRole("button", { name: "Cook", exact: true }).click();
     await expect.poll(() => shownStep(page).textContent()).toContain("Step 1 of 3");
     expect((await seen(page)).wakeLocks).toBeGreaterThan(0);
+    // The chip shows the amount of the ingredient list where the method first names it, as the step gives none.
+    expect(await shownStep(page).locator('[data-slot="ingredient-chip"]').allTextContents()).toEqual(["2 onions"]);
 
     await page.keyboard.press("ArrowRight");
     await expect.poll(() => shownStep(page).textContent()).toContain("Step 2 of 3");
-    // The chip shows the amount of the ingredient list, as the step gives none.
-    expect(await shownStep(page).locator('[data-slot="ingredient-chip"]').allTextContents()).toEqual(["2 onions"]);
+    expect(await shownStep(page).locator('[data-slot="ingredient-chip"]').allTextContents()).toEqual(["onions"]);
 
     await shownStep(page).getByRole("button", { name: "2 seconds" }).click();
     const pill = page.locator('[data-slot="timer-pill"]');

@@ -6,7 +6,8 @@
  * that deletes a row. Salt and unsalted butter from two recipes stay two items, a section
  * header is neither added nor counted, deleting the shown list shows the next one, and on a
  * phone deleting the only list leaves a fresh "Groceries" that takes items; an item over
- * 1,000 characters says why where it was typed.
+ * 1,000 characters says why where it was typed; a second list of a name already taken
+ * is refused with the reason said.
  */
 import fs from "node:fs";
 import os from "node:os";
@@ -75,10 +76,24 @@ describe("groceries", () => {
       if (listChoice === "new") {
         await dialog.getByRole("textbox", { name: "New list name" }).fill("Weekend shop");
         await dialog.getByRole("button", { name: "Create list" }).click();
-      } else await dialog.getByRole("button", { name: listChoice }).click();
+      } else {
+        // A second list of the same name, in any case, is refused with the reason said.
+        await dialog.getByRole("textbox", { name: "New list name" }).fill("weekend Shop ");
+        await expect.poll(() => dialog.getByRole("alert").textContent()).toBe('There is already a list named "Weekend shop".');
+        expect(await dialog.getByRole("button", { name: "Create list" }).isDisabled()).toBe(true);
+        await dialog.getByRole("button", { name: listChoice }).click();
+      }
       await expect.poll(() => dialog.count()).toBe(0);
     }
     await page.goto(`${served.origin}/groceries`);
+    await page.getByRole("button", { name: "New List" }).click();
+    const create = page.getByRole("dialog", { name: "Create New Grocery List" });
+    await create.getByRole("textbox", { name: "List name" }).fill("Weekend shop");
+    await create.getByRole("textbox", { name: "List name" }).press("Enter");
+    await expect.poll(() => create.getByRole("alert").textContent()).toBe('There is already a list named "Weekend shop".');
+    expect(await create.getByRole("button", { name: "Create List" }).isDisabled()).toBe(true);
+    await page.keyboard.press("Escape");
+    expect(await listButtons(page).allTextContents()).toEqual(["Weekend shop"]);
     await page.getByRole("button", { name: "Weekend shop" }).click();
     await expect.poll(() => page.getByText("0 of 3 items checked").isVisible()).toBe(true);
     const flour = page.locator('[data-aisle="Baking Goods"] [data-slot="grocery-item"]');

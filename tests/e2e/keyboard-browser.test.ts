@@ -4,20 +4,25 @@
  * the sheet, Tab stays in the sheet, the arrow keys, Home and End set the
  * rating, Escape gives the focus back to the card; a card's own rating takes
  * the arrow keys without opening the recipe; cook mode lets Tab reach only the
- * shown step's chips and its own buttons, each chip showing a focus ring; and
- * at 800 px the sheet has a visible "Close recipe" control.
+ * shown step's chips and its own buttons, each chip showing a focus ring, and
+ * its step dots are one stop that the arrow keys, Home and End move within; a
+ * ring shows on the picture tile, the method and line editors, a grocery
+ * list's name, an aisle's header and the plan's "Add meal"; Escape in the line
+ * editor leaves the editor, not the sheet; and at 800 px the sheet has a
+ * visible "Close recipe" control.
  */
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
+import { animationsEnded } from "./accessibility";
 import { openAppProfile } from "./appBrowser";
 import { serveAppPage } from "./appPageServer";
 import { harnessCaller } from "./pageHarness";
 import type { ServedPage } from "./pageServer";
 import type { TypedRecipe } from "./magazines-app/page";
-import { screenshot } from "./screenshots";
+import { screenshot, screenshotsWanted } from "./screenshots";
 
 type Harness = {
   addRecipes: (recipes: TypedRecipe[]) => Promise<string[]>;
@@ -30,7 +35,10 @@ const recipes: TypedRecipe[] = [
     title: "Shakshuka with Feta", rating: 8, lines: ["1 (28 oz) can crushed tomatoes", "4 eggs", "1 onion, diced"],
     method: "<p>Soften the onion for 8 minutes.</p><p>Add the tomatoes and simmer 10 minutes.</p><p>Crack in the eggs.</p>",
   },
-  { title: "Lentil Soup", rating: 6, lines: ["1 cup red lentils"], method: "<p>Simmer.</p>" },
+  {
+    title: "Lentil Soup", rating: 6, lines: ["1 cup red lentils"],
+    method: "<p>Rinse the lentils.</p><p>Soften the onion.</p><p>Add the lentils.</p><p>Simmer 20 minutes.</p><p>Season.</p>",
+  },
   { title: "Tomato Salad", rating: 9, lines: ["4 tomatoes"], method: "<p>Slice.</p>" },
 ];
 
@@ -103,6 +111,20 @@ const close = async ({ context, profile }: { context: BrowserContext; profile: s
 };
 
 const sheet = (page: Page) => page.locator('[data-slot="sheet-content"]');
+
+/**
+ * Whether the focused control, or the frame `around` it, shows a ring: a box
+ * shadow or an outline, and the control not see-through.
+ */
+const ringShown = (page: Page, around?: string): Promise<boolean> =>
+  page.evaluate((selector) => {
+    const focus = document.activeElement as HTMLElement | null;
+    const element = selector ? focus?.closest<HTMLElement>(selector) : focus;
+    if (!element) return false;
+    const style = getComputedStyle(element);
+    const drawn = style.boxShadow !== "none" || (style.outlineStyle !== "none" && parseFloat(style.outlineWidth) > 0);
+    return drawn && parseFloat(style.opacity) === 1;
+  }, around);
 const card = (page: Page, title: string) => page.locator('[data-slot="recipe-card"]').filter({ hasText: title });
 const isCard = (title: string) => (focus: Focused) => focus.slot === "recipe-card" && focus.name.includes(title);
 
@@ -229,6 +251,98 @@ describe("by keyboard alone", () => {
       await expect.poll(() => cook.count()).toBe(0);
       await expect.poll(async () => (await focused(page)).name).toBe("Cook");
       expect(page.url()).toContain("recipeId");
+    } finally {
+      await close(opened);
+    }
+  });
+
+  it("shows a ring on each control the keys reach, keeps Escape in the line editor and cook mode's dots one stop", async () => {
+    const opened = await open(1280);
+    const { page } = opened;
+    const shoot = async (name: string) => {
+      if (!screenshotsWanted()) return;
+      await animationsEnded(page);
+      await screenshot(page, `keyboard-ring-${name}-1280.png`);
+    };
+    try {
+      await page.keyboard.press("Tab");
+      await page.keyboard.press("Enter");
+      await tabUntil(page, isCard("Lentil Soup"));
+      await page.keyboard.press("Enter");
+      await expect.poll(async () => (await focused(page)).name).toBe("Recipe Title");
+
+      // Back from the title to the picture tile, then on to the method.
+      await tabUntil(page, (focus) => focus.name === "Upload recipe image", 5, "Shift+Tab");
+      expect(await ringShown(page)).toBe(true);
+      await shoot("picture-tile");
+      await tabUntil(page, (focus) => focus.name === "Recipe Title");
+
+      // Enter opens the line editor; Escape leaves it for the list, and the sheet stays.
+      await tabUntil(page, (focus) => focus.name.includes("1 cup red lentils"));
+      expect(await ringShown(page)).toBe(true);
+      await page.keyboard.press("Enter");
+      await expect.poll(async () => (await focused(page)).name).toBe("Ingredients");
+      expect(await ringShown(page, ".ingredients-editor")).toBe(true);
+      await page.keyboard.press("Escape");
+      await expect.poll(async () => (await focused(page)).name).toContain("1 cup red lentils");
+      expect(await sheet(page).count()).toBe(1);
+      expect(page.url()).toContain("recipeId");
+
+      await tabUntil(page, (focus) => focus.tag === "div" && focus.name === "Method");
+      await expect.poll(() => ringShown(page, ".method-editor")).toBe(true);
+      await shoot("method-editor");
+
+      // The recipe's lines to a new list, for the groceries screen below.
+      await tabUntil(page, (focus) => focus.name === "Add to grocery list", 60, "Shift+Tab");
+      await page.keyboard.press("Enter");
+      await expect.poll(async () => (await focused(page)).inDialog).toBe("Add to Grocery List");
+      await tabUntil(page, (focus) => focus.name === "New list name");
+      await page.keyboard.type("Pantry Run");
+      await page.keyboard.press("Enter");
+      await expect.poll(() => page.getByRole("dialog", { name: "Add to Grocery List" }).count()).toBe(0);
+
+      // Cook mode on a five-step recipe: the dots are one stop, the keys move within them.
+      await tabUntil(page, (focus) => focus.name === "Cook", 60, "Shift+Tab");
+      await page.keyboard.press("Enter");
+      const cook = page.locator('[data-slot="cook-mode"]');
+      await expect.poll(() => cook.getByText("Step 1 of 5").isVisible()).toBe(true);
+      const round = await tabUntil(page, (focus) => focus.name === "Exit cooking mode", 30);
+      expect(round.filter((focus) => focus.name.startsWith("Go to step")).map((focus) => focus.name)).toEqual(["Go to step 1"]);
+      await tabUntil(page, (focus) => focus.name === "Go to step 1");
+      expect(await ringShown(page)).toBe(true);
+      const shownTab = () => cook.getByRole("tab", { selected: true }).getAttribute("aria-label");
+      for (const [key, step] of [["ArrowRight", 2], ["End", 5], ["ArrowLeft", 4], ["Home", 1]] as const) {
+        await page.keyboard.press(key);
+        await expect.poll(() => cook.locator('[data-slot="step-page"][aria-hidden="false"]').textContent(), { message: key }).toContain(`Step ${step} of 5`);
+        await expect.poll(async () => (await focused(page)).name, { message: key }).toBe(`Go to step ${step}`);
+        expect(await shownTab()).toBe(`Go to step ${step}`);
+      }
+      await page.keyboard.press("ArrowRight");
+      await shoot("step-dots");
+      await page.keyboard.press("Escape");
+      await expect.poll(() => cook.count()).toBe(0);
+      await page.keyboard.press("Escape");
+      await page.waitForURL((url) => !url.searchParams.has("recipeId"));
+
+      // A grocery list's name and an aisle's header.
+      await page.goto(`${served.origin}/groceries`);
+      await page.getByRole("button", { name: "Pantry Run" }).first().waitFor();
+      await tabUntil(page, (focus) => focus.name === "Pantry Run");
+      expect(await ringShown(page)).toBe(true);
+      await shoot("list-name");
+      await page.keyboard.press("Enter");
+      await page.locator('[data-slot="aisle-group"]').first().waitFor();
+      // Its header reads the aisle's name and "0/1".
+      await tabUntil(page, (focus) => focus.name.endsWith("0/1"), 40);
+      expect(await ringShown(page)).toBe(true);
+      await shoot("aisle-header");
+
+      // The plan's "Add meal", shown once reached.
+      await page.goto(`${served.origin}/mealplans`);
+      await page.getByRole("heading", { name: "Meal Plans" }).waitFor();
+      await tabUntil(page, (focus) => focus.name === "Add meal", 60);
+      expect(await ringShown(page)).toBe(true);
+      await shoot("add-meal");
     } finally {
       await close(opened);
     }

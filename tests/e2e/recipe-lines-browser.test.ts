@@ -3,7 +3,11 @@
  * lines typed into a new recipe; after a reload the middle one is edited and
  * another moved to the top in the editor; after another reload the sheet,
  * cook mode's checklist, the printed page and the copied text all list the
- * lines as the editor showed them.
+ * lines as the editor showed them. And lines pasted right after adding tags
+ * to a new recipe are kept: the closing tag input moves nothing under the
+ * pointer, the click opens the editor, a paste on the focused list opens it
+ * with the pasted lines, and a recipe without lines is not said to be added
+ * to a grocery list.
  */
 import fs from "node:fs";
 import os from "node:os";
@@ -145,5 +149,77 @@ describe("ingredient lines in a browser", () => {
 
     expect(pageErrors).toEqual([]);
     expect(outside).toEqual([]);
+  });
+
+  it("keeps lines pasted after adding tags to a new recipe, and says when a recipe adds nothing to a list", async () => {
+    const page = await context.newPage();
+    recordPageErrors(page, pageErrors);
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await page.goto(`${served.origin}/recipes`);
+    const pasteLines = async (lines: ReadonlyArray<string>) => {
+      await page.evaluate((text) => navigator.clipboard.writeText(text), lines.join("\n"));
+      await page.keyboard.press("Control+V");
+    };
+
+    // A new recipe with two tags, the tag input left open and empty.
+    await page.getByRole("button", { name: "Add Recipe" }).first().click();
+    await page.waitForURL((url) => url.searchParams.has("recipeId"));
+    const id = new URL(page.url()).searchParams.get("recipeId")!;
+    await sheet(page).getByRole("button", { name: "Source & Tags" }).click();
+    await sheet(page).getByRole("button", { name: "Add", exact: true }).click();
+    for (const tag of ["Breakfast", "Quick"]) {
+      await sheet(page).getByRole("textbox", { name: "New tag" }).fill(tag);
+      await page.keyboard.press("Enter");
+    }
+    await expect.poll(() => sheet(page).getByRole("button", { name: "Remove tag Quick" }).count()).toBe(1);
+    const placeholder = sheet(page).getByText("Tap to add ingredients...");
+    await placeholder.scrollIntoViewIfNeeded();
+
+    // One click on the placeholder: nothing moves between press and release, and the editor opens.
+    const before = (await placeholder.boundingBox())!;
+    await page.mouse.move(before.x + before.width / 2, before.y + before.height / 2);
+    await page.mouse.down();
+    await page.evaluate(() => new Promise(requestAnimationFrame));
+    expect(await placeholder.boundingBox()).toEqual(before);
+    await page.mouse.up();
+    await startEditing(page);
+    const pasted = ["2 eggs", "1 slice sourdough", "butter"];
+    await pasteLines(pasted);
+    await expect.poll(() => storedLines(page, id)).toEqual(pasted);
+
+    // Escape leaves the editor for the list, where a paste opens it again with the new lines after the old.
+    await page.keyboard.press("Escape");
+    await expect.poll(() => shownLines(page)).toEqual(pasted.map((line) => `•${line}`));
+    expect(await sheet(page).count()).toBe(1);
+    await pasteLines(["chives", "salt"]);
+    await startEditing(page);
+    await expect.poll(() => storedLines(page, id)).toEqual([...pasted, "chives", "salt"]);
+    await page.keyboard.press("Escape");
+    await expect.poll(() => shownLines(page)).toEqual([...pasted, "chives", "salt"].map((line) => `•${line}`));
+
+    await sheet(page).getByRole("button", { name: "More options" }).click();
+    await page.getByRole("menuitem", { name: "Copy as Text" }).click();
+    await expect.poll(() => page.evaluate(() => navigator.clipboard.readText())).toContain(
+      ["Ingredients:", ...[...pasted, "chives", "salt"].map((line) => `- ${line}`), ""].join("\n"),
+    );
+
+    // A grocery list takes the lines; a recipe without any is said to add nothing.
+    const toast = (text: string) => page.locator("[data-sonner-toast]", { hasText: text });
+    await sheet(page).getByRole("button", { name: "Add to grocery list" }).click();
+    const toList = page.getByRole("dialog", { name: "Add to Grocery List" });
+    await toList.getByRole("textbox", { name: "New list name" }).fill("Breakfast Shop");
+    await toList.getByRole("button", { name: "Create list" }).click();
+    await expect.poll(() => toast("Added to Breakfast Shop").count()).toBe(1);
+    await page.goto(`${served.origin}/recipes`);
+    await page.getByRole("button", { name: "Add Recipe" }).first().click();
+    await page.waitForURL((url) => url.searchParams.has("recipeId") && url.searchParams.get("recipeId") !== id);
+    await sheet(page).getByRole("button", { name: "Add to grocery list" }).click();
+    await toList.getByRole("button", { name: "Breakfast Shop" }).click();
+    await expect.poll(() => toast("Nothing added to Breakfast Shop").count()).toBe(1);
+    await screenshot(page, "morvel-lines-nothing-added-1280.png");
+
+    expect(pageErrors).toEqual([]);
+    expect(outside).toEqual([]);
+    await page.close();
   });
 });

@@ -3,7 +3,7 @@
  * under Xvfb: its icon in every shipped size, no browser menu on a
  * right-click outside text fields or on a link to the program's own screens,
  * spelling suggestions in a text field's
- * menu, the sync-code scanner on a machine without a camera, the cook-mode
+ * menu, the sync-code scanner on a machine without a camera and its reader, the cook-mode
  * alarm, a restored route to a recipe that is gone, and an export file
  * dragged from a file manager onto the import dialog.
  * Screenshots go to the temporary folder.
@@ -162,6 +162,23 @@ describe("the desktop window's own services", () => {
     expect(shown).toBe("No camera found. Please use a device with a camera.");
     await shot(display, window, "window-services-scanner.png", { before: 1000, pointer: [[600, 400], [610, 410], [620, 420]] });
     await page.run(`d.click(d.byText('[role="dialog"] button', "Cancel"));`);
+  });
+
+  test("the scanner's reader, fetched through the program's own scheme, reads the sync code", async () => {
+    const [link, read] = await page.run<[string, string | undefined]>(`location.hash = "#/settings";
+      d.click(await d.find(() => d.byText("button", "Show My Sync Code")));
+      const svg = await d.find(() => document.querySelector('[data-slot="sync-qr"] svg'));
+      const image = new Image();
+      image.src = "data:image/svg+xml;base64," + btoa(new XMLSerializer().serializeToString(svg));
+      await image.decode();
+      const canvas = Object.assign(document.createElement("canvas"), { width: 400, height: 400 });
+      const draw = canvas.getContext("2d");
+      draw.fillStyle = "#fff";
+      draw.fillRect(0, 0, 400, 400);
+      draw.drawImage(image, 50.3, 50.6, 300, 300);
+      return [document.querySelector('input[aria-label="Sync link"]').value, await window.harness.readQrCode(draw.getImageData(0, 0, 400, 400))];`);
+    expect(link).toContain("/sync#mnemonic=");
+    expect(read).toBe(link);
   });
 
   test("a cook-mode timer started by a click sounds its alarm through a running audio output, closed with cook mode", async () => {

@@ -87,7 +87,10 @@ export const runExchange = async (
       count(answer);
       const read = await readProtocolMessage(client, answer, () => writeKey);
       if (!read.ok) figures.errors.push(read.error);
-      else if (read.value.type === "response") outgoing = read.value.message;
+      else {
+        if (read.value.invalid) figures.errors.push(read.value.invalid);
+        if (read.value.type === "response") outgoing = read.value.message;
+      }
     }
   }
   return figures;

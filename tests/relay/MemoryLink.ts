@@ -24,6 +24,11 @@ export interface MemoryLink {
   readonly reconnects: () => number;
   /** The relay closes every connection; each device connects again at once. */
   readonly dropAll: () => void;
+  /**
+   * Whether the relay can be reached. Made unreachable, it closes every
+   * connection and each device's next one waits until it is reachable again.
+   */
+  readonly setReachable: (reachable: boolean) => void;
   /** Resolves once nothing has moved over the link for a moment of real time. */
   readonly idle: () => Promise<void>;
   /** A device's pause between slices of received changes, counted as work on the link until it ends. */
@@ -36,6 +41,8 @@ export const createMemoryLink = (relay: RelayHandler): MemoryLink => {
   let lastActivity = Date.now();
   let inFlight = 0;
   const closers = new Set<() => void>();
+  let reachable = true;
+  let waiting: Array<() => void> = [];
   const later = (run: () => void) => {
     inFlight++;
     lastActivity = Date.now();
@@ -54,6 +61,13 @@ export const createMemoryLink = (relay: RelayHandler): MemoryLink => {
     dropAll: () => {
       for (const close of [...closers]) close();
     },
+    setReachable: (now) => {
+      reachable = now;
+      if (!reachable) return link.dropAll();
+      const connects = waiting;
+      waiting = [];
+      for (const connect of connects) later(connect);
+    },
     yieldToPage: () => new Promise<void>((resolve) => later(resolve)),
     idle: async () => {
       while (inFlight > 0 || Date.now() - lastActivity < 40) await new Promise((resolve) => setTimeout(resolve, 10));
@@ -64,6 +78,10 @@ export const createMemoryLink = (relay: RelayHandler): MemoryLink => {
 
       const connect = () => {
         if (disposed) return;
+        if (!reachable) {
+          waiting.push(connect);
+          return;
+        }
         connections++;
         // A new socket is a new path: the silence of the old one does not reach it.
         link.silent = false;

@@ -114,6 +114,53 @@ describe("lines and tags come back in the order written", () => {
     await store.settle();
     expect(await readBack(store, id)).toEqual({ lines, tags });
     expect(await otherReaders(store, id)).toEqual({ feedLines: lines, feedTags: tags, plannedLines: lines });
+    // Each row at its index from 0, as an edit on any device places what it shows: that edit then
+    // rewrites only what it changes, not every row (and with them a move made meanwhile elsewhere).
+    const places = (table: string, column: string, written: ReadonlyArray<string>) => {
+      const stored = new Map(store.sql(`select ${column} text, position from ${table} where recipeId = '${id}'`).map((row) => [row["text"], row["position"]]));
+      return written.map((text) => stored.get(text));
+    };
+    expect([places("ingredients", "item", lines), places("recipeTags", "tag", tags)]).toEqual([[...lines.keys()], [...tags.keys()]]);
+  });
+
+  // Placed rows a, b and c, and a row x stored with a position of its own, written before or after them.
+  it.each([
+    ["a place in the list", 1, "after", ["a", "b", "x", "c"]],
+    ["the largest safe integer", Number.MAX_SAFE_INTEGER, "before", ["a", "b", "c", "x"]],
+    ["a fraction", 0.5, "after", ["a", "b", "c", "x"]],
+    ["a number past the safe integers", 2 ** 53, "before", ["x", "a", "b", "c"]],
+    ["a negative number", -1, "after", ["a", "b", "c", "x"]],
+  ] as const)("reads %s as a position only if it is a safe integer from 0 on", async (_, position, written, expected) => {
+    const store = createMemoryAppDatabase();
+    await store.settle();
+    const id = newRecipe(store);
+    const add = async (item: string, place: number) => {
+      store.advanceClock(5);
+      store.db.insert("ingredients", { recipeId: id, item, position: place });
+      store.db.insert("recipeTags", { recipeId: id, tag: item, position: place });
+      await store.settle();
+    };
+    if (written === "before") await add("x", position);
+    for (const [place, item] of ["a", "b", "c"].entries()) await add(item, place);
+    if (written === "after") await add("x", position);
+    expect(await readBack(store, id)).toEqual({ lines: expected, tags: expected });
+  });
+
+  it("keeps the order shown when a tag is added after tags that shared a place", async () => {
+    const store = createMemoryAppDatabase();
+    await store.settle();
+    const id = newRecipe(store);
+    // Places as peers may leave them: a gap, and a tag added later at a place already taken.
+    for (const [tag, position] of [["Soup", 0], ["Winter", 2], ["Quick", 0]] as const) {
+      store.advanceClock(5);
+      store.db.insert("recipeTags", { recipeId: id, tag, position });
+      await store.settle();
+    }
+    const { tags: shown } = toRecipeDetail((await store.db.loadQuery(recipeDetailQuery(store.db, id)))[0])!;
+    expect(shown.map((entry) => entry.tag)).toEqual(["Soup", "Quick", "Winter"]);
+    createRecipeTag(store.db, id, "Vegan", shown.length, shown);
+    await store.settle();
+    expect((await readBack(store, id)).tags).toEqual(["Soup", "Quick", "Winter", "Vegan"]);
   });
 
   it.each(writers)("written by %s on another device and received by sync", async (_, write) => {

@@ -12,12 +12,15 @@ import { decodeProtocolMessage } from "../../web/store/sync/ProtocolMessage";
 import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/OwnerKeys";
 import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
 import { relayWatchLimits } from "../../web/store/sync/RelayWatch";
+import { stretchRetryDelay } from "../../web/store/sync/SyncStorage";
 import { compareBytes, timestampToBytes, type Counter, type Millis, type NodeId, type Timestamp } from "../../web/store/timestamps/Timestamp";
 import { startClockedDevice, type ClockedDevice } from "../relay/ClockedDevice";
 import { forgetLost } from "../relay/CountedSockets";
 import { createRelayCore, type RelayCore } from "../relay/RelayCore";
 import { createMemoryTimestampStorage, type StoredChange } from "../relay/MemoryTimestampStorage";
 import { waitFor } from "../relay/TestDevice";
+import { sqlStatement } from "../../web/store/sql/Sql";
+import { getOrThrow } from "../../web/store/types/Result";
 
 const randomBytes = createRandomBytes();
 const crypto = createSymmetricCrypto(randomBytes);
@@ -202,7 +205,7 @@ describe("more changes damaged for good than the device remembers", () => {
     };
   };
 
-  test("each write is confirmed, none is reported unconfirmed, and they cost no more than with every rejection remembered", async () => {
+  test("each write is confirmed, none is reported unconfirmed, and they cost little more than with every rejection remembered", async () => {
     const past = await watch(200);
     const within = await watch();
     for (const run of [past, within]) {
@@ -214,9 +217,12 @@ describe("more changes damaged for good than the device remembers", () => {
       rounds.slice(1).reduce((sum, round) => ({ messages: sum.messages + round.messages, bytes: sum.bytes + round.bytes }));
     expect(total(past.rounds).messages).toBeLessThanOrEqual(total(within.rounds).messages * 1.25);
     expect(total(past.rounds).bytes).toBeLessThanOrEqual(total(within.rounds).bytes * 1.25);
-    // Once the first tries are over, a write costs its own few messages and no refetch.
-    expect(Math.max(...past.rounds.slice(-5).map((round) => round.messages))).toBeLessThanOrEqual(6);
-    expect(Math.max(...past.rounds.slice(-5).map((round) => round.bytes))).toBeLessThan(8 * 1024);
+    // Once the first tries are over, a write costs its own few messages and no refetch; past the
+    // bound the stretch is fetched again once a quarter of an hour, lest it hide a genuine change.
+    const refetches = (rounds: ReadonlyArray<{ messages: number; bytes: number }>) =>
+      rounds.filter((round) => round.messages > 6 || round.bytes >= 8 * 1024).length;
+    expect(refetches(within.rounds.slice(-5))).toBe(0);
+    expect(refetches(past.rounds.slice(-7))).toBeLessThanOrEqual(1);
   }, 120_000);
 });
 
@@ -249,4 +255,109 @@ describe("a relay that makes up a new forged change for every exchange", () => {
     expect(device.errors.map((e) => e.type)).not.toContain("RelayUnconfirmedError");
     expect(device.statuses.some((status) => status.unconfirmedChanges)).toBe(false);
   }, 60_000);
+});
+
+describe("a change under a timestamp out of range among valid ones", () => {
+  test("the valid ones are stored, the bad one is remembered and reported once, and a local write the relay holds is confirmed", async () => {
+    const owner = createAppOwner(createOwnerSecret(randomBytes));
+    const ownerBytes = idToIdBytes(owner.id);
+    const start = Date.now();
+    const valid = Array.from({ length: 5 }, (_, i) => sealed(owner, stampAt(start - minute + i), `Valid ${i}`));
+    // Its 16 bytes are well formed; only its millis, 2^48 − 1, is no time at all.
+    const outOfRange = sealed(owner, stampAt(2 ** 48 - 1), "Out of range");
+    const core = createRelayCore();
+    const { device, advance, messages } = await setUp(owner, core, [...valid, outOfRange], start);
+    expect(device.rows().length).toBe(5);
+    expect(device.errors).toMatchObject([{ type: "ProtocolInvalidDataError", error: { message: "Invalid Millis" } }]);
+    expect(getOrThrow(device.sqlite.exec(sqlStatement`select count(*) as n from darvo_rejected_timestamp;`)).rows[0]!["n"]).toBe(1);
+
+    device.mutate([recipe("Local")]);
+    await advance(minute);
+    const perMinute: number[] = [];
+    for (let m = 0; m < 5; m++) {
+      const before = messages();
+      await advance(minute);
+      perMinute.push(messages() - before);
+    }
+    expect(core.storage.timestamps(ownerBytes).length).toBe(5 + 1 + 1);
+    expect(device.rows().length).toBe(6);
+    expect(device.statuses.some((status) => status.unconfirmedChanges)).toBe(false);
+    expect(device.errors.map((e) => e.type)).toEqual(["ProtocolInvalidDataError"]);
+    // It is fetched again now and then, as a damaged change is: no round of its own every few seconds.
+    expect(Math.max(...perMinute)).toBeLessThanOrEqual(6);
+  }, 60_000);
+});
+
+describe("a genuine change among more forgeries than the device remembers one by one", () => {
+  const day = 24 * 60 * minute;
+  const at = (start: number, i: number) => start - 10 * minute + i * 7;
+  // 300 changes damaged for good beside 20 valid ones, every 16th: past a bound of 200 the last 100 are summed up in stretches.
+  const interleaved = { count: 320, isValid: (i: number) => i % 16 === 15, padding: "", bound: 200 };
+  // 5 valid changes, then 100 forged ones so large that fetching them again takes several messages: one stretch.
+  const large = { count: 105, isValid: (i: number) => i < 5, padding: "x".repeat(40_000), bound: 0 };
+
+  test.each([
+    {
+      genuine: "inside a stretch of forgeries",
+      relay: interleaved,
+      forgedLater: () => [],
+      writtenAt: (start: number) => at(start, 300) + 3,
+      wait: stretchRetryDelay(Infinity),
+    },
+    {
+      genuine: "near the end of a stretch of forgeries that takes many messages to fetch",
+      relay: large,
+      forgedLater: () => [],
+      writtenAt: (start: number) => at(start, 95) + 3,
+      wait: stretchRetryDelay(Infinity),
+    },
+    {
+      genuine: "written a minute ago, beside forgeries at millis 1 and 2^48 − 2",
+      relay: interleaved,
+      forgedLater: () => [1, 2 ** 48 - 2],
+      writtenAt: (_start: number, now: number) => now - minute,
+      // They make stretches of their own: nothing keeps it back.
+      wait: 0,
+    },
+    {
+      genuine: "written a minute ago, under forgeries from after the last stored change to 2^48 − 2",
+      relay: interleaved,
+      forgedLater: (start: number) => [at(start, 330), 2 ** 48 - 2],
+      writtenAt: (_start: number, now: number) => now - minute,
+      wait: stretchRetryDelay(Infinity),
+    },
+  ])("$genuine, after a day of them, arriving by reconciliation, waits at most $wait ms", async ({ relay: holds, forgedLater, writtenAt, wait }) => {
+    const owner = createAppOwner(createOwnerSecret(randomBytes));
+    const ownerBytes = idToIdBytes(owner.id);
+    const start = Date.now();
+    const changes = Array.from({ length: holds.count }, (_, i) => {
+      if (holds.isValid(i)) return sealed(owner, stampAt(at(start, i)), `Recipe ${i}`);
+      const timestamp = stampAt(at(start, i));
+      const change = { ...recipe(`Forged ${i}`), values: { title: `Forged ${i}`, description: holds.padding } } as DbChange;
+      return damaged({ timestamp: timestampToBytes(timestamp), change: encryptChange(crypto, { timestamp, change }, owner.encryptionKey) });
+    });
+    const core = createRelayCore();
+    const { device, relay, sockets, clock, advance } = await setUp(owner, core, changes, start, holds.bound);
+    const valid = changes.filter((_, i) => holds.isValid(i)).length;
+    expect(device.rows().length).toBe(valid);
+    core.storage.insert(ownerBytes, forgedLater(start).map((millis) => damaged(sealed(owner, stampAt(millis), "Forged later"))));
+    await advance(day);
+
+    // Another device wrote it while this one's connection was down; the next one brings it.
+    const genuine = sealed(owner, { ...stampAt(writtenAt(start, clock.now())), nodeId: "00000000000000cd" as NodeId }, "Genuine");
+    core.storage.insert(ownerBytes, [genuine]);
+    const written = clock.now();
+    await relay.stop();
+    await waitFor(() => core.subscriberCount(owner.id) === 0, 10_000, "the connection to close");
+    forgetLost(relay, sockets);
+    await relay.restart();
+    await waitFor(() => core.subscriberCount(owner.id) === 1, 20_000, "the next connection");
+    await advance(0);
+    while (!device.rows().some((row) => row["title"] === "Genuine") && clock.now() - written < 2 * wait + minute) {
+      await advance(10_000);
+    }
+    expect(device.rows().map((row) => row["title"])).toContain("Genuine");
+    // A probe's round on top of the stretch's wait.
+    expect(clock.now() - written).toBeLessThanOrEqual(wait + relayWatchLimits.probeInterval);
+  }, 120_000);
 });

@@ -10,7 +10,15 @@ import { createId, idToIdBytes } from "../../web/store/types/Id";
 import { createRandomBytes } from "../../web/store/types/Random";
 import { encryptChange } from "../../web/store/sync/ChangeEncryption";
 import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/OwnerKeys";
-import { ProtocolErrorCode } from "../../web/store/sync/ProtocolTypes";
+import { decodeProtocolMessage } from "../../web/store/sync/ProtocolMessage";
+import { createProtocolMessageBuilder } from "../../web/store/sync/ProtocolMessageBuilder";
+import {
+  InfiniteUpperBound,
+  MessageType,
+  ProtocolErrorCode,
+  RangeType,
+  SubscriptionFlag,
+} from "../../web/store/sync/ProtocolTypes";
 import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
 import { probeQuietRounds, relayWatchLimits } from "../../web/store/sync/RelayWatch";
 import { maxReportsOfOneType } from "../../web/store/sync/SyncEngine";
@@ -121,6 +129,118 @@ describe("a relay that stops answering", () => {
   });
 });
 
+/** The test relay, or one that takes the socket and swallows every write. */
+const keepingOrSwallowing = (swallows: boolean): RelayHandler => {
+  const core = createRelayCore();
+  return {
+    handle: (bytes, from) => {
+      if (swallows && decodeProtocolMessage(bytes).messages.length > 0) return;
+      core.handle(bytes, from);
+    },
+    disconnect: (peer) => core.disconnect(peer),
+  };
+};
+
+describe("local changes waiting for the relay to confirm them", () => {
+  test.each([
+    {
+      relay: "closes the connection every 90 s and swallows every write",
+      says: "warned 2 minutes after the write",
+      swallows: true,
+      outage: 0,
+      warned: [2 * minute, 2 * minute],
+    },
+    { relay: "closes the connection every 90 s and keeps every write", says: "never warned", swallows: false, outage: 0, warned: null },
+    // Time out of reach is no relay's fault: the wait counts from its return, less one reconnection's pause.
+    {
+      relay: "is out of reach for 10 minutes from just before the write, then keeps it",
+      says: "never warned",
+      swallows: false,
+      outage: 10 * minute,
+      warned: null,
+    },
+    {
+      relay: "is out of reach for 10 minutes from just before the write, then swallows it",
+      says: "warned within 2 minutes of its return",
+      swallows: true,
+      outage: 10 * minute,
+      warned: [relayWatchLimits.unconfirmedLimit - relayWatchLimits.reconnectGap, relayWatchLimits.unconfirmedLimit],
+    },
+  ])("a relay that $relay: $says", async ({ swallows, outage, warned }) => {
+    const { link, device, clock, advance } = await setUp(keepingOrSwallowing(swallows));
+    if (outage > 0) link.setReachable(false);
+    await advance(1000);
+    device.mutate([recipe("Waiting")]);
+    await advance(outage);
+    if (outage > 0) link.setReachable(true);
+    const back = clock.now();
+    let lastClose = back;
+    while (!device.statuses.some((status) => status.unconfirmedChanges) && clock.now() - back < 10 * minute) {
+      await advance(1000);
+      if (outage === 0 && clock.now() - lastClose >= 90_000) {
+        link.dropAll();
+        lastClose = clock.now();
+      }
+    }
+    const took = clock.now() - back;
+    if (!warned) {
+      expect(device.statuses).toEqual([]);
+      expect(device.errors).toEqual([]);
+      return;
+    }
+    expect(took).toBeGreaterThanOrEqual(warned[0]!);
+    expect(took).toBeLessThanOrEqual(warned[1]! + 1000);
+    expect(device.errors.map((e) => e.type)).toEqual(["RelayUnconfirmedError"]);
+  });
+});
+
+describe("an exchange that began before a write", () => {
+  const early = (millis: number) => ({ millis: millis as Millis, counter: 0 as Counter, nodeId: "00000000000000ee" as NodeId });
+  test.each([
+    { ends: "ends in agreement", ranges: [{ type: RangeType.Skip, upperBound: InfiniteUpperBound }] as const },
+    {
+      // Past the local changes it says all agrees; before them it holds one more.
+      ends: "shows it holds every local change and goes on over one it holds beyond them",
+      ranges: [
+        { type: RangeType.Timestamps, upperBound: early(2000), timestamps: [early(1000)] },
+        { type: RangeType.Skip, upperBound: InfiniteUpperBound },
+      ] as const,
+    },
+  ])("$ends without confirming the write: the relay that lost it is still reported", async ({ ranges }) => {
+    const core = createRelayCore();
+    let held: (() => void) | null = null;
+    const relay: RelayHandler = {
+      handle: (bytes, from) => {
+        const message = decodeProtocolMessage(bytes);
+        // Every write is lost.
+        if (message.messages.length > 0) return;
+        const isProbe = message.messageType === MessageType.Request && message.subscriptionFlag === SubscriptionFlag.None && !message.writeKey;
+        if (isProbe && !held) {
+          // Its answer comes late: after the next write, which it never saw.
+          const answer = createProtocolMessageBuilder(message.ownerId, { messageType: MessageType.Response });
+          for (const range of ranges) answer.addRange(range);
+          held = () => from.send(answer.unwrap());
+          return;
+        }
+        core.handle(bytes, from);
+      },
+      disconnect: (peer) => core.disconnect(peer),
+    };
+    const { link, device, clock, advance } = await setUp(relay);
+    const written = clock.now();
+    device.mutate([recipe("Before the probe")]);
+    await advance(relayWatchLimits.probeInterval);
+    expect(held).not.toBeNull();
+    device.mutate([recipe("After the probe")]);
+    held!();
+    await link.idle();
+
+    while (!device.statuses.some((status) => status.unconfirmedChanges) && clock.now() - written < 5 * minute) await advance(1000);
+    expect(clock.now() - written).toBe(relayWatchLimits.unconfirmedLimit);
+    expect(device.errors.map((e) => e.type)).toEqual(["RelayUnconfirmedError"]);
+  });
+});
+
 /** Answers every request with ranges by a fingerprint that matches nothing. */
 const neverConverging = (): RelayHandler & { answered: number } => {
   const relay = {
@@ -206,8 +326,8 @@ describe("error reports", () => {
     {
       flood: "1000 messages that each fail differently",
       reports: maxReportsOfOneType,
-      // Every message names a different unknown range type.
-      bad: (i: number, owner: Uint8Array) => Uint8Array.from([1, ...owner, 1, 0, 0, 1, 0x80 + (i % 128), 3 + (i >> 7)]),
+      // Every message names a different unknown error code, which leaves nothing of it to read.
+      bad: (i: number, owner: Uint8Array) => Uint8Array.from([1, ...owner, 1, 5 + (i % 251)]),
     },
   ])("$flood: at most $reports reports per connection, again after reconnecting", async ({ reports, bad }) => {
     const peers: Array<{ send: (bytes: Uint8Array) => void }> = [];

@@ -15,7 +15,13 @@ import { decryptChange, encryptChange } from "../../web/store/sync/ChangeEncrypt
 import { createMutex } from "../../web/store/sync/Mutex";
 import { createAppOwner, createOwnerSecret } from "../../web/store/sync/OwnerKeys";
 import { createSymmetricCrypto } from "../../web/store/sync/SymmetricCrypto";
-import { createSyncStorage, receiveSlices, rejectionRetryDelay, undoLegacyRejections } from "../../web/store/sync/SyncStorage";
+import {
+  createSyncStorage,
+  receiveSlices,
+  rejectionRetryDelay,
+  stretchRetryDelay,
+  undoLegacyRejections,
+} from "../../web/store/sync/SyncStorage";
 import { testSchema } from "../relay/TestDevice";
 
 const randomBytes = createRandomBytes();
@@ -163,23 +169,38 @@ describe("sync storage", () => {
     expect(await storage.writeMessages(ownerBytes, [first!, second!, third!, fourth!])).toEqual(ok());
     const remembered = () => getOrThrow(sqlite.exec(sqlStatement`select count(*) as n from darvo_rejected_timestamp;`)).rows[0]!["n"];
     expect(remembered()).toBe(2);
-    expect(storage.remembered(ownerBytes)).toBe(2);
     expect(errors).toHaveLength(4);
     expect(retries.at(-1)).toBe(start + rejectionRetryDelay(1));
+    // Until the exchange that fetches it ends, the stretch hides nothing: the rest of it may be on its way.
+    expect(storage.isDeferred(ownerBytes, at(start - 150))).toBe(false);
+    storage.exchangeEnded(ownerBytes);
+    expect(retries).toEqual([start + rejectionRetryDelay(1), start + stretchRetryDelay(1)]);
     expect(storage.isDeferred(ownerBytes, at(start - 150))).toBe(true);
     expect(storage.isDeferred(ownerBytes, at(start - 250))).toBe(false);
     expect(storage.isDeferred(ownerBytes, at(start - 50))).toBe(false);
 
-    now = start + rejectionRetryDelay(1);
+    now = start + stretchRetryDelay(1);
     expect(storage.isDeferred(ownerBytes, third!.timestamp)).toBe(false);
     expect(storage.holdsBack(ownerBytes)).toBe(false);
     expect(await storage.writeMessages(ownerBytes, [third!, fourth!])).toEqual(ok());
-    expect(retries.at(-1)).toBe(now + rejectionRetryDelay(2));
+    expect(storage.isDeferred(ownerBytes, fourth!.timestamp)).toBe(false);
+    storage.exchangeEnded(ownerBytes);
+    expect(retries.at(-1)).toBe(now + stretchRetryDelay(2));
     expect(storage.isDeferred(ownerBytes, fourth!.timestamp)).toBe(true);
     expect(storage.holdsBack(ownerBytes)).toBe(true);
     expect(remembered()).toBe(2);
     // Inside the stretch they were most likely rejected before: not reported again.
     expect(errors).toHaveLength(4);
+  });
+
+  // The promised waits of a stretch: one minute, doubling, never past a quarter of an hour.
+  test.each([
+    { attempts: 1, wait: 60_000 },
+    { attempts: 4, wait: 480_000 },
+    { attempts: 5, wait: 900_000 },
+    { attempts: 5000, wait: 900_000 },
+  ])("try $attempts of a stretch waits $wait ms", ({ attempts, wait }) => {
+    expect(stretchRetryDelay(attempts)).toBe(wait);
   });
 
   test("a damaged copy of a change stored here is reported but not tried again", async () => {
@@ -326,6 +347,7 @@ describe("the memory of rejected changes at scale", () => {
     // Statements are prepared on their first use: the one measured is the second.
     expect(await storage.writeMessages(ownerBytes, [damagedAt(now - 20)])).toEqual(ok());
     const rejection = await counted(() => storage.writeMessages(ownerBytes, [damagedAt(now - 10)]));
+    storage.exchangeEnded(ownerBytes);
     storage.isDeferred(ownerBytes, at(now - 30));
     const figures = {
       rejection,

@@ -1,9 +1,9 @@
 import { Check, ChevronLeft, ChevronRight, ListChecks, UtensilsCrossed, X } from "lucide-react";
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useId, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { asRecipeId, useRecipe, useViewportClass, type RecipeDetail } from "../data";
 import { Badge, Button, Dialog, DialogSurface, DialogTitle, Sheet, SheetContent, SheetHeader, SheetTitle, useInertBehind } from "../ui";
 import { IngredientPanel } from "./components/IngredientPanel";
-import { StepDots } from "./components/StepDots";
+import { StepDots, stepPageId, stepTabId } from "./components/StepDots";
 import { StepText } from "./components/StepText";
 import { TimerBar } from "./components/TimerBar";
 import { placeStrip, useStepSwipe } from "./components/useStepSwipe";
@@ -39,6 +39,8 @@ export const CookModeView = ({ recipe, onClose }: { readonly recipe: RecipeDetai
   const [inlineUnits] = useState(loadInlineUnitsSetting);
   const { timers, startTimer, pauseTimer, dismissTimer, resetTimer } = useCookingTimers();
   const phone = useViewportClass() === "mobile";
+  const idBase = useId();
+  const paged = stepCount > 1;
   useScreenWakeLock();
 
   const current = Math.min(step, Math.max(0, stepCount - 1));
@@ -130,6 +132,7 @@ export const CookModeView = ({ recipe, onClose }: { readonly recipe: RecipeDetai
                 {model.steps.map((methodStep) => (
                   // Only the shown step's chips take the focus; the others are off screen.
                   <section key={methodStep.index} aria-hidden={methodStep.index !== current} inert={methodStep.index !== current} data-slot="step-page"
+                    {...(paged && { role: "tabpanel", id: stepPageId(idBase, methodStep.index), "aria-labelledby": stepTabId(idBase, methodStep.index) })}
                     className="h-full w-full shrink-0 overflow-y-auto px-6 py-8">
                     <div className="mx-auto flex max-w-3xl flex-col items-center gap-6 text-center">
                       <Badge variant="secondary">Step {methodStep.index + 1} of {stepCount}</Badge>
@@ -142,7 +145,7 @@ export const CookModeView = ({ recipe, onClose }: { readonly recipe: RecipeDetai
             </div>
           )}
         </div>
-        <StepDots ref={dots} count={stepCount} current={current} onGo={goTo} />
+        <StepDots ref={dots} count={stepCount} current={current} onGo={goTo} idBase={idBase} />
         <footer className="flex items-center justify-between gap-3 border-t px-4 py-3 safe-area-bottom">
           <Button variant="outline" disabled={current === 0} onClick={() => goTo(current - 1)}><ChevronLeft />Previous</Button>
           <span className="hidden text-sm text-muted-foreground lg:inline">Use arrow keys to navigate</span>

@@ -20,9 +20,9 @@ describe("servings", () => {
     ["1½ cups milk", 3, 4, "2 cups milk"],
     ["2 pinches salt", 2, 1, "1 pinch salt"],
     ["1 pinch salt", 1, 3, "3 pinches salt"],
-    ["1 tomato", 1, 2, "2 tomato"],
-    // An amount that does not open the line: rebuilt from the parsed parts.
-    ["Flour 200 g, sifted", 4, 6, "300 g Flour"],
+    ["1 tomato", 1, 2, "2 tomatoes"],
+    // An amount that does not open the line is scaled where it stands.
+    ["Flour 200 g, sifted", 4, 6, "Flour 300 g, sifted"],
     ["Salt to taste", 4, 8, "Salt to taste"],
     ["For the sauce:", 4, 8, "For the sauce:"],
     ["0 eggs", 4, 8, "0 eggs"],
@@ -83,6 +83,46 @@ describe("servings", () => {
     ["1 - 1/2 cups milk", 4, 8, "3 cups milk"],
     // a decimal comma or a thousands separator cannot be told apart: shown as written
     ["1,5 kg flour", 4, 8, "1,5 kg flour"],
+  ])("%j from %i to %i servings is %j", (line, base, target, scaled) => {
+    expect(scaleIngredientLine(line, base, target)).toBe(scaled);
+  });
+
+  // Real lines whose amounts were left as written, or written so that the words disagree.
+  it.each([
+    // an amount that does not open the line
+    ["Juice of 1 lime", 4, 8, "Juice of 2 limes"],
+    ["Juice from 1/2 lime", 4, 8, "Juice from 1 lime"],
+    ["Zest of 3-4 oranges (about 1.5 tbsp)", 4, 8, "Zest of 6-8 oranges (about 3 tbsp)"],
+    ["Parsley, 1 bunch", 4, 8, "Parsley, 2 bunches"],
+    ["Scant 2 cups chicken broth", 4, 2, "Scant 1 cup chicken broth"],
+    ["optional: 2 teaspoons Cognac or brandy", 4, 8, "optional: 4 teaspoons Cognac or brandy"],
+    ["One 15-ounce (425g) can pumpkin", 4, 8, "Two 15-ounce (425g) cans pumpkin"],
+    ["1 egg, beaten with 2 tbsp cold water", 4, 8, "2 eggs, beaten with 4 tbsp cold water"],
+    // an equivalent in two units, and one of what all the things counted come to
+    ["750g (1 lb 10 oz) potatoes", 4, 8, "1500g (3 lb 4 oz) potatoes"],
+    ["2 bone-in chicken breasts, skin removed (1 to 1 1/2 pounds)", 4, 8, "4 bone-in chicken breasts, skin removed (2 to 3 pounds)"],
+    // the size of each thing counted stays, and the words agree with the number
+    ["1 15-ounce can black beans", 4, 8, "2 15-ounce cans black beans"],
+    ["1 13oz. can coconut milk ($1.99)", 4, 8, "2 13oz. cans coconut milk ($1.99)"],
+    ["1 ½-inch knob ginger", 4, 8, "2 ½-inch knobs ginger"],
+    ["2 lemon wedges, for serving", 4, 2, "1 lemon wedge, for serving"],
+    ["1 yellow onion, diced", 4, 8, "2 yellow onions, diced"],
+    ["⅛ teaspoon salt", 4, 2, "1/16 teaspoon salt"],
+    ["1/6 teaspoon baking soda", 4, 2, "1/12 teaspoon baking soda"],
+    // an amount that cannot be read for sure stays as written, never a wrong number
+    ["Sokeria 1,5tl", 4, 8, "Sokeria 1,5tl"],
+    ["Chicken breasts, cut into 1-inch pieces", 4, 8, "Chicken breasts, cut into 1-inch pieces"],
+  ])("%j from %i to %i servings is %j", (line, base, target, scaled) => {
+    expect(scaleIngredientLine(line, base, target)).toBe(scaled);
+  });
+
+  // A group in brackets is an equivalent only when it holds amounts alone, and a "plus" inside
+  // one adds nothing to the line's amount.
+  it.each([
+    ["1 cup sugar (plus 2 tbsp for sprinkling)", 4, 8, "2 cups sugar (plus 2 tbsp for sprinkling)"],
+    ["1 cup flour (sifted, plus 2 tbsp for dusting)", 4, 8, "2 cups flour (sifted, plus 2 tbsp for dusting)"],
+    ["2 1/4 tsp instant yeast (7 g packet)", 4, 8, "4 1/2 tsp instant yeast (7 g packet)"],
+    ["1 cup flour (120 g, sifted twice)", 4, 8, "2 cups flour (120 g, sifted twice)"],
   ])("%j from %i to %i servings is %j", (line, base, target, scaled) => {
     expect(scaleIngredientLine(line, base, target)).toBe(scaled);
   });

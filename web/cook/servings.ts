@@ -1,48 +1,10 @@
-import { formatQuantity, parseIngredientLine, readLineAmounts, type WrittenMeasure } from "../ingredients";
+import { parseIngredientLine, readLineAmounts, type WrittenMeasure } from "../ingredients";
+import { agreeingNoun, agreeingUnit, writtenAmount } from "./scaledAmounts";
 
 /** The first whole number in the servings text: 'Serves 4-6' gives 4. */
 export const parseServingsCount = (servings: string | null | undefined): number | undefined => {
   const digits = servings?.match(/\d+/)?.[0];
   return digits === undefined ? undefined : Number.parseInt(digits, 10);
-};
-
-// Unit words written out that take a plural: "1 can" but "1½ cans".
-const countableUnits = new Set([
-  "bag", "bottle", "box", "bunch", "can", "carton", "clove", "container", "cup", "dash", "handful", "head", "jar",
-  "package", "packet", "piece", "pinch", "pound", "ounce", "quart", "pint", "gallon", "slice", "sprig", "stalk",
-  "stick", "tablespoon", "teaspoon", "tin", "gram", "kilogram", "litre", "liter", "millilitre", "milliliter",
-]);
-const pluralOf = (word: string) => (/(?:ch|sh|x|s)$/i.test(word) ? `${word}es` : `${word}s`);
-const singularOf = (word: string) => {
-  for (const candidate of [word.replace(/es$/i, ""), word.replace(/s$/i, "")])
-    if (candidate !== word && countableUnits.has(candidate.toLowerCase()) && pluralOf(candidate).toLowerCase() === word.toLowerCase()) return candidate;
-  return undefined;
-};
-
-/** A unit word in the number its amount needs: 'cup' after 2, 'cups' after ½. */
-const agreeing = (word: string, amount: number): string => {
-  if (amount > 1 && countableUnits.has(word.toLowerCase())) return pluralOf(word);
-  return (amount <= 1 && singularOf(word)) || word;
-};
-
-const slashFractions = new Map([
-  ["½", "1/2"], ["⅓", "1/3"], ["⅔", "2/3"], ["¼", "1/4"], ["¾", "3/4"], ["⅕", "1/5"], ["⅖", "2/5"], ["⅗", "3/5"],
-  ["⅘", "4/5"], ["⅙", "1/6"], ["⅚", "5/6"], ["⅛", "1/8"], ["⅜", "3/8"], ["⅝", "5/8"], ["⅞", "7/8"],
-]);
-
-/**
- * An amount written the way the cook wrote this one: '1 1/2' where they wrote slashes, '1.25'
- * where they wrote points, else the kitchen way ('1½'). The number is always the one given.
- */
-const written = (value: number, style: WrittenMeasure["style"]): string => {
-  if (style === "decimal") return String(Math.round(value * 100) / 100);
-  const kitchen = formatQuantity(value);
-  if (style !== "slash") return kitchen;
-  const glyph = kitchen.at(-1)!;
-  const fraction = slashFractions.get(glyph);
-  if (fraction === undefined) return kitchen;
-  const whole = kitchen.slice(0, -1);
-  return whole === "" ? fraction : `${whole} ${fraction}`;
 };
 
 interface Rewrite {
@@ -51,50 +13,87 @@ interface Rewrite {
   readonly text: string;
 }
 
-const rewritesOf = (line: string, measure: WrittenMeasure, ratio: number): Rewrite[] => {
-  const rewrites: Rewrite[] = measure.numbers.map(({ start, end, value }) => ({ start, end, text: written(value * ratio, measure.style) }));
+const compoundText = (measure: WrittenMeasure, value: number): string => {
+  const { larger, smaller } = measure.compound!;
+  const perLarger = 16;
+  const total = Math.round(value * 2) / 2;
+  const big = Math.floor(total / perLarger);
+  const small = total - big * perLarger;
+  if (big === 0) return `${writtenAmount(small, measure.style, "")} ${smaller}`;
+  return small === 0 ? `${big} ${larger}` : `${big} ${larger} ${writtenAmount(small, measure.style, "")} ${smaller}`;
+};
+
+// The counted food's noun after a unitless amount: '1 lime', 'Juice of 1 lime', '2 lemon wedges, for serving'.
+const COUNTED_NOUN = /^((?:[\p{L}'-]+\s+){0,2})([\p{L}'-]+)(?=\s*(?:$|[,(;]))/u;
+
+const rewritesOf = (line: string, measure: WrittenMeasure, ratio: number, offset: number): Rewrite[] => {
+  const value = measure.value * ratio;
+  if (measure.compound) {
+    return [{ start: offset + measure.compound.start, end: offset + measure.end, text: compoundText(measure, value) }];
+  }
+  const rewrites: Rewrite[] = measure.numbers.map(({ start, end, value: number }) => ({
+    start: offset + start,
+    end: offset + end,
+    text: writtenAmount(number * ratio, measure.style, line.slice(offset + start, offset + end)),
+  }));
   if (measure.unit) {
     const { start, end } = measure.unit;
-    rewrites.push({ start, end, text: agreeing(line.slice(start, end), measure.value * ratio) });
+    rewrites.push({ start: offset + start, end: offset + end, text: agreeingUnit(line.slice(offset + start, offset + end), value) });
+  } else {
+    const after = offset + measure.end;
+    const gap = /^\s+/.exec(line.slice(after))?.[0].length ?? 0;
+    const noun = COUNTED_NOUN.exec(line.slice(after + gap));
+    if (gap > 0 && noun) {
+      const at = after + gap + noun[1]!.length;
+      rewrites.push({ start: at, end: at + noun[2]!.length, text: agreeingNoun(noun[2]!, value) });
+    }
   }
   return rewrites;
 };
 
+// Where an amount stands in a line that does not open with one: 'Juice of 1 lime', 'Parsley, 1 bunch',
+// 'Scant 2 cups broth'. A number glued to a dash, a mark or a letter is a size, a percentage or a name.
+const LATER_AMOUNT = /(?<=^|[\s,:;(])(?=[0-9½⅓⅔¼¾⅕⅖⅗⅘⅙⅚⅛⅜⅝⅞])(?![0-9./]*\s*(?:-\s*\p{L}|%|°|x\s*\d|×))/u;
+
+/** The amounts of a line and where the reading starts: at the line's start, at a number word, or at its first amount. */
+const amountsOf = (line: string) => {
+  const opening = readLineAmounts(line);
+  if (opening || /^\s*[0-9½⅓⅔¼¾⅕⅖⅗⅘⅙⅚⅛⅜⅝⅞]/u.test(line)) return opening && { amounts: opening, offset: 0 };
+  const later = LATER_AMOUNT.exec(line);
+  if (!later) return undefined;
+  const amounts = readLineAmounts(line.slice(later.index));
+  return amounts && { amounts, offset: later.index };
+};
+
 /**
  * A line rewritten for the servings cooked; the recipe itself is never changed. Every amount
- * of the line's food is scaled where it stands (both ends of a range, an amount added with
- * "plus", the same amount in other units after a slash or in brackets, the amount of a food
- * offered instead), written as the cook
- * wrote it, and the words, capitals and a container's size stay as written. A line whose
- * amount stands elsewhere is rebuilt from its parsed parts.
+ * of the line's food is scaled where it stands, wherever in the line it stands (both ends of a
+ * range, an amount added with "plus", the same amount in other units after a slash or in
+ * brackets, the amount of a food offered instead or made ready with it), written as the cook
+ * wrote it, with its unit and a counted food's noun agreeing; the other words, capitals and a
+ * container's size stay as written. A line whose amount cannot be read for sure ('1,5 kg') is
+ * shown as written rather than with a wrong number.
  */
 export const scaleIngredientLine = (line: string, base: number, target: number): string => {
   if (base <= 0 || target <= 0 || base === target) return line;
-  const parsed = parseIngredientLine(line);
-  if (!parsed.quantity) return line;
+  const found = amountsOf(line);
+  if (!found) return line;
+  const { amounts, offset } = found;
+  if (!amounts.measures[0]!.value) return line;
+  if (offset === 0 && !parseIngredientLine(line).quantity) return line;
   const ratio = target / base;
-  if (/^\s*[\d½⅓⅔¼¾⅕⅖⅗⅘⅙⅚⅛⅜⅝⅞]/.test(line)) {
-    const amounts = readLineAmounts(line);
-    // An amount that cannot be told for sure ('1,5 kg') is better shown as written than wrong.
-    if (!amounts) return line;
-    const rewrites = [...amounts.measures, ...amounts.equivalents, ...amounts.alternatives]
-      .flatMap((measure) => rewritesOf(line, measure, ratio))
-      .sort((a, b) => b.start - a.start);
-    let scaled = line;
-    let before = Infinity;
-    for (const { start, end, text } of rewrites) {
-      if (end > before) continue;
-      scaled = scaled.slice(0, start) + text + scaled.slice(end);
-      before = start;
-    }
-    return scaled;
+  const scaledPart = line.slice(offset);
+  const rewrites = [...amounts.measures, ...amounts.equivalents, ...amounts.alternatives, ...amounts.others]
+    .flatMap((measure) => rewritesOf(scaledPart, measure, ratio, 0))
+    .sort((a, b) => b.start - a.start);
+  let scaled = scaledPart;
+  let before = Infinity;
+  for (const { start, end, text } of rewrites) {
+    if (end > before) continue;
+    scaled = scaled.slice(0, start) + text + scaled.slice(end);
+    before = start;
   }
-  return [
-    formatQuantity(parsed.quantity * ratio),
-    parsed.unit,
-    parsed.name || undefined,
-    parsed.description ? `(${parsed.description})` : undefined,
-  ].filter(Boolean).join(" ");
+  return line.slice(0, offset) + scaled;
 };
 
 /** How far quantities are scaled: 1 without a base. */

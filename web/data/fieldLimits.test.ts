@@ -54,6 +54,18 @@ describe("fields at their limit and one over", () => {
     expect(storeTakes(table, { id: rowId, [column]: over })).toBe(false);
   });
 
+  // Fewer characters than the limit has bytes, yet more bytes: each of these takes three or four.
+  it.each([
+    ["a euro sign", "€", 3],
+    ["a lemon", "🍋", 4],
+  ])("a method of %s over and over is measured in bytes", (_, character, bytes) => {
+    const over = character.repeat(Math.ceil(maxWriteBytes / bytes));
+    expect(over.length).toBeLessThan(maxWriteBytes);
+    const size = writeBytes({ id: rowId, method: over });
+    expect(updateTooLarge("A method", rowId, "method", over)).toBe(tooLongMessage("A method", maxWriteBytes, size, "bytes"));
+    expect(storeTakes("recipes", { id: rowId, method: over })).toBe(false);
+  });
+
   it("everyday texts and an emptied field are not measured as too long", () => {
     expect(updateTooLarge("A method", rowId, "method", "<p>Stir.</p>".repeat(10_000))).toBeUndefined();
     expect(updateTooLarge("A description", rowId, "description", null)).toBeUndefined();

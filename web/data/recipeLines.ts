@@ -11,11 +11,12 @@
  *
  * Readers order by that place, then by creation and id, so rows of two
  * devices that took one place at once both show, in the same order
- * everywhere. A position that is not a safe integer (a peer may send a
- * fraction, 2^60, Infinity or a text) counts as none. Rows without one keep
- * the creation order they always had: those older than every placed row
- * (stored before positions existed) come first, and later ones (added by a
- * device that writes no position) last, where that device shows them too.
+ * everywhere. A position that is not a safe integer from 0 on (a peer may
+ * send a fraction, a negative number, 2^60, Infinity or a text) counts as
+ * none. Rows without one keep the creation order they always had: those
+ * older than every placed row (stored before positions existed) come first,
+ * and later ones (added by a device that writes no position) last, where
+ * that device shows them too.
  */
 import { sql, type RawBuilder } from "kysely";
 import { RequiredText } from "../store";
@@ -51,11 +52,11 @@ export const insertRecipeTags = (db: RowWriter, recipeId: RecipeId, tags: Iterab
 
 type LineTable = "ingredients" | "recipeTags";
 
-/** The row's position when it is a safe integer, else null. */
+/** The row's position when it is a safe integer from 0 on, else null. */
 const placeOf = (table: LineTable): RawBuilder<number | null> => {
   const position = sql.ref(`${table}.position`);
   return sql<number | null>`(case when typeof(${position}) in ('integer', 'real')
-    and ${position} between -9007199254740991 and 9007199254740991
+    and ${position} between 0 and 9007199254740991
     and ${position} = cast(${position} as integer) then ${position} end)`;
 };
 

@@ -150,6 +150,18 @@ describe("recipe search", () => {
   });
 });
 
+describe("relevance", () => {
+  it("ranks a recipe by where a word first comes in a field, not where it comes again", async () => {
+    // The word opens the first method and comes back at its end; it stands in the middle of the second.
+    const search = await library([
+      row("b", "Beef stew", { method: "salt pepper onion garlic tomato butter cream flour sugar water" }),
+      row("a", "Pasta", { method: "tomato salt pepper onion garlic butter cream flour sugar tomato" }),
+    ]);
+    // One hit a field: the best ranked.
+    expect(titles(search.searchRecipes({ query: "tomato", limit: 1 }))).toEqual(["Pasta"]);
+  });
+});
+
 describe("a changed recipe", () => {
   it("is found exactly as in an index built afresh, whichever fields changed", async () => {
     const start = [
@@ -209,6 +221,20 @@ describe("the first build over the library", () => {
     expect(counting.every((entry) => entry.summaries === 400)).toBe(true);
     expect(seen.at(-1)).toMatchObject({ complete: true, indexing: false, indexed: 400, total: 400 });
     expect(rows.every(({ id }) => search.recipeSearchIndex.contain(id))).toBe(true);
+  });
+
+  it("is not complete while recipes handed to it later are still being indexed", async () => {
+    const search = createRecipeSearch();
+    await search.indexLibrary([row("a", "Soup")]);
+    const heard: Array<{ readonly complete: boolean; readonly found: boolean }> = [];
+    search.subscribeSearchIndexProgress(() =>
+      heard.push({ complete: search.searchIndexProgress().complete, found: search.searchRecipes({ query: "stew" }).length === 1 }),
+    );
+    await search.indexFeedRows([row("a", "Soup"), row("b", "Stew")]);
+    // The new summary shows before its words can be found, and never as complete then.
+    expect(heard[0]).toEqual({ complete: false, found: false });
+    expect(heard.filter(({ complete, found }) => complete && !found)).toEqual([]);
+    expect(heard.at(-1)).toEqual({ complete: true, found: true });
   });
 
   it("an empty library is complete at once", async () => {

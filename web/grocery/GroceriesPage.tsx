@@ -96,12 +96,13 @@ export const GroceriesPage = () => {
               <button
                 type="button"
                 aria-current={list.id === selectedId}
-                className="min-w-0 flex-1 truncate px-3 py-2 text-left text-sm"
+                // Ringed inside: the scrolling column would cut a ring drawn outside.
+                className="min-w-0 flex-1 truncate rounded-md px-3 py-2 text-left text-sm focus-visible:ring-2 focus-visible:ring-inset focus-visible:ring-ring"
                 onClick={() => setSelectedId(list.id)}
               >
                 {list.name}
               </button>
-              <GroceryListOptionsMenu className="opacity-0 group-hover:opacity-100 touch:opacity-100" {...actionsFor(list)} />
+              <GroceryListOptionsMenu className="opacity-0 group-hover:opacity-100 focus-visible:opacity-100 data-[state=open]:opacity-100 touch:opacity-100" {...actionsFor(list)} />
             </div>
           ))}
         </nav>

@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import { createMemoryAppDatabase } from "../data/memoryAppDatabase.testing";
 import { createLocksFallback } from "../store";
-import { classifyAisle } from "./aisles";
+import { aisleFromMappings, classifyAisle } from "./aisles";
 import {
   addGroceryItem, addRecipeIngredientsToList, clearGroceryItems, createGroceryList, ensureDefaultGroceryList,
   groceryLines, setGroceryItemsChecked,
@@ -115,18 +115,56 @@ describe("the same food from two recipes", () => {
     [["1 cup flour"], ["2 cups flour"], [["Flour", "3 cups"]]],
     [["2 tomatoes"], ["1 tomato"], [["Tomato", "3"]]],
     [["2 apples"], ["1 apple"], [["Apple", "3"]]],
-    [["1 cup parmesan"], ["2 tbsp parmesean"], [["Parmesan", "1⅛ cups"]]],
+    [["1 cup parmesan"], ["2 tbsp parmesean"], [["Parmesan", "1 cup + 2 tbsp"]]],
     [["1 lemon"], ["2 tbsp lemons"], [["Lemon", "1 + 2 tbsp"]]],
     [["1 inch piece fresh ginger"], ["2 tsp fresh ginger"], [["Fresh ginger", "2 tsp + 1 inch"]]],
     // amounts a line adds with "plus" stay apart, and a can keeps its size
     [["1 tablespoon plus 1 teaspoon baking powder"], ["2 cups flour"], [["Baking powder", "1 tbsp + 1 tsp"], ["Flour", "2 cups"]]],
-    [["1 tablespoon plus 1 teaspoon baking powder"], ["1/2 tsp baking powder"], [["Baking powder", "1 tbsp + 1½ tsp"]]],
+    [["1 tablespoon plus 1 teaspoon baking powder"], ["1/2 tsp baking powder"], [["Baking powder", "1½ tbsp"]]],
     [["1 cup + 2 tbsp flour"], ["1 cup flour"], [["Flour", "2 cups + 2 tbsp"]]],
     [["1 can kidney beans (19 oz)"], ["1 can kidney beans (19 oz)"], [["Kidney beans", "2 cans (19 oz)"]]],
     [["1 (14 oz) can diced tomatoes"], ["2 cups flour"], [["Diced tomatoes", "1 can (14 oz)"], ["Flour", "2 cups"]]],
     [["2 cans (400g) chickpeas, drained"], ["1 can (400g) chickpeas"], [["Chickpeas", "3 cans (400g)"]]],
     [["1 can coconut milk"], ["1 can coconut milk"], [["Coconut milk", "2 cans"]]],
   ])("%j and %j", async (linesA, linesB, expected) => {
+    const { db, listId, rows } = await setup();
+    addRecipeIngredientsToList(db, classifyAisle, listId, "A", "A", linesA.map((item) => ({ item })));
+    addRecipeIngredientsToList(db, classifyAisle, listId, "B", "B", linesB.map((item) => ({ item })));
+    const merged = aggregateGroceryItems((await rows()).map(toRow), classifyAisle);
+    const shown = merged.map((item): [string, string] => [item.displayName, item.totalQuantity]);
+    expect(shown.sort(([a], [b]) => a.localeCompare(b))).toEqual(expected);
+  });
+
+  // Real lines that a cook shopping from the list read wrongly: another food merged in, an
+  // amount lost, a name that is not the food, a total no one can measure.
+  it.each<readonly [string, string[], string[], Array<[string, string]>]>([
+    ["a dried or ground form is another thing to buy", ["1 tsp dried minced onion", "2 sprigs fresh thyme"],
+      ["1 medium onion, diced", "1 tsp dried thyme"],
+      [["Dried minced onion", "1 tsp"], ["Dried thyme", "1 tsp"], ["Fresh thyme", "2 sprigs"], ["Medium onion", "1"]]],
+    ["ground ginger is no ginger root, ground chicken no chicken pieces", ["1 tsp ground ginger", "2 lb ground chicken"],
+      ["1 tbsp fresh ginger, grated", "1 pound chicken, boneless and skinless, diced"],
+      [["Chicken", "1 lb"], ["Fresh ginger", "1 tbsp"], ["Ground chicken", "2 lb"], ["Ground ginger", "1 tsp"]]],
+    ["a spice usually bought ground is one item", ["1 tsp ground cumin"], ["1 tbsp cumin"], [["Cumin", "1 tbsp + 1 tsp"]]],
+    ["the juice of a fruit buys the fruit", ["Juice of 1 orange"], ["3-4 tablespoons orange juice"],
+      [["Orange", "1"], ["Orange juice", "4 tbsp"]]],
+    ["halves of a fruit add up", ["Juice from 1/2 lime"], ["1 lime, cut into wedges", "Zest of 1/2 lime"], [["Lime", "2"]]],
+    ["counts with counts, volumes with volumes", ["1 medium onion, diced", "1/2 cup chopped onion"], ["1 onion", "1 tsp onion"],
+      [["Onion", "2 + ½ cup + 1 tsp"]]],
+    ["spoons and sprigs", ["1/4 teaspoon thyme", "2 sprigs thyme", "1 tablespoon thyme"], ["1/4 teaspoon thyme", "2 sprigs thyme"],
+      [["Thyme", "1 tbsp + ½ tsp + 4 sprigs"]]],
+    ["an 'or' between describing words shares the noun", ["12 ounces cherry or grape tomatoes"], ["1 pound jumbo or larger shrimp"],
+      [["Cherry tomatoes", "12 oz"], ["Jumbo shrimp", "1 lb"]]],
+    ["a size belongs to the amount", ["1 ½-inch knob ginger", "One 1-Ib / 455g piece kabocha squash"], ["1 1-inch knob ginger"],
+      [["Ginger", "1 knob (1-inch) + 1 knob (½-inch)"], ["Kabocha squash", "1 piece (1-Ib / 455g)"]]],
+    ["a can's size belongs to the amount", ["1 15-ounce can black beans"], ["1  15-ounce can black beans  (rinsed, drained, and warmed)"],
+      [["Black beans", "2 cans (15-ounce)"]]],
+    ["words before a comma that only describe", ["1 pound boneless, skinless Chicken Thighs (about 4)"],
+      ["6 large or 8 medium celery stalks, thinly sliced"], [["Boneless skinless Chicken Thighs", "1 lb"], ["Large celery", "6 stalks"]]],
+    ["a total in the measures of a kitchen", ["4 cups olive oil"], ["1 tablespoon olive oil"], [["Olive oil", "4 cups + 1 tbsp"]]],
+    ["a third of a cup and two spoons", ["1/3 cup water"], ["2 tablespoons water"], [["Water", "⅓ cup + 2 tbsp"]]],
+    ["a pinch beside a spoon", ["a pinch of salt"], ["1 teaspoon salt"], [["Salt", "1 tsp + 1 pinch"]]],
+    ["ounces grow into pounds", ["28 ounces crushed tomatoes"], ["14 ounces crushed tomatoes"], [["Crushed tomatoes", "2 lb + 10 oz"]]],
+  ])("%s", async (_why, linesA, linesB, expected) => {
     const { db, listId, rows } = await setup();
     addRecipeIngredientsToList(db, classifyAisle, listId, "A", "A", linesA.map((item) => ({ item })));
     addRecipeIngredientsToList(db, classifyAisle, listId, "B", "B", linesB.map((item) => ({ item })));
@@ -172,6 +210,21 @@ describe("saveIngredientMapping", () => {
     expect(error).toHaveBeenCalledWith("Failed to create ingredient mapping: invalid input");
     expect((await mappings()).size).toBe(1);
     error.mockRestore();
+  });
+
+  it("keeps a choice for a food in another form apart, leaving the plain key's choice as it was", async () => {
+    const { db, settle } = await setup();
+    const mappings = async () => {
+      await settle();
+      return toIngredientMappings(await db.loadQuery(ingredientMappingsQuery(db)));
+    };
+    saveIngredientMapping(db, await mappings(), "Thyme", "Produce");
+    saveIngredientMapping(db, await mappings(), "Dried thyme", "Spices and Seasonings");
+    const stored = await mappings();
+    expect([...stored.values()].map(({ normalizedName, aisle }) => [normalizedName, aisle]).sort())
+      .toEqual([["thyme (dried)", "Spices and Seasonings"], ["thyme", "Produce"]]);
+    expect([aisleFromMappings(stored, "Fresh thyme"), aisleFromMappings(stored, "Dried thyme")])
+      .toEqual(["Produce", "Spices and Seasonings"]);
   });
 });
 

@@ -1,7 +1,7 @@
 /** The user's own aisle choices: kept by normalised name, they win over the classifier on every device. */
 import { RequiredText, type QueryRows } from "../store";
 import { asIngredientMappingId } from "../data";
-import { normalizeIngredientName } from "../ingredients";
+import { formKey } from "../ingredients";
 import type { IngredientMapping, IngredientMappings } from "./aisles";
 import type { GroceryStore } from "./groceryOperations";
 
@@ -20,7 +20,8 @@ export const saveIngredientMapping = (
   name: string,
   aisle: string,
 ): void => {
-  const key = normalizeIngredientName(name);
+  // Keyed with the food's form when it names one, so dried thyme can live apart from fresh.
+  const key = formKey(name);
   if (![key, name, aisle].every((text) => RequiredText.from(text).ok)) {
     console.error("Failed to create ingredient mapping: invalid input");
     return;

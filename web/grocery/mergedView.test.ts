@@ -36,7 +36,7 @@ describe("aggregateGroceryItems", () => {
       [row("1 tbsp + 1 tsp baking powder", { aisle: "Baking Goods" })]],
     ["typed '1 can kidney beans (19 oz)'", "Kidney beans", "1 can (19 oz)",
       [row("1 can kidney beans (19 oz)", { aisle: "Canned Goods" })]],
-    ["typed 'a pinch of salt'", "Salt", "",
+    ["typed 'a pinch of salt'", "Salt", "1 pinch",
       [row("a pinch of salt", { aisle: "Spices and Seasonings" })]],
     // cans of other sizes, or of no size, are counted apart
     ["cans of 14 oz, 28 oz and no size", "Diced tomatoes", "1 can (28 oz) + 1 can (14 oz) + 1 can",
@@ -46,7 +46,8 @@ describe("aggregateGroceryItems", () => {
     // names that carry no amount stay as typed
     ["typed 'salt to taste'", "salt to taste", "",
       [row("salt to taste", { aisle: "Spices and Seasonings" })]],
-    ["typed 'Juice of 1 lemon'", "Juice of 1 lemon", "",
+    // a line that uses part of a fruit buys the fruit
+    ["typed 'Juice of 1 lemon'", "Lemon", "1",
       [row("Juice of 1 lemon", { aisle: "Produce" })]],
     ["typed '2 cups milk' and twice 'milk'", "milk", "2 cups",
       [row("2 cups milk", { aisle: "Dairy" }), row("milk", { aisle: "Dairy" }), row("milk", { aisle: "Dairy" })]],

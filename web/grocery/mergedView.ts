@@ -4,7 +4,7 @@
  */
 import { defaultAisles } from "../data";
 import {
-  formatMergedQuantity, groupSimilarItems, mergeParsedIngredients, parseIngredientLine, readLineAmounts,
+  formatMergedQuantity, fruitOfPart, groupSimilarItems, mergeParsedIngredients, parseIngredientLine, readLineAmounts,
 } from "../ingredients";
 import type { AisleResolver } from "./aisles";
 
@@ -47,6 +47,8 @@ export interface AggregatedGroceryItem {
  */
 const lineOfRow = (row: GroceryItemRow): string => {
   const amount = row.amount ? Number(row.amount) : NaN;
+  // 'a pinch of salt' keeps its pinch though no number was stored.
+  if (!row.amount && row.unit && /^(?:pinch|dash|handful)$/.test(row.unit)) return `1 ${row.unit} ${row.item}`;
   if (!row.amount || Number.isNaN(amount)) return row.item;
   if (row.quantity && /[+(]/.test(row.quantity)) return `${row.quantity} ${row.item}`;
   return [String(amount), row.unit || null, row.item].filter(Boolean).join(" ");
@@ -64,6 +66,8 @@ const mostCommonText = (names: ReadonlyArray<string>): string => {
 /** A typed row's text names the food after its amount ('12 large eggs'); the list shows only the food. */
 const shownName = (row: GroceryItemRow): string => {
   if (row.amount) return row.item;
+  const fruit = fruitOfPart(row.item);
+  if (fruit) return fruit.name;
   const parsed = parseIngredientLine(row.item);
   const hasAmount = parsed.quantity !== undefined || (parsed.unit !== undefined && parsed.unit !== "to-taste");
   return hasAmount && parsed.name ? parsed.name : row.item;
@@ -92,6 +96,9 @@ const compareText = (a: string, b: string) => a.localeCompare(b);
  */
 const readRow = (row: GroceryItemRow) => {
   const line = lineOfRow(row);
+  // 'Juice of 1 orange' is an orange to buy, never an amount lost beside orange juice.
+  const fruit = row.amount ? undefined : fruitOfPart(row.item);
+  if (fruit) return { item: fruit.name, row, parsed: fruit };
   const parsed = parseIngredientLine(line);
   const food = line === row.item ? parsed : parseIngredientLine(row.item);
   return { item: food.name || row.item, row, parsed };

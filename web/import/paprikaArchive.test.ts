@@ -103,6 +103,13 @@ describe("import worker", { timeout: 120_000 }, () => {
     bytes[30]! ^= 0xff;
     return bytes;
   };
+  // A whole stream whose trailer's checksum (offset from the end 8) or length (4) is one off.
+  const wrongTrailer = (fromEnd: 8 | 4) => {
+    const bytes = gz(recipeJson(96, { directions: "v".repeat(2000) }));
+    const trailer = new DataView(bytes.buffer, bytes.byteOffset + bytes.length - fromEnd, 4);
+    trailer.setUint32(0, trailer.getUint32(0, true) + 1, true);
+    return bytes;
+  };
   // A 64 MB stream of zeros with a few bytes more cut off its end: large for real, and damaged too.
   const largeAndCut = () => {
     const bytes = gzipSync(new Uint8Array(66 * 1024 * 1024), { level: 9 });
@@ -117,6 +124,8 @@ describe("import worker", { timeout: 120_000 }, () => {
     ["an entry cut short in its compressed data", () => cutShort(60), damaged],
     ["an entry cut short in its trailer", () => cutShort(cutShort(100_000).length - 3), damaged],
     ["an entry with a corrupt byte", flipped, damaged],
+    ["a whole entry whose trailer has a wrong checksum", () => wrongTrailer(8), damaged],
+    ["a whole entry whose trailer has a wrong length", () => wrongTrailer(4), damaged],
     ["an entry that truly unpacks past 64 MB", () => gzipSync(new Uint8Array(66 * 1024 * 1024), { level: 9 }), tooLarge],
     ["an entry cut short after unpacking past 64 MB", largeAndCut, tooLarge],
   ])("skips %s, names why, and stores the others", (_, entry, reason) => {

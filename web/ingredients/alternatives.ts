@@ -1,6 +1,6 @@
 import { parseQuantity } from "./parseQuantity";
 import { hasToTastePhrase } from "./lineShapes";
-import { isFoodState, isKindOf } from "./sharedNouns";
+import { isFoodState, isKindOf, isPreparation, onlyDescribes } from "./sharedNouns";
 import { escapeForPattern, GLYPH_CLASS, WORD_END, startsWithQuantity } from "./text";
 import { unitAliases, unitDefinitions } from "./unitTables";
 
@@ -80,11 +80,13 @@ function shareNoun(left: string, right: string): AlternativesReading | undefined
   const comma = right.indexOf(",");
   const offered = (comma === -1 ? right : right.slice(0, comma)).trim();
   const afterOffered = comma === -1 ? "" : right.slice(comma);
-  // An alternative with its own amount ('cooked or 1 cup dry rice') shares nothing.
-  if (startsWithQuantity(offered)) return undefined;
+  // An alternative with its own amount ('cooked or 1 cup dry rice') shares nothing, unless
+  // both only count and describe the same food ('6 large or 8 medium celery stalks').
+  if (startsWithQuantity(offered)) return countsOfOneFood(left, offered, afterOffered);
   const kind = bareWord(left.split(/\s+/).pop() ?? "");
   const words = offered.split(/\s+/);
-  const nounAt = isFoodState(kind) && words.length > 1
+  // 'diced or shredded chicken', 'unsalted or low-sodium stock': the rest names the food of both.
+  const nounAt = (isFoodState(kind) || isPreparation(kind)) && words.length > 1
     ? 1
     : words.findIndex((word, index) => index > 0 && isKindOf(kind, bareWord(word)));
   if (nounAt === -1) return undefined;
@@ -93,6 +95,16 @@ function shareNoun(left: string, right: string): AlternativesReading | undefined
     return undefined;
   }
   return { main: `${left} ${noun.join(" ")}${afterOffered}`, alternatives: [offered] };
+}
+
+/** '6 large or 8 medium celery stalks': the food named once, counted two ways. */
+function countsOfOneFood(left: string, offered: string, afterOffered: string): AlternativesReading | undefined {
+  const leftAmount = parseQuantity(left);
+  if (leftAmount.value === undefined || !onlyDescribes(leftAmount.remaining)) return undefined;
+  const words = parseQuantity(offered).remaining.split(/\s+/);
+  const nounAt = words.findIndex((word) => !onlyDescribes(word));
+  if (nounAt <= 0) return undefined;
+  return { main: `${left} ${words.slice(nounAt).join(" ")}${afterOffered}`, alternatives: [offered] };
 }
 
 /** Separates the ingredient from the others offered with " / " or " or ". */

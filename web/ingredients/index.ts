@@ -13,3 +13,4 @@ export {
   ingredientNameSynonyms, nameMatchStopWords, normalizeIngredientName, singularSuffixRules, singularize,
 } from "./nameKey";
 export { groupSimilarItems, ingredientNamesMatch, levenshteinDistance, nameSimilarity } from "./nameMatching";
+export { foodForm, formKey, fruitOfPart } from "./foodForms";

@@ -5,7 +5,8 @@
  * counts, which describes the container and not how much of it is used.
  */
 import { readAmount, type AmountNumber } from "./parseQuantity";
-import { gluedUnits, unitAliases } from "./unitTables";
+import { BRACKETED_SIZE, readNumberWord, readSizedCount } from "./sizedCount";
+import { gluedUnits, unitAliases, unitDefinitions } from "./unitTables";
 
 /** A unit word as written, and the unit it names. */
 export interface WrittenUnit {
@@ -21,8 +22,10 @@ export interface WrittenMeasure {
   readonly numbers: readonly AmountNumber[];
   readonly unit?: WrittenUnit;
   readonly end: number;
-  /** How the amount is written: with a slash ('1/2'), a fraction character ('½'), a point ('1.5') or whole. */
-  readonly style: "slash" | "glyph" | "decimal" | "whole";
+  /** How the amount is written: with a slash ('1/2'), a fraction character ('½'), a point ('1.5'), whole, or as a word ('One'). */
+  readonly style: "slash" | "glyph" | "decimal" | "whole" | "word";
+  /** An amount written in two units ('1 lb 10 oz'): its span, and the two units; `value` is in the smaller. */
+  readonly compound?: { readonly start: number; readonly larger: string; readonly smaller: string };
 }
 
 interface LineAmounts {
@@ -34,6 +37,8 @@ interface LineAmounts {
   readonly alternatives: readonly WrittenMeasure[];
   /** The size of each container counted ('1 (28 oz) can', '1 can beans (19 oz)'), as written. */
   readonly size?: string;
+  /** Amounts of something else the food is made ready with ('1 egg, beaten with 2 tbsp water'). */
+  readonly others: readonly WrittenMeasure[];
 }
 
 // Containers whose size in brackets says how big each one is, not how much is used.
@@ -50,7 +55,7 @@ const TIMES_SIZE = /\s*[x×]\s*(\d+(?:\.\d+)?\s*(?:g|kg|ml|l|oz|lb))(?![\p{L}\p{
 // Words that may stand before an equivalent amount: '(about 2 cups)'.
 const ROUGHLY = /(?:about|approx\.?|approximately|around|roughly|ca\.|~|≈)\s*/iy;
 const EQUIVALENT_SEPARATOR = /\s*(?:\/|,|;|=|\+|or(?=\s))\s*/iy;
-const SIZE = /^\d+(?:[.,]\d+)?\s*-?\s*(?:fl\.?\s*oz|oz|ounces?|g|grams?|kg|ml|l|litres?|liters?|lbs?|pounds?)\.?(?:\s+each)?$/i;
+const SIZE = BRACKETED_SIZE;
 // A decimal comma or a thousands separator: which one it is cannot be told, so no amount is read.
 const AMBIGUOUS_COMMA = /[.,]\d/y;
 
@@ -90,8 +95,34 @@ interface Measured {
   readonly size?: string;
 }
 
+/** A count of things of a size ('1 15-ounce can', 'One 1-Ib / 455g piece'), or a number word ('Two eggs'). */
+const countAt = (line: string, at: number): Measured | undefined => {
+  const text = line.slice(at);
+  const sized = readSizedCount(text);
+  const word = sized ? undefined : readNumberWord(text);
+  if (!sized && !word) return undefined;
+  const countEnd = at + (sized?.countEnd ?? word!.length);
+  const value = sized?.count ?? word!.value;
+  let unitFrom = sized ? at + sized.end : countEnd;
+  // 'One 15-ounce (425g) can': the size again in other units.
+  if (sized) unitFrom += sticky(BRACKET, line, unitFrom)?.[0].length ?? 0;
+  const unit = unitAt(line, skipSpaces(line, unitFrom));
+  const measure: WrittenMeasure = {
+    value,
+    numbers: [{ start: at, end: countEnd, value }],
+    ...(unit && { unit }),
+    end: unit ? unit.end + (line.charAt(unit.end) === "." ? 1 : 0) : countEnd,
+    style: /^\p{L}/u.test(text) ? "word" : styleOf(line.slice(at, countEnd)),
+  };
+  return { measure, ...(sized && { size: sized.size }) };
+};
+
 /** An amount at `at`, its unit, and a size written between the two ('1 (14 oz) can', '2 x 400g tins'). */
-const measureAt = (line: string, at: number): Measured | null | undefined => {
+const measureAt = (line: string, at: number, opening = false): Measured | null | undefined => {
+  if (opening) {
+    const counted = countAt(line, at);
+    if (counted) return counted;
+  }
   const amount = readAmount(line.slice(at));
   if (!amount) return undefined;
   let end = at + amount.length;
@@ -103,7 +134,10 @@ const measureAt = (line: string, at: number): Measured | null | undefined => {
     if (SIZE.test(described[1]!.trim())) size = described[1]!.trim();
     end += described[0].length;
   }
-  const unit = unitAt(line, skipSpaces(line, end));
+  const unitFrom = skipSpaces(line, end);
+  // '1 heaping cup', '2 scant tablespoons': how full the measure is stands before it.
+  const full = sticky(HOW_FULL, line, unitFrom);
+  const unit = unitAt(line, unitFrom) ?? (full ? unitAt(line, unitFrom + full[0].length) : undefined);
   const numbers = amount.numbers.map((number) => ({ ...number, start: at + number.start, end: at + number.end }));
   const measure: WrittenMeasure = {
     value: amount.value,
@@ -116,6 +150,26 @@ const measureAt = (line: string, at: number): Measured | null | undefined => {
   return { measure, ...(size !== undefined && { size }) };
 };
 
+// A weight written in pounds and ounces ('1 lb 10 oz', '2 lb. 3 oz.').
+const compoundUnits: ReadonlyMap<string, readonly [smaller: string, perLarger: number]> = new Map([["lb", ["oz", 16]]]);
+
+/** '1 lb 10 oz': the larger unit's amount with the smaller one after it, as one amount in the smaller unit. */
+const compoundRest = (line: string, larger: WrittenMeasure, to: number): WrittenMeasure | undefined => {
+  const pair = larger.unit && compoundUnits.get(larger.unit.unit);
+  if (!pair || larger.numbers.length !== 1) return undefined;
+  const next = measureAt(line, skipSpaces(line, larger.end));
+  if (!next?.measure.unit || next.measure.unit.unit !== pair[0] || next.measure.end > to || next.measure.numbers.length !== 1) {
+    return undefined;
+  }
+  return {
+    value: larger.value * pair[1] + next.measure.value,
+    numbers: [],
+    end: next.measure.end,
+    style: larger.style,
+    compound: { start: larger.numbers[0]!.start, larger: larger.unit!.unit, smaller: pair[0] },
+  };
+};
+
 /** The amounts a group in brackets holds, when it holds nothing else: '(5 oz/142 g)', '(about 80 ml)'. */
 const equivalentsIn = (line: string, from: number, to: number): WrittenMeasure[] | undefined => {
   const found: WrittenMeasure[] = [];
@@ -124,8 +178,9 @@ const equivalentsIn = (line: string, from: number, to: number): WrittenMeasure[]
     at += sticky(ROUGHLY, line, at)?.[0].length ?? 0;
     const next = measureAt(line, at);
     if (!next?.measure.unit || next.size !== undefined || next.measure.end > to) return undefined;
-    found.push(next.measure);
-    at = skipSpaces(line, next.measure.end);
+    const rest = compoundRest(line, next.measure, to);
+    found.push(rest ?? next.measure);
+    at = skipSpaces(line, (rest ?? next.measure).end);
     if (at >= to) return found;
     const separator = sticky(EQUIVALENT_SEPARATOR, line, at);
     if (!separator) return undefined;
@@ -141,6 +196,12 @@ const insideBrackets = (line: string, at: number): boolean => {
   const open = line.lastIndexOf("(", at - 1);
   return open !== -1 && line.lastIndexOf(")", at - 1) < open && line.indexOf(")", at) !== -1;
 };
+
+const MORE_OF_IT = /^\s*(?:$|[,;(.)]|(?:for|to|more|extra|if|as|reserved|divided|or)\b)/i;
+const HOW_FULL = /(?:heaping|heaped|scant|level|rounded|generous|good)\s+/iy;
+const EACH = /\beach\b/i;
+const MADE_WITH = /\swith\s+/gi;
+const measuresVolumeOrWeight = (unit: string) => ["ml", "g"].includes(unitDefinitions.get(unit)?.siUnit ?? "");
 
 const ALTERNATIVE = /\s(?:\/|or)\s+|(\(\s*or\s+)/gi;
 
@@ -158,7 +219,7 @@ const alternativesAfter = (line: string, from: number): WrittenMeasure[] => {
 
 /** The amounts of a line that opens with one; undefined when it does not, or when its amount cannot be told. */
 export function readLineAmounts(line: string): LineAmounts | undefined {
-  const opening = measureAt(line, skipSpaces(line, 0));
+  const opening = measureAt(line, skipSpaces(line, 0), true);
   if (!opening) return undefined;
   const first = opening.measure;
   const measures = [first];
@@ -175,18 +236,32 @@ export function readLineAmounts(line: string): LineAmounts | undefined {
     const from = at + plus.index + plus[0].length;
     if (insideBrackets(line, from)) continue;
     const added = measureAt(line, from);
-    if (added?.measure.unit) measures.push(added.measure);
+    // '…, plus 2 tbsp for dusting' adds to the food; '+ 1 tbsp cold water' names another.
+    if (added?.measure.unit && MORE_OF_IT.test(line.slice(added.measure.end))) measures.push(added.measure);
+  }
+
+  const others: WrittenMeasure[] = [];
+  for (const made of line.slice(at).matchAll(MADE_WITH)) {
+    const from = at + made.index + made[0].length;
+    if (insideBrackets(line, from)) continue;
+    const other = measureAt(line, from);
+    if (other?.measure.unit && measuresVolumeOrWeight(other.measure.unit.unit)) others.push(other.measure);
   }
 
   const counted = first.unit?.unit;
-  if (counted === undefined || containerUnits.has(counted)) {
+  if (counted === undefined || containerUnits.has(counted) || unitDefinitions.get(counted)?.category === "count") {
     let size = opening.size;
-    for (let open = line.indexOf("(", at); size === undefined && open !== -1; open = line.indexOf("(", open + 1)) {
+    // What all of them come to, in brackets ('Zest of 3 oranges (about 1½ tbsp)'), is scaled
+    // with them; the size of one container or of each thing is not.
+    const totals: WrittenMeasure[] = [];
+    for (let open = line.indexOf("(", at); open !== -1; open = line.indexOf("(", open + 1)) {
       const group = sticky(BRACKET, line, open);
-      if (group && SIZE.test(group[1]!.trim())) size = group[1]!.trim();
+      if (!group) continue;
+      if (SIZE.test(group[1]!.trim())) size ??= group[1]!.trim();
+      else if (!EACH.test(group[1]!)) totals.push(...(equivalentsIn(line, open + 1, open + group[0].length - 1) ?? []));
     }
     const alternatives = alternativesAfter(line, at);
-    return { measures, equivalents: [], alternatives, ...(size !== undefined && counted !== undefined && { size }) };
+    return { measures, equivalents: totals, alternatives, others, ...(size !== undefined && counted !== undefined && { size }) };
   }
 
   const equivalents: WrittenMeasure[] = [];
@@ -202,5 +277,6 @@ export function readLineAmounts(line: string): LineAmounts | undefined {
     const close = open + group[0].length - 1;
     equivalents.push(...(equivalentsIn(line, open + 1, close) ?? []));
   }
-  return { measures, equivalents, alternatives: alternativesAfter(line, at) };
+  // The size of each thing counted ('1 ½-inch knob') is no equivalent of the amount.
+  return { measures, equivalents, alternatives: alternativesAfter(line, at), others, ...(opening.size !== undefined && { size: opening.size }) };
 }

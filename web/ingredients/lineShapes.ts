@@ -1,5 +1,6 @@
 import { ingredient } from "./ingredient";
 import { splitNameAndDescription } from "./nameAndDescription";
+import { extractIngredientNotes } from "./notes";
 import { capitalize, startsWithQuantity } from "./text";
 import type { ParsedIngredient } from "./types";
 
@@ -73,6 +74,8 @@ const GARLIC_FORMS = [
   /^(\d+(?:\.\d+)?)\s+[Gg]arlic\s+cloves?(?:\s*,\s*([\s\S]*))?$/,
   /^(\d+(?:\.\d+)?)\s+cloves?\s+[Gg]arlic(?:\s*,\s*([\s\S]*))?$/,
   /^(\d+(?:\.\d+)?)\s+(?:large\s+)?cloves?\s+[Gg]arlic(?:\s*,\s*([\s\S]*))?$/,
+  // '7 medium garlic cloves', '2 small cloves garlic'
+  /^(\d+(?:\.\d+)?)\s+(?:large|medium|small|big|fat|whole)\s+(?:[Gg]arlic\s+cloves?|cloves?\s+(?:of\s+)?[Gg]arlic)(?:\s*,\s*([\s\S]*))?$/,
 ];
 
 /** '2 garlic cloves, crushed', '2 large cloves garlic'. */
@@ -98,9 +101,12 @@ const SLICES = /^(\d+)\s+(?:([\p{L}\p{N}_]+)\s+)?slices?\s+(?:of\s+)?([\s\S]+)$/
 export function parseSlices(line: string): ParsedIngredient | undefined {
   const match = SLICES.exec(line);
   if (!match) return undefined;
-  const { cleanName, description } = splitNameAndDescription((match[3] ?? "").trim());
+  // '6 slices bacon (cooked and crumbled)': the remark is no part of the name.
+  const { clean, notes } = extractIngredientNotes((match[3] ?? "").trim());
+  const { cleanName, description } = splitNameAndDescription(clean);
   const described = [match[2], description].filter((part) => part !== undefined).join(", ");
   return ingredient({
+    notes: notes.length > 0 ? notes.join("; ") : undefined,
     quantity: Number(match[1]),
     unit: "slice",
     unitCategory: "count",

@@ -1,4 +1,5 @@
 import { formatQuantity } from "./formatQuantity";
+import { formatKitchenTotal, type AmountPiece } from "./kitchenTotals";
 import { readLineAmounts } from "./lineAmounts";
 import type { MergedQuantity, ParsedIngredient, SiUnit } from "./types";
 import { unitDefinitions } from "./unitTables";
@@ -110,19 +111,12 @@ function baseAmount(quantitySI: number, unitSI: SiUnit): string {
   return formatQuantity(quantitySI);
 }
 
-/** One amount as a line writes it, with the size of the container it counts. */
-interface WrittenPiece {
-  readonly quantity: number;
-  readonly unit?: string;
-  readonly size?: string;
-}
-
 /**
  * The amounts a line writes side by side where one number would hide what to buy: amounts
  * added with "plus" ('1 tbsp + 1 tsp') and a container's size ('1 can (19 oz)'). Undefined
  * for a line with neither.
  */
-export function writtenPieces(line: string): WrittenPiece[] | undefined {
+export function writtenPieces(line: string): AmountPiece[] | undefined {
   const amounts = readLineAmounts(line);
   if (!amounts || (amounts.measures.length < 2 && amounts.size === undefined)) return undefined;
   return amounts.measures.map((measure, index) => ({
@@ -132,43 +126,19 @@ export function writtenPieces(line: string): WrittenPiece[] | undefined {
   }));
 }
 
-const sizeOrder = new Intl.Collator("en", { numeric: true });
+// 'a pinch of salt' is one pinch, though the line writes no number.
+const countedWithoutNumber = new Set(["pinch", "dash", "handful"]);
 
-/** Larger units first, then larger sizes, then pieces without a size; rows of one food come in no set order. */
-function comparePieces(a: WrittenPiece, b: WrittenPiece): number {
-  const factor = (piece: WrittenPiece) => (piece.unit === undefined ? -1 : unitDefinitions.get(piece.unit)?.factor ?? -1);
-  return factor(b) - factor(a)
-    || (a.size === undefined ? 1 : 0) - (b.size === undefined ? 1 : 0)
-    || sizeOrder.compare(b.size ?? "", a.size ?? "");
-}
-
-/** Sums pieces of one unit and size, larger first: '1 tbsp + 2 tsp', '3 cans (19 oz)'. */
-function formatPieces(sources: readonly ParsedIngredient[]): string {
-  const sums = new Map<string, { unit?: string; size?: string; quantity: number }>();
-  for (const source of sources) {
-    const pieces = writtenPieces(source.original)
-      ?? (source.quantity === undefined ? [] : [{ quantity: source.quantity, ...(source.unit && { unit: source.unit }) }]);
-    for (const piece of pieces) {
-      const key = `${piece.unit ?? ""}\u0000${piece.size ?? ""}`;
-      const sum = sums.get(key);
-      if (sum) sum.quantity += piece.quantity;
-      else sums.set(key, { ...piece });
-    }
-  }
-  return [...sums.values()]
-    .sort(comparePieces)
-    .map((sum) => `${amount(sum.quantity, sum.unit)}${sum.size === undefined ? "" : ` (${sum.size})`}`)
-    .join(" + ");
-}
+const piecesOf = (source: ParsedIngredient): AmountPiece[] => {
+  const written = writtenPieces(source.original);
+  if (written) return written;
+  const quantity = source.quantity ?? (source.unit !== undefined && countedWithoutNumber.has(source.unit) ? 1 : undefined);
+  return quantity === undefined ? [] : [{ quantity, ...(source.unit && { unit: source.unit }) }];
+};
 
 /** The total as display text ('3 cups', '1 cup + 100 g'), or '' when there is nothing to show. */
 export function formatMergedQuantity(total: MergedQuantity): string {
-  if (total.sources.some((source) => writtenPieces(source.original) !== undefined)) return formatPieces(total.sources);
-  if (total.mixedUnits) {
-    return total.sources
-      .flatMap((source) => (source.quantity === undefined ? [] : [amount(source.quantity, source.unit)]))
-      .join(" + ");
-  }
+  if (total.sources.length > 0) return formatKitchenTotal(total.sources.flatMap(piecesOf));
   if (total.quantity !== undefined) return amount(total.quantity, total.unit);
   if (total.quantitySI !== undefined && total.unitSI !== undefined) return baseAmount(total.quantitySI, total.unitSI);
   return "";

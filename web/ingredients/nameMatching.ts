@@ -1,3 +1,4 @@
+import { foodForm } from "./foodForms";
 import { ingredientNameWords, normalizeIngredientName } from "./nameKey";
 
 /** Fewest one-character insertions, deletions and substitutions that turn `a` into `b`. */
@@ -89,14 +90,17 @@ function keysMatch(keyA: string, keyB: string, threshold: number): boolean {
  * or a close spelling. One name containing the other is not enough ('Salt', 'Unsalted butter').
  */
 export function ingredientNamesMatch(a: string, b: string, threshold = DEFAULT_MATCH_THRESHOLD): boolean {
+  if (foodForm(a) !== foodForm(b)) return false;
   return keysMatch(normalizeIngredientName(a), normalizeIngredientName(b), threshold)
     || sameWords(formsOfWords(ingredientNameWords(a)), formsOfWords(ingredientNameWords(b)));
 }
 
 /**
  * Groups records naming the same food, in input order; each group is keyed by the key of its
- * first record. Group keys are compared normalised once more, as `ingredientNamesMatch` would
- * normalise them; that second pass is part of how items group.
+ * first record, with its form when it names one ('thyme (dried)'). Group keys are compared
+ * normalised once more, as `ingredientNamesMatch` would normalise them; that second pass is
+ * part of how items group. A food in another form (dried, ground, frozen) is another thing to
+ * buy and never joins the fresh food's group.
  */
 export function groupSimilarItems<T extends { item: string }>(
   items: readonly T[],
@@ -105,6 +109,8 @@ export function groupSimilarItems<T extends { item: string }>(
   const groups = new Map<string, T[]>();
   const groupOfKey = new Map<string, string>();
   const wordsOfGroup = new Map<string, WordForms>();
+  const plainKeyOfGroup = new Map<string, string>();
+  const formOfGroup = new Map<string, string>();
   // Each key's second normalising is done once, not once per comparison.
   const secondPass = new Map<string, string>();
   const renormalized = (key: string) => {
@@ -114,21 +120,26 @@ export function groupSimilarItems<T extends { item: string }>(
   };
   for (const record of items) {
     const key = normalizeIngredientName(record.item);
-    let groupKey = groupOfKey.get(key);
+    const form = foodForm(record.item);
+    const keyWithForm = form === "" ? key : `${key} (${form})`;
+    let groupKey = groupOfKey.get(keyWithForm);
     if (groupKey === undefined) {
       const words = formsOfWords(ingredientNameWords(record.item));
       for (const candidate of groups.keys()) {
-        if (keysMatch(renormalized(candidate), renormalized(key), threshold)
-          || sameWords(wordsOfGroup.get(candidate)!, words)) {
+        if (formOfGroup.get(candidate) !== form) continue;
+        const candidateKey = plainKeyOfGroup.get(candidate)!;
+        if (keysMatch(renormalized(candidateKey), renormalized(key), threshold) || sameWords(wordsOfGroup.get(candidate)!, words)) {
           groupKey = candidate;
           break;
         }
       }
       if (groupKey === undefined) {
-        groupKey = key;
-        wordsOfGroup.set(key, words);
+        groupKey = keyWithForm;
+        wordsOfGroup.set(groupKey, words);
+        plainKeyOfGroup.set(groupKey, key);
+        formOfGroup.set(groupKey, form);
       }
-      groupOfKey.set(key, groupKey);
+      groupOfKey.set(keyWithForm, groupKey);
     }
     const group = groups.get(groupKey);
     if (group) group.push(record);

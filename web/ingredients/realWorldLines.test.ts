@@ -33,7 +33,7 @@ describe("parseIngredientLine on real-world shapes", () => {
       { name: "Fresh blueberries", alternatives: ["frozen blueberries"] }],
     ["a multiplied size is the size of each", "2 x 400g tins chopped tomatoes",
       { quantity: 2, unit: "can", name: "Chopped tomatoes" }],
-    ["a multiplied size of other items", "2 x 200g salmon fillets", { quantity: 2, name: "Salmon fillets" }],
+    ["a multiplied size of other items", "2 x 200g salmon fillets", { quantity: 2, unit: "fillet", name: "Salmon" }],
     ["amounts joined by '+' add up", "1 tbsp + 1 tsp olive oil",
       { unit: "tbsp", quantitySI: 19.716, name: "Olive oil" }],
     ["amounts joined by 'plus' add up", "1 tablespoon plus 1 teaspoon baking powder",
@@ -77,6 +77,48 @@ describe("parseIngredientLine on real-world shapes", () => {
   });
 });
 
+// Real lines whose parsed name was not the food to buy, or whose amount was lost.
+describe("names that are the food, amounts that are the amount", () => {
+  it.each<readonly [string, Partial<ParsedIngredient>]>([
+    ["12 ounces cherry or grape tomatoes", { quantity: 12, unit: "oz", name: "Cherry tomatoes", alternatives: ["grape tomatoes"] }],
+    ["1 pound jumbo or larger shrimp", { quantity: 1, unit: "lb", name: "Jumbo shrimp" }],
+    ["2 cups diced or shredded chicken breast", { quantity: 2, unit: "cup", name: "Diced chicken breast" }],
+    ["2 quarts unsalted or low-sodium chicken stock", { quantity: 2, unit: "quart", name: "Unsalted chicken stock" }],
+    ["8 ounces baby bella or white mushrooms, sliced", { name: "Baby bella mushrooms", description: "sliced" }],
+    ["1 ½ cup Gaby's chipotle or tomatillo salsa", { quantity: 1.5, unit: "cup", name: "Gaby's chipotle salsa" }],
+    ["6 large or 8 medium celery stalks, thinly sliced", { quantity: 6, unit: "stalk", name: "Large celery" }],
+    ["1 pound boneless, skinless Chicken Thighs (about 4)", { quantity: 1, unit: "lb", name: "Boneless skinless Chicken Thighs" }],
+    ["¼ cup chopped salted, dry-roasted almonds", { name: "Chopped salted dry-roasted almonds" }],
+    ["One 1-Ib / 455g piece kabocha squash", { quantity: 1, unit: "piece", name: "Kabocha squash" }],
+    ["1 ½-inch knob ginger", { quantity: 1, unit: "knob", name: "Ginger" }],
+    ["1 1-inch knob ginger", { quantity: 1, unit: "knob", name: "Ginger" }],
+    ["2 1½-inch-thick bone-in pork rib chops (about 1 pound each), patted dry", { quantity: 2, name: "Bone-in pork rib chops" }],
+    ["1 15-ounce can black beans", { quantity: 1, unit: "can", name: "Black beans" }],
+    ["1 13oz. can coconut milk ($1.99)", { quantity: 1, unit: "can", name: "Coconut milk" }],
+    ["28 ounce can diced tomatoes", { quantity: 1, unit: "can", name: "Diced tomatoes" }],
+    ["One 15-ounce (425g) can pumpkin", { quantity: 1, unit: "can", name: "Pumpkin" }],
+    ["Two eggs", { quantity: 2, name: "Eggs" }],
+    ["Scant 2 cups chicken broth", { quantity: 2, unit: "cup", name: "Chicken broth" }],
+    ["1 heaping cup (60 grams) tofu puffs (, halved)", { quantity: 1, unit: "cup", name: "Tofu puffs" }],
+    ["3 garlic cloves (minced)", { quantity: 3, unit: "clove", name: "Garlic" }],
+    ["7 medium garlic cloves, minced", { quantity: 7, unit: "clove", name: "Garlic" }],
+    ["2 celery ribs, diced small", { quantity: 2, unit: "rib", name: "Celery", description: "diced small" }],
+    ["1 (15 to 16-ounce) container full-fat ricotta cheese", { quantity: 1, unit: "pkg", name: "Full-fat ricotta cheese" }],
+    ["1 tablespoon cornstarch + 1 tablespoon cold water", { quantity: 1, unit: "tbsp", name: "Cornstarch" }],
+    ["1/4 cup of one of the following: all-purpose flour, whole wheat flour, or quinoa flour", { quantity: 0.25, name: "All-purpose flour" }],
+    ["Plain flour, for dredging, plus 2 tbsp", { quantity: 2, unit: "tbsp", name: "Plain flour" }],
+    ["6 slices bacon (cooked and crumbled)", { quantity: 6, unit: "slice", name: "Bacon" }],
+    ['2"  nub of ginger (peeled and sliced)', { quantity: 2, unit: "inch", name: "Ginger" }],
+    ["16 ounces large shrimp -raw, peeled, deveined", { quantity: 16, unit: "oz", name: "Large shrimp" }],
+    ["2 cups vegetable broth** ($0.26)", { quantity: 2, unit: "cup", name: "Vegetable broth" }],
+    ["1/4 cup any milk of your choice", { quantity: 0.25, unit: "cup", name: "Milk" }],
+    ["1/4 teaspoon ground cloves optional", { quantity: 0.25, unit: "tsp", name: "Ground cloves" }],
+    ["Few sprigs of Thai basil", { name: "Thai basil" }],
+  ])("%j", (line, expected) => {
+    expect(parseIngredientLine(line)).toMatchObject(expected);
+  });
+});
+
 describe("amounts joined by '+'", () => {
   it("are written as one amount in the first unit", () => {
     const parsed = parseIngredientLine("1 cup + 2 tbsp flour");
@@ -86,7 +128,7 @@ describe("amounts joined by '+'", () => {
 
   it("stay apart when their units measure different things", () => {
     expect(parseIngredientLine("1 cup + 100 g flour")).toMatchObject({ quantity: 1, unit: "cup" });
-    expect(parseIngredientLine("1 large egg + 1 egg yolk")).toMatchObject({ quantity: 1, name: "Large egg + 1 egg yolk" });
+    expect(parseIngredientLine("1 large egg + 1 egg yolk")).toMatchObject({ quantity: 1, name: "Large egg", description: "+ 1 egg yolk" });
   });
 });
 

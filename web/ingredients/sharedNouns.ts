@@ -25,6 +25,11 @@ const KINDS_OF: ReadonlyArray<readonly [nouns: readonly string[], kinds: string]
   [["paste"], "tomato curry miso chili ginger garlic"],
   [["cream"], "sour heavy whipping double single"],
   [["mustard"], "dijon yellow wholegrain"],
+  [["tomatoes", "tomato"], "cherry grape roma plum heirloom vine"],
+  [["shrimp", "prawns"], "jumbo colossal large medium small tiger"],
+  [["mushrooms"], "bella cremini button white brown shiitake oyster portobello chestnut"],
+  [["potatoes"], "russet yukon red gold baby new waxy"],
+  [["salsa"], "chipotle tomatillo verde roja red green mild medium hot"],
 ];
 
 const kindsByNoun: ReadonlyMap<string, ReadonlySet<string>> = new Map(
@@ -42,4 +47,25 @@ export function isKindOf(kind: string, noun: string): boolean {
 /** True when `word` only says in which state the food comes, never naming one by itself. */
 export function isFoodState(word: string): boolean {
   return STATES.has(word);
+}
+
+// Words that say how a food is prepared or kept: 'diced', 'grilled', 'unsalted', 'boneless'.
+const PREPARED = /^[a-z-]{3,}(?:ed|less)$/;
+const NOT_PREPARED = new Set(["seed", "flaxseed", "aniseed", "linseed", "rapeseed", "bred", "shred"]);
+
+/** True when `word` describes how a food is prepared or kept and names no food by itself. */
+export function isPreparation(word: string): boolean {
+  return PREPARED.test(word) && !NOT_PREPARED.has(word) && !word.endsWith("seed");
+}
+
+const DESCRIBING = new Set([
+  "fresh", "large", "medium", "small", "extra", "virgin", "ripe", "raw", "whole", "thin", "thick", "lean", "organic",
+  "plain", "low-sodium", "low-fat", "reduced-sodium", "full-fat", "dry-roasted", "extra-large", "very", "finely",
+  "coarsely", "freshly", "roughly", "thinly",
+]);
+
+/** True when every word of `text` only describes a food: 'boneless', 'chopped salted'. */
+export function onlyDescribes(text: string): boolean {
+  const words = text.toLowerCase().split(/\s+/).filter(Boolean);
+  return words.length > 0 && words.every((word) => DESCRIBING.has(word) || isPreparation(word) || STATES.has(word));
 }

@@ -23,6 +23,13 @@ function findTail(line: string, spaceBefore: RegExp, tail: RegExp): { name: stri
   return undefined;
 }
 
+// 'Plain flour, for dredging, plus 2 tbsp': the food is named before its first comma.
+const foodBeforePlus = (name: string): string => {
+  if (!/[\s,]plus$/i.test(name)) return name;
+  const comma = name.indexOf(",");
+  return (comma > 0 ? name.slice(0, comma) : name.replace(/\s*plus$/i, "")).trim();
+};
+
 /** 'Flour 200 g, sifted', 'Milk 1,5 L', 'Lemon ½': the amount written after the name. */
 export function parseTrailingQuantity(line: string): ParsedIngredient | undefined {
   // A line that opens with an amount ('½ onion, cut into 2') has it in front.
@@ -35,7 +42,7 @@ export function parseTrailingQuantity(line: string): ParsedIngredient | undefine
     const unit = written === undefined ? undefined : normalizeUnit(written);
     const { quantitySI, unitSI, category } = toSiQuantity(quantity, unit);
     return ingredient({
-      quantity, quantitySI, unit, unitSI, unitCategory: category, name: capitalize(amount.name), original: line,
+      quantity, quantitySI, unit, unitSI, unitCategory: category, name: capitalize(foodBeforePlus(amount.name)), original: line,
     });
   }
 

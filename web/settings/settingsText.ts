@@ -27,6 +27,11 @@ export const scannerErrorText = (message: string | undefined): string => {
   return text;
 };
 
+/** A camera that was granted but sends no picture. */
+export const noPictureText = "The camera shows no picture. Please check it and try again.";
+/** Frames come, but none held a code for a while. */
+export const noCodeYetText = "No sync code found yet. Hold the code steady and well lit, inside the square.";
+
 interface CategoryRowView {
   readonly node: CategoryNode;
   readonly depth: number;

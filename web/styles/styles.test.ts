@@ -87,6 +87,9 @@ describe("style sheet", () => {
 
   it.each([
     ["--primary-foreground", "--primary"],
+    ["--primary-foreground", "--primary-hover"],
+    ["--destructive-foreground", "--destructive"],
+    ["--destructive-foreground", "--destructive-hover"],
     ["--primary", "--background"],
     ["--primary", "--card"],
     ["--primary", "--sidebar"],

@@ -1,10 +1,14 @@
 import { useEffect, useRef, type ComponentProps } from "react";
 import { ChevronDownIcon, ChevronLeftIcon, ChevronRightIcon } from "lucide-react";
-import { DayPicker, getDefaultClassNames, type DayButtonProps } from "react-day-picker";
+import { DayPicker, formatDay, getDefaultClassNames, labelDayButton, type DayButtonProps, type DayPickerProps } from "react-day-picker";
 import { buttonVariants } from "./Button";
 import { cn } from "./utils";
 
 type CalendarProps = ComponentProps<typeof DayPicker>;
+
+// A day's name starts with the number it shows, so a spoken "click 18" finds it.
+const dayButtonLabel: NonNullable<NonNullable<DayPickerProps["labels"]>["labelDayButton"]> = (date, modifiers, options, dateLib) =>
+  `${formatDay(date, options, dateLib)}, ${labelDayButton(date, modifiers, options, dateLib)}`;
 
 /** A month grid for picking a day or a range, in the app's look. */
 export function Calendar({
@@ -13,6 +17,7 @@ export function Calendar({
   showOutsideDays = true,
   captionLayout = "label",
   components,
+  labels,
   ...props
 }: CalendarProps) {
   const defaults = getDefaultClassNames();
@@ -84,6 +89,7 @@ export function Calendar({
         hidden: cn("invisible", defaults.hidden),
         ...classNames,
       }}
+      labels={{ labelDayButton: dayButtonLabel, ...labels }}
       components={{
         Root: ({ className: rootClassName, rootRef, ...rootProps }) => (
           <div data-slot="calendar" ref={rootRef} className={cn(rootClassName)} {...rootProps} />

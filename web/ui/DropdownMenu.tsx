@@ -1,29 +1,42 @@
-import { createContext, useCallback, useContext, useRef, type ComponentProps, type RefObject } from "react";
+import { createContext, useCallback, useContext, useMemo, useRef, useState, type ComponentProps, type RefObject } from "react";
 import { DropdownMenu as DropdownMenuPrimitive } from "radix-ui";
 import { floatingPanelClassName } from "./Popover";
 import { cn } from "./utils";
 
-// The menu's own trigger, for its content to tell a press there from a press outside.
-const MenuTrigger = createContext<RefObject<HTMLButtonElement | null> | null>(null);
+interface MenuPlace {
+  // The menu's own trigger, for its content to tell a press there from a press outside.
+  readonly trigger: RefObject<HTMLButtonElement | null>;
+  // The dialog or main area holding the trigger: the menu is drawn inside it, so a
+  // screen reader finds it in the same landmark as the control that opened it.
+  readonly container: HTMLElement | undefined;
+  readonly setContainer: (container: HTMLElement | undefined) => void;
+}
+
+const MenuPlace = createContext<MenuPlace | null>(null);
 
 export function DropdownMenu(props: ComponentProps<typeof DropdownMenuPrimitive.Root>) {
   const trigger = useRef<HTMLButtonElement>(null);
+  const [container, setContainer] = useState<HTMLElement | undefined>(undefined);
+  const place = useMemo(() => ({ trigger, container, setContainer }), [container]);
   return (
-    <MenuTrigger value={trigger}>
+    <MenuPlace value={place}>
       <DropdownMenuPrimitive.Root data-slot="dropdown-menu" {...props} />
-    </MenuTrigger>
+    </MenuPlace>
   );
 }
 
 export function DropdownMenuTrigger({ ref, ...props }: ComponentProps<typeof DropdownMenuPrimitive.Trigger>) {
-  const trigger = useContext(MenuTrigger);
+  const place = useContext(MenuPlace);
+  const trigger = place?.trigger;
+  const setContainer = place?.setContainer;
   const setRef = useCallback(
     (node: HTMLButtonElement | null) => {
       if (trigger) trigger.current = node;
+      setContainer?.(node?.closest<HTMLElement>('[role="dialog"], main') ?? undefined);
       if (typeof ref === "function") ref(node);
       else if (ref) ref.current = node;
     },
-    [trigger, ref],
+    [trigger, setContainer, ref],
   );
   return <DropdownMenuPrimitive.Trigger data-slot="dropdown-menu-trigger" ref={setRef} {...props} />;
 }
@@ -39,9 +52,10 @@ export function DropdownMenuContent({
   onPointerDownOutside,
   ...props
 }: ComponentProps<typeof DropdownMenuPrimitive.Content>) {
-  const trigger = useContext(MenuTrigger);
+  const place = useContext(MenuPlace);
+  const trigger = place?.trigger;
   return (
-    <DropdownMenuPrimitive.Portal>
+    <DropdownMenuPrimitive.Portal container={place?.container}>
       <DropdownMenuPrimitive.Content
         data-slot="dropdown-menu-content"
         sideOffset={sideOffset}

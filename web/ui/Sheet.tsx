@@ -20,7 +20,8 @@ function SheetOverlay({ className, ...props }: ComponentProps<typeof SheetPrimit
   );
 }
 
-// Sheets at the top edge start below the title bar; the bottom sheet clears the home indicator.
+// Sheets at the top edge start below the title bar; the bottom sheet clears the home indicator
+// and scrolls when a zoomed page makes it taller than the window.
 const sheetVariants = cva(
   "fixed z-50 flex flex-col gap-4 bg-background shadow-lg outline-none transition ease-in-out data-[state=open]:animate-in data-[state=open]:duration-300 data-[state=closed]:animate-out data-[state=closed]:duration-200",
   {
@@ -31,7 +32,7 @@ const sheetVariants = cva(
         left: "inset-y-0 left-0 h-full w-3/4 border-r pt-(--safe-top) data-[state=open]:slide-in-from-left data-[state=closed]:slide-out-to-left sm:max-w-sm",
         top: "inset-x-0 top-0 h-auto border-b pt-(--safe-top) data-[state=open]:slide-in-from-top data-[state=closed]:slide-out-to-top",
         bottom:
-          "inset-x-0 bottom-0 h-auto max-h-[90svh] rounded-t-xl border-t safe-area-bottom data-[state=open]:slide-in-from-bottom data-[state=closed]:slide-out-to-bottom",
+          "inset-x-0 bottom-0 h-auto max-h-[90svh] overflow-y-auto rounded-t-xl border-t safe-area-bottom data-[state=open]:slide-in-from-bottom data-[state=closed]:slide-out-to-bottom",
       },
     },
     defaultVariants: { side: "right" },

@@ -8,6 +8,8 @@ export function Slider({
   value,
   min = 0,
   max = 100,
+  "aria-label": label,
+  "aria-labelledby": labelledBy,
   ...props
 }: ComponentProps<typeof SliderPrimitive.Root>) {
   // one thumb per value
@@ -41,6 +43,9 @@ export function Slider({
         <SliderPrimitive.Thumb
           data-slot="slider-thumb"
           key={index}
+          // The thumb is what holds the slider role, so it carries the name.
+          aria-label={label}
+          aria-labelledby={labelledBy}
           className="block size-4 shrink-0 rounded-full border border-primary bg-background shadow-sm transition-[color,box-shadow] hover:ring-4 hover:ring-ring/50 focus-visible:outline-hidden focus-visible:ring-4 focus-visible:ring-ring/50 disabled:pointer-events-none disabled:opacity-50"
         />
       ))}

@@ -3,6 +3,7 @@
 // the store worker's clock on where the page was built with a movable clock.
 import { extendHarness } from "../appTestPage";
 import { appDatabase } from "../../../web/data";
+import { qrReaderReady, readQrCode } from "../../../web/settings/scanner/qrReader";
 
 export interface KitchenRecipe {
   readonly title: string;
@@ -32,6 +33,11 @@ extendHarness({
     const asked = ++round;
     await appDatabase.loadQuery(appDatabase.createQuery((q) => q.selectFrom("recipes").select((eb) => eb.val(asked).as("round")).limit(1)));
     await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+  },
+  /** The scanner's reader on one picture. */
+  readQrCode: async (picture: ImageData) => {
+    await qrReaderReady();
+    return readQrCode(picture);
   },
   /** Resolves with the recipe's id once it and its lines are stored. */
   createRecipe: ({ title, method, servings, lines, totalTime, cookTime, prepTime }: KitchenRecipe) =>

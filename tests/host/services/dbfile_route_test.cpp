@@ -628,8 +628,8 @@ TEST(DbFileLocks, LockOnAMissingNameRefusesAndConnectionsAreBounded) {
 
 // Reads asked for at once and never read: past the largest answer, a connection's
 // reads are refused until it gives back the receipts of those it has read, so no
-// more than that is ever on its way to it. Another connection is not held up, and
-// a connection that ends owes nothing.
+// more than that is ever on its way to it. Another connection is not held up nor
+// frees it with its receipt, and a connection that ends owes nothing.
 TEST(DbFileRoute, AnswersNotYetReadAreBoundedPerConnection) {
   TempDir root("morvel-db");
   std::filesystem::create_directories(root.path / "Darvo");
@@ -678,6 +678,10 @@ TEST(DbFileRoute, AnswersNotYetReadAreBoundedPerConnection) {
   const auto store = route.connect();
   EXPECT_EQ(route.as(store, "darvo1.db", "op=read&offset=0&length=8").status, 200);
   EXPECT_EQ(readv(flooding, std::string(kReceiptLength, '0')).status, 429) << "a made-up receipt";
+  auto others = request("/db/Darvo/darvo1.db", "op=size", {}, store);
+  others.headers.emplace_back("x-morvel-db-receipt", receipt);
+  EXPECT_EQ(handleDbRequest(route.files, route.unread, std::move(others)).status, 200);
+  EXPECT_EQ(readv(flooding).status, 429) << "its receipt given back by another connection";
   auto next = readv(flooding, receipt);
   EXPECT_EQ(next.status, 200) << "its receipt given back, the next read goes through";
   EXPECT_EQ(readv(flooding, receipt).status, 429) << "a receipt counts once";

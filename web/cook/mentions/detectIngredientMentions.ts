@@ -20,9 +20,11 @@ export interface IngredientMention {
   /** The lower end when the line gives a range ('1/4-1/2 cup'); `quantity` is the upper. */
   readonly quantityFrom?: number;
   readonly unit?: string;
+  /** The ingredient's line as written, whose amount a chip shows. */
+  readonly line: string;
   readonly hasQuantityInStep: boolean;
-  /** Set on every mention of an ingredient after its first in the step: the amount is shown once. */
-  readonly laterInStep?: true;
+  /** Set on every mention of an ingredient after its first: the amount is shown once. */
+  readonly laterMention?: true;
   readonly startIndex: number;
   readonly endIndex: number;
 }
@@ -88,6 +90,7 @@ export const detectIngredientMentions = (text: string, ingredients: ReadonlyArra
       ...(parsed.quantity === undefined ? {} : { quantity: parsed.quantity }),
       ...(quantityFrom === undefined ? {} : { quantityFrom }),
       ...(parsed.unit === undefined ? {} : { unit: parsed.unit }),
+      line: parsed.original,
       hasQuantityInStep: hasQuantityBefore(text, range.start),
       startIndex: range.start,
       endIndex: range.end,
@@ -121,11 +124,14 @@ export const detectIngredientMentions = (text: string, ingredients: ReadonlyArra
   }));
   const oneWordHits: Hit[] = [];
   for (const word of words) {
-    const owners = byWordForm.get(word.word);
-    if (isTaken(word) || word.word.length <= 2 || owners?.length !== 1) continue;
+    if (isTaken(word) || word.word.length <= 2) continue;
+    // A word several lines share belongs to the one whose food it names ('apples': the apples,
+    // not the apple cider vinegar); words that only describe or make up another food name none.
+    const owners = (byWordForm.get(word.word) ?? []).filter((owner) => mayName(owner, word.word));
+    const namers = owners.length > 1 ? owners.filter((owner) => namesFood(owner, word.word)) : owners;
+    if (namers.length !== 1) continue;
     if (isNextToEquipment(text, word.start, word.end)) continue;
-    if (commonKitchenWords.has(word.word) && !namesFood(owners[0]!, word.word)) continue;
-    oneWordHits.push({ ...word, candidate: owners[0]! });
+    oneWordHits.push({ ...word, candidate: namers[0]! });
   }
 
   const fuzzyForms = candidates.flatMap((candidate) =>
@@ -133,8 +139,14 @@ export const detectIngredientMentions = (text: string, ingredients: ReadonlyArra
   const fuzzyHits: Hit[] = [];
   for (const word of words) {
     if (!mayBeMisspelt(word.word) || isTaken(word) || oneWordHits.some((hit) => overlaps(hit, word))) continue;
+    // A word made of a food's name and more ('salty', 'applesauce') is another word.
+    const grown = new Set(
+      fuzzyForms.filter(({ form }) => grewFrom(word.word, form)).map(({ candidate }) => candidate),
+    );
     const owners = new Set(
-      fuzzyForms.filter(({ form }) => similarEnough(word.word, form)).map(({ candidate }) => candidate),
+      fuzzyForms
+        .filter(({ form, candidate }) => !grown.has(candidate) && similarEnough(word.word, form) && mayName(candidate, form))
+        .map(({ candidate }) => candidate),
     );
     if (owners.size !== 1 || isNextToEquipment(text, word.start, word.end)) continue;
     fuzzyHits.push({ ...word, candidate: [...owners][0]! });
@@ -167,13 +179,30 @@ export const detectIngredientMentions = (text: string, ingredients: ReadonlyArra
         named.add(mention.ingredientId);
         return mention;
       }
-      return { ...mention, laterInStep: true as const };
+      return { ...mention, laterMention: true as const };
     });
 };
 
 /** Whether a word is the last of an ingredient's name, the one that names the food ('crust' of pie crust). */
 const namesFood = (candidate: Candidate, word: string): boolean =>
   wordFormVariants(candidate.tokens.at(-1)!).includes(word);
+
+// Foods made from another: 'beef' alone is no beef stock, 'apple' no apple cider vinegar,
+// 'garlic' no garlic powder. (A cheese is named by its kind alone: 'parmesan'.)
+const madeFromAnother = new Set(
+  ("stock broth bouillon oil vinegar juice zest milk butter powder paste sauce extract flakes salt syrup water " +
+    "seasoning granules puree purée molasses jam jelly").split(" "),
+);
+
+/**
+ * Whether a word of a line's name may name that line's food alone: its last word does; an
+ * earlier word does unless it only describes ('red' of red onion) or the food is made from it.
+ */
+const mayName = (candidate: Candidate, word: string): boolean => {
+  if (namesFood(candidate, word)) return true;
+  if (wordFormVariants(word).some((form) => commonKitchenWords.has(form))) return false;
+  return !madeFromAnother.has(candidate.tokens.at(-1)!.replace(/[^a-zé]/g, ""));
+};
 
 /**
  * A step's word may be a misspelt ingredient only when it is long enough that a slip is
@@ -183,11 +212,24 @@ const namesFood = (candidate: Candidate, word: string): boolean =>
 const mayBeMisspelt = (word: string): boolean =>
   word.length >= 5 && !commonKitchenWords.has(word) && !equipmentWords.has(word) && !ingredientStopWords.has(word);
 
-/** Near spellings keep their first letter ('chiken', 'parmesean'); 'wells' is no bell pepper. */
+const VERB_ENDING = /(?:ed|ing)$/;
+
+const grewFrom = (word: string, form: string): boolean =>
+  word.length > form.length && word.startsWith(form) && !PLURAL_OR_MARK.test(word.slice(form.length));
+// What one form may have beyond another and still be that word: a plural's ending or a mark ('sauce:').
+const PLURAL_OR_MARK = /^(?:e?s|[^a-z]{1,2})$/;
+
+/**
+ * Near spellings keep their first letter ('chiken', 'parmesean'); 'wells' is no bell pepper.
+ * One word inside another is the same word only with a plural's or a mark's few letters more
+ * ('apples' is no applesauce), and a verb's ending is no slip ('oiled', 'browned', 'whisking').
+ */
 const similarEnough = (word: string, form: string): boolean => {
   if (word.charAt(0) !== form.charAt(0)) return false;
+  if (VERB_ENDING.test(word) !== VERB_ENDING.test(form)) return false;
+  if (VERB_ENDING.test(word)) return similarEnough(word.replace(VERB_ENDING, ""), form.replace(VERB_ENDING, ""));
   const [shorter, longer] = word.length <= form.length ? [word, form] : [form, word];
-  if (longer.includes(shorter)) return shorter.length / longer.length >= 0.6;
+  if (longer.includes(shorter)) return longer.startsWith(shorter) && PLURAL_OR_MARK.test(longer.slice(shorter.length));
   if (longer.length - shorter.length > 2) return false;
   return 1 - editDistance(word, form) / longer.length >= 0.75;
 };

@@ -70,14 +70,14 @@ describe("near spellings, words that only describe, and the amount once per step
     ["Line a baking sheet.", []],
     ["Whisk the eggs.", []],
     // real misspellings and plain mentions still count
-    ["Add the tomatos and the parmesean.", ["2 tomatos", "½ cup parmesean"]],
+    ["Add the tomatos and the parmesean.", ["2 tomatos", "1/2 cup parmesean"]],
     ["Add the chiken.", ["1 lb chiken"]],
-    ["Add the brocoli, zuchini and cinammon.", ["2 cup brocoli", "1 zuchini", "1 tsp cinammon"]],
+    ["Add the brocoli, zuchini and cinammon.", ["2 cups brocoli", "1 zuchini", "1 tsp cinammon"]],
     ["Stir in the tumeric and the jalepeno.", ["1 tsp tumeric", "1 jalepeno"]],
     ["Stir in the black beans and the sweet potato.", ["1 can black beans", "1 sweet potato"]],
     ["Roll out the pie crust.", ["1 pie crust"]],
     ["Add the pepper and the beans.", ["1 pepper", "1 can beans"]],
-    ["Grate the cheese.", ["½ cup cheese"]],
+    ["Grate the cheese.", ["1/2 cup cheese"]],
   ])("%j shows %j", (text, shown) => {
     expect(chips(text)).toEqual(shown);
   });
@@ -128,10 +128,61 @@ describe("word forms and amounts before a mention", () => {
     ["Add the remaining sugar", true],
     ["Add half the sugar", true],
     ["Add someone's sugar", false],
-    ["Add 2 cups of the flour", false],
+    ["Add 2 cups of the flour", true],
+    ["Add 1/4 cup of the sugar", true],
     ["Keep adding stock", false],
   ])("%j gives an amount: %s", (text, yes) => {
     const at = text.lastIndexOf(" ") + 1;
     expect(hasQuantityBefore(text, at)).toBe(yes);
+  });
+});
+
+describe("chips on real lines", () => {
+  const chipsOf = (lines: string[], text: string) => {
+    const ingredients = lines.map((line, index) => ({ id: `r${index}`, parsed: parseIngredientLine(line) }));
+    return detectIngredientMentions(text, ingredients).map((mention) => ingredientChipText(mention, true, 1));
+  };
+
+  // A chip never changes what the step says, shows only an amount the line wrote, and is
+  // put only on a word that names the line's food.
+  it.each<readonly [string[], string, string[]]>([
+    [["1 cup heavy whipping cream"], "Cook, while whisking, until thick.", []],
+    [["1/2 cup applesauce"], "Top with sliced apples.", []],
+    [["1/2 tablespoon olive oil"], "Toss until well oiled.", []],
+    [["1 cup brown lentils"], "Cook until browned.", []],
+    [["1 teaspoon salt"], "Taste; if it is not salty enough, add more.", []],
+    [["4 whole cloves"], "Close the lid and cook.", []],
+    [["3 lb bone in beef short ribs"], "Cut the meat off the bone.", []],
+    [["3 pounds lean chuck roast", "48 ounces beef stock"], "Brown the beef in batches.", []],
+    [["2 15-ounce cans chili beans"], "Serve the chili hot.", []],
+    [["2 tablespoons all purpose flour"], "Add all the vegetables.", []],
+    [["Oil for searing"], "Add the seared shrimp.", []],
+    [["2 apples, peeled", "1 tbsp apple cider vinegar"], "Slice the apples.", ["2 apples"]],
+    // the amount as the line writes it, and a count that agrees with the step's word or stands apart
+    [["6 cloves garlic, minced"], "Add the garlic.", ["6 cloves garlic"]],
+    [["1 cup plus 1 tablespoon olive oil"], "Heat the olive oil.", ["1 cup plus 1 tablespoon olive oil"]],
+    [["2 lemons"], "Squeeze the lemon.", ["2 × lemon"]],
+    [["1 heaping cup (60 grams) tofu puffs (, halved)"], "Add the tofu puffs.", ["1 heaping cup tofu puffs"]],
+    // an amount the step gives itself, and a line used a little at a time
+    [["1 cup white sugar"], "Beat the whites with 1/4 cup of the sugar.", ["sugar"]],
+    [["4 tablespoons extra-virgin olive oil, divided"], "Heat the oil.", ["oil"]],
+  ])("%j in %j shows %j", (lines, text, shown) => {
+    expect(chipsOf(lines, text)).toEqual(shown);
+  });
+});
+
+describe("near spellings", () => {
+  const chipsOf = (line: string, text: string) =>
+    detectIngredientMentions(text, [{ id: "n", parsed: parseIngredientLine(line) }]).map((mention) => mention.text);
+
+  // A slip is read only in a word of five letters or more that keeps the food's first letter.
+  it.each<readonly [string, string, string[]]>([
+    ["1 cup rice", "Let the dough rise.", []],
+    ["1 tsp cumin", "Add the cumim.", ["cumim"]],
+    ["2 cups water", "Add the rest later.", []],
+    ["1 tbsp honey", "Save the money.", []],
+    ["1 lb chicken", "Add the chiken.", ["chiken"]],
+  ])("%j in %j is %j", (line, text, mentioned) => {
+    expect(chipsOf(line, text)).toEqual(mentioned);
   });
 });

@@ -18,7 +18,8 @@ export const isNextToEquipment = (text: string, start: number, end: number): boo
   return equipmentWords.has(before) || equipmentWords.has(after);
 };
 
-const leadingWord = /\s(?:the|a|an|of|some|more)\s*$/i;
+// '2 cups of the flour', '¼ cup of sugar': the amount stands before these words.
+const leadingWord = /\s(?:(?:of\s+)?(?:the|a|an|some|more)|of)\s*$/i;
 const unitWord = new RegExp(
   "(?<![A-Za-z])(?:tsp|tbsp|tablespoons?|teaspoons?|cups?|oz|ounces?|pounds?|lbs?|grams?|g|kg|ml|l|liters?|litres?|" +
     "pinch(?:es)?|dash(?:es)?|cloves?|heads?|bunche?s?|sprigs?|stalks?|slices?|pieces?|cans?|jars?|sticks?|handfuls?)$",
@@ -26,12 +27,20 @@ const unitWord = new RegExp(
 );
 
 // Amounts in words: 'six eggs', 'half the butter', 'the remaining sugar'.
-const amountWord = /(?<![A-Za-z])(?:one|two|three|four|five|six|seven|eight|nine|ten|eleven|twelve|dozen|half|quarter|both|remaining|rest of)$/i;
+const amountWord = /(?<![A-Za-z])(?:one|two|three|four|five|six|seven|eight|nine|ten|eleven|twelve|dozen|half|quarter|both|remaining|rest(?: of)?)$/i;
+
+const countWord = /(?<![A-Za-z])(?:a|an|one|two|three|four|five|six|seven|eight|nine|ten|eleven|twelve|few|several|couple of)$/i;
 
 /** Whether the step gives an amount just before this place: 'Add 2 cups of flour', 'Add six eggs'. */
 export const hasQuantityBefore = (text: string, start: number): boolean => {
   const before = text.slice(Math.max(0, start - 50), start).replace(leadingWord, " ").trimEnd();
   const last = before.at(-1);
   if (last !== undefined && (/\d/.test(last) || fractionGlyphs.has(last))) return true;
-  return unitWord.test(before) || amountWord.test(before);
+  if (amountWord.test(before)) return true;
+  // A unit is an amount only with a number or 'a' before it: 'a pinch of salt', not 'Slice the apples'.
+  const unit = unitWord.exec(before);
+  if (!unit) return false;
+  const beforeUnit = before.slice(0, unit.index).trimEnd();
+  const counted = beforeUnit.at(-1);
+  return counted !== undefined && (/\d/.test(counted) || fractionGlyphs.has(counted) || countWord.test(beforeUnit));
 };

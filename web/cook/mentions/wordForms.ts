@@ -28,7 +28,10 @@ export const commonKitchenWords: ReadonlySet<string> = new Set(
     "baking boils broil baste grate slice slices steam saute sautee sauteed batter better bitter mixture dough pie pies " +
     "cake cakes bread tart tarts pizza pastry cookie cookies muffin muffins loaf loaves soup salad sandwich burger " +
     "red green yellow white black brown golden dark light sweet sour hot cold warm mild spicy smoked baby young sea " +
-    "kosher plain regular dry heavy double single instant active quick rolled").split(" "),
+    "kosher plain regular dry heavy double single instant active quick rolled " +
+    // words of a line that name nothing ('all purpose flour', 'any milk', '1 teaspoon each') and
+    // words near a food's name ('close' beside cloves, 'bone' of bone-in ribs, the dish 'chili')
+    "all purpose any each choice close bone chili").split(" "),
 );
 
 const irregularPairs = [["leaf", "leaves"], ["half", "halves"], ["potato", "potatoes"], ["tomato", "tomatoes"],
@@ -63,10 +66,14 @@ export const wordFormVariants = (word: string): string[] => {
   return [...new Set([lower, ...(irregular ? [irregular] : []), ...singularForms(lower), ...pluralForms(lower)])];
 };
 
-/** The words of a name that can identify it: 'Extra virgin olive oil' gives olive, oil. */
+/**
+ * The words of a name that can identify it: 'Extra virgin olive oil' gives olive, oil. What a
+ * line's food is for names no food ('Oil for searing' is oil).
+ */
 export const ingredientCoreTokens = (name: string): string[] =>
   name
     .toLowerCase()
+    .replace(/\s+for\s+[\s\S]*$/, "")
     .split(/[\s,;]+/)
     .map((piece) => piece.replace(/[()]/g, ""))
     .filter((piece) => piece.length > 1 && !ingredientStopWords.has(piece));

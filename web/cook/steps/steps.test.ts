@@ -79,7 +79,7 @@ describe("formatTimerClock", () => {
 
 describe("segmentStep", () => {
   const mention = (startIndex: number, endIndex: number) => ({
-    text: "x", ingredientId: "i", ingredientName: "X", hasQuantityInStep: false, startIndex, endIndex,
+    text: "x", ingredientId: "i", ingredientName: "X", line: "x", hasQuantityInStep: false, startIndex, endIndex,
   });
 
   it("lets a timer win at the same start and drops overlapping items", () => {

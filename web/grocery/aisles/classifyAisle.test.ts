@@ -87,3 +87,27 @@ describe("the user's own aisles", () => {
     expect(aisleFromMappings(mappings, name)).toBe(aisle);
   });
 });
+
+describe("a food in another form", () => {
+  // A choice stored before forms were told apart ('thyme') still files dried thyme; a choice
+  // made for dried thyme files only dried thyme.
+  const mappings = new Map([
+    ["thyme", { id: "m1", normalizedName: "thyme", displayName: "Thyme", aisle: "Deli" }],
+    ["ginger (ground)", { id: "m2", normalizedName: "ginger (ground)", displayName: "Ground ginger", aisle: "Bakery" }],
+  ]);
+
+  it.each([
+    ["Dried thyme", "Deli"],
+    ["Fresh thyme", "Deli"],
+    ["Ground ginger", "Bakery"],
+    ["Fresh ginger", "Produce"],
+    // with no choice made, another form is found where that form is sold
+    ["Dried minced onion", "Spices and Seasonings"],
+    ["Dried parsley", "Spices and Seasonings"],
+    ["Frozen peas", "Frozen Foods"],
+    ["Dried cranberries", "Produce"],
+    ["Onion", "Produce"],
+  ])("%s goes to %s", (name, aisle) => {
+    expect(aisleFromMappings(mappings, name)).toBe(aisle);
+  });
+});

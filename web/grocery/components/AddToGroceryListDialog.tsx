@@ -29,9 +29,11 @@ export const AddRecipesToGroceryListDialog = ({ open, onOpenChange, recipes, des
   const addTo = (listId: string, listName: string) => {
     for (const recipe of recipes) addLines(listId, recipe.id, recipe.title, recipe.ingredients);
     onOpenChange(false);
-    toast.success(`Added to ${listName}`, {
-      description: recipes.length === 1 ? recipes[0]!.title : `${recipes.length} recipes`,
-    });
+    const what = recipes.length === 1 ? recipes[0]!.title : `${recipes.length} recipes`;
+    // Said plainly, so an empty recipe is not taken for one whose lines were added.
+    if (recipes.every((recipe) => groceryLines(recipe.ingredients).length === 0))
+      toast.info(`Nothing added to ${listName}`, { description: recipes.length === 1 ? `${what} has no ingredient lines` : `${what} with no ingredient lines` });
+    else toast.success(`Added to ${listName}`, { description: what });
   };
   return (
     <Dialog open={open} onOpenChange={onOpenChange}>

@@ -28,7 +28,8 @@ export const AisleGroup = ({
   const Chevron = open ? ChevronDown : ChevronRight;
   return (
     <Collapsible open={open} onOpenChange={setOpen} data-slot="aisle-group" data-aisle={aisle}>
-      <CollapsibleTrigger className="flex w-full items-center gap-2 py-2 text-left">
+      {/* Ringed inside: the list's scroll area would cut a ring drawn outside. */}
+      <CollapsibleTrigger className="flex w-full items-center gap-2 rounded-md px-1 py-2 text-left focus-visible:ring-2 focus-visible:ring-inset focus-visible:ring-ring">
         <Chevron className="size-4 text-muted-foreground" />
         <Badge variant={checked === items.length ? "secondary" : "default"}>{aisle}</Badge>
         <span className="text-xs text-muted-foreground">{checked}/{items.length}</span>

@@ -1,15 +1,14 @@
 import { Plus } from "lucide-react";
 import { useState } from "react";
-import { textTooLong } from "../../data";
 import { Button, Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle, DialogTrigger, Input, useFieldProblem } from "../../ui";
-import { useCreateGroceryList } from "../hooks/groceryListHooks";
-import { listNameSubject } from "../hooks/groceryListView";
+import { useCreateGroceryList, useGroceryLists } from "../hooks/groceryListHooks";
+import { listNameProblem } from "../listNames";
 
 export const CreateGroceryListDialog = () => {
   const [open, setOpen] = useState(false);
   const [name, setName] = useState("");
   const createList = useCreateGroceryList();
-  const problem = textTooLong(listNameSubject, name.trim());
+  const problem = listNameProblem(name, useGroceryLists());
   const { fieldProps, message } = useFieldProblem(problem);
   const create = () => {
     const trimmed = name.trim();

@@ -100,9 +100,10 @@ export const GroceryItemRow = ({ item, onToggle, onDelete, onChangeAisle, onRena
     <div data-slot="grocery-item" className="group px-3 py-2">
       <div className="flex min-h-8 items-center gap-3">
         <Checkbox checked={item.isChecked} aria-label={item.displayName} onCheckedChange={(state) => onToggle(state === true)} />
-        <div className="flex min-w-0 flex-1 items-baseline gap-1.5">
+        {/* A long total ('68 cloves + 1 head + 3 tbsp') goes to the next line rather than hide the name. */}
+        <div className="flex min-w-0 flex-1 flex-wrap items-baseline gap-x-1.5">
           <NameField item={item} onRename={onRename} />
-          {item.totalQuantity && <span className="shrink-0 text-sm text-muted-foreground">({item.totalQuantity})</span>}
+          {item.totalQuantity && <span className="min-w-0 text-sm text-muted-foreground">({item.totalQuantity})</span>}
         </div>
         <AisleChoice item={item} onChangeAisle={onChangeAisle} />
         <Button variant="ghost" size="icon-sm" aria-label="Delete item" className={revealOnHover} onClick={onDelete}>

@@ -1,9 +1,8 @@
 import { List, Plus } from "lucide-react";
 import { useState } from "react";
-import { textTooLong } from "../../data";
 import { Button, Input, ScrollArea, Separator, useFieldProblem } from "../../ui";
 import { useCreateGroceryList, useGroceryLists } from "../hooks/groceryListHooks";
-import { listNameSubject } from "../hooks/groceryListView";
+import { listNameProblem } from "../listNames";
 
 interface GroceryListChoiceProps {
   /** Called with the chosen list, or with the new list once it is made, and its name. */
@@ -15,7 +14,7 @@ export const GroceryListChoice = ({ onChoose }: GroceryListChoiceProps) => {
   const lists = useGroceryLists();
   const createList = useCreateGroceryList();
   const [newName, setNewName] = useState("");
-  const problem = textTooLong(listNameSubject, newName.trim());
+  const problem = listNameProblem(newName, lists);
   const { fieldProps, message } = useFieldProblem(problem);
 
   const createAndChoose = () => {

@@ -1,8 +1,8 @@
 import { useEffect, useState } from "react";
-import { textTooLong, type GroceryListId } from "../../data";
+import type { GroceryListId } from "../../data";
 import { Button, Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle, Input, useFieldProblem } from "../../ui";
-import { useUpdateGroceryList } from "../hooks/groceryListHooks";
-import { listNameSubject } from "../hooks/groceryListView";
+import { useGroceryLists, useUpdateGroceryList } from "../hooks/groceryListHooks";
+import { listNameProblem } from "../listNames";
 
 interface RenameGroceryListDialogProps {
   readonly listId: GroceryListId;
@@ -17,9 +17,9 @@ export const RenameGroceryListDialog = ({ listId, currentName, open, onOpenChang
   useEffect(() => {
     if (open) setName(currentName);
   }, [open, currentName]);
-  const problem = textTooLong(listNameSubject, name.trim());
+  const problem = listNameProblem(name, useGroceryLists(), listId);
   const { fieldProps, message } = useFieldProblem(problem);
-  // A name over its limit keeps the dialog open, with what is wrong said under it.
+  // A name over its limit or another list's keeps the dialog open, with what is wrong said under it.
   const rename = () => {
     if (problem) return;
     const trimmed = name.trim();

@@ -18,9 +18,8 @@ const useAggregatedGroceryItems = (listId: GroceryListId): ReadonlyArray<Aggrega
   }, [rows, resolveAisle]);
 };
 
-/** How an item and a list's name are named in what is said about their length. */
+/** How an item is named in what is said about its length. */
 export const groceryItemSubject = "An item";
-export const listNameSubject = "A list name";
 
 const sourceIds = (item: AggregatedGroceryItem) => item.sources.map((source) => source.id as GroceryItemId);
 

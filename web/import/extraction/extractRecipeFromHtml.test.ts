@@ -152,6 +152,19 @@ describe("instructionsToHtml", () => {
   });
 });
 
+describe("ingredient lines with markup, as real pages write them", () => {
+  it.each([
+    ["<sup>1</sup>⁄<sub>2</sub> cup dried barberries, picked", "1/2 cup dried barberries, picked"],
+    ['2 cups (212g) <a href="https://shop.test/flour">whole wheat flour</a>', "2 cups (212g) whole wheat flour"],
+    ["1 ⁄ 4 tsp salt", "1 / 4 tsp salt"],
+    ["Salt & pepper", "Salt & pepper"],
+    ["2 tbsp butter", "2 tbsp butter"],
+  ])("%j is read as %j", (line, read) => {
+    const result = extractRecipeFromHtml(page(jsonLd({ "@type": "Recipe", name: "R", recipeIngredient: [line] })));
+    expect(result.success && result.data.ingredients).toEqual([read]);
+  });
+});
+
 describe("isoDurationToText", () => {
   it.each([
     ["PT1H30M", "1h 30m"],
@@ -166,8 +179,13 @@ describe("isoDurationToText", () => {
     ["PT0M", undefined],
     ["P", undefined],
     ["", undefined],
-    ["P1W", "P1W"],
     ["45 minutes", "45 minutes"],
+    // months, weeks and years before the T are no cooking time, and nothing is shown for them
+    ["P1M", undefined],
+    ["P1W", undefined],
+    ["P0Y0M0DT0H15M0.000S", "15 min"],
+    ["P1H30M", "1h 30m"],
+    ["PT1M", "1 min"],
   ])("%s gives %s", (input, output) => {
     expect(isoDurationToText(input)).toBe(output);
   });

@@ -1,6 +1,6 @@
 import type { ExtractedRecipe } from "./extractedRecipe";
 import { escapeHtml } from "../../method";
-import { decodeHtmlText, paragraphsHtml } from "./htmlText";
+import { decodeHtmlText, paragraphsHtml, withPlainSlash } from "./htmlText";
 
 const metaContent = (document: Document, selector: string) => document.querySelector(selector)?.getAttribute("content") ?? undefined;
 
@@ -48,7 +48,7 @@ export const extractHeuristicRecipe = (document: Document): ExtractedRecipe | un
     title: name,
     description: description === undefined ? undefined : decodeHtmlText(description),
     images: images(document),
-    ingredients: lines,
+    ingredients: lines.map(withPlainSlash),
     instructions: method,
     categories: [],
     rating: 0,

@@ -1,10 +1,21 @@
 import { escapeHtml } from "../../method";
 
+const TAG = /<[a-z/!]/i;
+
 /** Character references decoded and tags dropped; the parse is inert. */
 export const decodeHtmlText = (text: string): string => {
-  if (!text.includes("&")) return text;
+  if (!text.includes("&") && !TAG.test(text)) return text;
   return new DOMParser().parseFromString(text, "text/html").body.textContent ?? "";
 };
+
+/**
+ * An ingredient line as a cook reads it: pages write '<sup>1</sup>⁄<sub>2</sub> cup' and wrap
+ * names in links; the fraction slash becomes the slash that amounts are read with.
+ */
+export const ingredientLineText = (text: string): string => withPlainSlash(decodeHtmlText(text));
+
+/** The fraction slash of '1⁄2' as the plain slash that amounts are read with. */
+export const withPlainSlash = (text: string): string => text.replace(/\u2044/g, "/");
 
 /** Trimmed non-empty texts as one numbered list, or "" when none remain. */
 export const stepListHtml = (texts: readonly string[]): string => {

@@ -1,5 +1,5 @@
 import type { ExtractedRecipe } from "./extractedRecipe";
-import { decodeHtmlText, scaledRating } from "./htmlText";
+import { decodeHtmlText, ingredientLineText, scaledRating } from "./htmlText";
 import { instructionsToHtml } from "./instructionsHtml";
 import { isoDurationToText } from "./isoDuration";
 
@@ -100,7 +100,7 @@ export const extractJsonLdRecipe = (document: Document): ExtractedRecipe | undef
     cookTime: duration(recipe, "cookTime"),
     totalTime: duration(recipe, "totalTime"),
     servings: servings(recipe["recipeYield"]),
-    ingredients: texts(recipe["recipeIngredient"], "recipeIngredient").map(decodeHtmlText),
+    ingredients: texts(recipe["recipeIngredient"], "recipeIngredient").map(ingredientLineText),
     instructions: instructionsToHtml(recipe["recipeInstructions"]),
     categories: categories(recipe),
     rating: rating(recipe["aggregateRating"]),

@@ -1,5 +1,5 @@
 import type { ExtractedRecipe } from "./extractedRecipe";
-import { decodeHtmlText, scaledRating, stepListHtml } from "./htmlText";
+import { decodeHtmlText, scaledRating, stepListHtml, withPlainSlash } from "./htmlText";
 import { isoDurationToText } from "./isoDuration";
 
 const withProp = (root: Element, property: string) => [...root.querySelectorAll(`[itemprop="${property}"]`)];
@@ -70,7 +70,7 @@ export const extractMicrodataRecipe = (document: Document): ExtractedRecipe | un
     cookTime: duration(root, "cookTime"),
     totalTime: duration(root, "totalTime"),
     servings: single(root, "recipeYield"),
-    ingredients: ingredients.length > 0 ? ingredients : list(root, "ingredients"),
+    ingredients: (ingredients.length > 0 ? ingredients : list(root, "ingredients")).map(withPlainSlash),
     instructions: instructions(root),
     categories: [
       ...new Set([...list(root, "recipeCategory"), ...list(root, "recipeCuisine"), ...keywords].filter((item) => item !== "")),

@@ -1,10 +1,11 @@
-import { useMemo, useRef, useState } from "react";
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { EditorContent, useEditor, type JSONContent } from "@tiptap/react";
 import StarterKit from "@tiptap/starter-kit";
 import { useRecipe, type RecipeId } from "../../data";
 import { cn, useFieldProblem } from "../../ui";
 import { editableAttributes, lineFits, linesProblem } from "./fieldProblems";
 import { useSaveIngredientLines } from "./hooks";
+import { editorFrameClassName } from "./editorFrame";
 import { useDebouncedSave } from "./useDebouncedSave";
 
 // Plain paragraphs, one per line: no marks, blocks or drag cursors; undo only.
@@ -37,17 +38,22 @@ const linesDocument = (lines: ReadonlyArray<string>): JSONContent => ({
   })),
 });
 
-const linesAttributes = { "aria-label": "Ingredients", role: "textbox", "aria-multiline": "true" };
+// Escape here leaves the editor, not the sheet around it.
+const linesAttributes = { "aria-label": "Ingredients", role: "textbox", "aria-multiline": "true", "data-own-escape": "" };
 
 interface LinesEditorProps {
   readonly saveLines: (lines: ReadonlyArray<string>) => void;
   readonly lines: ReadonlyArray<string>;
+  /** Text pasted before the editor was open, pasted in at its end once it is. */
+  readonly pasted: string | undefined;
   readonly onDone: () => void;
+  /** Called as Escape leaves the editor, before it ends. */
+  readonly onEscape: () => void;
 }
 
 // Its pending save runs when editing ends, so the list shown at rest is the stored one.
 // While a line is over its limit editing does not end, so what was typed stays in view.
-function LinesEditor({ saveLines, lines, onDone }: LinesEditorProps) {
+function LinesEditor({ saveLines, lines, pasted, onDone, onEscape }: LinesEditorProps) {
   const save = useDebouncedSave(saveLines);
   const [problem, setProblem] = useState<string | undefined>(undefined);
   const held = useRef(false);
@@ -57,7 +63,6 @@ function LinesEditor({ saveLines, lines, onDone }: LinesEditorProps) {
   const editor = useEditor({
     extensions: [plainParagraphs],
     content,
-    autofocus: "end",
     immediatelyRender: true,
     editorProps: { attributes: editableAttributes(linesAttributes, fieldProps) },
     onUpdate: ({ editor: changed }) => {
@@ -71,10 +76,30 @@ function LinesEditor({ saveLines, lines, onDone }: LinesEditorProps) {
       if (!held.current) onDone();
     },
   });
+  // Focused as it is drawn, not a moment later: keys typed right after the click that
+  // opened it would otherwise land nowhere. A paste that opened it goes in as a paste
+  // into the open editor would: split into lines, and saved as typing is.
+  // Once only: a suspense boundary above that hides and shows the sheet again runs this again.
+  const opened = useRef(false);
+  useLayoutEffect(() => {
+    if (opened.current) return;
+    opened.current = true;
+    editor.commands.focus("end");
+    if (pasted !== undefined) editor.view.pasteText(pasted);
+  }, [editor, pasted]);
   const invalid = fieldProps["aria-invalid"];
   return (
     <div className="space-y-1">
-      <div className={cn("ingredients-editor rounded-lg border bg-card px-3", invalid && "border-destructive")}>
+      <div
+        className={cn("ingredients-editor px-3", editorFrameClassName, invalid && "border-destructive")}
+        // Heard here, not by the editor, which skips a key the sheet has already claimed.
+        // A line over its limit keeps the editor open, as a press outside does.
+        onKeyDown={(event) => {
+          if (event.key !== "Escape" || held.current) return;
+          onEscape();
+          editor.view.dom.blur();
+        }}
+      >
         <EditorContent editor={editor} />
       </div>
       {message}
@@ -85,14 +110,35 @@ function LinesEditor({ saveLines, lines, onDone }: LinesEditorProps) {
 export function IngredientListEditor({ recipeId }: { recipeId: RecipeId }) {
   const recipe = useRecipe(recipeId);
   const saveLines = useSaveIngredientLines(recipeId);
-  const [editing, setEditing] = useState<ReadonlyArray<string> | null>(null);
+  const [editing, setEditing] = useState<{ readonly lines: ReadonlyArray<string>; readonly pasted?: string } | null>(null);
+  const atRest = useRef<HTMLDivElement>(null);
+  const pressed = useRef(false);
+  // After editing ends by a key the focus comes back here, where the keys left off.
+  const refocus = useRef(false);
+  useEffect(() => {
+    if (editing || !refocus.current) return;
+    refocus.current = false;
+    atRest.current?.focus();
+  }, [editing]);
   if (!recipe) return null;
   const stored = recipe.ingredients.map((line) => line.item);
+  const edit = (pasted?: string) => {
+    // Pasted lines go after the stored ones, on a line of their own.
+    setEditing((open) => open ?? (pasted === undefined ? { lines: stored } : { lines: [...stored, ""], pasted }));
+  };
 
   if (editing) {
     return (
       <div className="space-y-2">
-        <LinesEditor saveLines={saveLines} lines={editing} onDone={() => setEditing(null)} />
+        <LinesEditor
+          saveLines={saveLines}
+          lines={editing.lines}
+          pasted={editing.pasted}
+          onDone={() => setEditing(null)}
+          onEscape={() => {
+            refocus.current = true;
+          }}
+        />
         <p className="text-xs text-muted-foreground">One ingredient per line. Tap outside to save.</p>
       </div>
     );
@@ -100,15 +146,35 @@ export function IngredientListEditor({ recipeId }: { recipeId: RecipeId }) {
 
   return (
     <div
+      ref={atRest}
       role="button"
       tabIndex={0}
       className="w-full cursor-text rounded-lg p-2 text-left hover:bg-muted/50"
-      onClick={() => setEditing(stored)}
+      // A press here opens the editor on its release even when something closing elsewhere
+      // moved this list away from under the pointer, so the click went to another element.
+      onMouseDown={(event) => {
+        if (event.button !== 0) return;
+        pressed.current = true;
+        document.addEventListener("mouseup", () => {
+          if (pressed.current) edit();
+          pressed.current = false;
+        }, { once: true });
+      }}
+      onClick={() => {
+        pressed.current = false;
+        edit();
+      }}
       onKeyDown={(event) => {
         if (event.key === "Enter" || event.key === " ") {
           event.preventDefault();
-          setEditing(stored);
+          edit();
         }
+      }}
+      onPaste={(event) => {
+        const text = event.clipboardData.getData("text/plain");
+        if (text.trim() === "") return;
+        event.preventDefault();
+        edit(text);
       }}
     >
       {stored.length === 0 ? (

@@ -6,6 +6,7 @@ import { sanitizeMethodHtml } from "../../method";
 import { cn, useFieldProblem } from "../../ui";
 import { RichTextToolbar } from "./RichTextToolbar";
 import { editableAttributes, unsavedProblem } from "./fieldProblems";
+import { editorFrameClassName } from "./editorFrame";
 import { useDebouncedSave } from "./useDebouncedSave";
 
 // The method's format is exactly the starter kit's, without the link and underline marks.
@@ -44,7 +45,7 @@ export function MethodEditor({ recipeId, initialHtml }: MethodEditorProps) {
   return (
     <EditorContext.Provider value={context}>
       <div className="space-y-1">
-        <div className={cn("method-editor rounded-lg border bg-card", invalid && "border-destructive")}>
+        <div className={cn("method-editor", editorFrameClassName, invalid && "border-destructive")}>
           <RichTextToolbar />
           <div className="px-4">
             <EditorContent editor={editor} />

@@ -26,13 +26,21 @@ export function TagEditor({ recipeId }: { recipeId: RecipeId }) {
 
   useEffect(() => {
     if (!adding) return;
-    const pressedOutside = (event: MouseEvent) => {
-      if (root.current?.contains(event.target as Node)) return;
+    // Closed on the release, not the press: the sheet shrinks as it closes, and
+    // whatever was pressed must still be under the pointer when the click lands.
+    const closeOnRelease = () => {
       setShowSuggestions(false);
       if (input.current?.value.trim() === "") setAdding(false);
     };
+    const pressedOutside = (event: MouseEvent) => {
+      if (root.current?.contains(event.target as Node)) return;
+      document.addEventListener("mouseup", closeOnRelease, { once: true });
+    };
     document.addEventListener("mousedown", pressedOutside);
-    return () => document.removeEventListener("mousedown", pressedOutside);
+    return () => {
+      document.removeEventListener("mousedown", pressedOutside);
+      document.removeEventListener("mouseup", closeOnRelease);
+    };
   }, [adding]);
 
   if (!recipe) return null;

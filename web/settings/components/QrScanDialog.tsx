@@ -1,7 +1,8 @@
 import { Loader2 } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { Button, Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "../../ui";
-import { scannerErrorText } from "../settingsText";
+import type { CameraScanner } from "../scanner/cameraScanner";
+import { noCodeYetText, noPictureText, scannerErrorText } from "../settingsText";
 
 interface QrScanDialogProps {
   readonly open: boolean;
@@ -10,17 +11,18 @@ interface QrScanDialogProps {
 }
 
 const readerId = "qr-reader";
-
-interface Scanner {
-  readonly isScanning: boolean;
-  stop(): Promise<void>;
-}
+// A granted camera gives its first picture within a second or two, even on a
+// slow machine; past these the cook is told rather than left looking at a
+// view that does nothing.
+const noPictureMs = 10_000;
+const noCodeYetMs = 15_000;
 
 /** The camera, and its decoder loaded only now, read the first QR code shown to it. */
 export const QrScanDialog = ({ open, onOpenChange, onScan }: QrScanDialogProps) => {
   const [starting, setStarting] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const scanner = useRef<Scanner | null>(null);
+  const [hint, setHint] = useState<string | null>(null);
+  const scanner = useRef<CameraScanner | null>(null);
   const done = useRef(false);
   // The camera starts once per opening, whatever the parent redraws meanwhile.
   const callbacks = useRef({ onScan, onOpenChange });
@@ -30,50 +32,61 @@ export const QrScanDialog = ({ open, onOpenChange, onScan }: QrScanDialogProps) 
     if (!open) return;
     done.current = false;
     setError(null);
+    setHint(null);
     setStarting(true);
-    let cancelled = false;
+    const closed = new AbortController();
+    let watch: ReturnType<typeof setTimeout> | undefined;
+    const fail = (text: string) => {
+      clearTimeout(watch);
+      setHint(null);
+      setError(text);
+      void scanner.current?.stop();
+    };
     const start = setTimeout(async () => {
-      if (!document.getElementById(readerId)) {
+      const element = document.getElementById(readerId);
+      if (!element) {
         setError("Scanner element not found");
         setStarting(false);
         return;
       }
+      let framesSeen = 0;
       try {
-        const { Html5Qrcode } = await import("html5-qrcode");
-        if (cancelled) return;
-        const camera = new Html5Qrcode(readerId);
-        scanner.current = camera;
-        await camera.start(
-          { facingMode: "environment" },
-          {
-            fps: 10,
-            qrbox: (width: number, height: number) => {
-              const side = Math.floor(0.7 * Math.min(width, height));
-              return { width: side, height: side };
-            },
-          },
-          (text: string) => {
+        const { startCameraScanner } = await import("../scanner/cameraScanner");
+        if (closed.signal.aborted) return;
+        scanner.current = await startCameraScanner(element, {
+          facingMode: "environment",
+          fps: 10,
+          scanBox: (width, height) => Math.floor(0.7 * Math.min(width, height)),
+          onDecoded: (text) => {
             if (done.current) return;
             done.current = true;
             callbacks.current.onScan(text);
             callbacks.current.onOpenChange(false);
           },
-          () => {},
-        );
+          onFrame: () => {
+            if (framesSeen++ > 0) return;
+            clearTimeout(watch);
+            watch = setTimeout(() => setHint(noCodeYetText), noCodeYetMs);
+          },
+          signal: closed.signal,
+        });
+        if (framesSeen === 0) watch = setTimeout(() => framesSeen === 0 && fail(noPictureText), noPictureMs);
       } catch (failure) {
-        if (!cancelled) setError(scannerErrorText(failure instanceof Error ? failure.message : String(failure ?? "")));
+        if (!closed.signal.aborted) fail(scannerErrorText(failure instanceof Error ? failure.message : String(failure ?? "")));
       } finally {
-        if (!cancelled) setStarting(false);
+        if (!closed.signal.aborted) setStarting(false);
       }
     }, 150);
     return () => {
-      cancelled = true;
+      closed.abort();
       clearTimeout(start);
+      clearTimeout(watch);
       const running = scanner.current;
       scanner.current = null;
       if (running?.isScanning) void running.stop().catch(() => {});
       setStarting(false);
       setError(null);
+      setHint(null);
     };
   }, [open]);
 
@@ -105,6 +118,11 @@ export const QrScanDialog = ({ open, onOpenChange, onScan }: QrScanDialogProps) 
             </div>
           )}
         </div>
+        {hint && (
+          <p role="status" className="text-sm text-muted-foreground">
+            {hint}
+          </p>
+        )}
         <Button variant="outline" className="w-full" onClick={() => onOpenChange(false)}>Cancel</Button>
       </DialogContent>
     </Dialog>

@@ -91,19 +91,15 @@ export const rejectedOwnerTable = "darvo_rejected_owner";
 
 /**
  * Per owner, how many rejected timestamps are remembered, so that the bound
- * is checked without counting them; and what was rejected past the bound:
- * the stretch of timestamps it fell in, with a try count and next try of its
- * own, since those timestamps are not kept one by one.
+ * is checked without counting them. (Stores made before also hold one
+ * stretch of what was rejected past the bound here, in columns no longer
+ * read: the stretches table took its place.)
  */
 export const createRejectedOwnerTable: ReadonlyArray<SqlQuery> = [
   sqlStatement`
   create table darvo_rejected_owner (
     "ownerId" blob primary key,
-    "remembered" integer not null,
-    "pastFirst" blob,
-    "pastLast" blob,
-    "pastAttempts" integer not null default 0,
-    "pastRetryAt" integer
+    "remembered" integer not null
   ) strict, without rowid;`,
   // Stores that remembered rejections before the count was kept.
   sqlStatement`
@@ -119,6 +115,31 @@ export const createRejectedOwnerTable: ReadonlyArray<SqlQuery> = [
   create trigger if not exists darvo_rejected_timestamp_delete after delete on darvo_rejected_timestamp begin
     update darvo_rejected_owner set "remembered" = "remembered" - 1 where "ownerId" = old."ownerId";
   end;`,
+];
+
+/**
+ * What was rejected past the bound, where timestamps are not kept one by
+ * one: stretches from the first to the last timestamp rejected in them,
+ * each with a try count and next try of its own. A stretch never reaches
+ * across a stored change, so stretches do not overlap, and the one that
+ * may hold a timestamp is the last to begin at or before it. While a try is
+ * under way `sweptTo` holds the greatest timestamp fetched again in it.
+ */
+export const createRejectedStretchTable: ReadonlyArray<SqlQuery> = [
+  sqlStatement`
+  create table if not exists darvo_rejected_stretch (
+    "ownerId" blob not null,
+    "first" blob not null,
+    "last" blob not null,
+    "attempts" integer not null,
+    "retryAt" integer not null,
+    "sweptTo" blob,
+    primary key ("ownerId", "first")
+  ) strict, without rowid;`,
+  sqlStatement`
+  create index if not exists darvo_rejected_stretch_retryAt on darvo_rejected_stretch ("ownerId", "retryAt");`,
+  sqlStatement`
+  create index if not exists darvo_rejected_stretch_swept on darvo_rejected_stretch ("ownerId") where "sweptTo" is not null;`,
 ];
 
 /**

@@ -9,13 +9,15 @@ import {
   SubscriptionFlag,
   type EncryptedDbChangeMessage,
   type Fingerprint,
+  type ReceivedChange,
   type Range,
   fingerprintSize,
 } from "./ProtocolTypes";
-import { decodeRangeUpperBounds, decodeTimestampsBlock } from "./TimestampsBlock";
+import { decodeRangeUpperBounds, decodeTimestampsBlock, type OutOfRange } from "./TimestampsBlock";
 
-// The readers throw on malformed input; whoever handles a received message
-// turns the exception into a "ProtocolInvalidDataError".
+// The decoders throw on malformed input; whoever handles a received message
+// turns the exception into a "ProtocolInvalidDataError". The readers of a
+// received message's changes and ranges take all that can be read instead.
 
 const isOneOf = <T extends number>(values: Readonly<Record<string, T>>, value: number): value is T =>
   Object.values(values).includes(value as T);
@@ -50,25 +52,72 @@ export const decodeRequestHeader = (buffer: ByteBuffer): RequestHeader => {
 export const decodeChanges = (buffer: ByteBuffer): EncryptedDbChangeMessage[] =>
   decodeTimestampsBlock(buffer).map((timestamp) => ({ timestamp, change: decodeBytes(buffer) }));
 
-/** The ranges of a message; none when no bytes are left or the count is 0. */
-export const decodeRanges = (buffer: ByteBuffer): Range[] => {
-  if (buffer.getLength() === 0) return [];
-  const upperBounds = decodeRangeUpperBounds(buffer);
-  const types = upperBounds.map(() => {
-    const type = decodeVarint(buffer);
-    if (!isOneOf(RangeType, type)) throw new Error(`Invalid RangeType: ${type}`);
-    return type;
-  });
-  return upperBounds.map((upperBound, i): Range => {
-    switch (types[i]!) {
-      case RangeType.Skip:
-        return { type: RangeType.Skip, upperBound };
-      case RangeType.Fingerprint:
-        return { type: RangeType.Fingerprint, upperBound, fingerprint: buffer.shiftN(fingerprintSize) as Fingerprint };
-      case RangeType.Timestamps:
-        return { type: RangeType.Timestamps, upperBound, timestamps: decodeTimestampsBlock(buffer) };
+/**
+ * The changes of a received message, as many as can be read. A change whose
+ * timestamp is out of range is read with `invalid` saying why (its timestamp
+ * then the greatest valid one not above it), so that it can be refused
+ * alone. `fault` says why reading stopped early; the bytes after it, the
+ * ranges included, cannot be found.
+ */
+export const readChanges = (buffer: ByteBuffer): { readonly changes: ReceivedChange[]; readonly fault: unknown } => {
+  const invalid = new Map<number, Error>();
+  const changes: ReceivedChange[] = [];
+  try {
+    const timestamps = decodeTimestampsBlock(buffer, (index, reason) => {
+      // A run too long only misplaces counters or node ids, which each change's own body checks.
+      if (reason !== "Invalid run length") invalid.set(index, new Error(reason));
+    });
+    for (const [index, timestamp] of timestamps.entries()) {
+      const change = decodeBytes(buffer);
+      const error = invalid.get(index);
+      changes.push(error ? { timestamp, change, invalid: error } : { timestamp, change });
     }
+  } catch (fault) {
+    return { changes, fault };
+  }
+  return { changes, fault: null };
+};
+
+/**
+ * The ranges of a received message, as many as can be read: none when no
+ * bytes are left or the count is 0. A bound out of range is read as the
+ * greatest valid timestamp not above it, which splits the local timestamps
+ * where the relay's own would. When reading stops early, `fault` says why,
+ * and what the ranges from `ranges.length` on said up to the infinite bound
+ * is unknown: their payloads cannot be found.
+ */
+export const readRanges = (
+  buffer: ByteBuffer,
+  outOfRange: OutOfRange = () => {},
+): { readonly ranges: Range[]; readonly fault: unknown } => {
+  const ranges: Range[] = [];
+  try {
+    if (buffer.getLength() === 0) return { ranges, fault: null };
+    const upperBounds = decodeRangeUpperBounds(buffer, outOfRange);
+    // Unknown types are still read: only the payloads from the first of them on cannot be found.
+    const types = upperBounds.map(() => decodeVarint(buffer));
+    for (const [i, upperBound] of upperBounds.entries()) {
+      const type = types[i]!;
+      if (type === RangeType.Skip) ranges.push({ type, upperBound });
+      else if (type === RangeType.Fingerprint) {
+        ranges.push({ type, upperBound, fingerprint: buffer.shiftN(fingerprintSize) as Fingerprint });
+      } else if (type === RangeType.Timestamps) {
+        ranges.push({ type, upperBound, timestamps: decodeTimestampsBlock(buffer, outOfRange) });
+      } else throw new Error(`Invalid RangeType: ${type}`);
+    }
+  } catch (fault) {
+    return { ranges, fault };
+  }
+  return { ranges, fault: null };
+};
+
+/** The ranges of a message; none when no bytes are left or the count is 0. Throws on anything malformed. */
+export const decodeRanges = (buffer: ByteBuffer): Range[] => {
+  const { ranges, fault } = readRanges(buffer, (_index, reason) => {
+    throw new Error(reason);
   });
+  if (fault) throw fault;
+  return ranges;
 };
 
 export type ProtocolMessageHeader =

@@ -31,6 +31,15 @@ export interface EncryptedDbChangeMessage {
 }
 
 /**
+ * A change as read from a relay. `invalid` says why its timestamp was out of
+ * range; it then stands at the greatest valid timestamp not above it, and
+ * the change is refused without being read.
+ */
+export interface ReceivedChange extends EncryptedDbChangeMessage {
+  readonly invalid?: Error;
+}
+
+/**
  * Received bytes that could not be read: `data` their first bytes (enough to
  * see the header), `length` their full count, `error` the failure.
  */

@@ -184,12 +184,18 @@ export const reconcileRanges = (
   return answered.ok ? ok(answered.value.answered) : answered;
 };
 
-/** Like `reconcileRanges`, and tells whether the other side holds everything local. */
+/**
+ * Like `reconcileRanges`, and tells whether the other side holds everything
+ * local. With `unreadableRest`, what the other side said after `ranges` up
+ * to the infinite bound could not be read: that stretch is answered as one
+ * that differs, never as agreement.
+ */
 export const answerRanges = (
   storage: ReconciliationStorage,
   ranges: ReadonlyArray<Range>,
   builder: ProtocolMessageBuilder,
   owner: Uint8Array,
+  unreadableRest = false,
 ): Result<RangesAnswered, ReconcileRangesError> => {
   const syncError = err(ProtocolErrorCode.SyncError);
   const initialSize = builder.getSize();
@@ -231,8 +237,10 @@ export const answerRanges = (
   for (const range of ranges) {
     const upperBound = range.upperBound;
     const begin = lower;
-    const end = storage.findLowerBound(owner, lower, size, upperBound);
-    if (end === null) return syncError;
+    const found = storage.findLowerBound(owner, lower, size, upperBound);
+    if (found === null) return syncError;
+    // A bound below the one before covers nothing.
+    const end = Math.max(begin, found);
 
     switch (range.type) {
       case RangeType.Skip:
@@ -313,6 +321,13 @@ export const answerRanges = (
 
     lower = end;
     previousUpperBound = upperBound;
+  }
+
+  if (unreadableRest) {
+    holdsLocal = false;
+    flush();
+    if (!canSplit(builder)) return finish(lower);
+    if (!writeSubRanges(storage, builder, owner, lower, size, InfiniteUpperBound)) return syncError;
   }
 
   // Ranges that end short of the last local timestamp leave the rest unseen.

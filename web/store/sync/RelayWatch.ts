@@ -38,8 +38,19 @@ export const relayWatchLimits = {
   silenceLimit: 45_000,
   /** Answers in a row that neither stored nor sent anything new before reconciliation gives up. */
   quietRounds: 20,
-  /** Connected this long without the relay confirming local changes, the engine reports it. */
+  /**
+   * Local changes waiting this long for the relay to confirm them are
+   * reported. The wait runs on across reconnections: a relay that closes
+   * the connection before it confirms cannot put the report off.
+   */
   unconfirmedLimit: 120_000,
+  /**
+   * Of the time between two connections, at most this much counts toward
+   * that wait: the longest pause before the next attempt (30 s, jittered up
+   * by half). Beyond it the relay was out of reach, and no relay is to blame
+   * for changes made or waiting while the device was offline.
+   */
+  reconnectGap: 45_000,
   /** The first wait after a stall before the exchange is tried again; each stall doubles it. */
   firstStallWait: 60_000,
   longestStallWait: 3_600_000,
@@ -76,8 +87,8 @@ interface RelayWatchDeps {
   readonly reconnect: () => void;
   readonly onStalled: (error: ReconciliationStalledError) => void;
   /**
-   * The relay has not confirmed the owner's local changes since `since`
-   * while connected; null when it has confirmed them after that report.
+   * The relay has not confirmed the owner's local changes waiting since
+   * `since`; null when it has confirmed them after that report.
    */
   readonly onUnconfirmed: (ownerId: Id, since: number | null) => void;
 }
@@ -85,8 +96,10 @@ interface RelayWatchDeps {
 interface OwnerWatch {
   /** Local changes were sent (or left for later) and no exchange since has confirmed them. */
   unconfirmed: boolean;
-  /** Since when on this connection they have been waiting. */
+  /** When the oldest of them was sent, or made while there was no connection. */
   unconfirmedSince: number;
+  /** Of the time since then, how long the relay was out of reach past a reconnection's pause. */
+  unreachable: number;
   unconfirmedReported: boolean;
   changesSeq: number;
   probeSeq: number;
@@ -109,8 +122,10 @@ interface OwnerWatch {
 }
 
 export interface RelayWatch {
-  /** The connection opened: everything that belongs to a connection starts afresh. */
+  /** The connection opened: everything that belongs to a connection starts afresh, but what waits to be confirmed. */
   readonly opened: () => void;
+  /** The connection closed. */
+  readonly closed: () => void;
   /** Any message arrived on the connection. */
   readonly heard: () => void;
   /** Local changes for the owner were handed to the socket, or could not be. */
@@ -144,6 +159,8 @@ export const createRelayWatch = (deps: RelayWatchDeps): RelayWatch => {
   let timer: unknown = null;
   /** When the oldest probe still without any answer was sent. */
   let silentSince: number | null = null;
+  /** Since when there has been no connection; null while one is open or its closing went unseen. */
+  let closedAt: number | null = deps.now();
   let disposed = false;
 
   const watch = (ownerId: Id): OwnerWatch => {
@@ -152,6 +169,7 @@ export const createRelayWatch = (deps: RelayWatchDeps): RelayWatch => {
       owner = {
         unconfirmed: false,
         unconfirmedSince: 0,
+        unreachable: 0,
         unconfirmedReported: false,
         changesSeq: 0,
         probeSeq: 0,
@@ -191,6 +209,9 @@ export const createRelayWatch = (deps: RelayWatchDeps): RelayWatch => {
     owner.probing = false;
   };
 
+  const reportDue = (owner: OwnerWatch): number =>
+    owner.unconfirmedSince + owner.unreachable + relayWatchLimits.unconfirmedLimit;
+
   const schedule = () => {
     if (timer !== null) deps.timers.clearTimeout(timer);
     timer = null;
@@ -199,7 +220,7 @@ export const createRelayWatch = (deps: RelayWatchDeps): RelayWatch => {
     for (const owner of owners.values()) {
       if (owner.unconfirmed) {
         next = Math.min(next, owner.nextProbeAt);
-        if (!owner.unconfirmedReported) next = Math.min(next, owner.unconfirmedSince + relayWatchLimits.unconfirmedLimit);
+        if (!owner.unconfirmedReported) next = Math.min(next, reportDue(owner));
       }
       if (owner.retryAt !== null) next = Math.min(next, owner.retryAt);
       if (owner.stalledUntil !== null) next = Math.min(next, owner.stalledUntil);
@@ -221,7 +242,7 @@ export const createRelayWatch = (deps: RelayWatchDeps): RelayWatch => {
       return;
     }
     for (const [ownerId, owner] of owners) {
-      if (owner.unconfirmed && !owner.unconfirmedReported && now - owner.unconfirmedSince >= relayWatchLimits.unconfirmedLimit) {
+      if (owner.unconfirmed && !owner.unconfirmedReported && now >= reportDue(owner)) {
         owner.unconfirmedReported = true;
         deps.onUnconfirmed(ownerId, owner.unconfirmedSince);
       }
@@ -262,11 +283,19 @@ export const createRelayWatch = (deps: RelayWatchDeps): RelayWatch => {
         unstalled(owner);
         owner.answeredAt = null;
         owner.sentByReconciliation = 0;
-        owner.unconfirmedSince = now;
+        if (owner.unconfirmed && closedAt !== null) {
+          const gap = now - Math.max(closedAt, owner.unconfirmedSince);
+          owner.unreachable += Math.max(0, gap - relayWatchLimits.reconnectGap);
+        }
         // The sync request that opens the connection may go unanswered when all is equal.
         owner.nextProbeAt = now + relayWatchLimits.probeInterval;
       }
+      closedAt = null;
       schedule();
+    },
+
+    closed: () => {
+      closedAt ??= deps.now();
     },
 
     heard: () => {
@@ -281,6 +310,7 @@ export const createRelayWatch = (deps: RelayWatchDeps): RelayWatch => {
       if (owner.unconfirmed) return;
       owner.unconfirmed = true;
       owner.unconfirmedSince = deps.now();
+      owner.unreachable = 0;
       owner.nextProbeAt = deps.now() + relayWatchLimits.probeInterval;
       schedule();
     },

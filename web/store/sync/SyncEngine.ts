@@ -83,11 +83,11 @@ export interface SyncConfig {
 }
 
 export interface SyncStatus {
-  /** A relay connected for two minutes has not confirmed local changes. */
+  /** A relay has left local changes unconfirmed for two minutes, reconnections included. */
   readonly unconfirmedChanges: boolean;
 }
 
-/** Local changes sent to a relay that has not confirmed them while connected since `since`. */
+/** Local changes waiting since `since` for a relay to confirm them. */
 interface RelayUnconfirmedError {
   readonly type: "RelayUnconfirmedError";
   readonly ownerId: Id;
@@ -176,9 +176,9 @@ const watchRound = (storage: SyncStorage) => {
   const watched: SyncStorage = {
     ...storage,
     writeMessages: async (owner, messages) => {
-      const before = [storage.getSize(owner), storage.remembered(owner)];
+      const before = [storage.getSize(owner), storage.rejectedAnew(owner)];
       const written = await storage.writeMessages(owner, messages);
-      const after = [storage.getSize(owner), storage.remembered(owner)];
+      const after = [storage.getSize(owner), storage.rejectedAnew(owner)];
       // A change rejected for the first time is as settled as one stored: it is not asked for again soon.
       before.forEach((count, i) => {
         const now = after[i];
@@ -308,8 +308,10 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
             if (owner) sendSyncRequest(transport, key, owner);
           }
         },
-        onClose: (event) =>
-          log("onClose", { transportKey: withoutToken(key), code: event.code, reason: event.reason, wasClean: event.wasClean }),
+        onClose: (event) => {
+          log("onClose", { transportKey: withoutToken(key), code: event.code, reason: event.reason, wasClean: event.wasClean });
+          link.closed();
+        },
         onError: (error) => warn("onError", { transportKey: withoutToken(key), error }),
         onMessage: (data) => {
           if (!(data instanceof ArrayBuffer) || !isRegistered()) return;
@@ -329,13 +331,21 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
                 return reportError(error);
               }
               const read = result.value;
-              if (read.type === "settled") return link.settled(read.ownerId);
-              if (read.type !== "response") return;
+              // What could not be read is reported; what could is handled all the same.
+              if (read.invalid) reportError(read.invalid);
+              if (read.type === "broadcast") return;
+              // Over: the stretches of forgeries it fetched again wait for their next try.
+              const ended = () => storage.exchangeEnded(idToIdBytes(read.ownerId));
+              if (read.type === "no-response") return ended();
+              if (read.type === "settled") {
+                ended();
+                return link.settled(read.ownerId);
+              }
               // What the relay holds beyond this side's changes keeps the exchange going, not them waiting.
               if (read.holdsLocal) link.holdsLocal(read.ownerId);
               const size = storage.getSize(idToIdBytes(read.ownerId)) ?? 0;
               // An exchange that has stalled is dropped; the link starts the next one.
-              if (!link.answering(read.ownerId, { ...watched.round, size })) return;
+              if (!link.answering(read.ownerId, { ...watched.round, size })) return ended();
               logMessage("send", key, read.message);
               transport.send(read.message);
             })

@@ -9,7 +9,7 @@ import { err, ok, type Result } from "../types/Result";
 import { createBuffer } from "./Buffer";
 import { encryptChange, type DbChangeMessage } from "./ChangeEncryption";
 import { decodeId, decodeVarint } from "./Encoding";
-import { decodeChanges, decodeErrorCode, decodeMessageType, decodeRanges } from "./ProtocolMessage";
+import { decodeErrorCode, decodeMessageType, readChanges, readRanges } from "./ProtocolMessage";
 import { createProtocolMessageBuilder } from "./ProtocolMessageBuilder";
 import {
   fingerprintSize,
@@ -20,9 +20,9 @@ import {
   protocolVersion,
   RangeType,
   SubscriptionFlag,
-  type EncryptedDbChangeMessage,
   type Fingerprint,
   type ProtocolInvalidDataError,
+  type ReceivedChange,
 } from "./ProtocolTypes";
 import { answerRanges, writeSubRanges, type ReconciliationStorage } from "./RangeReconciliation";
 import type { SymmetricCrypto } from "./SymmetricCrypto";
@@ -59,8 +59,9 @@ export type ProtocolRelayError = ProtocolWriteKeyError | ProtocolWriteError | Pr
 
 export type ReadProtocolMessageError = ProtocolVersionError | ProtocolRelayError | ProtocolInvalidDataError;
 
-type ReadProtocolMessageResult =
-  | { readonly type: "no-response" }
+type ReadProtocolMessageOutcome =
+  /** The owner's exchange ended without agreement, or the message needed no answer. */
+  | { readonly type: "no-response"; readonly ownerId: Id }
   /** The relay's ranges needed no answer: the exchange ended in agreement. */
   | { readonly type: "settled"; readonly ownerId: Id }
   | { readonly type: "broadcast" }
@@ -70,12 +71,15 @@ type ReadProtocolMessageResult =
    */
   | { readonly type: "response"; readonly ownerId: Id; readonly message: Uint8Array; readonly holdsLocal: boolean };
 
+/** What handling a message did, and `invalid`: the part of it that could not be read, if any. */
+type ReadProtocolMessageResult = ReadProtocolMessageOutcome & { readonly invalid?: ProtocolInvalidDataError };
+
 /** The storage the exchange works on: the timestamp index, and reading and writing changes. */
 export interface ProtocolStorage extends ReconciliationStorage {
   /** Decrypts and applies received changes; reports its own failures. */
   readonly writeMessages: (
     owner: Uint8Array,
-    messages: ReadonlyArray<EncryptedDbChangeMessage>,
+    messages: ReadonlyArray<ReceivedChange>,
   ) => Promise<Result<void, unknown>>;
 }
 
@@ -161,12 +165,19 @@ const relayErrors = {
   [ProtocolErrorCode.SyncError]: "ProtocolSyncError",
 } as const;
 
-const noResponse: ReadProtocolMessageResult = { type: "no-response" };
 
 /**
  * Handles one message from the relay: stores the changes it carries and,
  * when it has ranges, answers them. The worker never answers a broadcast,
  * never sends a response, and never tells the relay about its own failures.
+ *
+ * What cannot be read fails alone where the bytes allow it. A header that
+ * cannot be read refuses the whole message: the version, type and error
+ * code say how to read the rest. A change is refused by itself (its
+ * timestamp out of range here, or its body by the storage); when the change
+ * part breaks off, the changes before the break are still stored, but
+ * nothing after it can be found. When the ranges break off, those read are
+ * answered and the rest of the timestamps is described again as unsettled.
  */
 export const readProtocolMessage = async (
   storage: ProtocolStorage,
@@ -190,24 +201,34 @@ export const readProtocolMessage = async (
     }
 
     const owner = idToIdBytes(ownerId);
-    const changes = decodeChanges(buffer);
-    if (changes.length > 0) {
-      const written = await storage.writeMessages(owner, changes);
-      if (!written.ok) return ok(noResponse);
+    const noResponse = { type: "no-response", ownerId } as const;
+    const read = readChanges(buffer);
+    const brokenChanges = read.fault === null ? {} : { invalid: protocolInvalidDataError(bytes, read.fault) };
+    if (read.changes.length > 0) {
+      const written = await storage.writeMessages(owner, read.changes);
+      if (!written.ok) return ok({ ...noResponse, ...brokenChanges });
     }
+    if (read.fault !== null) return ok({ ...noResponse, ...brokenChanges });
 
     const writeKey = getWriteKey(ownerId);
     if (!writeKey) return ok(noResponse);
     if (messageType === MessageType.Broadcast) return ok({ type: "broadcast" });
 
-    const ranges = decodeRanges(buffer);
-    if (ranges.length === 0) return ok(noResponse);
+    const { ranges, fault } = readRanges(buffer);
+    const brokenRanges = fault === null ? {} : { invalid: protocolInvalidDataError(bytes, fault) };
+    if (ranges.length === 0 && fault === null) return ok(noResponse);
 
     const answer = createProtocolMessageBuilder(ownerId, { messageType: MessageType.Request, writeKey });
-    const reconciled = answerRanges(storage, ranges, answer, owner);
-    if (!reconciled.ok) return ok(noResponse);
-    if (!reconciled.value.answered) return ok({ type: "settled", ownerId });
-    return ok({ type: "response", ownerId, message: answer.unwrap(), holdsLocal: reconciled.value.holdsLocal });
+    const reconciled = answerRanges(storage, ranges, answer, owner, fault !== null);
+    if (!reconciled.ok) return ok({ ...noResponse, ...brokenRanges });
+    if (!reconciled.value.answered) return ok({ type: "settled", ownerId, ...brokenRanges });
+    return ok({
+      type: "response",
+      ownerId,
+      message: answer.unwrap(),
+      holdsLocal: reconciled.value.holdsLocal,
+      ...brokenRanges,
+    });
   } catch (error) {
     return err(protocolInvalidDataError(bytes, error));
   }

@@ -26,7 +26,7 @@ import type { TimestampIndex } from "../timestamps/TimestampIndex";
 import { recordTimestamps } from "../timestamps/TimestampRecording";
 import { isAbortError } from "./Abortable";
 import { decryptChange, encryptChange, type DecryptChangeError } from "./ChangeEncryption";
-import type { EncryptedDbChangeMessage } from "./ProtocolTypes";
+import { protocolInvalidDataError, type EncryptedDbChangeMessage, type ReceivedChange } from "./ProtocolTypes";
 import type { Mutex } from "./Mutex";
 import type { SymmetricCrypto } from "./SymmetricCrypto";
 import type { ProtocolStorage, SyncOwnerKeys } from "./SyncProtocol";
@@ -60,8 +60,14 @@ interface SyncStorageDeps {
 
 export type SyncStorage = ProtocolStorage & {
   readonly holdsBack: (owner: Uint8Array) => boolean;
-  /** How many rejected timestamps are remembered for the owner; null when that cannot be read. */
-  readonly remembered: (owner: Uint8Array) => number | null;
+  /**
+   * How many received changes were rejected so far that now count as
+   * present and did not before: as settled as stored ones, since they are
+   * not asked for again soon.
+   */
+  readonly rejectedAnew: (owner: Uint8Array) => number;
+  /** The owner's exchange ended: the stretches it fetched again wait for their next try. */
+  readonly exchangeEnded: (owner: Uint8Array) => void;
   /**
    * Whether a change the relay holds was received and not stored, and must
    * not be asked for yet: it waits for the clock, or it failed its checks
@@ -85,9 +91,19 @@ export const rejectionRetryDelay = (attempts: number): number =>
  * The most rejected timestamps remembered per owner; a relay must have sent
  * that many forged changes first. Past it, rejected timestamps are summed up
  * by the stretch they fall in, which is not asked for until its own next
- * try: a genuine change in that stretch may then wait as long.
+ * try: a genuine change in that stretch waits as long.
  */
 const maxRejectedTimestamps = 100_000;
+
+/**
+ * A stretch is asked for again after these waits. Its forgeries may hide a
+ * genuine change that another device wrote since, so its waits stop at a
+ * quarter of an hour; each try fetches the stretch's forgeries once more.
+ */
+const stretchRetry = { first: 60_000, longest: 15 * 60_000 } as const;
+
+export const stretchRetryDelay = (attempts: number): number =>
+  Math.min(stretchRetry.first * 2 ** Math.max(0, Math.min(attempts - 1, 30)), stretchRetry.longest);
 
 const timestampKey = (timestamp: Timestamp): string => `${timestamp.millis}.${timestamp.counter}.${timestamp.nodeId}`;
 
@@ -109,6 +125,8 @@ interface Stored {
   readonly rejected: ReadonlyArray<DecryptChangeError>;
   /** When the earliest of this message's rejected changes may be fetched again. */
   readonly retryAt: number | null;
+  /** Rejections that made a timestamp count as present that did not before. */
+  readonly progressed: number;
 }
 
 /** Rebuilds a change from its cells; the store columns become its flags again. */
@@ -164,18 +182,72 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
   const receive = receiveTimestamp({ time: deps.time, maxDrift: deps.maxDrift });
   /** Per owner: changes refused for the clock, by timestamp, with the time from which they fit. */
   const deferred = new Map<Id, Map<string, number>>();
+  /** Per owner: rejections so far that made a timestamp count as present that did not before. */
+  const rejectedAnew = new Map<Id, number>();
+
+  /**
+   * Sums a rejection past the bound up in a stretch: the one it falls in, or
+   * the nearest one it can join without reaching across a stored change,
+   * which a relay's forgeries around it must not hide, or a stretch of its
+   * own. A stretch whose try is due (a new one too) hides nothing until the
+   * exchange fetching it ends: a genuine change among its forgeries is
+   * fetched with them, however many messages they take. `isNew` says
+   * whether it fell outside every stretch; `progress` whether it is one
+   * that was not counted as present before, not one fetched again.
+   */
+  const rejectPastBound = (
+    owner: Uint8Array,
+    timestamp: TimestampBytes,
+    now: number,
+  ): Result<{ readonly isNew: boolean; readonly progress: boolean; readonly retryAt: null }, SqliteError> => {
+    const near = sqlite.exec(sqlStatement.prepared`
+      select 0 as "above", "first", "last", "retryAt", "sweptTo",
+        exists (select 1 from darvo_timestamp
+          where "ownerId" = ${owner} and "t" > below."last" and "t" < ${timestamp}) as "apart"
+      from (select * from darvo_rejected_stretch where "ownerId" = ${owner} and "first" <= ${timestamp}
+        order by "first" desc limit 1) as below
+      union all
+      select 1, "first", "last", "retryAt", "sweptTo",
+        exists (select 1 from darvo_timestamp
+          where "ownerId" = ${owner} and "t" > ${timestamp} and "t" < above."first")
+      from (select * from darvo_rejected_stretch where "ownerId" = ${owner} and "first" > ${timestamp}
+        order by "first" limit 1) as above;`);
+    if (!near.ok) return near;
+    const below = near.value.rows.find((row) => row["above"] === 0);
+    const above = near.value.rows.find((row) => row["above"] === 1);
+    const inside = below !== undefined && compareBytes(timestamp, below["last"] as TimestampBytes) <= 0;
+    const joined = inside || (below && below["apart"] === 0) ? below : above && above["apart"] === 0 ? above : null;
+    if (!joined) {
+      const created = sqlite.exec(sqlStatement.prepared`
+        insert into darvo_rejected_stretch ("ownerId", "first", "last", "attempts", "retryAt", "sweptTo")
+        values (${owner}, ${timestamp}, ${timestamp}, 0, ${now}, ${timestamp});`);
+      return created.ok ? ok({ isNew: true, progress: true, retryAt: null }) : created;
+    }
+    const first = joined["first"] as TimestampBytes;
+    const last = joined["last"] as TimestampBytes;
+    const sweptTo = joined["sweptTo"] as TimestampBytes | null;
+    // A relay serves a stretch in ascending order: fetched again further on is headway, the same again is not.
+    const further = now >= (joined["retryAt"] as number) && (sweptTo === null || compareBytes(timestamp, sweptTo) > 0);
+    const widened = sqlite.exec(sqlStatement.prepared`
+      update darvo_rejected_stretch set
+        "first" = ${compareBytes(timestamp, first) < 0 ? timestamp : first},
+        "last" = ${compareBytes(timestamp, last) > 0 ? timestamp : last},
+        "sweptTo" = ${further ? timestamp : sweptTo}
+      where "ownerId" = ${owner} and "first" = ${first};`);
+    return widened.ok ? ok({ isNew: !inside, progress: !inside || further, retryAt: null }) : widened;
+  };
 
   /**
    * Remembers a rejected change's timestamp, or makes its next try wait
    * longer; null when nothing is to be tried again (the timestamp is stored
-   * already). Past the bound the timestamp is not kept itself: it widens the
-   * stretch that is not asked for until the stretch's own next try, which
-   * every rejection past the bound shares. `isNew` says whether to report it.
+   * already). Past the bound the timestamp is not kept itself but summed up
+   * in a stretch. `isNew` says whether to report it, `progress` whether it
+   * now counts as present where it did not before.
    */
   const reject = (
     owner: Uint8Array,
     { message, error }: Refused,
-  ): Result<{ readonly isNew: boolean; readonly retryAt: number | null }, SqliteError> => {
+  ): Result<{ readonly isNew: boolean; readonly progress: boolean; readonly retryAt: number | null }, SqliteError> => {
     const timestamp = timestampToBytes(message.timestamp);
     const stored = sqlite.exec(sqlStatement.prepared`
       select 1 from darvo_history where "ownerId" = ${owner} and "timestamp" = ${timestamp}
@@ -184,37 +256,18 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
       limit 1;`);
     if (!stored.ok) return stored;
     // A damaged copy of a change stored here already changes nothing.
-    if (stored.value.rows.length > 0) return ok({ isNew: true, retryAt: null });
+    if (stored.value.rows.length > 0) return ok({ isNew: true, progress: false, retryAt: null });
     const known = sqlite.exec(sqlStatement.prepared`
-      select "attempts" from darvo_rejected_timestamp where "ownerId" = ${owner} and "timestamp" = ${timestamp};`);
+      select "attempts",
+        (select "remembered" from darvo_rejected_owner where "ownerId" = ${owner}) as "remembered"
+      from (select 1) left join darvo_rejected_timestamp
+        on "ownerId" = ${owner} and "timestamp" = ${timestamp};`);
     if (!known.ok) return known;
-    const attempts = ((known.value.rows[0]?.["attempts"] as number | undefined) ?? 0) + 1;
+    const row = known.value.rows[0];
+    const attempts = ((row?.["attempts"] as number | null | undefined) ?? 0) + 1;
     const now = deps.time.now();
-    if (attempts === 1) {
-      const memory = sqlite.exec(sqlStatement.prepared`
-        select "remembered", "pastFirst", "pastLast", "pastAttempts", "pastRetryAt"
-        from darvo_rejected_owner where "ownerId" = ${owner};`);
-      if (!memory.ok) return memory;
-      const row = memory.value.rows[0];
-      if (row && (row["remembered"] as number) >= rememberedAtMost) {
-        const first = row["pastFirst"] as TimestampBytes | null;
-        const last = row["pastLast"] as TimestampBytes | null;
-        const pastRetryAt = row["pastRetryAt"] as number | null;
-        // The first rejection past the bound since the stretch's try came due starts its next wait.
-        const due = pastRetryAt === null || now >= pastRetryAt;
-        const pastAttempts = (row["pastAttempts"] as number) + (due ? 1 : 0);
-        const retryAt = due ? now + rejectionRetryDelay(pastAttempts) : pastRetryAt;
-        const widened = sqlite.exec(sqlStatement.prepared`
-          update darvo_rejected_owner set
-            "pastFirst" = iif("pastFirst" is null or ${timestamp} < "pastFirst", ${timestamp}, "pastFirst"),
-            "pastLast" = iif("pastLast" is null or ${timestamp} > "pastLast", ${timestamp}, "pastLast"),
-            "pastAttempts" = ${pastAttempts}, "pastRetryAt" = ${retryAt}
-          where "ownerId" = ${owner};`);
-        if (!widened.ok) return widened;
-        // Inside the stretch it was most likely rejected before.
-        const outside = !first || !last || compareBytes(timestamp, first) < 0 || compareBytes(timestamp, last) > 0;
-        return ok({ isNew: outside, retryAt });
-      }
+    if (attempts === 1 && ((row?.["remembered"] as number | null | undefined) ?? 0) >= rememberedAtMost) {
+      return rejectPastBound(owner, timestamp, now);
     }
     const retryAt = now + rejectionRetryDelay(attempts);
     const written = sqlite.exec(sqlStatement.prepared`
@@ -223,7 +276,7 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
       on conflict ("ownerId", "timestamp") do update set
         "attempts" = excluded."attempts", "retryAt" = excluded."retryAt", "error" = excluded."error";`);
     if (!written.ok) return written;
-    return ok({ isNew: attempts === 1, retryAt });
+    return ok({ isNew: attempts === 1, progress: attempts === 1, retryAt });
   };
 
   /**
@@ -233,12 +286,17 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
    */
   const store = (
     owner: SyncOwnerKeys,
-    messages: ReadonlyArray<EncryptedDbChangeMessage>,
+    messages: ReadonlyArray<ReceivedChange>,
   ): Result<Stored, TimestampError | SqliteError> => {
     const ownerBytes = idToIdBytes(owner.id);
     const valid: TimestampedChange[] = [];
     const refused: Refused[] = [];
     for (const message of messages) {
+      // No change can be stored under a timestamp out of range, whatever its body says.
+      if (message.invalid) {
+        refused.push({ message, error: protocolInvalidDataError(message.change, message.invalid) });
+        continue;
+      }
       const change = decryptChange(deps.crypto, message, owner.encryptionKey);
       if (change.ok) valid.push({ timestamp: message.timestamp, change: change.value });
       else refused.push({ message, error: change.error });
@@ -287,14 +345,16 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
 
       const rejected: DecryptChangeError[] = [];
       let retryAt: number | null = null;
+      let progressed = 0;
       for (const refusal of refused) {
         const kept = reject(ownerBytes, refusal);
         if (!kept.ok) return kept;
         if (kept.value.isNew) rejected.push(refusal.error);
+        if (kept.value.progress) progressed++;
         if (kept.value.retryAt !== null) retryAt = Math.min(retryAt ?? Infinity, kept.value.retryAt);
       }
       if (waiting) for (const { timestamp } of accepted) waiting.delete(timestampKey(timestamp));
-      return ok({ deferred: later, rejected, retryAt });
+      return ok({ deferred: later, rejected, retryAt, progressed });
     });
   };
 
@@ -326,7 +386,7 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
       const latest = sqlite.exec(sqlStatement.prepared`
         select max(
           coalesce((select max("retryAt") from darvo_rejected_timestamp where "ownerId" = ${ownerBytes}), 0),
-          coalesce((select "pastRetryAt" from darvo_rejected_owner where "ownerId" = ${ownerBytes}), 0)
+          coalesce((select max("retryAt") from darvo_rejected_stretch where "ownerId" = ${ownerBytes}), 0)
         ) as "retryAt";`);
       if (!latest.ok) {
         deps.onError(latest.error);
@@ -345,8 +405,10 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
         select
           (select "retryAt" from darvo_rejected_timestamp
            where "ownerId" = ${ownerBytes} and "timestamp" = ${bytes}) as "retryAt",
-          (select "pastRetryAt" from darvo_rejected_owner
-           where "ownerId" = ${ownerBytes} and ${bytes} between "pastFirst" and "pastLast") as "pastRetryAt";`);
+          (select "retryAt" from
+            (select "last", "retryAt" from darvo_rejected_stretch where "ownerId" = ${ownerBytes} and "first" <= ${bytes}
+             order by "first" desc limit 1)
+           where "last" >= ${bytes}) as "stretchRetryAt";`);
       if (!rejected.ok) {
         deps.onError(rejected.error);
         // Asking again is the lesser harm than never asking.
@@ -356,25 +418,41 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
       const retryAt = row?.["retryAt"] as number | null | undefined;
       // Remembered itself, it keeps its own wait; else it may lie where rejections past the bound fell.
       if (retryAt != null) return now < retryAt;
-      const pastRetryAt = row?.["pastRetryAt"] as number | null | undefined;
-      return pastRetryAt != null && now < pastRetryAt;
+      const stretchRetryAt = row?.["stretchRetryAt"] as number | null | undefined;
+      return stretchRetryAt != null && now < stretchRetryAt;
     },
 
-    remembered: (ownerBytes) => {
-      const memory = sqlite.exec(sqlStatement.prepared`
-        select "remembered" from darvo_rejected_owner where "ownerId" = ${ownerBytes};`);
-      if (!memory.ok) {
-        deps.onError(memory.error);
-        return null;
-      }
-      return (memory.value.rows[0]?.["remembered"] as number | undefined) ?? 0;
+    rejectedAnew: (ownerBytes) => rejectedAnew.get(idBytesToId(ownerBytes)) ?? 0,
+
+    exchangeEnded: (ownerBytes) => {
+      const now = deps.time.now();
+      const next = sqlite.exec(sqlStatement.prepared`
+        select min("attempts") as "attempts" from darvo_rejected_stretch
+        where "ownerId" = ${ownerBytes} and "sweptTo" is not null;`);
+      if (!next.ok) return deps.onError(next.error);
+      const attempts = next.value.rows[0]?.["attempts"] as number | null | undefined;
+      if (attempts == null) return;
+      const armed = sqlite.exec(sqlStatement.prepared`
+        update darvo_rejected_stretch set
+          "attempts" = "attempts" + 1,
+          "retryAt" = ${now} + min(${stretchRetry.first} << min("attempts", 30), ${stretchRetry.longest}),
+          "sweptTo" = null
+        where "ownerId" = ${ownerBytes} and "sweptTo" is not null;`);
+      if (!armed.ok) return deps.onError(armed.error);
+      // The stretch with the fewest tries comes due first.
+      deps.onDeferred?.(idBytesToId(ownerBytes), now + stretchRetryDelay(attempts + 1));
     },
 
     writeMessages: async (ownerBytes, messages) => {
       const ownerId = idBytesToId(ownerBytes);
       let committed = false;
       const written = await deps.mutex.withLock(async (): Promise<Result<Stored | null, unknown>> => {
-        const all = { deferred: [] as Deferral[], rejected: [] as DecryptChangeError[], retryAt: null as number | null };
+        const all = {
+          deferred: [] as Deferral[],
+          rejected: [] as DecryptChangeError[],
+          retryAt: null as number | null,
+          progressed: 0,
+        };
         for (let at = 0; at < messages.length; ) {
           // The page has its turn before every slice: the first one does not
           // add to the time spent decoding the message.
@@ -389,6 +467,8 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
           committed = true;
           all.deferred.push(...stored.value.deferred);
           all.rejected.push(...stored.value.rejected);
+          all.progressed += stored.value.progressed;
+          rejectedAnew.set(ownerId, (rejectedAnew.get(ownerId) ?? 0) + stored.value.progressed);
           if (stored.value.retryAt !== null) all.retryAt = Math.min(all.retryAt ?? Infinity, stored.value.retryAt);
           at += slice.length;
           // The next slice takes about as long as the budget allows at this one's pace.

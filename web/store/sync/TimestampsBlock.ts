@@ -1,4 +1,13 @@
-import { bytesToHex, Counter, Millis, writeNodeId, type NodeId, type Timestamp } from "../timestamps/Timestamp";
+import {
+  bytesToHex,
+  Counter,
+  maxCounter,
+  maxMillis,
+  Millis,
+  writeNodeId,
+  type NodeId,
+  type Timestamp,
+} from "../timestamps/Timestamp";
 import { createBuffer, type ByteBuffer } from "./Buffer";
 import { decodeVarint, encodeVarint } from "./Encoding";
 import { InfiniteUpperBound, type RangeUpperBound } from "./ProtocolTypes";
@@ -83,39 +92,73 @@ export const createTimestampsBlock = (): TimestampsBlock => {
   };
 };
 
-const readRuns = <T>(buffer: ByteBuffer, count: number, readValue: (buffer: ByteBuffer) => T): T[] => {
+/**
+ * What a reader does with an entry that is out of range: by default the
+ * block is refused; a reader that takes the rest of the block asks for each
+ * such entry (`index`, `reason`) instead, and the entry is read as the
+ * greatest valid timestamp not above it.
+ */
+export type OutOfRange = (index: number, reason: OutOfRangeReason) => void;
+export type OutOfRangeReason = "Invalid Millis" | "Invalid Counter" | "Invalid run length";
+
+const refuse: OutOfRange = (_index, reason) => {
+  throw new Error(reason);
+};
+
+/** The greatest valid counter and node id: where a millisecond's last possible stamp sorts. */
+const lastCounter = maxCounter as Counter;
+const lastNodeId = "ffffffffffffffff" as NodeId;
+
+const readRuns = <T>(
+  buffer: ByteBuffer,
+  count: number,
+  readValue: (buffer: ByteBuffer) => T,
+  outOfRange: OutOfRange,
+): T[] => {
   const out: T[] = [];
   while (out.length < count) {
     const value = readValue(buffer);
-    const length = decodeVarint(buffer);
-    if (length > count - out.length) throw new Error("Invalid run length");
+    let length = decodeVarint(buffer);
+    // The bytes still line up: a run that claims too many only fills those left.
+    if (length > count - out.length) {
+      outOfRange(out.length, "Invalid run length");
+      length = count - out.length;
+    }
     for (let i = 0; i < length; i++) out.push(value);
   }
   return out;
 };
 
-const readEntries = (buffer: ByteBuffer, count: number): Timestamp[] => {
-  const millis: Millis[] = [];
+const readEntries = (buffer: ByteBuffer, count: number, outOfRange: OutOfRange): Timestamp[] => {
+  const millis: number[] = [];
   let sum = 0;
   for (let i = 0; i < count; i++) {
     sum += decodeVarint(buffer);
-    if (!Millis.is(sum)) throw new Error("Invalid Millis");
     millis.push(sum);
   }
-  const counters = readRuns(buffer, count, (b) => {
-    const counter = decodeVarint(b);
-    if (!Counter.is(counter)) throw new Error("Invalid Counter");
-    return counter;
+  const counters = readRuns(buffer, count, decodeVarint, outOfRange);
+  const nodeIds = readRuns(buffer, count, (b) => bytesToHex(b.shiftN(8)) as NodeId, outOfRange);
+  return millis.map((m, i) => {
+    const counter = counters[i]!;
+    const nodeId = nodeIds[i]!;
+    if (!Millis.is(m)) {
+      outOfRange(i, "Invalid Millis");
+      return { millis: maxMillis, counter: lastCounter, nodeId: lastNodeId };
+    }
+    if (!Counter.is(counter)) {
+      outOfRange(i, "Invalid Counter");
+      return { millis: m, counter: lastCounter, nodeId: lastNodeId };
+    }
+    return { millis: m, counter, nodeId };
   });
-  const nodeIds = readRuns(buffer, count, (b) => bytesToHex(b.shiftN(8)) as NodeId);
-  return millis.map((m, i) => ({ millis: m, counter: counters[i]!, nodeId: nodeIds[i]! }));
 };
 
-export const decodeTimestampsBlock = (buffer: ByteBuffer): Timestamp[] => readEntries(buffer, decodeVarint(buffer));
+export const decodeTimestampsBlock = (buffer: ByteBuffer, outOfRange: OutOfRange = refuse): Timestamp[] =>
+  readEntries(buffer, decodeVarint(buffer), outOfRange);
 
 /** The bounds of a message's ranges: every entry but the last, which is infinite. */
-export const decodeRangeUpperBounds = (buffer: ByteBuffer): RangeUpperBound[] => {
+export const decodeRangeUpperBounds = (buffer: ByteBuffer, outOfRange: OutOfRange = refuse): RangeUpperBound[] => {
   const count = decodeVarint(buffer);
   if (count === 0) return [];
-  return [...readEntries(buffer, count - 1), InfiniteUpperBound];
+  return [...readEntries(buffer, count - 1, outOfRange), InfiniteUpperBound];
 };

@@ -6,11 +6,12 @@ import { regex } from "../types/StringTypes";
 import type { InferType } from "../types/Type";
 
 /** The greatest millis: 2^48 − 2, so that one value above every real stamp stays free. */
-const maxMillis = 281474976710654;
+const greatestMillis = 281474976710654;
 export const maxCounter = 65535;
 
-export const Millis = brand("Millis", lessThanOrEqualTo(maxMillis)(NonNegativeInt));
+export const Millis = brand("Millis", lessThanOrEqualTo(greatestMillis)(NonNegativeInt));
 export type Millis = InferType<typeof Millis>;
+export const maxMillis = greatestMillis as Millis;
 
 export const Counter = brand("Counter", lessThanOrEqualTo(maxCounter)(NonNegativeInt));
 export type Counter = InferType<typeof Counter>;

@@ -64,6 +64,7 @@ describe("store tables", () => {
       "darvo_history",
       "darvo_message_quarantine",
       "darvo_rejected_owner",
+      "darvo_rejected_stretch",
       "darvo_rejected_timestamp",
       "darvo_timestamp",
       "darvo_usage",
@@ -94,6 +95,8 @@ describe("store tables", () => {
     ).toEqual([
       { name: "darvo_history_ownerId_table_id_column_timestampDesc" },
       { name: "darvo_history_ownerId_timestamp" },
+      { name: "darvo_rejected_stretch_retryAt" },
+      { name: "darvo_rejected_stretch_swept" },
       { name: "darvo_rejected_timestamp_retryAt" },
       { name: "darvo_timestamp_index" },
     ]);
@@ -143,10 +146,13 @@ describe("schema upkeep", () => {
 
     // Only the create-if-missing of the tables (and index) for changes held aside writes, and it changes nothing.
     const writes = statements.filter((query) => isSqlMutation(query.sql));
-    expect(writes).toHaveLength(3);
+    expect(writes).toHaveLength(6);
     expect(writes[0]!.sql).toMatch(/^\s*create table if not exists darvo_message_quarantine/);
     expect(writes[1]!.sql).toMatch(/^\s*create table if not exists darvo_rejected_timestamp/);
     expect(writes[2]!.sql).toMatch(/^\s*create index if not exists darvo_rejected_timestamp_retryAt/);
+    expect(writes[3]!.sql).toMatch(/^\s*create table if not exists darvo_rejected_stretch/);
+    expect(writes[4]!.sql).toMatch(/^\s*create index if not exists darvo_rejected_stretch_retryAt/);
+    expect(writes[5]!.sql).toMatch(/^\s*create index if not exists darvo_rejected_stretch_swept/);
   });
 
   it("counts the rejected timestamps a store remembered before it kept their count, and keeps the count from then on", async () => {
@@ -201,6 +207,8 @@ describe("schema upkeep", () => {
     expect(rows(sqlite, "select name from sqlite_master where type = 'index' order by name")).toEqual([
       { name: "darvo_history_ownerId_table_id_column_timestampDesc" },
       { name: "darvo_history_ownerId_timestamp" },
+      { name: "darvo_rejected_stretch_retryAt" },
+      { name: "darvo_rejected_stretch_swept" },
       { name: "darvo_rejected_timestamp_retryAt" },
       { name: "darvo_timestamp_index" },
       { name: "recipes_title" },

@@ -14,6 +14,7 @@ import {
   createHistoryTable,
   createQuarantineTableStatement,
   createRejectedOwnerTable,
+  createRejectedStretchTable,
   createRejectedTimestampIndexStatement,
   createRejectedTimestampTableStatement,
   rejectedOwnerTable,
@@ -73,6 +74,7 @@ export const createQuarantineTable = (sqlite: SqlDatabase): Result<void, SqliteE
     createQuarantineTableStatement,
     createRejectedTimestampTableStatement,
     createRejectedTimestampIndexStatement,
+    ...createRejectedStretchTable,
   ]);
   if (!created.ok) return created;
   const owners = sqlite.exec(sqlStatement`
