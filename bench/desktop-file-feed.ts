@@ -18,7 +18,7 @@ import { idBytesToId } from "../web/store";
 import { createMemoryAppDatabase } from "../web/data/memoryAppDatabase.testing";
 import { changedRowsQuery, picturesQuery, recipeFeedQuery, recipeFeedRowsQuery, touchedRecipesQuery } from "../web/data/recipeQueries";
 import { databaseIndexes, databaseSchema, type RecipeId } from "../web/data/schema";
-import { firstFeedPart, recipesPerAnswer, restOfFeed, touchedRows } from "../web/data/searchIndexSync";
+import { feedParts, recipesPerAnswer, touchedRows } from "../web/data/searchIndexSync";
 import { machineLoad } from "./screenBenchRuns";
 
 const root = process.argv[2];
@@ -97,8 +97,8 @@ const measured = <T>(what: string, body: () => T): T => {
 const recipes = Number(db.selectValue(`select count(*) from recipes`));
 console.log(`${recipes} recipes`);
 for (const pass of [1, 2])
-  measured(`whole feed, ${restOfFeed(recipes).length + 1} parts, pass ${pass}`, () =>
-    [firstFeedPart, ...restOfFeed(recipes)].reduce((rows, range) => rows + run(recipeFeedQuery(maker, range)).length, 0));
+  measured(`whole feed, ${feedParts(recipes).length} parts, pass ${pass}`, () =>
+    feedParts(recipes).reduce((rows, range) => rows + run(recipeFeedQuery(maker, range)).length, 0));
 const last = Number(db.selectValue("select max(rowid) from darvo_history"));
 const answer = measured("changed rows of the history's last 3,500", () => run(changedRowsQuery(maker, last - 3500, last)));
 const changed = (JSON.parse(String(answer[0]?.["rows"] ?? "[]")) as Array<[string, string]>).map(

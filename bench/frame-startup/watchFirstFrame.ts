@@ -27,7 +27,12 @@ window.Worker = class extends PageWorker {
   }
 };
 
+let drawn: (drawnAt: number) => void;
+/** When the first cards were drawn (wall-clock ms). */
+export const cardsDrawn = new Promise<number>((resolve) => (drawn = resolve));
+
 const report = (drawnAt: number) => {
+  drawn(drawnAt);
   // Read from here in a browser, which has no bridge.
   Object.assign(window, { startupSteps: { drawnAt, ...steps } });
   const bridge = (window as { __MORVEL__?: Bridge }).__MORVEL__;

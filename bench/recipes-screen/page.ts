@@ -6,11 +6,20 @@
 // generated texts, not by the index under test.
 import "../../tests/e2e/recipes-app/page";
 import { recipeSummaries, searchIndexProgress } from "../../web/data";
-import { cardsInPage, cardTitles, nextFrame, scrollContainer, shownCount, typeSearch, untilShown } from "../../tests/e2e/recipes-app/drive";
+import { cardsInPage, cardTitles, nextFrame, scrollContainer, searchBox, shownCount, typeSearch, untilShown } from "../../tests/e2e/recipes-app/drive";
 import { seedRealisticLibrary } from "../appLibrary";
 import { percentile, watchBlocking, watchLongestFrame, watchLongTasks, type LongestFrame } from "../pageTiming";
 import { createSearchTruth, judgeAnswer } from "../searchTruth";
 import { commonQueries, rareTitleWords, watchAnswers } from "../screenSearch";
+import { watchTypedKeys, type TypedKey } from "./typedAtStart";
+
+type Bridge = { invoke(command: string, args?: unknown): Promise<unknown> };
+/** To the benchmark, which sends the keys: an event in the window, a field of `window.bench` in a browser. */
+const report = (name: string, payload: unknown) => {
+  const bench = ((window as unknown as { bench?: Record<string, unknown> }).bench ??= {});
+  bench[name] = payload;
+  void (window as { __MORVEL__?: Bridge }).__MORVEL__?.invoke("plugin:event|emit", { event: `bench://${name}`, payload }).catch(() => {});
+};
 
 const countLabel = (n: number) => `${n} ${n === 1 ? "recipe" : "recipes"}`;
 
@@ -184,4 +193,33 @@ const run = async (count: number, photoBytes: number) => {
   };
 };
 
-Object.assign(window, { benchRecipesScreen: run });
+/** Writes the library, for later starts; resolves once the index covers it. */
+const seedOnly = async (count: number, photoBytes: number) => {
+  await seedRealisticLibrary(count, { photoBytes });
+  await until(() => recipeSummaries.size === count, 600_000, () => `every recipe in the library (held ${recipeSummaries.size})`);
+  await until(() => searchIndexProgress().complete, 1_800_000, () => "search index complete");
+  return { count };
+};
+
+/**
+ * A start on that library: as soon as the search box shows, says where it is
+ * ("typing-ready"); then, for each step, says it is ready for it and reports
+ * the keys once the last text's answer is shown: `paced` typed at a cook's
+ * pace, then the box emptied, then `ahead` typed faster than answers come.
+ */
+const typeAtStart = async (count: number, paced: string, ahead: string) => {
+  const startedAt = performance.timeOrigin;
+  await untilShown(() => searchBox() !== null && cardTitles().length > 0, 300_000);
+  const box = searchBox()!;
+  const keys = watchTypedKeys(() => report("typing-focused", true));
+  const { x, y, width, height } = box.getBoundingClientRect();
+  const steps: Array<{ step: string; keys: TypedKey[]; problem?: string }> = [];
+  for (const [step, text] of [["paced", paced], ["emptied", ""], ["ahead", ahead]] as const) {
+    report(`ready-${step}`, { x: x + width / 2, y: y + height / 2, sinceStartMs: performance.timeOrigin + performance.now() - startedAt, indexComplete: searchIndexProgress().complete });
+    steps.push({ step, ...(await keys.typed(text, countLabel(count))) });
+  }
+  await until(() => searchIndexProgress().complete, 1_800_000, () => "search index complete");
+  return { steps, indexedMs: performance.now() };
+};
+
+Object.assign(window, { benchRecipesScreen: run, benchSeedOnly: seedOnly, benchTypeAtStart: typeAtStart });

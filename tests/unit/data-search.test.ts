@@ -7,8 +7,8 @@ import { describe, expect, it, vi } from "vitest";
 import { createMemoryAppDatabase } from "../../web/data/memoryAppDatabase.testing";
 import { createRecipeSearch } from "../../web/data/recipeSearchIndex";
 import { asRecipeId, type RecipeId } from "../../web/data/schema";
-import { feedRanges, firstFeedPart, recipesPerAnswer, restOfFeed, syncSearchIndex } from "../../web/data/searchIndexSync";
-import { lastChangeQuery, recipeFeedQuery, recipeFeedRowsQuery, recipeIdsQuery, recipeTextSearchQuery } from "../../web/data/recipeQueries";
+import { feedParts, feedRanges, firstCards, recipesPerAnswer, syncSearchIndex } from "../../web/data/searchIndexSync";
+import { firstCardsFeedQuery, lastChangeQuery, recipeFeedQuery, recipeFeedRowsQuery, recipeIdsQuery, recipeTextSearchQuery } from "../../web/data/recipeQueries";
 
 const setup = async () => {
   const store = createMemoryAppDatabase();
@@ -144,7 +144,7 @@ describe("after the first build", () => {
       else expect(read.flat(), what).toEqual(touched);
     }
     // Nor does the worker run any part of the whole feed again along with a write.
-    const parts = new Set([firstFeedPart, ...restOfFeed(40)].map((range) => recipeFeedQuery(db, range)));
+    const parts = new Set(feedParts(40).map((range) => recipeFeedQuery(db, range)));
     const rerun = store.sent.flatMap((message) => (message.type === "mutate" ? message.subscribedQueries : []));
     expect(rerun.length).toBeGreaterThan(0);
     expect(rerun.filter((query) => parts.has(query))).toEqual([]);
@@ -176,7 +176,7 @@ describe("after the first build", () => {
 
     // The page drops a released query's rows once its worker said it forgot its own.
     const released = new Set(sent.flatMap((message) => (message.type === "releaseQueries" ? message.queries : [])));
-    for (const range of [firstFeedPart, ...restOfFeed(3)]) expect(released.has(recipeFeedQuery(db, range))).toBe(true);
+    for (const range of feedParts(3)) expect(released.has(recipeFeedQuery(db, range))).toBe(true);
     const asked = new Set(sent.flatMap((message) => (message.type === "query" ? message.queries : [])));
     const held = [...asked].filter((query) => db.getQueryRows(query).length > 0);
     // What stays is what the feed follows: the newest change, and the library's ids the recipes screen lists.
@@ -219,7 +219,7 @@ describe("after the first build", () => {
     expect(feedAnswers).toHaveLength(1);
     expect([...feedAnswers[0]!].sort()).toEqual([...ids].sort());
   });
-  it("asks for every part of a large run at once and shows all its summaries before indexing their words", async () => {
+  it("reads every part of a large run and shows all its summaries before indexing their words", async () => {
     const store = createMemoryAppDatabase();
     const { db, settle } = store;
     await settle();
@@ -290,9 +290,9 @@ describe("feed parts", () => {
 
   it.each([
     ["16 parts", feedRanges(16), 16],
-    ["an empty library's feed", [firstFeedPart, ...restOfFeed(0)], 16],
-    ["10,000 recipes' feed", [firstFeedPart, ...restOfFeed(10_000)], 41],
-    ["50,000 recipes' feed", [firstFeedPart, ...restOfFeed(50_000)], 201],
+    ["an empty library's feed", feedParts(0), 16],
+    ["10,000 recipes' feed", feedParts(10_000), 40],
+    ["50,000 recipes' feed", feedParts(50_000), 200],
   ])("put every id into exactly one of %s", (_, ranges, parts) => {
     expect(ranges).toHaveLength(parts);
     const characters = "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
@@ -330,15 +330,14 @@ describe("the first build", () => {
     const answers = new Map<string, ReadonlyArray<unknown>>([
       [lastChangeQuery(maker), [{ last: 0 }]],
       [recipeIdsQuery(maker), [{ id: "r2" }, { id: "r1" }]],
-      [recipeFeedQuery(maker, firstFeedPart), []],
-      [recipeFeedRowsQuery(maker, ["r2", "r1"] as RecipeId[]), [row("r1", "Bread"), row("r2", "Apple pie")]],
+      [firstCardsFeedQuery(maker, firstCards), [row("r2", "Apple pie"), row("r1", "Bread")]],
     ]);
     const db = {
       createQuery: maker.createQuery,
       subscribeQuery: () => () => () => {},
       getQueryRows: () => [],
       releaseQueries: () => {},
-      // The other 15 parts of the feed are never answered.
+      // No part of the feed is ever answered.
       loadQuery: (query: string) => (answers.has(query) ? Promise.resolve(answers.get(query)) : new Promise(() => {})),
     };
     const search = createRecipeSearch();
@@ -347,39 +346,42 @@ describe("the first build", () => {
     expect(search.searchIndexProgress().complete).toBe(false);
   });
 
-  it("asks for the first part with where the history stands, then for every other part at once, each in a message of its own", async () => {
-    // A store whose answers wait until released; it records what each flush sent.
-    const asked: string[][] = [];
-    let batch: string[] = [];
+  it("asks with the first screen's queries where the history stands and the first cards' rows, then for each part in the background once the one before is answered", async () => {
+    // A store whose answers wait until released; it records what each flush sent, and whether in the background.
+    const asked: Array<Array<[query: string, background: boolean]>> = [];
+    let batch: Array<[string, boolean]> = [];
     const pending: Array<() => void> = [];
     const db = {
       createQuery: createMemoryAppDatabase().db.createQuery,
       subscribeQuery: () => () => () => {},
       getQueryRows: () => [],
       releaseQueries: () => {},
-      loadQuery: (query: string) => {
+      loadQuery: (query: string, options?: { background?: boolean }) => {
         if (batch.length === 0)
           queueMicrotask(() => {
             asked.push(batch);
             batch = [];
           });
-        batch.push(query);
+        batch.push([query, options?.background === true]);
         return new Promise<ReadonlyArray<unknown>>((resolve) => pending.push(() => resolve([])));
       },
     };
     const search = createRecipeSearch();
     syncSearchIndex(db as never, search);
-    // The first part alone (beside the newest change, so that later writes
-    // are caught up with, and the library's ids): the first screen's queries
-    // get in before the rest.
     await vi.waitFor(() => expect(asked).toHaveLength(1));
-    await new Promise((resolve) => setTimeout(resolve, 0));
-    expect(asked).toEqual([[lastChangeQuery(db), recipeIdsQuery(db), recipeFeedQuery(db, firstFeedPart)]]);
-    for (const release of pending.splice(0)) release();
-    // Then the other 15 before any of them is answered, none sharing a message.
-    await vi.waitFor(() => expect(asked.flat()).toHaveLength(18));
-    expect(asked.map((sent) => sent.length)).toEqual([3, ...Array(15).fill(1)]);
-    expect(new Set(asked.flat()).size).toBe(18);
+    expect(asked[0]).toEqual([
+      [lastChangeQuery(db), false],
+      [recipeIdsQuery(db), false],
+      [firstCardsFeedQuery(db, firstCards), false],
+    ]);
+    const parts = feedParts(0);
+    for (const [part, range] of parts.entries()) {
+      for (const release of pending.splice(0)) release();
+      await vi.waitFor(() => expect(asked).toHaveLength(part + 2));
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      // Alone, and nothing more until it is answered.
+      expect(asked.slice(part + 1)).toEqual([[[recipeFeedQuery(db, range), true]]]);
+    }
     for (const release of pending.splice(0)) release();
     await vi.waitFor(() => expect(search.searchIndexProgress().complete).toBe(true));
   });

@@ -14,7 +14,7 @@ import { applyDbSchema, createQuarantineTable, createStoreTables, readDbSchema }
 import { createMemoryAppDatabase } from "../../web/data/memoryAppDatabase.testing";
 import { createRestoreFromMnemonic, invalidMnemonicMessage } from "../../web/data/restoreFromMnemonic";
 import { logStoreErrors } from "../../web/data/storeErrorLog";
-import { picturesQuery, recipeDetailQuery, recipeFeedQuery, recipeFeedRowsQuery, touchedRecipesQuery } from "../../web/data/recipeQueries";
+import { firstCardsFeedQuery, picturesQuery, recipeDetailQuery, recipeFeedQuery, recipeFeedRowsQuery, touchedRecipesQuery } from "../../web/data/recipeQueries";
 import { asRecipeId, databaseIndexes, databaseSchema, type ImageId } from "../../web/data/schema";
 import { checkWithSystemSqlite } from "./systemSqlite";
 
@@ -93,9 +93,10 @@ describe("application database", () => {
     expect({
       "one recipe": tableScans(recipeDetailQuery(db, recipe)),
       "a card's pictures": tableScans(picturesQuery(db, [image])),
-      "the first cards": tableScans(recipeFeedRowsQuery(db, [recipe])),
+      "the first cards": tableScans(firstCardsFeedQuery(db, 60)),
       "the recipes a write touched": tableScans(touchedRecipesQuery(db, { recipes: [recipe], ingredients: rowIds, recipeTags: rowIds, images: rowIds })),
-    }).toEqual({ "one recipe": [], "a card's pictures": [], "the first cards": [], "the recipes a write touched": [] });
+      "their feed rows": tableScans(recipeFeedRowsQuery(db, [recipe])),
+    }).toEqual({ "one recipe": [], "a card's pictures": [], "the first cards": [], "the recipes a write touched": [], "their feed rows": [] });
     // Reaching a picture's row means comparing keys, and every key compared reads a whole picture.
     expect(plan(recipeFeedQuery(db)).filter((detail) => detail.includes(" images "))).toEqual(["SEARCH images USING COVERING INDEX images_pictures (relationId=?)"]);
   });
@@ -111,10 +112,18 @@ describe("application database", () => {
     expect({
       "whole feed": opensPictures(recipeFeedQuery(db)),
       "a range of it": opensPictures(recipeFeedQuery(db, { from: "a", to: "b" })),
-      "the first cards": opensPictures(recipeFeedRowsQuery(db, [asRecipeId("a".repeat(22))])),
+      "the first cards": opensPictures(firstCardsFeedQuery(db, 60)),
+      "the recipes a write touched, by id": opensPictures(recipeFeedRowsQuery(db, [asRecipeId("a".repeat(22))])),
       "the recipes a write touched": opensPictures(touchedRecipesQuery(db, { recipes: [], ingredients: [], recipeTags: [], images: ["b".repeat(22)] })),
       "a card's pictures": opensPictures(picturesQuery(db, ["b".repeat(22) as ImageId])),
-    }).toEqual({ "whole feed": false, "a range of it": false, "the first cards": false, "the recipes a write touched": false, "a card's pictures": true });
+    }).toEqual({
+      "whole feed": false,
+      "a range of it": false,
+      "the first cards": false,
+      "the recipes a write touched, by id": false,
+      "the recipes a write touched": false,
+      "a card's pictures": true,
+    });
   });
 });
 

@@ -97,6 +97,7 @@ export const createMemoryAppDatabase = (
       return started;
     },
     handle: handleDbWorkerMessage,
+    schedule: deliver,
   });
 
   const sent: DbWorkerInput[] = [];

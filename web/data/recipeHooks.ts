@@ -56,7 +56,9 @@ const pictureHidden = (store: typeof appDatabase, query: SerializedQuery) => {
 /**
  * The data of the given pictures in their order, those still live; empty
  * until the store answers. It never suspends: a card draws its placeholder
- * meanwhile instead of holding up the grid.
+ * meanwhile instead of holding up the grid. Asked in the background, a few at
+ * a time: a screenful of cards' pictures is seconds of reading in the desktop
+ * window, which a sheet opened meanwhile must not wait for.
  */
 export const usePictures = (ids: ReadonlyArray<ImageId>): ReadonlyArray<string> => {
   const store = appDatabase;
@@ -65,7 +67,7 @@ export const usePictures = (ids: ReadonlyArray<ImageId>): ReadonlyArray<string> 
   useEffect(() => {
     if (!query) return;
     hiddenPictures.delete(query);
-    void store.loadQuery(query);
+    void store.loadQuery(query, { background: true });
     return () => pictureHidden(store, query);
   }, [store, query]);
   const subscribe = useMemo(() => (query ? store.subscribeQuery(query) : noQuery), [store, query]);

@@ -102,7 +102,28 @@ export const recipeFeedQuery = (db: QueryMaker, range: IdRange = {}): Serialized
     return query.orderBy("recipes.id");
   });
 
-/** The feed's rows of the given live recipes: the first cards' summaries, read before the whole feed. */
+/**
+ * The feed's rows of the first `count` live recipes by title, in that order:
+ * the first cards' summaries, asked with the screen's first queries.
+ */
+export const firstCardsFeedQuery = (db: QueryMaker, count: number): SerializedQuery =>
+  db.createQuery((q) =>
+    feedRows(q)
+      .where(
+        "recipes.id",
+        "in",
+        q
+          .selectFrom("recipes as byTitle")
+          .select("byTitle.id")
+          .where("byTitle.title", "is not", null)
+          .where("byTitle.isDeleted", "is not", 1)
+          .orderBy("byTitle.title")
+          .limit(count),
+      )
+      .orderBy("recipes.title"),
+  );
+
+/** The feed's rows of the given live recipes: those a run of writes touched. */
 export const recipeFeedRowsQuery = (db: QueryMaker, ids: ReadonlyArray<RecipeId>): SerializedQuery =>
   db.createQuery((q) => feedRows(q).where("recipes.id", "in", [...ids]).orderBy("recipes.id"));
 

@@ -7,12 +7,16 @@
  * while it arrives (10,000 recipes: about 150 ms in Chromium, 200 ms in
  * WebKit), and the page copies each answer once more for the store's other
  * pages: a sixteenth of 10,000 recipes still held it up for over 200 ms.
+ *
+ * The feed is background work: the parts are asked one after another, so
+ * that what a cook asks for meanwhile (a sheet, a search) waits in the
+ * database worker for one part at most, not for all of them.
  */
 import { idBytesToId, type DarvoInstance, type SerializedQuery } from "../store";
 import type { RecipeSearch } from "./recipeSearchIndex";
 import type { RecipeFeedRow } from "./recipeSummary";
 import {
-  changedRowsQuery, lastChangeQuery, recipeFeedQuery, recipeFeedRowsQuery, recipeIdsQuery, touchedRecipesQuery, type IdRange, type TouchedRows,
+  changedRowsQuery, firstCardsFeedQuery, lastChangeQuery, recipeFeedQuery, recipeFeedRowsQuery, recipeIdsQuery, touchedRecipesQuery, type IdRange, type TouchedRows,
 } from "./recipeQueries";
 import type { AppSchema, RecipeId } from "./schema";
 
@@ -20,7 +24,7 @@ type FeedSource = Pick<DarvoInstance<AppSchema>, "createQuery" | "loadQuery" | "
 type SearchTarget = Pick<RecipeSearch, "indexFeedRows" | "addSummaries" | "indexLibrary" | "removeRecipes" | "setStoreAhead">;
 
 /** More than a large window's first screen of cards, with the grid's overscan. */
-const firstCards = 60;
+export const firstCards = 60;
 
 /** The characters of ids in SQLite's text order. */
 const idCharacters = "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
@@ -33,29 +37,21 @@ const prefixAt = (index: number) => {
   return second === "-" ? first : first + second;
 };
 
-/**
- * Id ranges that together hold every text from the prefix numbered `from` on
- * (every text when 0), split at ids' first two characters into about equal shares.
- */
-export const feedRanges = (parts: number, from = 0): IdRange[] => {
-  const span = prefixes - from;
-  const count = Math.max(1, Math.min(parts, span));
-  const bounds = Array.from({ length: count + 1 }, (_, i) => from + Math.round((i * span) / count));
+/** Id ranges that together hold every text, split at ids' first two characters into about equal shares. */
+export const feedRanges = (parts: number): IdRange[] => {
+  const count = Math.max(1, Math.min(parts, prefixes));
+  const bounds = Array.from({ length: count + 1 }, (_, i) => Math.round((i * prefixes) / count));
   return Array.from({ length: count }, (_, i) => ({
-    ...(i > 0 || from > 0 ? { from: prefixAt(bounds[i]!) } : {}),
+    ...(i > 0 ? { from: prefixAt(bounds[i]!) } : {}),
     ...(i < count - 1 ? { to: prefixAt(bounds[i + 1]!) } : {}),
   }));
 };
 
-/** The ids the first part of the feed holds: a 256th, so that it comes back with the first screen's own queries. */
-const firstPrefixes = prefixes / 256;
-export const firstFeedPart: IdRange = { to: prefixAt(firstPrefixes) };
-
 /** Recipes in one answer of the feed, or of the recipes a write touched. */
 export const recipesPerAnswer = 250;
 
-/** The parts of the rest of the feed for a library of `count` recipes; at least 15, each of about `recipesPerAnswer`. */
-export const restOfFeed = (count: number): IdRange[] => feedRanges(Math.max(15, Math.ceil(count / recipesPerAnswer)), firstPrefixes);
+/** The parts of the feed for a library of `count` recipes; at least 16, each of about `recipesPerAnswer`. */
+export const feedParts = (count: number): IdRange[] => feedRanges(Math.max(16, Math.ceil(count / recipesPerAnswer)));
 
 const hexToBytes = (hex: string) => Uint8Array.from(hex.match(/../g) ?? [], (pair) => parseInt(pair, 16));
 
@@ -82,8 +78,8 @@ export const syncSearchIndex = (db: FeedSource, search: SearchTarget): Promise<v
   // them, and otherwise the store would hold every row twice (in the page
   // and in its worker) for the life of the page, the whole library's
   // methods and lines among them.
-  const readOnce = async (query: SerializedQuery) => {
-    const rows = await db.loadQuery(query);
+  const readOnce = async (query: SerializedQuery, background = true) => {
+    const rows = await db.loadQuery(query, { background });
     db.releaseQueries([query]);
     return rows;
   };
@@ -108,16 +104,12 @@ export const syncSearchIndex = (db: FeedSource, search: SearchTarget): Promise<v
       touched.ingredients.length + touched.recipeTags.length + touched.images.length === 0
         ? (touched.recipes as RecipeId[])
         : (JSON.parse(String((await readOnce(touchedRecipesQuery(db, touched)))[0]?.["ids"] ?? "[]")) as RecipeId[]);
-    // Every part asked at once, each in a message of its own, and indexed
+    // Every part in a message of its own, one after another, and indexed
     // together: the summaries of all of them come before the words of any,
     // and no part's answer waits for the words of the one before.
-    const answers: Array<Promise<ReadonlyArray<unknown>>> = [];
-    for (let start = 0; start < ids.length; start += recipesPerAnswer) {
-      answers.push(readOnce(recipeFeedRowsQuery(db, ids.slice(start, start + recipesPerAnswer))));
-      // The store sends what was asked so far before the next is asked.
-      await Promise.resolve();
-    }
-    const rows = (await Promise.all(answers)).flatMap((answer) => feedRows(answer));
+    const rows: RecipeFeedRow[] = [];
+    for (let start = 0; start < ids.length; start += recipesPerAnswer)
+      rows.push(...feedRows(await readOnce(recipeFeedRowsQuery(db, ids.slice(start, start + recipesPerAnswer)))));
     await search.indexFeedRows(rows);
     // A touched recipe the feed does not hold was deleted or lost its title.
     const live = new Set(rows.map((row) => row.id));
@@ -155,37 +147,18 @@ export const syncSearchIndex = (db: FeedSource, search: SearchTarget): Promise<v
   const loadLibrary = async () => {
     // Where the history stood when the feed was read: what is written later
     // is caught up with once the first build is done. Asked in the same
-    // message as the first part, so it adds no round trip; so are the
-    // library's ids in title order (the recipes screen's own query).
+    // message as the recipes screen's own first queries, so it adds no round
+    // trip; so are the first cards' rows, which the cards wait for (the whole
+    // feed takes seconds to read at 1,000 recipes in the desktop window).
     const last = db.loadQuery(lastChangeRows);
     const ids = db.loadQuery(recipeIdsQuery(db));
-    // The first part alone, so that the first screen's own queries, asked with
-    // it, are answered before the rest of the feed; then every other part at
-    // once, each in a message of its own so that each comes back as its own
-    // answer: the worker answers them one after another instead of waiting for
-    // the page between them (one round trip per part held the first cards back
-    // by seconds in the desktop window). Indexed together, so the summaries
-    // start in title order.
-    const answers: Array<Promise<ReadonlyArray<unknown>>> = [readOnce(recipeFeedQuery(db, firstFeedPart))];
+    void readOnce(firstCardsFeedQuery(db, firstCards), false).then((rows) => {
+      if (indexedUpTo === undefined) search.addSummaries(feedRows(rows));
+    });
     const startedAt = lastChange(await last);
-    await answers[0];
-    const libraryIds = await ids;
-    // Ahead of the rest, the rows of the first cards in title order: the whole
-    // feed takes most of a second to read at 1,000 recipes in the window.
-    const firstIds = libraryIds.slice(0, firstCards).map((row) => row["id"] as RecipeId);
-    if (firstIds.length > 0)
-      void readOnce(recipeFeedRowsQuery(db, firstIds)).then((rows) => {
-        const order = new Map(firstIds.map((id, index) => [id, index]));
-        const byTitle = [...feedRows(rows)].sort((a, b) => order.get(a.id as RecipeId)! - order.get(b.id as RecipeId)!);
-        if (indexedUpTo === undefined) search.addSummaries(byTitle);
-      });
-    await Promise.resolve();
-    for (const range of restOfFeed(libraryIds.length)) {
-      answers.push(readOnce(recipeFeedQuery(db, range)));
-      // The store sends what was asked so far before the next is asked.
-      await Promise.resolve();
-    }
-    return { startedAt, rows: (await Promise.all(answers)).flatMap((answer) => feedRows(answer)) };
+    const rows: RecipeFeedRow[] = [];
+    for (const range of feedParts((await ids).length)) rows.push(...feedRows(await readOnce(recipeFeedQuery(db, range))));
+    return { startedAt, rows };
   };
 
   const start = async ({ startedAt, rows }: { startedAt: number; rows: ReadonlyArray<RecipeFeedRow> }) => {

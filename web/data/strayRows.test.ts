@@ -1,13 +1,25 @@
 import { describe, expect, it } from "vitest";
 import { createId, createRandomBytes } from "../store";
-import { carriedValues, carryOverStrayRows } from "./strayRows";
+import { carriedValues, carryOverStrayRows, strayRowsQuery } from "./strayRows";
 import { createMemoryAppDatabase } from "./memoryAppDatabase.testing";
+import { databaseSchema } from "./schema";
 
 describe("rows stranded under an owner that is no longer the application's", () => {
   it("keeps the id and every value but the store's own columns", () => {
     expect(
       carriedValues({ id: "r1", title: "Soup", description: null, rating: 4, ownerId: "o", createdAt: "x", updatedAt: "y", isDeleted: 0 }),
     ).toEqual({ id: "r1", title: "Soup", rating: 4 });
+  });
+
+  it("finds them in every table through the key, reading no other owner's rows", async () => {
+    const store = createMemoryAppDatabase();
+    await store.settle();
+    const owner = await store.db.appOwner;
+    const scans = Object.keys(databaseSchema).flatMap((table) => {
+      const [text] = JSON.parse(strayRowsQuery(store.db, table, owner.id)) as [string];
+      return store.sql(`explain query plan ${text}`).flatMap((row) => (String(row["detail"]).startsWith("SCAN") ? [`${table}: ${row["detail"]}`] : []));
+    });
+    expect(scans).toEqual([]);
   });
 
   it("carries them over to the application's owner once, the old copies marked deleted, others untouched", async () => {

@@ -8,6 +8,8 @@
  * The application keeps its data under its one owner, so a row of any other
  * owner is stray.
  */
+import { sql } from "kysely";
+import type { SerializedQuery } from "../store";
 import type { AppDatabase } from "./appDatabase";
 import { databaseSchema } from "./schema";
 
@@ -21,21 +23,31 @@ export const carriedValues = (row: Row): Record<string, unknown> =>
 
 const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
 
+type RowsOf = { selectFrom: (name: string) => { selectAll: () => { where: (condition: unknown) => { where: (...args: unknown[]) => never } } } };
+
+/**
+ * The live rows of `table` under any owner but `ownerId`. Rows are keyed by
+ * owner first, so the two ranges around it are read through the key: an
+ * unequal test reads every row, in the desktop window every picture.
+ */
+export const strayRowsQuery = (db: Pick<AppDatabase, "createQuery">, table: string, ownerId: string): SerializedQuery =>
+  db.createQuery((q) =>
+    // The owner column is the store's own, so the typed builder does not name it.
+    (q as unknown as RowsOf)
+      .selectFrom(table)
+      .selectAll()
+      .where(sql<boolean>`(${sql.ref("ownerId")} < ${ownerId} or ${sql.ref("ownerId")} > ${ownerId})`)
+      .where("isDeleted", "is not", 1),
+  );
+
 /** Carries stray rows over; gives how many were carried and how many the store refused (left as they were). */
 export const carryOverStrayRows = async (db: AppDatabase): Promise<{ carried: number; refused: number }> => {
   const owner = await db.appOwner;
   let carried = 0;
   let refused = 0;
   for (const table of Object.keys(databaseSchema)) {
-    const query = db.createQuery((q) =>
-      // The owner column is the store's own, so the typed builder does not name it.
-      (q as unknown as { selectFrom: (name: string) => { selectAll: () => { where: (...args: unknown[]) => { where: (...args: unknown[]) => never } } } })
-        .selectFrom(table)
-        .selectAll()
-        .where("ownerId", "!=", owner.id)
-        .where("isDeleted", "is not", 1),
-    );
-    const rows = (await db.loadQuery(query)) as ReadonlyArray<Row>;
+    // Nobody waits for it: what the cook asks for meanwhile goes first.
+    const rows = (await db.loadQuery(strayRowsQuery(db, table, owner.id), { background: true })) as ReadonlyArray<Row>;
     for (const row of rows) {
       const write = db.update as (table: string, values: unknown, options?: { ownerId?: unknown }) => { ok: boolean };
       // One row a task: a row the store refuses is dropped alone, the others still carry.

@@ -77,13 +77,17 @@ export function RecipeActions({ recipe, onDelete }: RecipeActionsProps) {
           </DropdownMenuItem>
         </DropdownMenuContent>
       </DropdownMenu>
-      <AddToGroceryList
-        open={addingToGroceries}
-        onOpenChange={setAddingToGroceries}
-        recipeId={recipe.id}
-        recipeName={recipe.title}
-        ingredients={recipe.ingredients}
-      />
+      {/* The dialog reads the cook's aisle choices: without a boundary of its own the
+          whole sheet waited for them, a second round trip to the store before its title showed. */}
+      <Suspense fallback={null}>
+        <AddToGroceryList
+          open={addingToGroceries}
+          onOpenChange={setAddingToGroceries}
+          recipeId={recipe.id}
+          recipeName={recipe.title}
+          ingredients={recipe.ingredients}
+        />
+      </Suspense>
       {scheduling && (
         <Suspense fallback={null}>
           <ScheduleMeal open onOpenChange={setScheduling} recipeId={recipe.id} recipeName={recipe.title} />

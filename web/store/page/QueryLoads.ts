@@ -24,7 +24,7 @@ interface QueryLoads {
   /** The query's promise; `isNew` when nothing was loading it yet. */
   readonly load: (query: SerializedQuery) => { readonly promise: LoadPromise; readonly isNew: boolean };
   readonly answer: (query: SerializedQuery, rows: QueryRows) => void;
-  /** Forgets answered loads nobody subscribes to; pending ones go once answered. */
+  /** Forgets answered loads nobody subscribes to; pending ones at the next release once answered. */
   readonly release: (isSubscribed: (query: SerializedQuery) => boolean) => void;
   /**
    * Keeps the load of a query that has just been subscribed, with `known` rows
@@ -63,7 +63,10 @@ export const createQueryLoads = (): QueryLoads => {
       } else {
         entry.promise = fulfilled(rows);
       }
-      if (entry.releaseOnAnswer) entries.delete(query);
+      // Released while it was on its way, it is forgotten at the next release,
+      // not now: the screen waiting for it asks for it again when the answer
+      // wakes it, and a write before each answer kept it waiting for ever.
+      // Kept, the screen shows these rows and catches up once it subscribes.
     },
     release: (isSubscribed) => {
       for (const [query, entry] of entries) {

@@ -73,6 +73,24 @@ describe("store bindings for screens", () => {
     expect(renders()).toBe(afterFirst + 1);
   });
 
+  // Every write forgets the loads nobody subscribes to yet, a suspended screen's
+  // among them: its answer must still show, or a steady run of writes (a sweep, an
+  // import, another device's changes) keeps it waiting for ever.
+  test("a screen waiting for its first rows shows them though a write was sent while it waited, then catches up", async () => {
+    const { app, answer, query, db, sentOfType } = setup();
+    await render(app);
+    await flush();
+    db.insert("todo", { title: "Stew" });
+    await flush();
+    await answered(() => answer(query, [{ op: "replaceAll", value: [{ id: "1", title: "Soup" }] }]));
+    expect(container.textContent).toBe("Soup");
+    // Shown, it asks again: that answer may have been read before the write.
+    await flush();
+    expect(sentOfType("query").at(-1)!.queries).toEqual([query]);
+    await act(async () => answer(query, [{ op: "replaceAll", value: [{ id: "1", title: "Soup" }, { id: "2", title: "Stew" }] }]));
+    expect(container.textContent).toBe("SoupStew");
+  });
+
   test("the subscribed query is listed in every write, so the write's answer updates the screen", async () => {
     const { app, answer, query, db, sentOfType } = setup();
     await render(app);

@@ -178,6 +178,50 @@ describe("store instance: queries", () => {
     expect(first).toMatchObject({ status: "fulfilled", value: rows });
   });
 
+  const numbered = (db: ReturnType<typeof setup>["db"], count: number) =>
+    Array.from({ length: count }, (_, n) => db.createQuery((q) => q.selectFrom("todo").select("id").where("title", "=", `t${n}`)));
+
+  test("background loads go a few to a message, four messages on their way at a time, after what is waited for", async () => {
+    const { db, sentOfType, receive } = setup();
+    const queries = numbered(db, 18);
+    const waited = todosQuery(db);
+    const loads = queries.map((query) => db.loadQuery(query, { background: true }));
+    void db.loadQuery(waited);
+    await nextTask();
+    const background = (from: number, to: number) => ({ type: "query", tabId: getTabId(), queries: queries.slice(from, to), background: true });
+    expect(sentOfType("query")).toEqual([{ type: "query", tabId: getTabId(), queries: [waited] }, background(0, 4), background(4, 8), background(8, 12), background(12, 16)]);
+    const answerAll = (asked: ReadonlyArray<SerializedQuery>) =>
+      receive({ type: "onQueryPatches", tabId: getTabId(), queryPatches: asked.map((query) => ({ query, patches: [{ op: "replaceAll", value: [] }] })), onCompleteIds: [] });
+    answerAll(queries.slice(4, 8));
+    await nextTask();
+    expect(sentOfType("query").slice(5)).toEqual([background(16, 18)]);
+    for (const from of [0, 8, 12, 16]) answerAll(queries.slice(from, Math.min(from + 4, 18)));
+    await expect(Promise.all(loads)).resolves.toHaveLength(18);
+    await nextTask();
+    expect(sentOfType("query")).toHaveLength(6);
+  });
+
+  test("a background load waited for meanwhile is asked at once; one answered otherwise, or failed, is not waited on", async () => {
+    const { db, sentOfType, receive, answer } = setup();
+    const queries = numbered(db, 19);
+    for (const query of queries) void db.loadQuery(query, { background: true });
+    await nextTask();
+    // Waited for now: asked at once, and no more in the background.
+    void db.loadQuery(queries[17]!);
+    // Another tab's write: the queries on their way are asked again, those not yet sent come in their turn.
+    receive({ type: "refreshQueries" });
+    await nextTask();
+    expect(sentOfType("query").slice(4).map((m) => [m.queries, m.background])).toEqual([
+      [[...queries.slice(0, 16), queries[17]], undefined],
+      [[queries[17]], undefined],
+    ]);
+    answer(queries[16]!, [{ op: "replaceAll", value: [] }]);
+    // A background message failed: the rest still goes.
+    receive({ type: "onError", error: { type: "SqliteError" } });
+    await nextTask();
+    expect(sentOfType("query").at(-1)).toEqual({ type: "query", tabId: getTabId(), queries: [queries[18]], background: true });
+  });
+
   test("answers for another tab change nothing", async () => {
     const { db, receive } = setup();
     const query = todosQuery(db);

@@ -15,7 +15,7 @@ import { applyQueryPatches, emptyRows, getTabId, type QueryRows } from "../sql/Q
 import { err, ok } from "../types/Result";
 import { createWriteTypes, writeToDbChange, type DatabaseSchema, type WriteKind } from "../types/Schema";
 import type { SerializedQuery } from "../sql/SerializedQuery";
-import type { BrowserDeps, DarvoConfig, DarvoInstance, WriteOptions, WriteResult } from "./StoreInstanceTypes";
+import type { BrowserDeps, DarvoConfig, DarvoInstance, LoadOptions, WriteOptions, WriteResult } from "./StoreInstanceTypes";
 import type { DbChange } from "../types/DbChange";
 import type { SyncOwner, SyncStatus, TransportConfig } from "../worker/WorkerMessages";
 import type { DbWorkerConfig, DbWorkerError, DbWorkerInput, DbWorkerOutput } from "../worker/WorkerMessages";
@@ -37,6 +37,20 @@ interface OwnerEntry {
 const bytesEqual = (a: Uint8Array, b: Uint8Array) => a.length === b.length && a.every((byte, i) => byte === b[i]);
 
 const unique = <T>(items: ReadonlyArray<T>): T[] => [...new Set(items)];
+
+/**
+ * Background queries in one message. Small, so that what the worker is busy
+ * with when a screen asks for something is little: in the desktop window the
+ * pictures of a screenful of cards in one message held a sheet's query back
+ * for seconds.
+ */
+export const backgroundBatch = 4;
+/**
+ * Background messages on their way at once: the worker has the next ones at
+ * hand while the page takes in an answer (it takes them only when nothing
+ * else waits, so how many wait there costs the cook nothing).
+ */
+const backgroundInFlight = 4;
 
 export const createDarvoInstance = <S extends DatabaseSchema>(
   deps: BrowserDeps,
@@ -77,6 +91,11 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
   };
   let writeQueue: WriteEntry[] = [];
   let loadQueue: SerializedQuery[] = [];
+  // Background loads not yet answered, those not yet sent in order, and the message on its way.
+  const background = new Set<SerializedQuery>();
+  let backgroundQueue: SerializedQuery[] = [];
+  let backgroundSent: Array<ReadonlyArray<SerializedQuery>> = [];
+  let backgroundScheduled = false;
   let ownerQueue: OwnerEntry[] = [];
   const callbacks = createCallbackRegistry<void>(deps.randomBytes);
   /**
@@ -102,16 +121,49 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
     if (queries.length > 0) post({ type: "query", tabId, queries });
   };
 
-  /** Asks again for every loaded and subscribed query. */
+  /** Asks again for every loaded and subscribed query; background loads not yet sent come in their turn. */
   const refresh = () => {
     const loaded = loads.queries();
     loads.release(isSubscribed);
-    postQueries(unique([...loaded, ...subscriptionCounts.keys()]));
+    const unsent = new Set(backgroundQueue);
+    postQueries(unique([...loaded, ...subscriptionCounts.keys()]).filter((query) => !(unsent.has(query) && background.has(query))));
+  };
+
+  /** A few messages of background queries on their way at a time; the next once one is answered. */
+  const sendBackground = () => {
+    backgroundScheduled = false;
+    // What the same task waits for goes first.
+    if (loadQueue.length > 0) flushLoads();
+    // Those answered meanwhile (by a write's answer, say) need no asking.
+    backgroundQueue = backgroundQueue.filter((query) => background.has(query));
+    while (backgroundSent.length < backgroundInFlight && backgroundQueue.length > 0) {
+      const queries = backgroundQueue.splice(0, backgroundBatch);
+      backgroundSent.push(queries);
+      post({ type: "query", tabId, queries, background: true });
+    }
+  };
+  const sendBackgroundLater = () => {
+    if (backgroundScheduled) return;
+    backgroundScheduled = true;
+    // After the current task, so that what it loads goes in the same message.
+    queueMicrotask(sendBackground);
+  };
+  const backgroundAnswered = (queries: ReadonlyArray<SerializedQuery>) => {
+    for (const query of queries) background.delete(query);
+    const at = backgroundSent.findIndex((sent) => sent.length === queries.length && sent.every((query, i) => query === queries[i]));
+    if (at === -1) return;
+    backgroundSent.splice(at, 1);
+    sendBackgroundLater();
   };
 
   const handleMessage = (message: DbWorkerOutput): void => {
     switch (message.type) {
       case "onError":
+        // A failed background message is never answered: the next ones go on.
+        if (backgroundSent.length > 0) {
+          backgroundSent.shift();
+          sendBackgroundLater();
+        }
         if (message.error !== lastError) {
           lastError = message.error;
           for (const listener of errorListeners) listener();
@@ -129,6 +181,7 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
         for (const { query } of message.queryPatches) loads.answer(query, rows.get(query) ?? emptyRows);
         for (const listener of [...rowsListeners]) listener();
         for (const id of message.onCompleteIds) callbacks.execute(id);
+        backgroundAnswered(message.queryPatches.map(({ query }) => query));
         return;
       }
       case "onQueriesReleased":
@@ -160,7 +213,10 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
     dropReleased([...releasing]);
     if (!ownerKnown) post({ type: "getAppOwner" });
     for (const message of unanswered.values()) post(message);
+    // What was on its way to the old worker is asked again with the rest.
+    backgroundSent = [];
     refresh();
+    sendBackgroundLater();
   });
 
   post({ type: "init", config: workerConfig, dbSchema });
@@ -233,16 +289,24 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
     if (loadQueue.length === 1) queueMicrotask(flushLoads);
   };
 
-  const flushLoads = () => {
+  function flushLoads() {
+    if (loadQueue.length === 0) return;
     const queries = unique(loadQueue);
     loadQueue = [];
     deps.console.log("[darvo]", "loadQuery", queries);
     postQueries(queries);
-  };
+  }
 
-  const loadQuery = (query: SerializedQuery): Promise<QueryRows> => {
+  const loadQuery = (query: SerializedQuery, { background: inBackground = false }: LoadOptions = {}): Promise<QueryRows> => {
     const { promise, isNew } = loads.load(query);
-    if (isNew) queueLoad(query);
+    if (isNew && inBackground) {
+      background.add(query);
+      backgroundQueue.push(query);
+      sendBackgroundLater();
+    } else if (isNew || (!inBackground && background.delete(query))) {
+      // A query waited for now is asked at once, also when it already waits in the background.
+      queueLoad(query);
+    }
     return promise;
   };
 
@@ -289,7 +353,7 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
     upsert: write("upsert") as DarvoInstance<S>["upsert"],
     createQuery: createQueryWith(createQueryBuilder<S>()),
     loadQuery,
-    loadQueries: (queries) => queries.map(loadQuery),
+    loadQueries: (queries) => queries.map((query) => loadQuery(query)),
     subscribeQuery: (query) => (listener) => {
       const count = subscriptionCounts.get(query) ?? 0;
       subscriptionCounts.set(query, count + 1);

@@ -60,6 +60,16 @@ export interface ResetOptions {
   readonly reload?: boolean;
 }
 
+export interface LoadOptions {
+  /**
+   * Nobody waits for the answer (an index fed, pictures, a sweep): such
+   * queries go a few to a message, the next message once an earlier one is
+   * answered, and the worker takes them only when nothing else waits. Loaded
+   * again without it while still waiting, a query is asked for at once.
+   */
+  readonly background?: boolean;
+}
+
 export interface DarvoInstance<S extends DatabaseSchema = DatabaseSchema> {
   readonly insert: <T extends keyof S & string>(
     table: T,
@@ -80,7 +90,7 @@ export interface DarvoInstance<S extends DatabaseSchema = DatabaseSchema> {
     build: (db: QueryBuilder<S>) => { compile(): { sql: string; parameters: ReadonlyArray<unknown> } },
     options?: SqlQueryOptions,
   ) => SerializedQuery;
-  readonly loadQuery: (query: SerializedQuery) => Promise<QueryRows>;
+  readonly loadQuery: (query: SerializedQuery, options?: LoadOptions) => Promise<QueryRows>;
   readonly loadQueries: (queries: ReadonlyArray<SerializedQuery>) => Promise<QueryRows>[];
   readonly subscribeQuery: (query: SerializedQuery) => (listener: () => void) => () => void;
   readonly getQueryRows: (query: SerializedQuery) => QueryRows;

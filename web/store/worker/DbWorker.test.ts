@@ -37,8 +37,6 @@ const tabId = createId(randomBytes);
 const mnemonic =
   "legal winner thank year wave sausage worth useful legal winner thank year wave sausage worth useful legal winner thank year wave sausage worth title";
 
-const tick = () => new Promise((resolve) => setTimeout(resolve, 0));
-
 const startWorker = async (
   options: { failCommit?: () => boolean; heldRows?: SentRowsByTab } = {},
 ) => {
@@ -74,19 +72,30 @@ const startWorker = async (
   };
   let started!: () => void;
   const startedPromise = new Promise<void>((resolve) => (started = resolve));
+  // The worker's later tasks, run when the test looks: messages sent before then all wait.
+  const tasks: Array<() => void> = [];
+  const runTasks = () => {
+    while (tasks.length > 0) tasks.shift()!();
+  };
   const pump = createDbWorkerPump({
     post: (message) => posted.push(message),
     init: (message) => initializeWorker(deps, (m) => posted.push(m), message).finally(started),
     handle: handleDbWorkerMessage,
+    schedule: (run) => tasks.push(run),
   });
   const send = (message: DbWorkerInput) => pump(message);
-  const take = () => posted.splice(0);
+  const take = () => {
+    runTasks();
+    return posted.splice(0);
+  };
   const rows = (sql: string) => getOrThrow(sqlite.exec({ sql, parameters: [] })).rows;
   return {
     /** Waits until the first init has finished and the messages held for it were handled. */
     settle: async () => {
       await startedPromise;
-      await tick();
+      // The pump takes the opened database a step after the start ends.
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      runTasks();
     },
     send,
     take,
@@ -134,6 +143,22 @@ describe("database worker", () => {
     worker.send(init());
     await worker.settle();
     expect(worker.take()).toEqual([]);
+  });
+
+  test("background queries wait while any other message waits, and keep their order among themselves", async () => {
+    const worker = await startWorker();
+    worker.send(init());
+    await worker.settle();
+    const count = serializeQuery('select count(*) as "n" from "todo"', []);
+    const titles = serializeQuery('select "title" from "todo"', []);
+    worker.send({ type: "query", tabId, queries: [count], background: true });
+    worker.send({ type: "query", tabId, queries: [titles], background: true });
+    worker.send(mutate([insert("todo", { title: "a" })]));
+    worker.send({ type: "getAppOwner" });
+    const answered = worker.take().map((m) =>
+      m.type === "onQueryPatches" ? `${m.queryPatches[0]!.query === todos ? "write" : m.queryPatches[0]!.query === count ? "count" : "titles"}` : m.type,
+    );
+    expect(answered).toEqual(["write", "refreshQueries", "onGetAppOwner", "count", "titles"]);
   });
 
   test("a mutate stores the batch, then answers with patches and asks the other pages to refresh", async () => {

@@ -33,6 +33,8 @@ export type DbWorkerInput =
       readonly type: "query";
       readonly tabId: TabId;
       readonly queries: ReadonlyArray<SerializedQuery>;
+      /** Nobody waits for these answers: the worker handles them when nothing else waits. */
+      readonly background?: boolean;
     }
   | {
       readonly type: "mutate";

@@ -39,14 +39,18 @@ export class BufferedFile {
   /** For a database file, whose scattered pages come in batches where the transport can fetch several ranges at once. */
   readonly #readAhead: PageReadAhead | undefined;
 
+  /** Told of every block read. */
+  readonly #onRead: ((block: number) => void) | undefined;
+
   constructor(
     private readonly transport: DesktopFileTransport,
     readonly name: string,
     size: number,
-    { database = false }: { readonly database?: boolean } = {},
+    { database = false, onRead }: { readonly database?: boolean; readonly onRead?: (block: number) => void } = {},
   ) {
     this.#size = size;
     this.#readAhead = database && transport.readRanges ? new PageReadAhead(blockSize) : undefined;
+    this.#onRead = onRead;
   }
 
   get size(): number {
@@ -64,6 +68,7 @@ export class BufferedFile {
     while (done < available) {
       const position = offset + done;
       const index = Math.floor(position / blockSize);
+      this.#onRead?.(index);
       const block = this.#block(index);
       const from = position - index * blockSize;
       const count = Math.min(blockSize - from, available - done);
@@ -93,6 +98,15 @@ export class BufferedFile {
     this.#size = size;
   }
 
+  /** Fetches the given blocks not yet cached, as few requests as the shell's read limit allows. */
+  prefetch(blocks: ReadonlyArray<number>): void {
+    if (!this.transport.readRanges) return;
+    const lastBlock = Math.ceil(this.#size / blockSize) - 1;
+    const wanted = [...new Set(blocks)].filter((block) => block >= 0 && block <= lastBlock && !this.#blocks.has(block)).sort((a, b) => a - b);
+    for (let at = 0; at < wanted.length; at += maxRunBlocks) this.#fetchScattered(wanted.slice(at, at + maxRunBlocks), false);
+    this.#trim();
+  }
+
   /** Sends the kept writes; the shell answers once they are on disk. */
   flush(): void {
     if (this.#pending.length === 0) return;
@@ -112,13 +126,16 @@ export class BufferedFile {
     const companions = pages.map((page) => page - 1).filter((block) => block >= 0 && block <= lastBlock);
     if (companions.length > 0) this.#fetchScattered([index, ...companions], walked);
     else this.#fetchRun(index, lastBlock);
-    const overflow = this.#blocks.size - maxCachedBlocks;
-    if (overflow > 0) {
-      // The run just fetched is last in order, so it is never what gets dropped.
-      const keys = this.#blocks.keys();
-      for (let i = 0; i < overflow; i++) this.#blocks.delete(keys.next().value!);
-    }
+    this.#trim();
     return this.#blocks.get(index)!;
+  }
+
+  #trim(): void {
+    const overflow = this.#blocks.size - maxCachedBlocks;
+    if (overflow <= 0) return;
+    // What was just fetched is last in order, so it is never what gets dropped.
+    const keys = this.#blocks.keys();
+    for (let i = 0; i < overflow; i++) this.#blocks.delete(keys.next().value!);
   }
 
   /** Fetches `index` and, when it follows on from the last run, the blocks after it. */

@@ -2,7 +2,7 @@ import { execFileSync } from "node:child_process";
 import * as fs from "node:fs";
 import * as os from "node:os";
 import * as path from "node:path";
-import { afterAll, describe, expect, test } from "vitest";
+import { afterAll, describe, expect, test, vi } from "vitest";
 import { loadSqliteEngine } from "../../sql/SqliteDriver";
 import { BufferedFile } from "./BufferedFile";
 import { desktopFileStorage } from "./DesktopFileStorage";
@@ -73,7 +73,8 @@ afterAll(() => fs.rmSync(root, { recursive: true, force: true }));
 describe("desktop file storage", () => {
   test("rows of one transaction survive closing, and the file is plain SQLite", async () => {
     const sqlite3 = await loadSqliteEngine();
-    const storage = desktopFileStorage(transport);
+    // Noting a start's reads would add a file and a request of its own.
+    const storage = desktopFileStorage(transport, { startReadsMs: 0 });
     const db = await storage.open(sqlite3, "Darvo");
     // Held from the opening on, so no other program can take the file over.
     expect(locks.get("Darvo/darvo1.db")).toBe(4);
@@ -144,12 +145,10 @@ describe("desktop file storage", () => {
     }
   });
 
-  test("a walk through a table's scattered pages fetches them in batches, a lookup only its way", async () => {
-    // Two tables written turn about, so their pages interleave in the file; a
-    // third of the first table's rows run over onto three overflow pages.
+  /** Two tables written turn about, so their pages interleave in the file; a third of the first table's rows run over onto three overflow pages. */
+  const scatteredDatabase = async (folder: string) => {
     const sqlite3 = await loadSqliteEngine();
-    const folder = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-scattered-"));
-    const built = await desktopFileStorage(folderTransport(folder).transport).open(sqlite3, "Darvo");
+    const built = await desktopFileStorage(folderTransport(folder).transport, { startReadsMs: 0 }).open(sqlite3, "Darvo");
     built.exec(`create table a (id text primary key, body text) without rowid; create table b (id integer primary key, body text);`);
     for (let round = 0; round < 60; round++)
       built.transaction((tx) => {
@@ -161,11 +160,17 @@ describe("desktop file storage", () => {
       });
     const tablePages = Number(built.selectValue(`select count(*) from dbstat where name = 'a'`));
     built.close();
+    return { sqlite3, tablePages };
+  };
+
+  test("a walk through a table's scattered pages fetches them in batches, a lookup only its way", async () => {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-scattered-"));
+    const { sqlite3, tablePages } = await scatteredDatabase(folder);
 
     const cold = async (ranges: boolean, sql: string) => {
       const { transport: all, counts } = folderTransport(folder);
       const { readRanges: _, ...single } = all;
-      const db = await desktopFileStorage(ranges ? all : single).open(sqlite3, "Darvo");
+      const db = await desktopFileStorage(ranges ? all : single, { startReadsMs: 0 }).open(sqlite3, "Darvo");
       const before = { ...counts };
       const answer = db.selectValue(sql);
       db.close();
@@ -190,6 +195,63 @@ describe("desktop file storage", () => {
     expect(lookedUp.answer).toBe(lookedUpAlone.answer);
     expect(lookedUp.fetches).toBeLessThan(lookedUpAlone.fetches);
     expect(lookedUp.pages).toBeLessThanOrEqual(2 * lookedUpAlone.pages);
+  });
+
+  test("a start fetches at once, in a few requests, the blocks the start before it read first", async () => {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-start-reads-"));
+    const { sqlite3 } = await scatteredDatabase(folder);
+    // Rows looked up one by one, all over the file: a round trip or more each.
+    const lookUp = (db: Awaited<ReturnType<ReturnType<typeof desktopFileStorage>["open"]>>) => {
+      let total = 0;
+      for (let i = 0; i < 40; i++) total += Number(db.selectValue("select length(body) from a where id = ?", [`key-${(i * 73) % 3000}`]));
+      return total;
+    };
+    const start = async (startReadsMs: number) => {
+      const { transport: endpoint, counts } = folderTransport(folder);
+      const db = await desktopFileStorage(endpoint, { startReadsMs }).open(sqlite3, "Darvo");
+      const opening = counts.read;
+      const answer = lookUp(db);
+      return { db, answer, opening, lookingUp: counts.read - opening };
+    };
+    const noted = await start(50);
+    await vi.waitFor(() => expect(fs.existsSync(path.join(folder, "Darvo/darvo1.db-reads"))).toBe(true));
+    noted.db.close();
+    const [withList, without] = [await start(60_000), await start(0)];
+    withList.db.close();
+    without.db.close();
+    fs.rmSync(folder, { recursive: true, force: true });
+    expect(withList.answer).toBe(noted.answer);
+    expect(without.lookingUp).toBeGreaterThan(20);
+    expect(withList.lookingUp).toBe(0);
+    // The list, then its blocks: a request or two more at the opening.
+    expect(withList.opening - without.opening).toBeLessThanOrEqual(3);
+  });
+
+  test("a log left long by a large write is written into the file and emptied once a start's first moments are over", async () => {
+    const sqlite3 = await loadSqliteEngine();
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-long-log-"));
+    const writer = await desktopFileStorage(folderTransport(folder).transport, { startReadsMs: 0 }).open(sqlite3, "Darvo");
+    writer.exec("create table photo (id integer primary key, data blob)");
+    writer.transaction((tx) => {
+      for (let i = 0; i < 2500; i++) tx.exec({ sql: "insert into photo (data) values (randomblob(8000))" });
+    });
+    // As the program leaves it: killed, not closed, the log still holding the write.
+    const left = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-long-log-left-"));
+    fs.cpSync(path.join(folder, "Darvo"), path.join(left, "Darvo"), { recursive: true });
+    writer.close();
+    const log = path.join(left, "Darvo/darvo1.db-wal");
+    expect(fs.statSync(log).size).toBeGreaterThan(16 * 1024 * 1024);
+
+    const started = await desktopFileStorage(folderTransport(left).transport, { startReadsMs: 50 }).open(sqlite3, "Darvo");
+    await vi.waitFor(() => expect(fs.statSync(log).size).toBe(0), { timeout: 30_000 });
+    expect(started.selectValue("select count(*) from photo")).toBe(2500);
+    started.close();
+    const again = folderTransport(left);
+    const reopened = await desktopFileStorage(again.transport, { startReadsMs: 0 }).open(sqlite3, "Darvo");
+    expect([reopened.selectValue("select count(*) from photo"), reopened.selectValue("pragma integrity_check")]).toEqual([2500, "ok"]);
+    reopened.close();
+    fs.rmSync(folder, { recursive: true, force: true });
+    fs.rmSync(left, { recursive: true, force: true });
   });
 
   test("store names that would leave the folder are refused", async () => {

@@ -8,25 +8,53 @@
 import type { Database, Sqlite3Static } from "@sqlite.org/sqlite-wasm";
 import { databaseFileName, type SqliteStorage } from "../../sql/SqliteDriver";
 import { createSchemeTransport, type DesktopFileTransport } from "./DesktopFileTransport";
-import { installDesktopFileVfs, isDesktopFilePath } from "./DesktopFileVfs";
+import { installDesktopFileVfs, isDesktopFilePath, type DesktopFileVfsOptions } from "./DesktopFileVfs";
+import { startReadsMs as noteStartReadsFor } from "./StartReads";
 
-interface DesktopFileStorageOptions {
+interface DesktopFileStorageOptions extends DesktopFileVfsOptions {
   /** How long the opening waits while another program holds the file. */
   readonly busyWaitMs?: number;
 }
 
+/**
+ * Twice the log SQLite checkpoints at (1,000 pages of 8 KiB): a log this long
+ * was left by one large write, an import's, and keeps all its pages until the
+ * next write, so every start reads it whole (24 MiB after 1,000 recipes with
+ * photos were written).
+ */
+const longLogBytes = 16 * 1024 * 1024;
+
 const isBusy = (sqlite3: Sqlite3Static, error: unknown): boolean =>
   ((error as { resultCode?: number }).resultCode ?? -1) % 256 === sqlite3.capi.SQLITE_BUSY;
 
+/** Once the start's first moments are over, a long log is written into the file and emptied. */
+const emptyLongLog = (db: Database, transport: DesktopFileTransport, log: string, afterMs: number) => {
+  let bytes = 0;
+  try {
+    bytes = transport.exists(log) ? transport.size(log) : 0;
+  } catch {
+    return;
+  }
+  if (bytes <= longLogBytes) return;
+  const timer = setTimeout(() => {
+    try {
+      db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    } catch {
+      // Closed meanwhile, or refused: the next start reads the log again.
+    }
+  }, afterMs);
+  (timer as { unref?: () => void }).unref?.();
+};
+
 export const desktopFileStorage = (
   transport: DesktopFileTransport = createSchemeTransport(),
-  { busyWaitMs = 10_000 }: DesktopFileStorageOptions = {},
+  { busyWaitMs = 10_000, startReadsMs = noteStartReadsFor }: DesktopFileStorageOptions = {},
 ): SqliteStorage => ({
   open: async (sqlite3, storeName) => {
     const path = `${storeName}/${databaseFileName}`;
     if (!isDesktopFilePath(path)) throw new Error(`Invalid store name for a database file: ${storeName}`);
     await transport.connect?.(storeName);
-    const vfs = installDesktopFileVfs(sqlite3, transport);
+    const vfs = installDesktopFileVfs(sqlite3, transport, { startReadsMs });
     const deadline = Date.now() + busyWaitMs;
     for (let wait = 10; ; wait = Math.min(wait * 2, 500)) {
       const db: Database = new sqlite3.oo1.DB({ filename: path, flags: "c", vfs });
@@ -37,6 +65,7 @@ export const desktopFileStorage = (
         // checkpoint or remove the log under it.
         db.exec("PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
         db.selectValue("select count(*) from sqlite_schema");
+        if (startReadsMs > 0) emptyLongLog(db, transport, `${path}-wal`, startReadsMs);
         return db;
       } catch (error) {
         db.close();

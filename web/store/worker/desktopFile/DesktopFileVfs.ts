@@ -6,6 +6,7 @@
 import type { Sqlite3Static } from "@sqlite.org/sqlite-wasm";
 import { BufferedFile } from "./BufferedFile";
 import type { DesktopFileTransport } from "./DesktopFileTransport";
+import { loadStartReads, noteStartReads } from "./StartReads";
 import { type Int64, type Pointer, vfsApi } from "./SqliteVfsApi";
 
 const desktopFileVfsName = "morvel-desktop-file";
@@ -37,8 +38,16 @@ const memoryTransport = (): DesktopFileTransport => ({
 
 const vfsNames = new WeakMap<DesktopFileTransport, string>();
 
+export interface DesktopFileVfsOptions {
+  /**
+   * How long after a database file is opened the blocks read are noted for
+   * the next start to fetch at once (StartReads.ts); 0 notes none.
+   */
+  readonly startReadsMs?: number;
+}
+
 /** Installs the VFS once per engine and transport; later calls return its name at once. */
-export const installDesktopFileVfs = (sqlite3: Sqlite3Static, transport: DesktopFileTransport): string => {
+export const installDesktopFileVfs = (sqlite3: Sqlite3Static, transport: DesktopFileTransport, { startReadsMs = 0 }: DesktopFileVfsOptions = {}): string => {
   const api = vfsApi(sqlite3);
   const { capi, wasm } = api;
   let name = vfsNames.get(transport);
@@ -150,7 +159,12 @@ export const installDesktopFileVfs = (sqlite3: Sqlite3Static, transport: Desktop
           }),
         xTruncate: (pFile: Pointer, size: Int64) =>
           guard(capi.SQLITE_IOERR_TRUNCATE, () => {
-            fileOf(pFile).truncate(Number(size));
+            const file = fileOf(pFile);
+            file.truncate(Number(size));
+            // A log emptied by a checkpoint is not synced after: kept back, it
+            // would stay whole on disk until the next write, and every start
+            // in between would read it all again.
+            if (Number(size) === 0) file.flush();
             return 0;
           }),
         xWrite: (pFile: Pointer, pSrc: Pointer, n: number, offset: Int64) =>
@@ -233,9 +247,13 @@ export const installDesktopFileVfs = (sqlite3: Sqlite3Static, transport: Desktop
                 transport.write(name, new Uint8Array(0));
                 known.set(name, true);
               }
+              const database = (flags & capi.SQLITE_OPEN_MAIN_DB) !== 0;
+              const startReads = database && startReadsMs > 0 && transport.readRanges !== undefined;
               file = new BufferedFile(transport, name, present ? transport.size(name) : 0, {
-                database: (flags & capi.SQLITE_OPEN_MAIN_DB) !== 0,
+                database,
+                ...(startReads ? { onRead: noteStartReads(transport, name, startReadsMs) } : {}),
               });
+              if (startReads && present) file.prefetch(loadStartReads(transport, name));
             }
             files.set(Number(pFile), {
               file,
