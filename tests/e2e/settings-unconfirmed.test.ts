@@ -97,7 +97,8 @@ describe("a relay that drops every write", () => {
     // The relay keeps writes again: the next probe's exchange hands it the change, and the line goes.
     dropsWrites = false;
     for (let moved = 0; (await line.count()) > 0 && moved < 120_000; moved += step) await call(page, "moveStoreClockOn", step);
-    expect(await line.count()).toBe(0);
+    // The exchange itself goes over the socket in real time.
+    await line.waitFor({ state: "detached", timeout: 120_000 });
     expect(kept).toBeGreaterThan(0);
     expect(pageErrors).toEqual([]);
   }, 600_000);
