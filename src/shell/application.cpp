@@ -86,18 +86,15 @@ void ShellApp::quit() {
 void ShellApp::after_pages_saved(std::function<void()> then) {
   if (saving_before_quit_) return;
   saving_before_quit_ = true;
-  std::vector<WebKitWebView*> pages;
+  std::vector<QuitPage> pages;
   for (auto& [label, view] : views_)
-    if (is_our_page(webkit_web_view_get_uri(view->web_view))) pages.push_back(view->web_view);
-  save_pages_then(pages, kSaveBeforeQuitWait, [this, then = std::move(then)](bool answered) {
-    if (!answered) {
-      std::fprintf(
-          stderr, "morvel: quitting without the page's last edits: it did not say within %lld s that they are stored\n",
-          static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kSaveBeforeQuitWait).count()));
-      std::fflush(stderr);
-    }
+    if (is_our_page(webkit_web_view_get_uri(view->web_view))) pages.push_back({view->web_view, view->window});
+  SaveBeforeQuitOptions options;
+  options.host_answers = [this] { return route_answers_.load(); };
+  options.on_step = options_.probe.on_quit_step;
+  save_pages_then(pages, std::move(options), [this, then = std::move(then)](bool quit) {
     saving_before_quit_ = false;
-    then();
+    if (quit) then();
   });
 }
 

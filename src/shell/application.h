@@ -27,6 +27,8 @@ struct Probe {
   std::function<void(WebKitSettings*)> on_settings;
   // Each step of the start as it is done (for timing the start, step by step).
   std::function<void(std::string_view step)> on_start_step;
+  // Each step of saving before a quit ("saving shown", "asking", "saved", ...).
+  std::function<void(std::string_view step)> on_quit_step;
 };
 
 struct ShellOptions {

@@ -1,8 +1,9 @@
 #pragma once
 // Notices when WebKit's network process ends. A page whose request was under way
 // at that moment can wait for its answer forever (a database write never
-// returns, with no error), so the window treats the end like its page process
-// ending and loads the page again.
+// returns, with no error): the window has the page start its store again, or,
+// when it cannot, treats the end like its page process ending and loads the page
+// again.
 #include <sys/types.h>
 
 #include <functional>
@@ -21,6 +22,8 @@ class NetworkProcessWatch {
   // Watches the program's network process, when one runs and is not watched yet
   // (WebKit starts a new one when a page needs it). Main thread.
   void arm();
+  // Whether a network process is watched now.
+  bool watching() const { return pid_ != 0; }
 
  private:
   static gboolean on_exit(gint fd, GIOCondition, gpointer self);

@@ -1,7 +1,12 @@
 // When the page's process or WebKit's network process ends on its own: the page and
-// what it started are gone, and the view loads it again or shows the error page.
+// what it started are gone, and the view loads it again or shows the error page; after
+// a network process's end the page may instead start its store again in place.
+#include <chrono>
 #include <cstdio>
+#include <memory>
+#include <string>
 
+#include "shell/save_watch.h"
 #include "shell/shell_app.hpp"
 #include "shell/web_view.h"
 
@@ -26,16 +31,79 @@ void ShellApp::on_page_process_ended(View& view, WebKitWebProcessTerminationReas
   recover(view, reload);
 }
 
+namespace {
+
+// What the page defines for this: it ends its database worker, whose connection to its
+// files went with the network process, and starts another that is sent again what was
+// under way; it says false when it cannot.
+constexpr const char* kStoreConnectionLost =
+    "const lost = window.__morvelStoreConnectionLost;\nreturn typeof lost === \"function\" && lost() === true;";
+
+struct NetworkEnd {
+  ShellApp* shell;
+  std::string label;
+  guint timer = 0;
+  bool settled = false;
+};
+
+}  // namespace
+
 void ShellApp::on_network_process_ended() {
   for (auto& [label, view] : views_) {
     // The error page, say, has nothing waiting on the network process.
     if (!is_our_page(webkit_web_view_get_uri(view->web_view))) continue;
-    page_gone(*view);
-    const bool reload = view->network_recovery.should_reload(PageRecovery::Clock::now());
-    std::fprintf(stderr, "morvel: WebKit's network process ended; %s\n",
-                 reload ? "loading the page again" : "it keeps ending, showing the error page");
-    std::fflush(stderr);
-    recover(*view, reload);
+    if (!view->network_recovery.should_reload(PageRecovery::Clock::now())) {
+      page_gone(*view);
+      std::fprintf(stderr, "morvel: WebKit's network process ended; it keeps ending, showing the error page\n");
+      std::fflush(stderr);
+      recover(*view, false);
+      continue;
+    }
+    // The page keeps what the cook sees and typed when its store can start again in
+    // place; only a page that cannot say so (soon) is loaded again.
+    auto end = std::make_shared<NetworkEnd>(NetworkEnd{this, label});
+    auto settle = [](const std::shared_ptr<NetworkEnd>& e, bool restarted) {
+      if (e->settled) return;
+      e->settled = true;
+      if (e->timer) g_source_remove(e->timer);
+      e->timer = 0;
+      auto it = e->shell->views_.find(e->label);
+      if (it == e->shell->views_.end()) return;
+      std::fprintf(stderr, "morvel: WebKit's network process ended; %s\n",
+                   restarted ? "the page starts its store again" : "loading the page again");
+      std::fflush(stderr);
+      if (restarted) {
+        e->shell->watch_next_network_process_ = true;
+        return;
+      }
+      e->shell->page_gone(*it->second);
+      e->shell->recover(*it->second, true);
+    };
+    using Settle = decltype(settle);
+    struct Hold {
+      std::shared_ptr<NetworkEnd> end;
+      Settle settle;
+    };
+    end->timer = g_timeout_add_full(
+        G_PRIORITY_DEFAULT, static_cast<guint>(std::chrono::milliseconds(SaveWatch::kStalledAfter).count()),
+        [](gpointer hold_ptr) -> gboolean {
+          auto* hold = static_cast<Hold*>(hold_ptr);
+          hold->end->timer = 0;
+          hold->settle(hold->end, false);
+          return G_SOURCE_REMOVE;
+        },
+        new Hold{end, settle}, [](gpointer hold_ptr) { delete static_cast<Hold*>(hold_ptr); });
+    webkit_web_view_call_async_javascript_function(
+        view->web_view, kStoreConnectionLost, -1, nullptr, nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer hold_ptr) {
+          std::unique_ptr<Hold> hold(static_cast<Hold*>(hold_ptr));
+          JSCValue* value =
+              webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+          const bool restarted = value && jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
+          if (value) g_object_unref(value);
+          hold->settle(hold->end, restarted);
+        },
+        new Hold{end, settle});
   }
 }
 

@@ -23,6 +23,11 @@ void ShellApp::serve(WebKitURISchemeRequest* request) {
   if (!our_host) return fail_request(request, "unknown host");
 
   const std::string path = webkit_uri_scheme_request_get_path(request);
+  // A page that started its store again in place brings up a new network process.
+  if (watch_next_network_process_) {
+    network_watch_.arm();
+    watch_next_network_process_ = !network_watch_.watching();
+  }
   for (const auto& [prefix, handler] : routes_) {
     if (!path.starts_with(prefix)) continue;
     SchemeRequest scheme_request = read_scheme_request(request, path, std::move(query));
@@ -36,6 +41,7 @@ void ShellApp::serve(WebKitURISchemeRequest* request) {
     const auto main_thread = std::this_thread::get_id();
     auto respond = [this, request, answered, at_once, in_handler, main_thread](SchemeResponse response) {
       if (answered->exchange(true)) return;
+      if (response.status < 400) ++route_answers_;
       if (std::this_thread::get_id() == main_thread && *in_handler) {
         *at_once = std::move(response);
         return;

@@ -2,6 +2,8 @@
 // The window shell's one object: what the shell's files share. Each job lives in the
 // file named for it: the event bus, the bridge's dispatch, window commands, page
 // process recovery, the web context, serving the page scheme and wiring the views.
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -112,8 +114,9 @@ class ShellApp final : public Shell {
   static gboolean on_window_delete(GtkWidget* closing, GdkEvent*, gpointer self_ptr);
 
   // application.cpp
-  // Runs `then` once our pages have stored the edits they still hold, or once they
-  // were given long enough. A quit or close asked for meanwhile changes nothing.
+  // Runs `then` once our pages have stored the edits they still hold, or once the user
+  // chose to quit without them; not at all when the user chose to keep the program
+  // open. A quit or close asked for meanwhile changes nothing.
   void after_pages_saved(std::function<void()> then);
   static void on_activate(GtkApplication*, gpointer self_ptr);
 
@@ -133,6 +136,11 @@ class ShellApp final : public Shell {
   bool started_ = false;
   bool first_file_served_ = false;
   bool saving_before_quit_ = false;
+  // Set once a page started its store again after the network process ended: the next
+  // request comes through the new one.
+  bool watch_next_network_process_ = false;
+  // Requests the routes answered without an error: the host moving on with a page's work.
+  std::atomic<std::uint64_t> route_answers_{0};
   int exit_status_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "shell/window_chrome.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,12 +13,15 @@ namespace morvel::shell {
 namespace {
 
 constexpr int kStripHeight = 38;
+constexpr const char* kOverlayKey = "morvel-overlay";
+constexpr const char* kSavingKey = "morvel-saving-notice";
 
 constexpr const char* kCss = R"CSS(
 .morvel-empty-titlebar { min-height: 0; padding: 0; margin: 0; border: none; background: none; box-shadow: none; }
 headerbar.morvel-buttons { background: transparent; background-image: none; border: none; box-shadow: none;
   min-height: 38px; padding: 0 6px; }
 headerbar.morvel-buttons button { margin: 0 1px; }
+.morvel-saving { background: rgba(43, 38, 32, 0.92); color: #faf7f2; border-radius: 10px; padding: 10px 18px; }
 )CSS";
 
 void install_css() {
@@ -108,10 +112,13 @@ void dress_window(GtkWindow* window, GtkWidget* content, const WindowSettings& s
     g_bytes_unref(pixels);
   }
 
-  if (!settings.overlay_title_bar) {
-    gtk_container_add(GTK_CONTAINER(window), content);
-    return;
-  }
+  // Over the content: the window buttons and the saving note.
+  GtkWidget* overlay = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(overlay), content);
+  gtk_container_add(GTK_CONTAINER(window), overlay);
+  g_object_set_data(G_OBJECT(window), kOverlayKey, overlay);
+  if (!settings.overlay_title_bar) return;
+
   // A hidden title bar: the window keeps its client-side frame and resize edges, and
   // the content starts at the top edge.
   GtkWidget* empty = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
@@ -119,8 +126,6 @@ void dress_window(GtkWindow* window, GtkWidget* content, const WindowSettings& s
   gtk_widget_set_no_show_all(empty, TRUE);
   gtk_window_set_titlebar(window, empty);
 
-  GtkWidget* overlay = gtk_overlay_new();
-  gtk_container_add(GTK_CONTAINER(overlay), content);
   GtkWidget* buttons = gtk_header_bar_new();
   gtk_style_context_add_class(gtk_widget_get_style_context(buttons), "morvel-buttons");
   gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(buttons), TRUE);
@@ -132,7 +137,56 @@ void dress_window(GtkWindow* window, GtkWidget* content, const WindowSettings& s
   gtk_widget_set_valign(buttons, GTK_ALIGN_START);
   gtk_widget_set_size_request(buttons, -1, kStripHeight);
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay), buttons);
-  gtk_container_add(GTK_CONTAINER(window), overlay);
+}
+
+void show_saving_notice(GtkWindow* window, bool shown) {
+  auto* overlay = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(window), kOverlayKey));
+  if (!overlay) return;
+  auto* notice = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(window), kSavingKey));
+  if (!notice) {
+    if (!shown) return;
+    notice = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 10);
+    gtk_style_context_add_class(gtk_widget_get_style_context(notice), "morvel-saving");
+    GtkWidget* spinner = gtk_spinner_new();
+    gtk_spinner_start(GTK_SPINNER(spinner));
+    gtk_box_pack_start(GTK_BOX(notice), spinner, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(notice), gtk_label_new("Saving your last change\u2026"), FALSE, FALSE, 0);
+    gtk_widget_set_halign(notice, GTK_ALIGN_CENTER);
+    gtk_widget_set_valign(notice, GTK_ALIGN_END);
+    gtk_widget_set_margin_bottom(notice, 32);
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay), notice);
+    g_object_set_data(G_OBJECT(window), kSavingKey, notice);
+  }
+  gtk_widget_set_visible(notice, shown);
+  if (shown) gtk_widget_show_all(notice);
+}
+
+GtkWidget* ask_to_quit_unsaved(GtkWindow* parent, long long quiet_seconds, std::function<void(bool quit)> answered) {
+  const auto flags = static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT);
+  const char* product = g_get_application_name();
+  GtkWidget* box = gtk_message_dialog_new(parent, flags, GTK_MESSAGE_WARNING, GTK_BUTTONS_NONE,
+                                          "%s could not save your last change", product);
+  gtk_message_dialog_format_secondary_text(
+      GTK_MESSAGE_DIALOG(box),
+      "Saving has not moved on for %lld seconds. If you quit now, what you changed last may be lost; if you keep "
+      "%s open, it goes on trying.",
+      quiet_seconds, product);
+  gtk_window_set_title(GTK_WINDOW(box), product);
+  const std::string keep = std::string("_Keep ") + product + " Open";
+  gtk_dialog_add_buttons(GTK_DIALOG(box), keep.c_str(), GTK_RESPONSE_CANCEL, "_Quit Anyway", GTK_RESPONSE_ACCEPT,
+                         nullptr);
+  gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL);
+  g_signal_connect_data(
+      box, "response", G_CALLBACK(+[](GtkDialog* dialog, gint response, gpointer answered_ptr) {
+        const auto answer = *static_cast<std::function<void(bool)>*>(answered_ptr);
+        gtk_widget_destroy(GTK_WIDGET(dialog));
+        answer(response == GTK_RESPONSE_ACCEPT);
+      }),
+      new std::function<void(bool)>(std::move(answered)),
+      [](gpointer answered_ptr, GClosure*) { delete static_cast<std::function<void(bool)>*>(answered_ptr); },
+      GConnectFlags(0));
+  gtk_widget_show_all(box);
+  return box;
 }
 
 }  // namespace morvel::shell

@@ -178,7 +178,7 @@ describe("amounts and times", () => {
     if (shots) await page.screenshot({ path: path.join(shots, "cook-halved-panel-390.png") });
     await page.getByRole("dialog", { name: "Ingredients" }).getByRole("button", { name: "Close" }).click();
     await expect.poll(() => panel.isVisible()).toBe(false);
-    await page.getByRole("button", { name: "Go to step 3" }).click();
+    await page.getByRole("tab", { name: "Go to step 3" }).click();
     await expect.poll(() => shownStep.textContent(), slow).toContain("Step 3 of 4");
     expect(await chips()).toEqual(["1 lemon", "lime", "1/16 teaspoon salt"]);
     if (shots) {

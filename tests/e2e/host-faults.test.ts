@@ -49,5 +49,7 @@ describe("the host under faults", () => {
     expect(figures.allOnDisk).toBe(true);
     expect(figures.hostAlive).toBe(true);
     expect(figures.stderr).not.toContain("showing the error page");
+    // The page, with what the cook typed, stays: its store starts again in place.
+    expect(figures.kills.filter((k) => k.reloaded)).toEqual([]);
   }, 600_000);
 });

@@ -296,6 +296,8 @@ describe("by keyboard alone", () => {
       await tabUntil(page, (focus) => focus.name === "Add to grocery list", 60, "Shift+Tab");
       await page.keyboard.press("Enter");
       await expect.poll(async () => (await focused(page)).inDialog).toBe("Add to Grocery List");
+      // The dialog opens at once and its lists load inside it: until then Close is its only stop.
+      await page.getByRole("dialog", { name: "Add to Grocery List" }).getByLabel("New list name").waitFor();
       await tabUntil(page, (focus) => focus.name === "New list name");
       await page.keyboard.type("Pantry Run");
       await page.keyboard.press("Enter");

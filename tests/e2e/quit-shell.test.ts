@@ -2,62 +2,54 @@
  * Quitting the real window right after typing keeps what was typed: a title
  * typed into a new recipe with Ctrl+Q pressed at once, and a method typed with
  * the window closed at once by its ✕ or by the window manager (Alt+F4), are
- * there after the program starts again. A page whose store never answers does
- * not keep the program from quitting.
+ * there after the program starts again; so they are on a page slowed down so
+ * that keys are still on their way to it when the quit comes, and behind a
+ * store that takes longer than the wait's bound but keeps moving. A page that
+ * stops answering makes the window ask the cook, 10 s after it last moved, and
+ * the cook can still quit.
  */
 import { afterEach, describe, expect, test } from "vitest";
 import {
-  PROBE, findWindow, geometry, launch, pageSteps, scriptFile, startDisplay, xdotool, type Display, type Running,
+  PROBE, findWindow, launch, pageSteps, run, scriptFile, startDisplay, until, xdotool, type Display, type Running,
 } from "./host/harness";
+import {
+  closeWays, holdEachKey, newRecipeScript, recipeFailed, recipeReady, storedRecipe, typeInto, type Field,
+} from "./host/newRecipe";
 
 const cleanup: Array<() => Promise<void>> = [];
 afterEach(async () => {
   for (const step of cleanup.splice(0).reverse()) await step();
 });
 
-const helpers = `
-  const emit = (event, payload) => __MORVEL__.invoke("plugin:event|emit", { event, payload });
-  const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-  const wait = async (find, ms = 120000) => {
-    const started = Date.now();
-    for (;;) {
-      const found = find();
-      if (found) return found;
-      if (Date.now() - started > ms) throw new Error("timed out waiting: " + find);
-      await sleep(50);
-    }
+/**
+ * Every message to the database worker waits its turn and goes \`ms\` after the one before, so the
+ * worker answers slowly but steadily; \`window.slowStore(copies)\` also queues that many copies of the
+ * page's last query, as a worker busy with other work would have them ahead of the edit.
+ */
+const slowStore = `
+  const post = Worker.prototype.postMessage;
+  const waiting = [];
+  let lastQuery = null;
+  let gapMs = 0;
+  const next = () => {
+    const item = waiting[0];
+    if (!item) return;
+    setTimeout(() => {
+      waiting.shift();
+      post.call(item.worker, item.message);
+      next();
+    }, gapMs);
   };
-  const byText = (selector, text) => [...document.querySelectorAll(selector)].find((e) => e.textContent.trim() === text);
-  const titleField = () => document.querySelector('textarea[aria-label="Recipe Title"]');
-  const methodField = () => document.querySelector('.method-editor [contenteditable="true"]');
-  const run = (body) => body().catch((error) => emit("quit://failed", String(error)));
-`;
-
-type Field = "title" | "method";
-
-/** Opens a new recipe and puts the caret in `field` with its text selected, then says the recipe's id. */
-const prepareScript = (field: Field, extra = "") => `${helpers} run(async () => {
-  (await wait(() => byText("button", "Add Recipe"))).click();
-  await wait(() => titleField()?.value === "New Recipe");
-  const id = new URLSearchParams(location.hash.split("?")[1]).get("recipeId");
-  const field = await wait(${field === "title" ? "titleField" : "methodField"});
-  // Once the sheet has slid in, so the keys land in the field.
-  await wait(() => document.querySelector('[data-slot="sheet-content"]').getAnimations().every((a) => a.playState === "finished"));
-  field.focus();
-  ${field === "title" ? "field.select();" : ""}
-  ${extra}
-  await wait(() => document.activeElement === field);
-  await emit("quit://ready", id);
-});`;
-
-/** Opens the recipe in a fresh start and gives its title and method as stored. */
-const readBackScript = (id: string) => `${helpers} run(async () => {
-  await wait(() => document.querySelector('[data-slot="page-layout"]'));
-  location.hash = "#/recipes?recipeId=${id}";
-  const title = (await wait(() => titleField()?.value && titleField())).value;
-  const method = (await wait(methodField)).textContent;
-  await emit("quit://read", { title, method });
-});`;
+  Worker.prototype.postMessage = function (message) {
+    if (message && message.type === "query" && !message.background) lastQuery = { worker: this, message };
+    if (gapMs === 0 && waiting.length === 0) return post.call(this, message);
+    waiting.push({ worker: this, message });
+    if (waiting.length === 1) next();
+  };
+  window.slowStore = (ms, copies) => {
+    gapMs = ms;
+    for (let i = 0; i < copies; i++) Worker.prototype.postMessage.call(lastQuery.worker, lastQuery.message);
+  };`;
 
 const start = async (display: Display, script: string): Promise<Running> => {
   const running = launch(display, PROBE, ["--script", scriptFile(display, script)]);
@@ -65,69 +57,120 @@ const start = async (display: Display, script: string): Promise<Running> => {
   return running;
 };
 
-const step = (running: Running) => pageSteps(running, "quit://failed");
+const step = (running: Running) => pageSteps(running, recipeFailed);
 
-/** Types `text` into the window as a user would, key by key. */
-const typeInto = (display: Display, text: string) =>
-  xdotool(display, "type", "--delay", "15", text);
-
-const readBack = async (display: Display, id: string) => {
-  const running = await start(display, readBackScript(id));
-  const stored = (await step(running)("quit://read", 180_000)) as { title: string; method: string };
-  await running.stop();
-  return stored;
+const withDisplay = async () => {
+  const display = await startDisplay({ windowManager: true });
+  cleanup.push(() => display.stop());
+  return display;
 };
 
-/** The window's ✕, at the left of the buttons over the page's top left corner. */
-const clickClose = async (display: Display, window: string) => {
-  const g = await geometry(display, window);
-  const frame = (g.width - 1200) / 2;
-  await xdotool(display, "mousemove", String(g.x + frame + 20), String(g.y + frame + 19), "click", "1");
+/** Starts the program on a new recipe with the caret in `field`; gives the recipe's id and the window. */
+const ready = async (display: Display, field: Field, extra = "", before = "") => {
+  const program = await start(display, newRecipeScript(field, extra, before));
+  const id = (await step(program)(recipeReady, 180_000)) as string;
+  const window = await findWindow(display);
+  await xdotool(display, "windowactivate", "--sync", window);
+  return { program, id, window };
 };
+
+/** The box that asks whether to quit without the last change: a second window named like the program's. */
+const answerQuestion = async (display: Display, main: string, key: "alt+q" | "alt+k") => {
+  const box = await until(async () => {
+    const ids = (await run(display.env, "xdotool", ["search", "--onlyvisible", "--name", "^Morvel$"])).trim().split("\n");
+    return ids.filter((id) => id && id !== main).at(-1);
+  }, 30_000);
+  await xdotool(display, "windowactivate", "--sync", box);
+  await xdotool(display, "key", key);
+};
+
+const waitForQuitStep = (program: Running, name: string, after = 0) =>
+  until(async () => program.quitSteps.find((s, i) => i >= after && s.step === name), 120_000);
 
 describe("quitting right after typing", () => {
   test("Ctrl+Q pressed at once keeps the title just typed", async () => {
-    const display = await startDisplay({ windowManager: true });
-    cleanup.push(() => display.stop());
-    const first = await start(display, prepareScript("title"));
-    const id = (await step(first)("quit://ready", 180_000)) as string;
-    const window = await findWindow(display);
-    await xdotool(display, "windowactivate", "--sync", window);
+    const display = await withDisplay();
+    const { program, id } = await ready(display, "title");
     await typeInto(display, "Quince tart");
     await xdotool(display, "key", "ctrl+q");
-    expect(await first.exit).toBe(0);
-
-    expect((await readBack(display, id)).title).toBe("Quince tart");
+    expect(await program.exit).toBe(0);
+    expect(storedRecipe(display, id).title).toBe("Quince tart");
   });
 
-  test.each([
-    ["its ✕", clickClose],
-    ["the window manager (Alt+F4)", (display: Display) => xdotool(display, "key", "alt+F4")],
-  ])("closing the window with %s at once keeps the method just typed", async (_way, close) => {
-    const display = await startDisplay({ windowManager: true });
-    cleanup.push(() => display.stop());
-    const first = await start(display, prepareScript("method"));
-    const id = (await step(first)("quit://ready", 180_000)) as string;
-    const window = await findWindow(display);
-    await xdotool(display, "windowactivate", "--sync", window);
+  test.each([closeWays[1], closeWays[2]])("closing the window with %s at once keeps the method just typed", async (_way, _tag, close) => {
+    const display = await withDisplay();
+    const { program, id, window } = await ready(display, "method");
     await typeInto(display, "Poach the quinces");
     await close(display, window);
-    expect(await first.exit).toBe(0);
-
-    expect((await readBack(display, id)).method).toBe("Poach the quinces");
+    expect(await program.exit).toBe(0);
+    expect(storedRecipe(display, id).method).toBe("Poach the quinces");
   });
 
-  test("a store that never answers does not keep the program from quitting", async () => {
-    const display = await startDisplay({ windowManager: true });
-    cleanup.push(() => display.stop());
-    // From now on nothing reaches the database worker, so the typed title is never stored.
-    const first = await start(display, prepareScript("title", "Worker.prototype.postMessage = () => {};"));
-    await step(first)("quit://ready", 180_000);
-    const window = await findWindow(display);
-    await xdotool(display, "windowactivate", "--sync", window);
-    await typeInto(display, "Never stored");
+  test.each(closeWays)(
+    "on a slowed page, keys still on their way when the cook closes with %s are kept, 10 times out of 10",
+    async (_way, tag, close) => {
+      const display = await withDisplay();
+      const lost: string[] = [];
+      for (let i = 0; i < 10; i++) {
+        const field: Field = i % 2 === 0 ? "title" : "method";
+        const text = `Q ${tag} ${i} ${field}`;
+        const { program, id, window } = await ready(display, field, holdEachKey(200));
+        await typeInto(display, text);
+        await close(display, window);
+        expect(await program.exit).toBe(0);
+        const stored = storedRecipe(display, id)[field];
+        if (stored !== text) lost.push(`${JSON.stringify(stored)} for ${JSON.stringify(text)}`);
+      }
+      expect(lost).toEqual([]);
+    },
+    1_200_000,
+  );
+
+  test("behind a store slower than the bound that keeps answering, the window says it saves and keeps the title", async () => {
+    const display = await withDisplay();
+    // 40 queries ahead of the edit, one every 300 ms: about 12 s of steady work.
+    const { program, id } = await ready(display, "title", "window.slowStore(300, 40);", slowStore);
+    await typeInto(display, "Slow but sure");
+    const pressed = Date.now();
     await xdotool(display, "key", "ctrl+q");
-    expect(await first.exit).toBe(0);
-    expect(first.stderr()).toContain("quitting without the page's last edits");
-  });
+    expect(await program.exit).toBe(0);
+    expect(storedRecipe(display, id).title).toBe("Slow but sure");
+    expect(program.quitSteps.map((s) => s.step)).toEqual(["saving shown", "saved"]);
+    expect(program.quitSteps[0]!.at - pressed).toBeGreaterThanOrEqual(1000);
+    // Longer than the 10 s the window waits on a page that does not move.
+    expect(program.quitSteps[1]!.at - pressed).toBeGreaterThan(10_000);
+  }, 300_000);
+
+  test.each([
+    // From now on nothing reaches the database worker, so the typed title is never stored.
+    ["whose store never answers", "Worker.prototype.postMessage = () => {};", "Never stored"],
+    // The page's thread stops for good at the "!" typed last.
+    ["whose thread hangs", `window.addEventListener("keydown", (e) => { if (e.key === "!") for (;;); }, true);`, "Stuck!"],
+  ])("a page %s makes the window ask 10 s after it last moved; the cook can keep it open, then quit", async (_kind, extra, text) => {
+    const display = await withDisplay();
+    const { program, window } = await ready(display, "title", extra);
+    await typeInto(display, text);
+
+    const asked = async (after: number) => {
+      const pressed = Date.now();
+      await xdotool(display, "key", "ctrl+q");
+      const asking = await waitForQuitStep(program, "asking", after);
+      // The bound is the time without progress: never before 10 s, and not much after.
+      expect(asking.at - pressed).toBeGreaterThanOrEqual(10_000);
+      expect(asking.at - pressed).toBeLessThan(25_000);
+    };
+    await asked(0);
+    expect(program.stderr()).toMatch(/nothing moved for 1\d s; asking whether to quit/);
+    await answerQuestion(display, window, "alt+k");
+    await waitForQuitStep(program, "kept open");
+    expect(program.child.exitCode).toBe(null);
+
+    await asked(program.quitSteps.length);
+    await answerQuestion(display, window, "alt+q");
+    expect(await program.exit).toBe(0);
+    expect(program.quitSteps.map((s) => s.step)).toEqual([
+      "saving shown", "asking", "kept open", "saving shown", "asking", "quit without saving",
+    ]);
+    expect(program.stderr()).toContain("quitting without the page's last edits, as the user chose");
+  }, 300_000);
 });

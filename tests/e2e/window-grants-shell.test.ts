@@ -259,8 +259,10 @@ describe("what the window grants the page", () => {
       const second = spawn(PROGRAM, [link], { env: bus.display.env, stdio: "ignore" });
       expect(await new Promise((resolve) => second.once("exit", resolve))).toBe(0);
       const shown = await page.run<{ route: string; heading: string; text: string; asked: boolean }>(`
-        // The window may have opened on the route the last test left (kept for 4 hours): the link's is awaited.
-        const heading = await d.find(() => decodeURIComponent(location.hash) === ${JSON.stringify(route)} && d.byText("h1", "Import Failed")).catch((error) => {
+        // The window may have opened on the route the last test left (kept for 4 hours), and still shows
+        // that screen for a moment after the link's route is in the address: the link's message is awaited.
+        const shownFor = (heading) => heading?.parentElement.textContent.includes(${JSON.stringify(message)}) && heading;
+        const heading = await d.find(() => decodeURIComponent(location.hash) === ${JSON.stringify(route)} && shownFor(d.byText("h1", "Import Failed"))).catch((error) => {
           throw new Error(error.message + " at " + location.href + ": " + JSON.stringify([window.__links, window.__routes]) + document.body.innerText.slice(0, 300));
         });
         return {

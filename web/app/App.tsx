@@ -9,6 +9,7 @@ import { AppRoutes } from "./AppRoutes";
 import { AppToaster } from "./AppToaster";
 import { DeepLinkHandler } from "./DeepLinkHandler";
 import { NavStateRecorder } from "./NavStateRecorder";
+import { SaveFailureNotice } from "./SaveFailureNotice";
 import { StartingScreen } from "./StartingScreen";
 
 /**
@@ -30,6 +31,7 @@ export const App = ({ Router }: { readonly Router: AppRouter }) => (
         </Router>
         <UpdateBanner />
         <AppToaster />
+        <SaveFailureNotice />
       </TooltipProvider>
     </DarvoProvider>
   </ErrorBoundary>

@@ -6,9 +6,11 @@ import { startSearchIndexSync } from "../data/recipeSearch";
 import { carryOverStrayRows } from "../data/strayRows";
 import { loadRecipesScreenQueries } from "../recipes/firstQueries";
 import { installSaveBeforeLeaving } from "./saveBeforeLeaving";
+import { installStoreRestart } from "./storeConnectionLost";
 
 export const startStore = (): void => {
   installSaveBeforeLeaving();
+  installStoreRestart();
   loadRecipesScreenQueries();
   const libraryLoaded = startSearchIndexSync();
   // After what the first screen needs: rows an earlier page left under an owner it had lost.

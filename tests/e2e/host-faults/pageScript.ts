@@ -1,6 +1,7 @@
 // The script the probe runs in the page after every load: it reports the load,
 // then either keeps a writer worker committing transactions (each commit
-// reported as "probe://commit") or tries to open HTTP requests whose bodies it
+// reported as "probe://commit"; started again with the page's store,
+// "probe://writer-restarted") or tries to open HTTP requests whose bodies it
 // never reads ("probe://http-open" with how many opened and how many were
 // refused), then reloads the page once.
 import path from "node:path";
@@ -27,12 +28,28 @@ export const faultPageScript = async (task: PageTask): Promise<string> => `
   try {
     if (task.kind === "write") {
       const wasm = Uint8Array.from(atob(${task.kind === "write" ? JSON.stringify(sqliteWasmBase64()) : '""'}), (c) => c.charCodeAt(0));
-      const wasmUrl = URL.createObjectURL(new Blob([wasm], { type: "application/wasm" }));
       const source = ${task.kind === "write" ? JSON.stringify(await worker()) : '""'};
-      const worker = new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })), { type: "module" });
-      worker.onmessage = (e) => emit(e.data.error ? "probe://error" : "probe://commit", e.data);
-      worker.onerror = (e) => emit("probe://error", { error: "worker failed: " + e.message });
-      worker.postMessage({ wasmUrl, size: task.size });
+      const PageWorker = window.Worker;
+      // Made anew each time: blob addresses live in the network process and end with it.
+      const startWriter = () => {
+        const wasmUrl = URL.createObjectURL(new Blob([wasm], { type: "application/wasm" }));
+        const worker = new PageWorker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })), { type: "module" });
+        worker.onmessage = (e) => emit(e.data.error ? "probe://error" : "probe://commit", e.data);
+        worker.onerror = (e) => emit("probe://error", { error: "worker failed: " + e.message });
+        worker.postMessage({ wasmUrl, size: task.size });
+        return worker;
+      };
+      let writer = startWriter();
+      // When WebKit's network process ends, the window has the page's store start its
+      // worker again in place; the writer here, a store of its own, does the same.
+      window.Worker = class extends PageWorker {
+        constructor(...args) {
+          super(...args);
+          writer.terminate();
+          writer = startWriter();
+          emit("probe://writer-restarted", { at: Date.now() });
+        }
+      };
       return;
     }
     if (loads > 1) {

@@ -155,7 +155,10 @@ export async function killThePageProcess(display: Display): Promise<PageKillFigu
 }
 
 export interface NetworkKillFigures {
-  /** Per kill: milliseconds to the page's next commit, and whether the page was loaded again for it. */
+  /**
+   * Per kill: milliseconds to the page's next commit, and whether the page was loaded
+   * again for it (rather than its store started again in place).
+   */
   kills: { backAfterMs: number; reloaded: boolean }[];
   /** Kills after which no commit came within a minute. */
   stalled: number;

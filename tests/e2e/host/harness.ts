@@ -108,12 +108,13 @@ function ended(child: ChildProcess): Promise<void> {
 }
 
 // xvfb-run picks a free display number, but other test runs may take the same one at
-// the same moment: try again then.
+// the same moment: try again then. Without key repeat ("-r"): on a starved machine a key
+// typed by xdotool can stay down long enough to repeat.
 async function holdDisplay(): Promise<{ holder: ChildProcess; line: string }> {
   for (let attempt = 1; ; attempt++) {
     const holder = spawn(
       "xvfb-run",
-      ["-a", "-n", String(90 + Math.floor(Math.random() * 400)), "-s", "-screen 0 1600x1000x24 -nolisten tcp",
+      ["-a", "-n", String(90 + Math.floor(Math.random() * 400)), "-s", "-screen 0 1600x1000x24 -nolisten tcp -r",
         "sh", "-c", 'echo "$DISPLAY $XAUTHORITY"; exec sleep 100000'],
       { stdio: ["ignore", "pipe", "ignore"], detached: true },
     );
@@ -254,6 +255,8 @@ export interface Running {
   events: PageEvent[];
   /** The probe's start-up steps ("start <epoch ms> <step>"), as they come. */
   steps: Array<{ at: number; step: string }>;
+  /** The probe's steps of saving before a quit ("quit <epoch ms> <step>"), as they come. */
+  quitSteps: Array<{ at: number; step: string }>;
   stderr: () => string;
   exit: Promise<number | null>;
   waitForEvent(name: string, timeoutMs?: number): Promise<unknown>;
@@ -271,6 +274,7 @@ export function launch(
   const child = spawn(command, argv, { env: display.env, cwd: options.cwd, stdio: ["ignore", "pipe", "pipe"], detached: true });
   const events: PageEvent[] = [];
   const steps: Array<{ at: number; step: string }> = [];
+  const quitSteps: Array<{ at: number; step: string }> = [];
   let stderr = "";
   child.stderr!.on("data", (d: Buffer) => (stderr += d.toString()));
   createInterface({ input: child.stdout! }).on("line", (line) => {
@@ -278,12 +282,15 @@ export function launch(
     if (m) events.push({ name: m[1]!, payload: JSON.parse(m[2]!) });
     const step = /^start (\d+) (.*)$/.exec(line);
     if (step) steps.push({ at: Number(step[1]), step: step[2]! });
+    const quit = /^quit (\d+) (.*)$/.exec(line);
+    if (quit) quitSteps.push({ at: Number(quit[1]), step: quit[2]! });
   });
   const exit = new Promise<number | null>((resolve) => child.once("exit", (code) => resolve(code)));
   return {
     child,
     events,
     steps,
+    quitSteps,
     stderr: () => stderr,
     exit,
     async waitForEvent(name, timeoutMs = 60_000) {

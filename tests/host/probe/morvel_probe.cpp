@@ -1,5 +1,6 @@
 // The program with eyes for tests and benchmarks: prints every event the page emits as
-// "event <name> <json>" on standard output.
+// "event <name> <json>" on standard output, and the steps of its start and of saving
+// before a quit as "start <epoch ms> <step>" and "quit <epoch ms> <step>".
 //   morvel-probe [--script <file>] [--console] [--mock-camera] [--listen-echo] [--fail-context]
 //                [--fail-service-setup] [--acceleration-policy on-demand|always|never]
 //                [--start-script <file>] [--page-dir <folder>]
@@ -131,8 +132,10 @@ int main(int argc, char** argv) {
     };
   }
   // A route that echoes the request, answered from another thread, the way services
-  // answer; it also emits an event from that thread.
+  // answer; it also emits an event from that thread. And one that never answers: a
+  // request to it stays under way until its requester or the network process goes.
   options.probe.on_setup = [](morvel::shell::Shell& shell) {
+    shell.add_route("/probe/never/", [](morvel::shell::SchemeRequest, morvel::shell::Respond) {});
     shell.add_route("/probe/echo/", [&shell](morvel::shell::SchemeRequest request, morvel::shell::Respond respond) {
       std::thread([&shell, request = std::move(request), respond = std::move(respond)]() mutable {
         morvel::shell::json headers = morvel::shell::json::object();
@@ -157,6 +160,13 @@ int main(int argc, char** argv) {
     const auto now =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
     std::printf("start %lld %.*s\n", static_cast<long long>(now.count()), static_cast<int>(step.size()), step.data());
+    std::fflush(stdout);
+  };
+  // Each step of saving before a quit, as "quit <epoch ms> <step>".
+  options.probe.on_quit_step = [](std::string_view step) {
+    const auto now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
+    std::printf("quit %lld %.*s\n", static_cast<long long>(now.count()), static_cast<int>(step.size()), step.data());
     std::fflush(stdout);
   };
   return morvel::app_lib::run_with(std::move(options));

@@ -44,9 +44,13 @@ const createLockManager = () => {
 
 class FakeWorker implements WorkerLike {
   received: Input[] = [];
+  ended = false;
   onmessage: ((event: MessageEvent) => void) | null = null;
   postMessage(message: unknown) {
     this.received.push(message as Input);
+  }
+  terminate() {
+    this.ended = true;
   }
   emit(message: Output) {
     this.onmessage?.({ data: message } as MessageEvent);
@@ -193,6 +197,32 @@ describe("one database worker for all pages", () => {
     await vi.waitFor(() => expect(third.got).toHaveLength(1));
     expect(third.got).toEqual([{ type: "onGetAppOwner" }]);
     expect(second.got).toEqual([{ type: "onGetAppOwner" }]);
+  });
+
+  test("a restarted worker replaces the owner's own: the old one ends and is no longer heard, the new one gets init, every page a takeover", async () => {
+    const locks = createLockManager();
+    const owner = openPage(locks);
+    owner.handle.postMessage({ type: "init", from: "owner" });
+    const other = openPage(locks);
+    await vi.waitFor(() => expect(owner.workers[0]?.received).toHaveLength(1));
+    await settle();
+    expect(other.handle.restart?.()).toBe(false);
+
+    expect(owner.handle.restart?.()).toBe(true);
+    const [old, fresh] = owner.workers;
+    expect(old!.ended).toBe(true);
+    expect(fresh!.received).toEqual([{ type: "init", from: "owner" }]);
+    expect(owner.takeovers).toHaveLength(1);
+    await vi.waitFor(() => expect(other.takeovers).toHaveLength(1));
+
+    old!.emit({ type: "onError", n: 1 });
+    fresh!.emit({ type: "refreshQueries", n: 2 });
+    owner.handle.postMessage({ type: "query", from: "owner" });
+    other.handle.postMessage({ type: "query", from: "other" });
+    await vi.waitFor(() => expect(other.got).toHaveLength(1));
+    await vi.waitFor(() => expect(fresh!.received).toHaveLength(3));
+    expect([owner.got, other.got]).toEqual([[{ type: "refreshQueries", n: 2 }], [{ type: "refreshQueries", n: 2 }]]);
+    expect(old!.received).toEqual([{ type: "init", from: "owner" }]);
   });
 
   test("a page opened later does not make the others think the worker changed", async () => {

@@ -11,10 +11,16 @@ export interface DbWorkerHandle<Input, Output> {
   readonly onMessage: (listener: (message: Output) => void) => void;
   /**
    * Called when a new worker replaced one this page already used (its owning
-   * page went away). The new worker has lost whatever was in flight, so the
-   * store asks again for what it still waits for.
+   * page went away, or was restarted). The new worker has lost whatever was in
+   * flight, so the store asks again for what it still waits for.
    */
   readonly onTakeover: (listener: () => void) => void;
+  /**
+   * Ends the worker this page owns and starts another in its place, for one
+   * whose way to its files went away with what was under way; false when
+   * another page owns the worker.
+   */
+  readonly restart?: () => boolean;
 }
 
 export interface ChannelLike {
@@ -25,6 +31,7 @@ export interface ChannelLike {
 export interface WorkerLike {
   postMessage(message: unknown): void;
   onmessage: ((event: MessageEvent) => void) | null;
+  terminate?(): void;
 }
 
 interface LockManagerLike {
@@ -104,10 +111,14 @@ export const createSharedDbWorker = <Input extends { readonly type: string }, Ou
 
   post({ type: "request-owner-ready" });
 
-  const becomeOwner = () => {
+  /** The id of the worker this page owns, once it owns one. */
+  let ownWorkerId: string | null = null;
+
+  const startOwnWorker = () => {
     const workerId = platform.createWorkerId();
     const own = platform.createWorker();
     worker = own;
+    ownWorkerId = workerId;
     const isTakeover = everKnewOwner;
     knownWorkerId = workerId;
     everKnewOwner = true;
@@ -127,9 +138,25 @@ export const createSharedDbWorker = <Input extends { readonly type: string }, Ou
       post({ type: "from-worker", message });
       listener(message);
     };
-    platform.onPageLeave(() => post({ type: "owner-leaving", workerId }));
     post({ type: "owner-ready", workerId });
     if (isTakeover) takeoverListener();
+  };
+
+  const becomeOwner = () => {
+    platform.onPageLeave(() => {
+      if (ownWorkerId !== null) post({ type: "owner-leaving", workerId: ownWorkerId });
+    });
+    startOwnWorker();
+  };
+
+  const restart = () => {
+    const old = worker;
+    if (!old) return false;
+    // Whatever it still says comes from what it held when its way out went.
+    old.onmessage = null;
+    old.terminate?.();
+    startOwnWorker();
+    return true;
   };
 
   void platform.locks.request(name, () => {
@@ -150,6 +177,7 @@ export const createSharedDbWorker = <Input extends { readonly type: string }, Ou
     onTakeover: (next) => {
       takeoverListener = next;
     },
+    restart,
   };
 };
 

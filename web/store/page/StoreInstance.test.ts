@@ -134,6 +134,118 @@ describe("store instance: writes", () => {
   });
 });
 
+describe("store instance: writes that fail", () => {
+  const titles = (message: Extract<DbWorkerInput, { type: "mutate" }>) => message.changes.map((c) => c.values["title"]);
+  const stored = (message: Extract<DbWorkerInput, { type: "mutate" }>) =>
+    ({ type: "onQueryPatches", tabId: getTabId(), queryPatches: [], onCompleteIds: message.onCompleteIds }) as const;
+  const failed = (message: Extract<DbWorkerInput, { type: "mutate" }>) =>
+    ({ type: "onError", error: { type: "SqliteError" }, failedIds: message.onCompleteIds }) as const;
+
+  test("a failed batch goes again at once, with every batch sent after it; earlier answers to those do not count", async () => {
+    const { db, sentOfType, receive } = setup();
+    const seen: string[] = [];
+    db.insert("todo", { title: "first" }, { onComplete: () => seen.push("first") });
+    await nextTask();
+    db.insert("todo", { title: "second" }, { onComplete: () => seen.push("second") });
+    await nextTask();
+    const [first, second] = sentOfType("mutate");
+    let done = false;
+    const storing = db.writesStored().then(() => (done = true));
+
+    receive(failed(first!));
+    const again = sentOfType("mutate").slice(2);
+    // In the order first sent, so the later write of a cell stays the later one.
+    expect(again.map(titles)).toEqual([["first"], ["second"]]);
+    expect(again.map((m) => m.onCompleteIds[0])).not.toContain(second!.onCompleteIds[0]);
+    // The worker stored "second" before "first" was sent again: that alone is not enough.
+    receive(stored(second!));
+    await nextTask();
+    expect([done, db.hasUnstoredWrites(), seen]).toEqual([false, true, ["second"]]);
+
+    receive(stored(again[0]!));
+    receive(stored(again[1]!));
+    await storing;
+    expect([db.hasUnstoredWrites(), seen, db.getWriteFailing()]).toEqual([false, ["second", "first"], null]);
+  });
+
+  test("writes made meanwhile wait behind a batch that failed again; one failing three times is reported until stored", async () => {
+    vi.useFakeTimers();
+    try {
+      const { db, sentOfType, receive } = setup();
+      const reports: unknown[] = [];
+      db.subscribeWriteFailing(() => reports.push(db.getWriteFailing()));
+      db.insert("todo", { title: "stuck" });
+      await vi.advanceTimersByTimeAsync(0);
+      receive(failed(sentOfType("mutate").at(-1)!));
+      receive(failed(sentOfType("mutate").at(-1)!));
+      expect(sentOfType("mutate")).toHaveLength(2);
+      db.insert("todo", { title: "later" });
+      await vi.advanceTimersByTimeAsync(999);
+      expect(sentOfType("mutate")).toHaveLength(2);
+      await vi.advanceTimersByTimeAsync(1);
+      expect(sentOfType("mutate").slice(2).map(titles)).toEqual([["stuck"], ["later"]]);
+      expect(reports).toEqual([]);
+
+      receive(failed(sentOfType("mutate")[2]!));
+      expect(reports).toEqual([{ type: "SqliteError" }]);
+      // The third wait is twice the second.
+      await vi.advanceTimersByTimeAsync(1999);
+      expect(sentOfType("mutate")).toHaveLength(4);
+      await vi.advanceTimersByTimeAsync(1);
+      const [stuck, later] = sentOfType("mutate").slice(4);
+      expect([stuck, later].map((m) => titles(m!))).toEqual([["stuck"], ["later"]]);
+      receive(stored(stuck!));
+      receive(stored(later!));
+      expect(reports).toEqual([{ type: "SqliteError" }, null]);
+      expect(db.hasUnstoredWrites()).toBe(false);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  test("the worker's answers count as progress only while a write is on its way to it", async () => {
+    vi.useFakeTimers();
+    try {
+      const { db, sentOfType, receive } = setup();
+      const other = { type: "onSyncStatus", status: { unconfirmedChanges: false } } as const;
+      receive(other);
+      expect(db.writeProgress()).toBe(0);
+      db.insert("todo", { title: "stuck" });
+      await vi.advanceTimersByTimeAsync(0);
+      receive(other);
+      expect(db.writeProgress()).toBe(1);
+      receive(failed(sentOfType("mutate").at(-1)!));
+      receive(failed(sentOfType("mutate").at(-1)!));
+      // Waiting to be sent again: the worker answering others is no progress for it.
+      receive(other);
+      expect(db.writeProgress()).toBe(1);
+      await vi.advanceTimersByTimeAsync(1000);
+      receive(stored(sentOfType("mutate").at(-1)!));
+      expect(db.writeProgress()).toBe(2);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  test("a new worker gets every unstored batch at once, a failed one waiting for its next try included", async () => {
+    vi.useFakeTimers();
+    try {
+      const { db, sentOfType, receive, takeover } = setup();
+      db.insert("todo", { title: "stuck" });
+      await vi.advanceTimersByTimeAsync(0);
+      receive(failed(sentOfType("mutate").at(-1)!));
+      receive(failed(sentOfType("mutate").at(-1)!));
+      takeover();
+      expect(sentOfType("mutate").map(titles)).toEqual([["stuck"], ["stuck"], ["stuck"]]);
+      // Its wait was for the old worker: nothing more goes when it ends.
+      await vi.advanceTimersByTimeAsync(60_000);
+      expect(sentOfType("mutate")).toHaveLength(3);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+});
+
 describe("store instance: queries", () => {
   test("createQuery refuses SQL that writes, by whole words only", () => {
     const { db } = setup();
@@ -319,6 +431,23 @@ describe("store instance: queries", () => {
     await nextTask();
     expect(sentOfType("query").slice(asked).flatMap((m) => m.queries)).toEqual([query]);
     stop();
+  });
+
+  test("a read asked after a write in one task reaches the worker after it, not served from rows answered before", async () => {
+    const { db, sent, answer } = setup();
+    const [known, before] = [todosQuery(db), db.createQuery((q) => q.selectFrom("todo").select("title"))];
+    void db.loadQuery(known);
+    await nextTask();
+    answer(known, [{ op: "replaceAll", value: [] }]);
+    const asked = sent.length;
+    void db.loadQuery(before);
+    db.insert("todo", { title: "new", note: null });
+    const again = db.loadQuery(known);
+    expect(again).toMatchObject({ status: "pending" });
+    await nextTask();
+    expect(sent.slice(asked).map((m) => (m.type === "query" ? m.queries : m.type))).toEqual([[before], "mutate", [known]]);
+    answer(known, [{ op: "replaceAll", value: [{ id: "1", title: "new" }] }]);
+    await expect(again).resolves.toEqual([{ id: "1", title: "new" }]);
   });
 
   test("subscribing to a query loaded without a write between sends nothing more", async () => {

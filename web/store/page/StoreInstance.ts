@@ -19,6 +19,7 @@ import type { BrowserDeps, DarvoConfig, DarvoInstance, LoadOptions, WriteOptions
 import type { DbChange } from "../types/DbChange";
 import type { SyncOwner, SyncStatus, TransportConfig } from "../worker/WorkerMessages";
 import type { DbWorkerConfig, DbWorkerError, DbWorkerInput, DbWorkerOutput } from "../worker/WorkerMessages";
+import { createWriteBatches } from "./WriteBatches";
 
 const defaultDatabaseName = "Darvo";
 /** A configuration that names no relay syncs with none; the application always names its own. */
@@ -98,12 +99,6 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
   let backgroundScheduled = false;
   let ownerQueue: OwnerEntry[] = [];
   const callbacks = createCallbackRegistry<void>(deps.randomBytes);
-  /**
-   * Writes the worker has not answered yet. A worker that goes away with its page may
-   * take them along unapplied, so they are sent again to the one that takes over
-   * (a write applied twice stores the same values again).
-   */
-  const unanswered = new Map<Id, DbWorkerInput>();
   const exportCallbacks = createCallbackRegistry<Uint8Array>(deps.randomBytes);
   let writeTypes = createWriteTypes(schema);
   const dbSchema = toDbSchema(schema, indexes);
@@ -115,6 +110,30 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
 
   const worker = deps.createDbWorker(workerConfig.name);
   const post = (message: DbWorkerInput) => worker.postMessage(message);
+
+  /** Each waiter holds the batches it waits for; it is told once none is left. */
+  const storedWaiters = new Set<{ readonly batches: Set<Id>; readonly resolve: () => void }>();
+  const writeFailingListeners = new Set<() => void>();
+  /**
+   * Writes the worker has not stored yet. A worker that goes away with its page may
+   * take them along unapplied, so they are sent again to the one that takes over
+   * (a write applied twice stores the same values again); one that failed is sent again.
+   */
+  const unstored = createWriteBatches({
+    post,
+    register: (callback) => callbacks.register(callback),
+    onStored: (batch) => {
+      for (const waiter of storedWaiters) {
+        waiter.batches.delete(batch);
+        if (waiter.batches.size > 0) continue;
+        storedWaiters.delete(waiter);
+        waiter.resolve();
+      }
+    },
+    onFailingChange: () => {
+      for (const listener of [...writeFailingListeners]) listener();
+    },
+  });
   const isSubscribed = (query: SerializedQuery) => subscriptionCounts.has(query);
 
   const postQueries = (queries: ReadonlyArray<SerializedQuery>) => {
@@ -156,11 +175,14 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
     sendBackgroundLater();
   };
 
+  let writeProgress = 0;
   const handleMessage = (message: DbWorkerOutput): void => {
+    if (message.type !== "onError" && unstored.onTheirWay()) writeProgress += 1;
     switch (message.type) {
       case "onError":
+        if (message.failedIds?.[0] !== undefined) unstored.failed(message.failedIds[0], message.error);
         // A failed background message is never answered: the next ones go on.
-        if (backgroundSent.length > 0) {
+        else if (backgroundSent.length > 0) {
           backgroundSent.shift();
           sendBackgroundLater();
         }
@@ -212,7 +234,7 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
     // The new worker keeps no rows of the released queries.
     dropReleased([...releasing]);
     if (!ownerKnown) post({ type: "getAppOwner" });
-    for (const message of unanswered.values()) post(message);
+    unstored.sendAllAgain();
     // What was on its way to the old worker is asked again with the rest.
     backgroundSent = [];
     refresh();
@@ -221,18 +243,6 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
 
   post({ type: "init", config: workerConfig, dbSchema });
   post({ type: "getAppOwner" });
-
-  /** Each waiter holds the batches it waits for; it is told once none is left. */
-  const storedWaiters = new Set<{ readonly batches: Set<Id>; readonly resolve: () => void }>();
-  const batchStored = (batch: Id) => {
-    unanswered.delete(batch);
-    for (const waiter of storedWaiters) {
-      waiter.batches.delete(batch);
-      if (waiter.batches.size > 0) continue;
-      storedWaiters.delete(waiter);
-      waiter.resolve();
-    }
-  };
 
   const flushWrites = () => {
     const entries = writeQueue;
@@ -250,17 +260,13 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
       return;
     }
     const changes: DbChange[] = [];
-    const answered: Id = callbacks.register(() => batchStored(answered));
-    const onCompleteIds = [answered];
+    const onCompleteIds: Id[] = [];
     for (const entry of entries) {
       if (!entry.valid) continue;
       changes.push(entry.change);
       if (entry.onComplete) onCompleteIds.push(callbacks.register(entry.onComplete));
     }
-    loads.release(isSubscribed);
-    const mutate: DbWorkerInput = { type: "mutate", tabId, changes, onCompleteIds, subscribedQueries: [...subscriptionCounts.keys()] };
-    unanswered.set(answered, mutate);
-    post(mutate);
+    unstored.add({ type: "mutate", tabId, changes, subscribedQueries: [...subscriptionCounts.keys()] }, onCompleteIds);
   };
 
   const write =
@@ -272,6 +278,17 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
         deps.randomBytes,
       );
       if (options.onlyValidate !== true) {
+        if (writeQueue.length === 0) {
+          // A read asked after this write, in this same task, must see it: what was
+          // asked before goes first, rows answered before are asked for again, and
+          // what is asked meanwhile goes after the write.
+          flushLoads();
+          loads.release(isSubscribed);
+          queueMicrotask(() => {
+            flushWrites();
+            flushLoads();
+          });
+        }
         writeQueue.push(
           result.ok
             ? options.onComplete
@@ -279,7 +296,6 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
               : { valid: true, change: result.value }
             : { valid: false, table, error: result.error },
         );
-        if (writeQueue.length === 1) queueMicrotask(flushWrites);
       }
       return result.ok ? ok({ id: result.value.id }) : err(result.error as never);
     };
@@ -290,7 +306,8 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
   };
 
   function flushLoads() {
-    if (loadQueue.length === 0) return;
+    // Asked after writes not yet sent: they go right after those.
+    if (loadQueue.length === 0 || writeQueue.length > 0) return;
     const queries = unique(loadQueue);
     loadQueue = [];
     deps.console.log("[darvo]", "loadQuery", queries);
@@ -381,10 +398,17 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
     getQueryRows: (query) => rows.get(query) ?? emptyRows,
     writesStored: () => {
       flushWrites();
-      if (unanswered.size === 0) return Promise.resolve();
-      return new Promise<void>((resolve) => storedWaiters.add({ batches: new Set(unanswered.keys()), resolve }));
+      if (unstored.size() === 0) return Promise.resolve();
+      return new Promise<void>((resolve) => storedWaiters.add({ batches: new Set(unstored.keys()), resolve }));
     },
-    hasUnstoredWrites: () => writeQueue.length > 0 || unanswered.size > 0,
+    hasUnstoredWrites: () => writeQueue.length > 0 || unstored.size() > 0,
+    subscribeWriteFailing: (listener) => {
+      writeFailingListeners.add(listener);
+      return () => writeFailingListeners.delete(listener);
+    },
+    getWriteFailing: () => unstored.failing(),
+    restartWorker: () => worker.restart?.() ?? false,
+    writeProgress: () => writeProgress,
     releaseQueries: (queries) => {
       const released: SerializedQuery[] = [];
       const kept: SerializedQuery[] = [];

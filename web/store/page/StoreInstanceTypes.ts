@@ -104,12 +104,29 @@ export interface DarvoInstance<S extends DatabaseSchema = DatabaseSchema> {
   readonly releaseQueries: (queries: ReadonlyArray<SerializedQuery>) => ReadonlyArray<SerializedQuery>;
   /**
    * Sends the writes of this task at once and resolves when the worker has
-   * stored every write sent so far. A batch the worker failed to store is never
-   * answered, so a caller that must not wait forever bounds the wait itself.
+   * stored every write sent so far. A batch the worker failed to store is sent
+   * again until it is stored, so a caller that must not wait forever bounds
+   * the wait itself.
    */
   readonly writesStored: () => Promise<void>;
+  /** Told when writes start to keep failing, and when every one is stored again. */
+  readonly subscribeWriteFailing: (listener: () => void) => () => void;
+  /** What writes that keep failing failed with last, or null when none does. */
+  readonly getWriteFailing: () => DbWorkerError | null;
+  /**
+   * Ends the worker this page owns and starts another, which is sent again
+   * what this page waits for; for a worker whose way to its files went away.
+   * False when another page owns the worker.
+   */
+  readonly restartWorker: () => boolean;
   /** Whether a write is queued or sent and not yet stored. */
   readonly hasUnstoredWrites: () => boolean;
+  /**
+   * A count that grows while the worker moves on towards storing the writes sent
+   * to it: its answers while one is on its way (not while a failed one waits to
+   * be sent again).
+   */
+  readonly writeProgress: () => number;
   readonly appOwner: Promise<AppOwner>;
   readonly resetAppOwner: (options?: ResetOptions) => Promise<void>;
   readonly restoreAppOwner: (mnemonic: Mnemonic, options?: ResetOptions) => Promise<void>;

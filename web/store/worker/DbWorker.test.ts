@@ -206,7 +206,7 @@ describe("database worker", () => {
     worker.send(mutate([insert("_draft", { text: "local" }), insert("todo", { title: "late" })]));
     const replies = worker.take();
     expect(replies).toEqual([
-      { type: "onError", error: { type: "TimestampDriftError", now: start, next: start + 600_000 } },
+      { type: "onError", error: { type: "TimestampDriftError", now: start, next: start + 600_000 }, failedIds: [] },
     ]);
     expect(worker.rows('select "title" from "todo"')).toEqual([{ title: "future" }]);
     expect(worker.rows('select * from "_draft"')).toEqual([]);
@@ -220,9 +220,11 @@ describe("database worker", () => {
     worker.send({ type: "query", tabId, queries: [todos] });
     worker.take();
     failCommit = true;
-    worker.send(mutate([insert("todo", { title: "lost" })], [createId(randomBytes)]));
+    const batch = createId(randomBytes);
+    worker.send(mutate([insert("todo", { title: "lost" })], [batch]));
+    // The failed batch is named, so the page can send it again.
     expect(worker.take()).toEqual([
-      { type: "onError", error: expect.objectContaining({ type: "SqliteError" }) },
+      { type: "onError", error: expect.objectContaining({ type: "SqliteError" }), failedIds: [batch] },
     ]);
     failCommit = false;
     expect(worker.rows('select * from "todo"')).toEqual([]);

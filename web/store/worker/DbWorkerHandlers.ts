@@ -72,7 +72,8 @@ const dbWorkerHandlers: Handlers = {
     if (!result.ok) {
       worker.sync.onRollback();
       worker.queryRows.rollback?.(tabId);
-      return reportError(worker, result.error);
+      // Named, so the page can send the batch again.
+      return worker.postMessage({ type: "onError", error: result.error, failedIds: onCompleteIds });
     }
     worker.sync.onCommit();
     worker.postMessage({ type: "onQueryPatches", tabId, queryPatches: result.value, onCompleteIds });

@@ -65,7 +65,8 @@ export interface QueryPatches {
 }
 
 export type DbWorkerOutput =
-  | { readonly type: "onError"; readonly error: DbWorkerError }
+  /** `failedIds`: the callback ids of the write batch that failed, when one did. */
+  | { readonly type: "onError"; readonly error: DbWorkerError; readonly failedIds?: ReadonlyArray<CallbackId> }
   | { readonly type: "onGetAppOwner"; readonly appOwner: AppOwner }
   | {
       readonly type: "onQueryPatches";
