@@ -7,11 +7,11 @@ import { BaseSequencer, type TestSpecification } from "vitest/node";
 // earlier run, which a fresh clone has not.)
 const slowestFirst = [
   "tests/e2e/import-durable-shell.test.ts",
-  "tests/e2e/host-faults.test.ts",
+  "tests/e2e/quit-shell.test.ts",
   "tests/e2e/accessibility-browser.test.ts",
   "tests/e2e/recipes-browser.test.ts",
   "tests/e2e/recipe-sheet-browser.test.ts",
-  "tests/e2e/quit-shell.test.ts",
+  "tests/e2e/host-faults.test.ts",
 ];
 class SlowestFirst extends BaseSequencer {
   override async sort(files: TestSpecification[]) {
