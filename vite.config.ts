@@ -32,6 +32,8 @@ export default defineConfig({
     },
   },
   worker: { format: "es" },
+  // Builds for tests set it true: their harness may then move the store worker's clock on.
+  define: { __MORVEL_TEST_CLOCK__: "false" },
   optimizeDeps: { exclude: ["@sqlite.org/sqlite-wasm"] },
   server: {
     headers: {

@@ -224,7 +224,7 @@ async function runProgramOnce<T>(
 }
 
 export async function runInDesktopShell<T>(bench: FixtureBench): Promise<T & WindowMemory & Reopened<T>> {
-  const probe = await buildProbeWithPage(path.resolve(import.meta.dirname, bench.fixture), fixtureName(bench.fixture), bench.withAppConfig);
+  const probe = await buildProbeWithPage(path.resolve(import.meta.dirname, bench.fixture), fixtureName(bench.fixture), bench.withAppConfig, true);
   // MORVEL_WINDOW_PROFILE=<port> samples the page's thread through WebKit's inspector (bench/windowProfile.ts).
   const profilePort = Number(process.env["MORVEL_WINDOW_PROFILE"] ?? 0);
   if (profilePort) process.env["WEBKIT_INSPECTOR_HTTP_SERVER"] = inspectorServer(profilePort);

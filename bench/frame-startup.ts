@@ -96,7 +96,7 @@ const withHome = (display: Display, home: string): Display => ({
 process.env.VITE_MORVEL_RELAY_URL = "ws://127.0.0.1:9/";
 if (!fs.existsSync(PROBE)) throw new Error(`${PROBE} is missing: run bash scripts/build.sh first`);
 const watch = await watchScript();
-const seeder = await buildProbeWithPage(path.join(ROOT, "bench/frame-startup"), "frame-startup", true);
+const seeder = await buildProbeWithPage(path.join(ROOT, "bench/frame-startup"), "frame-startup", true, true);
 const display = await startDisplay();
 const watchFile = scriptFile(display, watch);
 try {

@@ -144,7 +144,7 @@ const tracedWith = async <T>(cdp: import("playwright-core").CDPSession, run: () 
 };
 
 const inDesktopShell = async (): Promise<Figures> => {
-  const probe = await buildProbeWithPage(fixture, "import-browser", true);
+  const probe = await buildProbeWithPage(fixture, "import-browser", true, true);
   const display = await startDisplay();
   try {
     const script = scriptFile(

@@ -33,7 +33,7 @@ export interface JourneyRun extends Journey {
   readonly memory?: TreeMemory;
 }
 
-export const journeyProbe = () => buildProbeWithPage(path.resolve(import.meta.dirname, "library-journey"), "library-journey", true);
+export const journeyProbe = () => buildProbeWithPage(path.resolve(import.meta.dirname, "library-journey"), "library-journey", true, true);
 
 const runScript = (display: Display, call: string) =>
   scriptFile(

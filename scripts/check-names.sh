@@ -33,9 +33,14 @@ if [ ! -f build/compile_commands.json ]; then
   echo "check-names: build/compile_commands.json is missing: build first (bash scripts/build.sh)"
   exit 1
 fi
-run-clang-tidy -quiet -j "$(nproc)" -p build "$PWD/(src|tests/host)/" >build/check-names.txt 2>&1
+# The update tests compile a source again with a header they write only when they run; the
+# program's own entry for that source is checked.
+mkdir -p build/check-names
+node -e 'const fs = require("fs"); const all = JSON.parse(fs.readFileSync("build/compile_commands.json", "utf8"));
+fs.writeFileSync("build/check-names/compile_commands.json", JSON.stringify(all.filter((entry) => !(entry.command ?? entry.arguments?.join(" ") ?? "").includes("update-variant"))));'
+run-clang-tidy -quiet -j "$(nproc)" -p build/check-names "$PWD/(src|tests/host)/" >build/check-names.txt 2>&1
 if grep -q 'readability-identifier-naming' build/check-names.txt || grep -q 'error:' build/check-names.txt; then
-  sed 's/\x1b\[[0-9;]*m//g' build/check-names.txt | grep -E '^/.*(warning|error):' | sort -u
+  sed 's/\x1b\[[0-9;]*m//g' build/check-names.txt | grep -E '(^/.*(warning|error):)|^error:' | sort -u
   status=1
 fi
 exit "$status"

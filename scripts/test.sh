@@ -1,16 +1,32 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every check: the type checker, the page's import layers and
-# linter, the host's C++ layout and names, host (CTest), page logic (Vitest), then the
-# browser and real-window tests. Ends with one summary line.
+# linter, the host's C++ layout and names, then every runner: host (CTest), page logic
+# (Vitest), then the browser and real-window tests. Ends with each phase's time and one
+# summary line.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/env.sh
+
+phases=()
+phase_started=$(date +%s)
+# Closes the phase under way: its time goes to the closing lines.
+phase_done() {
+  local now
+  now=$(date +%s)
+  phases+=("$1 $((now - phase_started)) s")
+  phase_started=$now
+}
+
 bash scripts/setup.sh || exit 1
+phase_done set-up
 bash scripts/build.sh || exit 1
+phase_done build
 
 passed=0
 failed=0
 failures=() # each failing run, named with why
+checks_passed=0
+checks_failed=()
 mkdir -p build/test-results
 
 # Adds a run's figures to the totals. A runner can exit with failure while its report
@@ -29,35 +45,44 @@ count() {
   elif [ "$status" -ne 0 ]; then
     failed=$((failed + 1))
     failures+=("$name: exit status $status, ${why:-with no failed test in its report: see its output above}")
+  elif [ "$good" -eq 0 ]; then
+    # A runner that ran nothing proves nothing.
+    failed=$((failed + 1))
+    failures+=("$name: ran no test")
   fi
 }
 
-echo "== type check (tsc --noEmit -p .) =="
-tsc --noEmit -p .
-status=$?
-if [ "$status" -eq 0 ]; then count "type check" 0 1 0; else count "type check" "$status" 0 1; fi
+# A runner that could not run at all is a failure too, named with why.
+not_run() {
+  failed=$((failed + 1))
+  failures+=("$1: not run, $2")
+  echo "$1: not run, $2"
+}
 
-echo "== import layers (depcruise web) =="
-depcruise web
-status=$?
-if [ "$status" -eq 0 ]; then count "import layers" 0 1 0; else count "import layers" "$status" 0 1; fi
+check() {
+  local name=$1
+  shift
+  echo "== $name ($*) =="
+  if "$@"; then
+    checks_passed=$((checks_passed + 1))
+  else
+    checks_failed+=("$name")
+  fi
+}
 
-echo "== page lint (eslint web) =="
-eslint web
-status=$?
-if [ "$status" -eq 0 ]; then count "page lint" 0 1 0; else count "page lint" "$status" 0 1; fi
+check "type check" tsc --noEmit -p .
+check "import layers" depcruise web
+check "page lint" eslint web
+check "format check" bash scripts/check-format.sh
+check "host names" bash scripts/check-names.sh
+phase_done checks
 
-echo "== format check (scripts/check-format.sh) =="
-bash scripts/check-format.sh
-status=$?
-if [ "$status" -eq 0 ]; then count "format check" 0 1 0; else count "format check" "$status" 0 1; fi
-
-echo "== host names (scripts/check-names.sh) =="
-bash scripts/check-names.sh
-status=$?
-if [ "$status" -eq 0 ]; then count "host names" 0 1 0; else count "host names" "$status" 0 1; fi
-
-if [ -f build/CTestTestfile.cmake ]; then
+echo "== host tests (ctest) =="
+if grep -qsE '^BUILD_TESTING:BOOL=(OFF|NO|FALSE|0)$' build/CMakeCache.txt; then
+  not_run ctest "testing is turned off in the build (BUILD_TESTING=OFF in build/CMakeCache.txt or MORVEL_CMAKE_ARGS)"
+elif [ ! -f build/CTestTestfile.cmake ]; then
+  not_run ctest "the build holds no host tests (no build/CTestTestfile.cmake)"
+else
   ctest --test-dir build --output-on-failure -j"$(nproc)" 2>&1 | tee build/test-results/ctest.txt
   status=${PIPESTATUS[0]}
   line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' build/test-results/ctest.txt | tail -1)
@@ -65,6 +90,7 @@ if [ -f build/CTestTestfile.cmake ]; then
   bad=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
   count ctest "$status" "$(( ${total:-0} - ${bad:-0} ))" "${bad:-x}"
 fi
+phase_done ctest
 
 for project in unit e2e; do
   out=build/test-results/vitest-$project.json
@@ -83,11 +109,17 @@ for project in unit e2e; do
     ' "$PWD/$out")
   fi
   count "vitest $project" "$status" "$good" "$bad" "$why"
+  phase_done "$project"
 done
 
+echo "phases: $(printf '%s, ' "${phases[@]}" | sed 's/, $//')"
 summary="total: $passed passed, $failed failed"
 if [ ${#failures[@]} -gt 0 ]; then
   summary+=" ($(printf '%s; ' "${failures[@]}" | sed 's/; $//'))"
 fi
+summary+="; checks: $checks_passed passed, ${#checks_failed[@]} failed"
+if [ ${#checks_failed[@]} -gt 0 ]; then
+  summary+=" ($(printf '%s, ' "${checks_failed[@]}" | sed 's/, $//'))"
+fi
 echo "$summary"
-[ "$failed" -eq 0 ]
+[ "$failed" -eq 0 ] && [ ${#checks_failed[@]} -eq 0 ]

@@ -2,10 +2,10 @@
 // serves it on 127.0.0.1 the way a web server for its history routing must:
 // any path that is no file gives index.html.
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
 import { build, type Plugin } from "vite";
 import { serveBuiltFolder, type ServedPage } from "./pageServer";
+import { builtOnce, runKey } from "./runCache";
 
 const ROOT = path.resolve(import.meta.dirname, "../..");
 
@@ -29,18 +29,25 @@ export const applicationDocument = (pageDir: string): Plugin | null => {
   };
 };
 
-/** Serves the application page, or a test page built like it (the page imports the application's entry). */
-export async function serveAppPage(pageDir = path.join(ROOT, "web")): Promise<ServedPage> {
-  const outDir = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-app-"));
-  const document = applicationDocument(pageDir);
-  await build({
-    configFile: path.join(ROOT, "vite.config.ts"),
-    root: pageDir,
-    logLevel: "error",
-    // The application's document names its icons; a test page serves the same ones.
-    ...(document ? { plugins: [document], publicDir: path.join(ROOT, "web/public") } : {}),
-    // Names kept, for a profile that says which function a page's time went to.
-    build: { outDir, emptyOutDir: true, rollupOptions: { input: path.join(pageDir, "index.html") }, ...(process.env["MORVEL_PAGE_UNMINIFIED"] ? { minify: false } : {}) },
+/**
+ * Serves the application page, or a test page built like it (the page imports the
+ * application's entry). With `movableClock` the page's harness can move the store
+ * worker's clock on (see web/store/worker/MovableClock.ts).
+ */
+export async function serveAppPage(pageDir = path.join(ROOT, "web"), { movableClock = false } = {}): Promise<ServedPage> {
+  const unminified = Boolean(process.env["MORVEL_PAGE_UNMINIFIED"]);
+  const { folder, shared } = await builtOnce(`app-${runKey(pageDir)}${movableClock ? "-movable-clock" : ""}`, async (outDir) => {
+    const document = applicationDocument(pageDir);
+    await build({
+      configFile: path.join(ROOT, "vite.config.ts"),
+      root: pageDir,
+      logLevel: "error",
+      // The application's document names its icons; a test page serves the same ones.
+      ...(document ? { plugins: [document], publicDir: path.join(ROOT, "web/public") } : {}),
+      define: { __MORVEL_TEST_CLOCK__: String(movableClock) },
+      // Names kept, for a profile that says which function a page's time went to.
+      build: { outDir, emptyOutDir: true, rollupOptions: { input: path.join(pageDir, "index.html") }, ...(unminified ? { minify: false } : {}) },
+    });
   });
-  return serveBuiltFolder(outDir, true);
+  return serveBuiltFolder(folder, true, shared);
 }

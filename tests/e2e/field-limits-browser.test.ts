@@ -4,8 +4,8 @@
  * limit is said under it; an ingredient line over 1,000 characters likewise,
  * while the lines around it are stored. After the sheet is closed and the page
  * reloaded the recipe holds its title, the last method that fitted and the
- * neighbouring lines. A screenshot of the message is written to
- * build/screenshots.
+ * neighbouring lines. A screenshot of the message goes to MORVEL_SCREENSHOTS
+ * when that is set.
  */
 import fs from "node:fs";
 import os from "node:os";
@@ -16,8 +16,7 @@ import { accessibilityFindings } from "./accessibility";
 import { keepRelayLocal, launchAppProfile, recordOutside, recordPageErrors } from "./appBrowser";
 import { serveAppPage } from "./appPageServer";
 import type { ServedPage } from "./pageServer";
-
-const SHOTS = path.resolve(import.meta.dirname, "../../build/screenshots");
+import { screenshot } from "./screenshots";
 
 let served: ServedPage;
 let profile: string;
@@ -32,7 +31,6 @@ beforeAll(async () => {
   await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: served.origin });
   await keepRelayLocal(context);
   recordOutside(context, [served.origin], outside, /^(data|blob|about):/);
-  fs.mkdirSync(SHOTS, { recursive: true });
 });
 afterAll(async () => {
   await context?.close();
@@ -91,9 +89,9 @@ describe("a text over its limit", () => {
 
     // Where the caret was left after the paste: the end of the method, with the message under it.
     await methodProblem.scrollIntoViewIfNeeded();
-    await page.screenshot({ path: path.join(SHOTS, "field-limit-method-phone.png") });
+    await screenshot(page, "field-limit-method-phone.png");
     await (await problemOf(page, linesField(page))).scrollIntoViewIfNeeded();
-    await page.screenshot({ path: path.join(SHOTS, "field-limit-lines-phone.png") });
+    await screenshot(page, "field-limit-lines-phone.png");
     expect(await accessibilityFindings(page)).toEqual([]);
 
     await page.getByRole("button", { name: "Close recipe" }).click();

@@ -1,15 +1,13 @@
 /**
  * A title over its limit in the real window: it stays in the field with what
  * the limit is said under it, and quitting at once with Ctrl+Q keeps the last
- * title that fitted. A screenshot of the message (1200x800) is written to
- * build/screenshots.
+ * title that fitted. A screenshot of the message (1200x800) goes to
+ * MORVEL_SCREENSHOTS when that is set.
  */
-import fs from "node:fs";
-import path from "node:path";
 import { afterEach, expect, test } from "vitest";
 import { PROBE, findWindow, launch, pageSteps, scriptFile, shot, startDisplay, xdotool, type Display, type Running } from "./host/harness";
+import { screenshotsWanted } from "./screenshots";
 
-const SHOTS = path.resolve(import.meta.dirname, "../../build/screenshots");
 
 const cleanup: Array<() => Promise<void>> = [];
 afterEach(async () => {
@@ -48,7 +46,7 @@ const typeScript = `${helpers} run(async () => {
   const problem = await wait(() => document.getElementById(titleField().getAttribute("aria-describedby")));
   titleField().scrollTop = 0;
   // Once the sheet has slid in, for the screenshot.
-  await sleep(1000);
+  if (${screenshotsWanted()}) await sleep(1000);
   await emit("limits://shown", { id, invalid: titleField().getAttribute("aria-invalid"), said: problem.textContent });
 });`;
 
@@ -75,8 +73,7 @@ test("a title over its limit says so in the window, and the last one that fitted
     said: "A title can be at most 1,000 characters long; this one has 1,001. It is not saved until it is shorter.",
   });
   const window = await findWindow(display);
-  fs.mkdirSync(SHOTS, { recursive: true });
-  await shot(display, window, path.join(SHOTS, "field-limit-title-window.png"), { before: 3000, pointer: [[1100, 700], [900, 600], [1000, 650]], settle: 1000 });
+  await shot(display, window, "field-limit-title-window.png", { before: 3000, pointer: [[1100, 700], [900, 600], [1000, 650]], settle: 1000 });
   await xdotool(display, "windowactivate", "--sync", window);
   await xdotool(display, "key", "ctrl+q");
   expect(await first.exit).toBe(0);

@@ -5,13 +5,13 @@
  * Screenshots of the window go to MORVEL_SCREENSHOTS when that is set.
  */
 import { spawn } from "node:child_process";
-import path from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import {
   PROBE, PROGRAM, findWindow, geometry, launch, moveUntilFollowed, releaseDrag, run, scriptFile, sleep, startDisplay, startSessionBus,
   until, xdotool,
   type Display, type SessionBus,
 } from "./host/harness";
+import { screenshotFile } from "./screenshots";
 
 let display: Display;
 let bus: SessionBus;
@@ -50,9 +50,12 @@ const watch = `(async () => {
   }, 50);
 })();`;
 
-const screenshot = async (id: string, name: string) => {
-  const folder = process.env.MORVEL_SCREENSHOTS;
-  if (folder) await run(display.env, "import", ["-window", id, path.join(folder, name)]);
+// The window settles for `before` ms first: the web view under Xvfb paints slowly.
+const screenshot = async (id: string, name: string, before: number) => {
+  const file = screenshotFile(name);
+  if (!file) return;
+  await sleep(before);
+  await run(display.env, "import", ["-window", id, file]);
 };
 
 describe("the frame in the desktop window", () => {
@@ -67,8 +70,7 @@ describe("the frame in the desktop window", () => {
       expect({ page, route }).toEqual({ page: "morvel-app://localhost/index.html", route: "/recipes" });
 
       const id = await findWindow(display);
-      await sleep(2000);
-      await screenshot(id, "frame-window-1200x800.png");
+      await screenshot(id, "frame-window-1200x800.png", 2000);
 
       // A drag on the strip, over the sidebar's title, still moves the window.
       const start = await geometry(display, id);
@@ -92,8 +94,7 @@ describe("the frame in the desktop window", () => {
       );
 
       await xdotool(display, "windowsize", id, "800", "600");
-      await sleep(800);
-      await screenshot(id, "frame-window-800x600.png");
+      await screenshot(id, "frame-window-800x600.png", 800);
     } finally {
       await program.stop();
     }

@@ -4,7 +4,6 @@
  * method ever runs), a file of another kind refused, and the import page taking a
  * recipe from the browser extension or giving up after 5 s.
  */
-import fs from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
@@ -12,6 +11,7 @@ import { strToU8 } from "fflate";
 import { keepRelayLocal, launchAppBrowser, recordPageErrors } from "./appBrowser";
 import { serveAppPage } from "./appPageServer";
 import type { ServedPage } from "./pageServer";
+import { screenshot } from "./screenshots";
 import { harnessCaller } from "./pageHarness";
 import { paprikaRecipe, zipFiles } from "./importArchive";
 import type { StoredRecipe } from "./import-app/page";
@@ -19,14 +19,12 @@ import type { StoredRecipe } from "./import-app/page";
 type Harness = { storedRecipes: () => Promise<StoredRecipe[]>; recipeCount: () => number };
 const call = harnessCaller<Harness>();
 
-const SHOTS = path.resolve(import.meta.dirname, "../../build/screenshots");
 let served: ServedPage;
 let browser: Browser;
 
 beforeAll(async () => {
   served = await serveAppPage(path.join(import.meta.dirname, "import-app"));
   browser = await launchAppBrowser();
-  fs.mkdirSync(SHOTS, { recursive: true });
 });
 
 afterAll(async () => {
@@ -98,14 +96,14 @@ describe("import in a browser", () => {
       });
       await chooseFile(page, "My Recipes.paprikarecipes", archive);
       await expect.poll(() => page.getByText("My Recipes.paprikarecipes").isVisible()).toBe(true);
-      await page.screenshot({ path: path.join(SHOTS, "import-dialog-chosen.png") });
+      await screenshot(page, "import-dialog-chosen.png");
       await page.getByRole("button", { name: "Import", exact: true }).click();
 
       // The broken entry is skipped and named; the others are stored.
       await expect.poll(() => page.getByText("Import Finished with Errors").isVisible(), { timeout: 30_000 }).toBe(true);
       expect(await page.getByRole("dialog").innerText()).toContain("Successfully imported 3 recipes (1 failed)");
       expect(await page.getByRole("dialog").innerText()).toContain("• Failed to import: Broken.paprikarecipe (");
-      await page.screenshot({ path: path.join(SHOTS, "import-dialog-complete.png") });
+      await screenshot(page, "import-dialog-complete.png");
       await page.getByRole("button", { name: "Done" }).click();
 
       await expect.poll(() => call(page, "recipeCount"), { timeout: 15_000 }).toBe(3);
@@ -127,7 +125,7 @@ describe("import in a browser", () => {
 
       // The cards show the pictures; nothing the method carried ever ran.
       await expect.poll(() => page.locator('[data-slot="recipe-card"] img[src^="data:image/jpeg"]').count(), { timeout: 15_000 }).toBe(3);
-      await page.screenshot({ path: path.join(SHOTS, "import-library-after.png") });
+      await screenshot(page, "import-library-after.png");
       expect(await page.evaluate(() => (window as { __handlerRan?: boolean }).__handlerRan)).toBeUndefined();
       expect(errors).toEqual([]);
     } finally {
@@ -175,7 +173,7 @@ describe("import in a browser", () => {
       }
       expect(await dialog.evaluate((node) => node.scrollWidth <= node.clientWidth)).toBe(true);
       expect(await dialog.locator("li").textContent()).toContain(`Failed to import: ${damaged} (`);
-      await page.screenshot({ path: path.join(SHOTS, `import-result-failed-${width}.png`) });
+      await screenshot(page, `import-result-failed-${width}.png`);
 
       await dialog.getByRole("button", { name: "Import More" }).click();
       await expect.poll(() => page.getByText("Drop your file here or click to browse").isVisible()).toBe(true);
@@ -213,7 +211,7 @@ describe("import in a browser", () => {
       await page.locator('[data-slot="recipe-card"]').filter({ hasText: "Harvest Cake" }).click();
       const view = page.getByRole("dialog");
       await expect.poll(() => view.locator("li").allTextContents()).toEqual(lines.map((line) => `•${line}`));
-      await page.screenshot({ path: path.join(SHOTS, "import-lines-in-order-sheet.png") });
+      await screenshot(page, "import-lines-in-order-sheet.png");
 
       await view.getByRole("button", { name: "More options" }).click();
       const popup = page.waitForEvent("popup");
@@ -228,7 +226,7 @@ describe("import in a browser", () => {
       await page.keyboard.press("i");
       const panel = page.locator('[data-slot="ingredient-panel"]');
       await expect.poll(() => panel.getByRole("button").filter({ hasText: / g / }).allTextContents()).toEqual(lines);
-      await page.screenshot({ path: path.join(SHOTS, "import-lines-in-order-cook.png") });
+      await screenshot(page, "import-lines-in-order-cook.png");
       expect(errors).toEqual([]);
     } finally {
       await context.close();
@@ -286,12 +284,12 @@ describe("import in a browser", () => {
     try {
       await page.goto(`${served.origin}/import`);
       await page.getByText("Importing recipe...").waitFor();
-      await page.screenshot({ path: path.join(SHOTS, "import-page-loading-phone.png") });
+      await screenshot(page, "import-page-loading-phone.png");
       const started = Date.now();
       await page.getByText("No recipe data received. Make sure the Morvel extension is installed.").waitFor({ timeout: 10_000 });
       expect(Date.now() - started).toBeGreaterThan(3_500);
       expect(await page.getByRole("heading", { name: "Import Failed" }).isVisible()).toBe(true);
-      await page.screenshot({ path: path.join(SHOTS, "import-page-error-phone.png") });
+      await screenshot(page, "import-page-error-phone.png");
       await page.getByRole("button", { name: "Go to Recipes" }).click();
       await page.waitForURL(`${served.origin}/recipes`);
       expect(errors).toEqual([]);

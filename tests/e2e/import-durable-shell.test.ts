@@ -12,7 +12,6 @@ import { findWindow, launch, pageSteps, scriptFile, shot, startDisplay, xdotool,
 import { buildProbeWithPage } from "./host/pageProbe";
 import type { StoredCounts } from "./import-app/page";
 
-const SHOTS = path.resolve(import.meta.dirname, "../../build/screenshots");
 const recipes = 1000;
 // Storing 1,000 recipes with photos takes minutes in the window under Xvfb on a busy machine.
 const importLimit = 60 * 60_000;
@@ -90,7 +89,7 @@ const storedAfterRestart = async (display: Display, screenshot: string) => {
   cleanup.push(() => running.stop());
   const counts = (await step(running)("import://counts", 180_000)) as StoredCounts;
   const menu = (await step(running)("import://menu", 180_000)) as string[];
-  await shot(display, await findWindow(display), path.join(SHOTS, screenshot), { before: 2000, pointer: [[1100, 400]] });
+  await shot(display, await findWindow(display), screenshot, { before: 2000, pointer: [[1100, 400]] });
   await running.stop();
   return { counts, menu };
 };

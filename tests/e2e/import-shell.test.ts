@@ -14,9 +14,9 @@ import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { PROGRAM, findWindow, geometry, launch, pageSteps, scriptFile, sleep, startDisplay, startSessionBus, until, xdotool, type Display, type Running } from "./host/harness";
 import { buildProbeWithPage } from "./host/pageProbe";
 import { paprikaRecipe, zipFiles } from "./importArchive";
+import { screenshotFile, screenshotsWanted } from "./screenshots";
 import type { StoredRecipe } from "./import-app/page";
 
-const SHOTS = path.resolve(import.meta.dirname, "../../build/screenshots");
 // A small JPEG (a yellow-to-terracotta gradient, 96 x 64).
 const PHOTO = Buffer.from("/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAYEBQYFBAYGBQYHBwYIChAKCgkJChQODwwQFxQYGBcUFhYaHSUfGhsjHBYWICwgIyYnKSopGR8tMC0oMCUoKSj/2wBDAQcHBwoIChMKChMoGhYaKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCj/wAARCABAAGADASIAAhEBAxEB/8QAFgABAQEAAAAAAAAAAAAAAAAAAAQH/8QAFhABAQEAAAAAAAAAAAAAAAAAABIT/8QAGAEBAQEBAQAAAAAAAAAAAAAAAAMEBgf/xAAWEQEBAQAAAAAAAAAAAAAAAAAAERL/2gAMAwEAAhEDEQA/ANTstLZbzXDooqstLZZgiqy0tlmCKrLS2WYIqstLZZgiqy0tlmCJNDRLZbZhWKtDRLZZgirQ0S2WYIq0NEtlmCKtDRLZZgirQ0S2WYIlstLZbXhWKrLS2WYIqstLZZgiqy0tlmCKrLS2WYIqstLZZgiXQ0SaGjXhWK9DRJoaGCK9DRJoaGCK9DRJoaGCK9DRJoaGCK9DRJoaGCP/2Q==", "base64");
 
@@ -44,7 +44,6 @@ const recipePage = (name: string) => `<!doctype html><html><head><title>${name} 
 })}</script></head><body><h1>${name}</h1></body></html>`;
 
 beforeAll(async () => {
-  fs.mkdirSync(SHOTS, { recursive: true });
   server = http.createServer((request, response) => {
     served.push(request.url ?? "");
     if (request.url === "/photo.jpg") response.writeHead(200, { "Content-Type": "image/jpeg" }).end(PHOTO);
@@ -80,13 +79,16 @@ const helpers = `
 `;
 
 // The web view draws through the compositor, so the window is cut from the screen.
-const shoot = async (display: Display, name: string, title = "^Morvel$") => {
+const shoot = async (display: Display, name: string, { title = "^Morvel$", before = 0 } = {}) => {
+  const file = screenshotFile(name);
+  if (!file) return;
+  if (before) await sleep(before);
   const id = await findWindow(display, title);
   // The web view paints a window that is not in front only when it must.
   await xdotool(display, "windowactivate", "--sync", id);
   await sleep(1500);
   const { x, y, width, height } = await geometry(display, id);
-  await promisify(execFile)("import", ["-window", "root", "-crop", `${width}x${height}+${x}+${y}`, path.join(SHOTS, name)], {
+  await promisify(execFile)("import", ["-window", "root", "-crop", `${width}x${height}+${x}+${y}`, file], {
     env: display.env,
   });
 };
@@ -121,7 +123,7 @@ describe("import in the desktop window", () => {
         await emit("import://declined", { route: location.hash });
         await until(question);
         await emit("import://asked-again", { question: question().textContent });
-        await sleep(4000); // time for the screenshot of the question
+        if (${screenshotsWanted()}) await sleep(4000); // time for the screenshot of the question
         button("Yes").click();
         await until(async () => (await harness.storedRecipes()).filter((r) => r.images.length > 0).length === 2, 60000);
         await emit("import://link-stored", { recipes: await harness.storedRecipes(), route: location.hash });
@@ -171,8 +173,7 @@ describe("import in the desktop window", () => {
         ["Focaccia", `${base}/focaccia`, 1],
       ]);
       expect(linked.route).toMatch(/^#\/recipes\?recipeId=/);
-      await sleep(1000);
-      await shoot(display, "import-library-desktop.png");
+      await shoot(display, "import-library-desktop.png", { before: 1000 });
     } finally {
       second?.kill();
       await running.stop();
@@ -206,7 +207,7 @@ describe("import in the desktop window", () => {
         button("Import").click();
         await until(() => hasText("Import Complete!"));
         await emit("import://file-complete", { text: document.querySelector('[role="dialog"]').innerText });
-        await sleep(1500);
+        if (${screenshotsWanted()}) await sleep(1500); // time for the screenshot of the dialog
         button("Done").click();
         await until(async () => (await harness.storedRecipes()).length === 2 && (await harness.storedRecipes()).some((r) => r.images.length));
         await emit("import://file-stored", { recipes: await harness.storedRecipes() });
@@ -216,8 +217,7 @@ describe("import in the desktop window", () => {
     try {
       await waitFor(running, "import://panel-asked");
       const panel = await findWindow(display, "^Import Recipes$");
-      await sleep(800);
-      await shoot(display, "import-file-panel-desktop.png", "^Import Recipes\$");
+      await shoot(display, "import-file-panel-desktop.png", { title: "^Import Recipes\$", before: 800 });
       await xdotool(display, "windowactivate", "--sync", panel);
       // Typed into the focused panel: GTK ignores keys sent to a window directly.
       await xdotool(display, "key", "ctrl+l");

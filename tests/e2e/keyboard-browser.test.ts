@@ -22,6 +22,7 @@ import { serveAppPage } from "./appPageServer";
 import { harnessCaller } from "./pageHarness";
 import type { ServedPage } from "./pageServer";
 import type { TypedRecipe } from "./magazines-app/page";
+import { screenshot, screenshotsWanted } from "./screenshots";
 
 type Harness = {
   addRecipes: (recipes: TypedRecipe[]) => Promise<string[]>;
@@ -44,11 +45,9 @@ const recipes: TypedRecipe[] = [
 let served: ServedPage;
 const outside: string[] = [];
 const pageErrors: string[] = [];
-const shots = process.env["MORVEL_SCREENSHOTS"] ?? path.resolve(import.meta.dirname, "../../build/screenshots");
 
 beforeAll(async () => {
   served = await serveAppPage(path.join(import.meta.dirname, "magazines-app"));
-  fs.mkdirSync(shots, { recursive: true });
 }, 120_000);
 
 afterAll(async () => {
@@ -141,7 +140,7 @@ describe("by keyboard alone", () => {
       const skipBox = (await skip.boundingBox())!;
       expect(skipBox.width).toBeGreaterThan(40);
       expect(skipBox.y).toBeGreaterThanOrEqual(0);
-      await page.screenshot({ path: path.join(shots, "keyboard-skip-link-1280.png") });
+      await screenshot(page, "keyboard-skip-link-1280.png");
       await page.keyboard.press("Enter");
       expect(await focused(page)).toMatchObject({ tag: "input", name: "Search recipes" });
 
@@ -163,7 +162,7 @@ describe("by keyboard alone", () => {
       await expect.poll(() => title.evaluate((field) => field === document.activeElement)).toBe(true);
       expect(await title.inputValue()).toBe("Lentil Soup");
       expect(await sheet(page).getAttribute("aria-modal")).toBe("true");
-      await page.screenshot({ path: path.join(shots, "keyboard-sheet-focused-1280.png") });
+      await screenshot(page, "keyboard-sheet-focused-1280.png");
 
       // Tab walks the sheet and comes round to the title, never leaving the sheet.
       const round = await tabUntil(page, (focus) => focus.name === "Recipe Title", 60);
@@ -180,7 +179,7 @@ describe("by keyboard alone", () => {
         await expect.poll(() => stars.getAttribute("aria-valuenow"), { message: key }).toBe(value);
         expect(await stars.getAttribute("aria-valuetext")).toBe(`${value} out of 10`);
       }
-      await page.screenshot({ path: path.join(shots, "keyboard-sheet-rating-1280.png") });
+      await screenshot(page, "keyboard-sheet-rating-1280.png");
 
       // A dialog the sheet opens holds the focus in turn; its Escape closes only it and gives the focus back to its button.
       for (const [button, dialogTitle] of [["Add to grocery list", "Add to Grocery List"], ["Schedule on meal plan", "Schedule on Meal Plan"]] as const) {
@@ -206,7 +205,7 @@ describe("by keyboard alone", () => {
       await page.waitForURL((url) => !url.searchParams.has("recipeId"));
       await expect.poll(() => focused(page)).toMatchObject({ slot: "recipe-card", name: expect.stringContaining("Lentil Soup") });
       await expect.poll(() => cardStars.getAttribute("aria-valuenow")).toBe("8");
-      await page.screenshot({ path: path.join(shots, "keyboard-back-on-card-1280.png") });
+      await screenshot(page, "keyboard-back-on-card-1280.png");
     } finally {
       await close(opened);
     }
@@ -237,7 +236,7 @@ describe("by keyboard alone", () => {
       const ringOf = (name: string) => cook.getByRole("button", { name, exact: true }).evaluate((chip) => getComputedStyle(chip).boxShadow);
       await tabUntil(page, (focus) => focus.name === "8 minutes");
       expect(await ringOf("8 minutes")).not.toBe("none");
-      await page.screenshot({ path: path.join(shots, "keyboard-cook-chip-focused-1280.png") });
+      await screenshot(page, "keyboard-cook-chip-focused-1280.png");
       await tabUntil(page, (focus) => focus.slot === "ingredient-chip");
       expect(await cook.locator('[data-slot="ingredient-chip"]:focus-visible').evaluate((chip) => getComputedStyle(chip).boxShadow)).not.toBe("none");
 
@@ -261,8 +260,9 @@ describe("by keyboard alone", () => {
     const opened = await open(1280);
     const { page } = opened;
     const shoot = async (name: string) => {
+      if (!screenshotsWanted()) return;
       await animationsEnded(page);
-      await page.screenshot({ path: path.join(shots, `keyboard-ring-${name}-1280.png`) });
+      await screenshot(page, `keyboard-ring-${name}-1280.png`);
     };
     try {
       await page.keyboard.press("Tab");
@@ -358,7 +358,7 @@ describe("by keyboard alone", () => {
       await page.waitForURL((url) => url.searchParams.has("recipeId"));
       const closeButton = sheet(page).getByRole("button", { name: "Close recipe" });
       await expect.poll(() => closeButton.isVisible()).toBe(true);
-      await page.screenshot({ path: path.join(shots, "keyboard-sheet-close-800.png") });
+      await screenshot(page, "keyboard-sheet-close-800.png");
       await closeButton.click();
       await page.waitForURL((url) => !url.searchParams.has("recipeId"));
       await expect.poll(() => sheet(page).count()).toBe(0);

@@ -3,13 +3,13 @@
  * one list from their sheets, the merged list shown; cook mode with a timer that finishes
  * (its alarm plays or fails quietly) and the wake lock taken or skipped without an error;
  * the settings screen with the sync code.
- * Screenshots of the window are kept for looking at.
+ * Screenshots of the window go to MORVEL_SCREENSHOTS when that is set.
  */
-import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { findWindow, launch, pagePrelude, pageSteps, scriptFile, shot as windowShot, startDisplay, type Display } from "./host/harness";
 import { buildProbeWithPage } from "./host/pageProbe";
+import { screenshotsWanted } from "./screenshots";
 
 let display: Display;
 let probe = "";
@@ -23,7 +23,7 @@ afterAll(async () => {
   await display?.stop();
 });
 
-const shot = (window: string, name: string) => windowShot(display, window, path.join(os.tmpdir(), `kitchen-shell-${name}.png`));
+const shot = (window: string, name: string) => windowShot(display, window, `kitchen-shell-${name}.png`);
 
 // Drives the page as a user would, through its own elements.
 const pageScript = `(async () => {
@@ -59,7 +59,7 @@ const pageScript = `(async () => {
   await pause(800);
   emit("kitchen://groceries", { items: [...document.querySelectorAll('[data-slot="grocery-item"]')].map((el) => el.textContent) });
   // Time for the test to take its screenshot on a busy machine.
-  await pause(8000);
+  if (${screenshotsWanted()}) await pause(8000);
 
   location.hash = "#/recipes?recipeId=" + b;
   (await find(() => byText("button", "Cook"))).click();
@@ -68,7 +68,7 @@ const pageScript = `(async () => {
   await find(() => document.querySelector('[data-slot="timer-pill"][data-finished="true"]'), 10000);
   await pause(800);
   emit("kitchen://cooked", { alarms, wakeLock: "wakeLock" in navigator, errors, step: document.querySelector('[data-slot="step-page"][aria-hidden="false"]').textContent });
-  await pause(8000);
+  if (${screenshotsWanted()}) await pause(8000);
 
   (await find(() => document.querySelector('button[aria-label="Exit cooking mode"]'))).click();
   location.hash = "#/settings";

@@ -1,10 +1,9 @@
 /**
  * The magazine reader in the desktop window under Xvfb: typed recipes with
  * pictures, "Recently Added" opened and read to its first recipe page, whose
- * collage, ingredients and method show. The window's screenshot is kept for
- * looking at (MORVEL_SCREENSHOTS, else the temporary folder).
+ * collage, ingredients and method show. The window's screenshot goes to
+ * MORVEL_SCREENSHOTS when that is set.
  */
-import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { findWindow, launch, pagePrelude, pageSteps, scriptFile, shot as windowShot, startDisplay, type Display } from "./host/harness";
@@ -24,7 +23,7 @@ afterAll(async () => {
 
 // The web view under Xvfb paints slowly: time before the pointer move that makes it draw.
 const shot = (window: string, name: string) =>
-  windowShot(display, window, path.join(process.env["MORVEL_SCREENSHOTS"] ?? os.tmpdir(), `magazines-shell-${name}.png`), {
+  windowShot(display, window, `magazines-shell-${name}.png`, {
     before: 4000,
     pointer: [[900, 700]],
     settle: 1000,

@@ -5,6 +5,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { build } from "vite";
+import { builtOnce, runKey } from "./runCache";
 
 const types: Record<string, string> = {
   ".html": "text/html",
@@ -25,11 +26,12 @@ export interface ServedPage {
 const isFile = (file: string) => fs.existsSync(file) && fs.statSync(file).isFile();
 
 /**
- * Serves a built folder, which it removes when closed. A folder's address
- * gives its page, as after a reload to "/"; with `everyPathToIndex` any
- * other address that is no file gives the root page, as history routing needs.
+ * Serves a built folder, which it removes when closed unless it is `shared`
+ * (see runCache.ts). A folder's address gives its page, as after a reload to
+ * "/"; with `everyPathToIndex` any other address that is no file gives the
+ * root page, as history routing needs.
  */
-export async function serveBuiltFolder(outDir: string, everyPathToIndex = false): Promise<ServedPage> {
+export async function serveBuiltFolder(outDir: string, everyPathToIndex = false, shared = false): Promise<ServedPage> {
   const server = http.createServer((request, response) => {
     const wanted = path.join(outDir, new URL(request.url ?? "/", "http://x").pathname);
     const inside = wanted.startsWith(outDir);
@@ -56,19 +58,20 @@ export async function serveBuiltFolder(outDir: string, everyPathToIndex = false)
     close: async () => {
       server.closeAllConnections();
       await new Promise((resolve) => server.close(resolve));
-      fs.rmSync(outDir, { recursive: true, force: true });
+      if (!shared) fs.rmSync(outDir, { recursive: true, force: true });
     },
   };
 }
 
 export async function serveFixturePage(fixtureDir: string): Promise<ServedPage> {
-  const outDir = fs.mkdtempSync(path.join(os.tmpdir(), `${path.basename(fixtureDir)}-`));
-  await build({
-    configFile: false,
-    root: fixtureDir,
-    logLevel: "error",
-    build: { outDir, emptyOutDir: true, target: "es2022" },
-    worker: { format: "es" },
-  });
-  return serveBuiltFolder(outDir);
+  const { folder, shared } = await builtOnce(`fixture-${runKey(fixtureDir)}`, (outDir) =>
+    build({
+      configFile: false,
+      root: fixtureDir,
+      logLevel: "error",
+      build: { outDir, emptyOutDir: true, target: "es2022" },
+      worker: { format: "es" },
+    }).then(() => undefined),
+  );
+  return serveBuiltFolder(folder, false, shared);
 }

@@ -1,11 +1,10 @@
 /**
  * The meal-plan month in the desktop window under Xvfb: a month holding 47
  * meals of a generated library, eight of them on the 20th, is drawn with five
- * chips on that day and its "+3 more" badge; a screenshot of the window is
- * kept for looking at. January 2027, six weeks, shows every week in rows of
- * equal height at 800x600, 1200x800 and 1400x900, the 31st reachable by scrolling.
+ * chips on that day and its "+3 more" badge. January 2027, six weeks, shows every
+ * week in rows of equal height at 800x600, 1200x800 and 1400x900, the 31st reachable by
+ * scrolling. Screenshots of the window go to MORVEL_SCREENSHOTS when that is set.
  */
-import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import {
@@ -13,6 +12,7 @@ import {
 } from "./host/harness";
 import { buildProbeWithPage } from "./host/pageProbe";
 import { measureMonthSource, type MonthLayout } from "./monthLayout";
+import { screenshotFile } from "./screenshots";
 
 let display: Display;
 let probe = "";
@@ -26,8 +26,10 @@ afterAll(async () => {
   await display?.stop();
 });
 
-const shot = (window: string, name: string) =>
-  run(display.env, "import", ["-window", window, path.join(process.env.MORVEL_SCREENSHOTS ?? os.tmpdir(), `planning-shell-${name}.png`)]);
+const shot = async (window: string, name: string) => {
+  const file = screenshotFile(`planning-shell-${name}.png`);
+  if (file) await run(display.env, "import", ["-window", window, file]);
+};
 
 describe("the meal plans in the desktop window", () => {
   test("draws a month with its meals", async () => {
@@ -144,7 +146,7 @@ describe("the meal plans in the desktop window", () => {
         expect(measured.cardHoldsAll).toBe(true);
         expect(measured.dayShown).toBe(true);
         if (width === 1200) {
-          await shootWindow(display, window, path.join(process.env.MORVEL_SCREENSHOTS ?? os.tmpdir(), "planning-shell-january-2027.png"), {
+          await shootWindow(display, window, "planning-shell-january-2027.png", {
             pointer: [[100, 760], [110, 770]],
           });
         }

@@ -19,6 +19,7 @@ import { keepRelayLocal, launchAppProfile, recordOutside, recordPageErrors } fro
 import { serveAppPage } from "./appPageServer";
 import { harnessCaller } from "./pageHarness";
 import type { ServedPage } from "./pageServer";
+import { screenshot } from "./screenshots";
 
 let served: ServedPage;
 let profile: string;
@@ -48,7 +49,6 @@ afterAll(async () => {
 });
 
 const sheet = (page: Page) => page.locator('[data-slot="sheet-content"]');
-const shot = (name: string) => path.join(os.tmpdir(), `morvel-lines-${name}.png`);
 
 const typed = ["500 g beef mince", "1 tbsp olive oil", "2 red onions, sliced", "1 tin chopped tomatoes", "salt and pepper"];
 // The middle line edited, and the olive oil moved to the top.
@@ -107,14 +107,14 @@ describe("ingredient lines in a browser", () => {
     await openSheet(page, id);
     await expect.poll(() => shownLines(page)).toEqual(edited.map((line) => `•${line}`));
     await page.mouse.move(10, 10);
-    await page.screenshot({ path: shot("sheet-1200") });
+    await screenshot(page, "morvel-lines-sheet-1200.png");
     expect(await accessibilityFindings(page)).toEqual([]);
 
     await sheet(page).getByRole("button", { name: "Cook", exact: true }).click();
     await page.keyboard.press("i");
     const panel = page.locator('[data-slot="ingredient-panel"]');
     await expect.poll(() => panel.locator("li").allTextContents()).toEqual(edited);
-    await page.screenshot({ path: shot("cook-1200") });
+    await screenshot(page, "morvel-lines-cook-1200.png");
     await page.keyboard.press("Escape");
     await expect.poll(() => page.locator('[data-slot="cook-mode"]').count()).toBe(0);
 
@@ -131,7 +131,7 @@ describe("ingredient lines in a browser", () => {
     await printed.waitForLoadState();
     expect(await printed.locator(".ingredients li").allTextContents()).toEqual(edited);
     await printed.setViewportSize({ width: 1200, height: 800 });
-    await printed.screenshot({ path: shot("print-1200") });
+    await screenshot(printed, "morvel-lines-print-1200.png");
     await printed.close();
 
     await page.setViewportSize({ width: 390, height: 844 });
@@ -145,7 +145,7 @@ describe("ingredient lines in a browser", () => {
           .then(() => true, () => false),
       )
       .toBe(true);
-    await page.screenshot({ path: shot("sheet-390") });
+    await screenshot(page, "morvel-lines-sheet-390.png");
 
     expect(pageErrors).toEqual([]);
     expect(outside).toEqual([]);
@@ -216,7 +216,7 @@ describe("ingredient lines in a browser", () => {
     await sheet(page).getByRole("button", { name: "Add to grocery list" }).click();
     await toList.getByRole("button", { name: "Breakfast Shop" }).click();
     await expect.poll(() => toast("Nothing added to Breakfast Shop").count()).toBe(1);
-    await page.screenshot({ path: shot("nothing-added-1280") });
+    await screenshot(page, "morvel-lines-nothing-added-1280.png");
 
     expect(pageErrors).toEqual([]);
     expect(outside).toEqual([]);

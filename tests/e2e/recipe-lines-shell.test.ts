@@ -3,14 +3,11 @@
  * keys and clipboard: after two tags, one click on "Tap to add ingredients..."
  * opens the editor and Ctrl+V puts the copied lines in it; Escape leaves the
  * editor for the list, and Ctrl+V there opens it again with the lines added.
- * A screenshot (1200x800) is written to build/screenshots.
+ * A screenshot (1200x800) goes to MORVEL_SCREENSHOTS when that is set.
  */
-import fs from "node:fs";
-import path from "node:path";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import { PROBE, findWindow, geometry, launch, pagePrelude, pageSteps, scriptFile, shot, sleep, startDisplay, xdotool, type Display } from "./host/harness";
 
-const SHOTS = path.resolve(import.meta.dirname, "../../build/screenshots");
 const lines = ["2 eggs", "1 slice sourdough", "butter"];
 
 let display: Display;
@@ -107,8 +104,7 @@ test("lines pasted after adding tags reach the editor, and a paste on the list o
     await xdotool(display, "key", "ctrl+v");
     expect(await step("lines://again", 60_000)).toEqual({ paragraphs: [...lines, ...lines], errors: [] });
 
-    fs.mkdirSync(SHOTS, { recursive: true });
-    await shot(display, window, path.join(SHOTS, "lines-pasted-window.png"), { pointer: [[1100, 700], [1150, 750]], settle: 1000 });
+    await shot(display, window, "lines-pasted-window.png", { pointer: [[1100, 700], [1150, 750]], settle: 1000 });
   } finally {
     await program.stop();
   }

@@ -16,6 +16,7 @@ import { keepRelayLocal, launchAppProfile, recordOutside, recordPageErrors } fro
 import { serveAppPage } from "./appPageServer";
 import { harnessCaller } from "./pageHarness";
 import type { ServedPage } from "./pageServer";
+import { screenshot, screenshotsWanted } from "./screenshots";
 
 let served: ServedPage;
 let profile: string;
@@ -152,7 +153,7 @@ describe("the recipe sheet in a browser", () => {
 
     ({ context, page } = await start());
     await expectEveryField(page);
-    await page.screenshot({ path: path.join(os.tmpdir(), "morvel-sheet-1280.png") });
+    await screenshot(page, "morvel-sheet-1280.png");
     await closeSheet(page);
     await context.close();
   });
@@ -253,7 +254,7 @@ describe("the recipe sheet in a browser", () => {
       .poll(() => page.getByText("The print window could not be opened, so nothing was printed. Try Print Recipe again.").count())
       .toBe(1);
     await page.setViewportSize({ width: 390, height: 844 });
-    await page.screenshot({ path: path.join(os.tmpdir(), "morvel-print-refused-390.png") });
+    await screenshot(page, "morvel-print-refused-390.png");
     await context.close();
   });
 
@@ -269,8 +270,8 @@ describe("the recipe sheet in a browser", () => {
     // The picture spans the width, the title under it.
     expect(picture.width).toBeGreaterThan(300);
     expect(titleBox.y).toBeGreaterThan(picture.y + picture.height - 1);
-    await page.waitForTimeout(500);
-    await page.screenshot({ path: path.join(os.tmpdir(), "morvel-sheet-390.png") });
+    if (screenshotsWanted()) await page.waitForTimeout(500);
+    await screenshot(page, "morvel-sheet-390.png");
   });
 
   it("runs nothing from a method holding an event handler, in the sheet or in print", async () => {

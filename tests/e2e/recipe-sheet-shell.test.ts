@@ -8,10 +8,10 @@
  */
 import { execFileSync } from "node:child_process";
 import { readFileSync, readdirSync, statSync } from "node:fs";
-import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import { PROBE, findWindow, geometry, launch, run, scriptFile, sleep, startDisplay, until, xdotool, type Display } from "./host/harness";
+import { screenshotFile } from "./screenshots";
 
 let display: Display;
 
@@ -121,9 +121,12 @@ test("an edit survives closing the sheet and restarting; printing opens its wind
   try {
     expect(await second.waitForEvent("sheet://shown", 90_000)).toBe(title);
     const window = await findWindow(display);
-    // The web view under Xvfb paints slowly; wait before looking.
-    await sleep(4000);
-    await run(display.env, "import", ["-window", window, path.join(os.tmpdir(), "morvel-sheet-window.png")]);
+    const picture = screenshotFile("morvel-sheet-window.png");
+    if (picture) {
+      // The web view under Xvfb paints slowly; wait before looking.
+      await sleep(4000);
+      await run(display.env, "import", ["-window", window, picture]);
+    }
     const g = await geometry(display, window);
     const frame = (g.width - 1200) / 2;
     const click = async (point: { x: number; y: number }) => {

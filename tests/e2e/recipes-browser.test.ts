@@ -17,6 +17,7 @@ import { openAppProfile } from "./appBrowser";
 import { serveAppPage } from "./appPageServer";
 import { harnessCaller } from "./pageHarness";
 import type { ServedPage } from "./pageServer";
+import { screenshot } from "./screenshots";
 import { sunDriedTitle } from "./recipes-app/recipeLibrary";
 
 const count = 3000;
@@ -38,7 +39,7 @@ afterAll(async () => {
 });
 
 interface Harness {
-  seed(from: number, to: number): Promise<string[]>;
+  seed(from: number, to: number, batchSize?: number): Promise<string[]>;
   waitForLibrary(count: number): Promise<void>;
   libraryTitles(): string[];
   categoryWith(name: string, titles: string[]): Promise<string>;
@@ -80,7 +81,8 @@ describe("the recipes screen in a browser", () => {
       expect(await page.getByText("Get started by adding your first recipe or importing from another app").isVisible()).toBe(true);
       expect(await page.getByRole("button", { name: "Add Recipe" }).count()).toBe(2); // the sidebar's and the empty screen's
 
-      await call(page, "seed", 0, count);
+      // The whole library in one transaction: its batches would only add waits.
+      await call(page, "seed", 0, count, count);
       await call(page, "waitForLibrary", count);
       await expect.poll(() => shownCount(page), within).toBe(`${count} recipes`);
 
@@ -163,7 +165,7 @@ describe("the recipes screen in a browser", () => {
       expect(await chips.getByRole("button", { name: "Weeknight" }).getAttribute("aria-pressed")).toBe("true");
       expect(await page.getByRole("button", { name: "Add recipe" }).isVisible()).toBe(true);
       await expect.poll(() => cardTitles(page), { timeout: 30_000 }).toHaveLength(3);
-      await page.screenshot({ path: path.join(os.tmpdir(), "recipes-phone.png") });
+      await screenshot(page, "recipes-phone.png");
       await chips.getByRole("button", { name: "All" }).click();
       await page.waitForURL(`${served.origin}/recipes`);
       await expect.poll(() => shownCount(page), { timeout: 30_000 }).toBe(`${count} recipes`);
@@ -190,7 +192,7 @@ describe("the recipes screen in a browser", () => {
         return;
       }
       expect(await add.isVisible()).toBe(true);
-      await page.screenshot({ path: path.join(os.tmpdir(), "recipes-tablet.png") });
+      await screenshot(page, "recipes-tablet.png");
       await add.click();
       await page.waitForURL(/\/recipes\?recipeId=[\w-]{22}$/);
     } finally {
@@ -293,7 +295,7 @@ describe("the recipes screen in a browser", () => {
       await importMenu.click();
       // Fetching a page from any site needs the desktop window, so a browser offers files only.
       expect(await page.getByRole("menuitem").allTextContents()).toEqual(["Import File"]);
-      await page.screenshot({ path: path.join(os.tmpdir(), `recipes-import-menu-${width}.png`) });
+      await screenshot(page, `recipes-import-menu-${width}.png`);
       await page.getByRole("menuitem", { name: "Import File" }).click();
       await expect.poll(() => page.getByRole("dialog").getByText("Import Recipes", { exact: true }).isVisible(), within).toBe(true);
     } finally {

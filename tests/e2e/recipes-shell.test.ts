@@ -1,14 +1,14 @@
 /**
  * The recipes screen in the desktop window under Xvfb with 1,000 recipes:
  * the grid is drawn, a search finds a word inside a method, the list scrolls
- * to its last title; screenshots of the window are kept for looking at.
+ * to its last title. Screenshots of the window go to MORVEL_SCREENSHOTS when that is set.
  */
-import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { findWindow, launch, pageSteps, run, scriptFile, startDisplay, type Display } from "./host/harness";
 import { buildProbeWithPage } from "./host/pageProbe";
 import { sunDriedTitle } from "./recipes-app/recipeLibrary";
+import { screenshotFile, screenshotsWanted } from "./screenshots";
 
 let display: Display;
 let probe = "";
@@ -22,8 +22,12 @@ afterAll(async () => {
   await display?.stop();
 });
 
-const shot = (window: string, name: string) =>
-  run(display.env, "import", ["-window", window, path.join(os.tmpdir(), `recipes-shell-${name}.png`)]);
+const shot = async (window: string, name: string) => {
+  const file = screenshotFile(`recipes-shell-${name}.png`);
+  if (file) await run(display.env, "import", ["-window", window, file]);
+};
+// The page holds each view a while for its screenshot, only when one is taken.
+const holdForShot = screenshotsWanted() ? 2500 : 0;
 
 describe("the recipes screen in the desktop window", () => {
   test("draws, searches and scrolls 1,000 recipes", async () => {
@@ -34,17 +38,17 @@ describe("the recipes screen in the desktop window", () => {
         const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
         while (!window.harness || !document.querySelector('[data-slot="recipe-count"]')) await pause(20);
         const { drive } = window.harness;
-        await harness.seed(0, 1000);
+        await harness.seed(0, 1000, 1000);
         await harness.waitForLibrary(1000);
         await drive.untilShown(() => drive.shownCount() === "1000 recipes" && drive.cardTitles().length > 0);
         await drive.settle();
         emit("recipes://drawn", { count: drive.shownCount(), cards: drive.cardsInPage(), hash: location.hash });
-        await pause(2500);
+        await pause(${holdForShot});
         drive.typeSearch("tomat");
         await drive.untilShown(() => drive.shownCount() === "1 recipe" && drive.cardTitles().length === 1);
         await drive.settle();
         emit("recipes://searched", { count: drive.shownCount(), titles: drive.cardTitles() });
-        await pause(2500);
+        await pause(${holdForShot});
         drive.typeSearch("");
         await drive.untilShown(() => drive.shownCount() === "1000 recipes");
         const last = harness.libraryTitles().sort((a, b) => a.localeCompare(b)).at(-1);

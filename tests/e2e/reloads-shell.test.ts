@@ -13,7 +13,6 @@ import { writeFileSync } from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { startTestRelay, type TestRelay } from "../relay/TestRelay";
-import os from "node:os";
 import { PROGRAM, findWindow, launch, shot, startDisplay, startSessionBus, until, xdotool, type Display, type Running, type SessionBus } from "./host/harness";
 import { startPageDriver, type DrivenPage, type PageDriver } from "./host/pageDriver";
 import { buildProbeWithPage } from "./host/pageProbe";
@@ -195,7 +194,7 @@ describe("reloads in the desktop window", () => {
         return { width: innerWidth, inside: box.right <= innerWidth && box.bottom <= innerHeight && box.width > 0 };`);
     await expect.poll(add, { timeout: 30_000 }).toEqual({ width: 800, inside: true });
     await waitForTitle(a, "Tablet soup 12");
-    await shot(display, window, path.join(os.tmpdir(), "reloads-shell-800x600.png"), { before: 1000, pointer: [[400, 300], [420, 320]] });
+    await shot(display, window, "reloads-shell-800x600.png", { before: 1000, pointer: [[400, 300], [420, 320]] });
     await a.run(`d.click(document.querySelector('button[aria-label="Add recipe"]'));
       await d.find(() => /[?&]recipeId=/.test(location.hash));`);
   }, 300_000);

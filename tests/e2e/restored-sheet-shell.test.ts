@@ -5,9 +5,9 @@
  * title and picture every time, and its queries wait in the database worker
  * behind one message of that background work at most, not behind all of it.
  * The worker is watched (tests/e2e/workerTrace), so the order is seen, not
- * timed. A screenshot of the restored sheet goes to the temporary folder.
+ * timed. A screenshot of the restored sheet goes to MORVEL_SCREENSHOTS when
+ * that is set.
  */
-import os from "node:os";
 import path from "node:path";
 import { writeFileSync } from "node:fs";
 import { afterAll, beforeAll, expect, test } from "vitest";
@@ -86,5 +86,5 @@ test("a sheet restored at start fills with its title and picture, its queries ah
       expect(ahead.length, `start ${start}: background work handled while "${query.what}" waited: ${ahead.map((message) => message.what).join(", ")}`).toBeLessThanOrEqual(1);
     }
   }
-  await shot(display, await findWindow(display), path.join(os.tmpdir(), "morvel-restored-sheet-window.png"));
+  await shot(display, await findWindow(display), "morvel-restored-sheet-window.png");
 }, 600_000);

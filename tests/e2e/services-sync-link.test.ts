@@ -3,7 +3,6 @@
 // question a sync link in the page address asks. The page's confirmation box is
 // answered "no" by the test, so nothing is replaced.
 import { spawn } from "node:child_process";
-import os from "node:os";
 import path from "node:path";
 import { generateMnemonic } from "@scure/bip39";
 import { wordlist } from "@scure/bip39/wordlists/english.js";
@@ -12,6 +11,7 @@ import { syncLinkQuestion } from "../../web/app/DeepLinkHandler";
 import {
   PROBE, PROGRAM, geometry, launch, pagePrelude, run, scriptFile, sleep, startDisplay, startSessionBus, until, xdotool, type Display, type SessionBus,
 } from "./host/harness";
+import { screenshotFile } from "./screenshots";
 
 let display: Display;
 let bus: SessionBus;
@@ -131,7 +131,8 @@ test("a sync link that starts the program asks in a box titled Morvel, once the 
       for (const colour of ["#faf7f2", "#f2eee5", "#f5f0e8"]) share += await shareOfColour(own, edge, colour);
       return share > 0.5;
     }, 60_000);
-    await run(own.env, "import", ["-window", "root", path.join(process.env["MORVEL_SCREENSHOTS"] ?? os.tmpdir(), "window-sync-question.png")]);
+    const picture = screenshotFile("window-sync-question.png");
+    if (picture) await run(own.env, "import", ["-window", "root", picture]);
 
     // Declined with Escape: the box closes, and the page had drawn before it asked.
     await xdotool(own, "windowactivate", "--sync", box.id);
@@ -193,7 +194,8 @@ test("a sync link sent to a running window asks over the screen the cook is on, 
       await run(own.env, "import", ["-window", main, "-crop", `${card.width}x${card.height}+${card.x}+${card.y}`, behind]);
       return (await coloursIn(own, behind)) > 20;
     }, 30_000);
-    await run(own.env, "import", ["-window", "root", path.join(process.env["MORVEL_SCREENSHOTS"] ?? os.tmpdir(), "window-sync-question-over-settings.png")]);
+    const over = screenshotFile("window-sync-question-over-settings.png");
+    if (over) await run(own.env, "import", ["-window", "root", over]);
 
     await xdotool(own, "windowactivate", "--sync", box);
     await xdotool(own, "key", "Escape");

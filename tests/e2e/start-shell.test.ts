@@ -33,7 +33,9 @@ test("a start with nothing changed skips the build and needs no network", async 
   start.stdout!.on("data", (d: Buffer) => (said += d.toString()));
   start.stderr!.on("data", (d: Buffer) => (said += d.toString()));
   try {
-    await findWindow(display);
+    await findWindow(display).catch((error: unknown) => {
+      throw new Error(`no window (${String(error)}); the start ${start.exitCode === null ? "still runs" : `ended with ${start.exitCode}`} and said: ${JSON.stringify(said)}`);
+    });
     expect({ built: statSync(built).mtimeMs, page: statSync(page).mtimeMs }).toEqual(before);
     // Nothing alarming on the way: no build output, no warning, no npm notice.
     expect(said).toBe("");

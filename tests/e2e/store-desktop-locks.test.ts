@@ -14,7 +14,6 @@
 import { execFile, spawn } from "node:child_process";
 import { createInterface } from "node:readline";
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
@@ -156,7 +155,7 @@ describe("the database file beside another SQLite program", () => {
       const refused = String(await step("locks://refused", 90_000));
       expect(refused).toContain("Morvel could not open its database");
       expect(refused).toContain("in use by another program");
-      await shot(display, await findWindow(display), path.join(os.tmpdir(), "morvel-database-in-use.png"), {
+      await shot(display, await findWindow(display), "morvel-database-in-use.png", {
         pointer: [[600, 400], [620, 420], [600, 400]],
         settle: 700,
       });

@@ -7,6 +7,7 @@ import path from "node:path";
 import { createInterface } from "node:readline";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { findWindow, launch, scriptFile, shot as windowShot, sleep, startDisplay, until, xdotool, type Display } from "./host/harness";
+import { screenshotsWanted } from "./screenshots";
 import { PLATFORM, buildProgram, makeReleaseKey, startUpdateServer, type ReleaseKey, type UpdateServer } from "./updater/release";
 
 // Runs in the page of every start: check, report, and only the older build installs.
@@ -47,7 +48,8 @@ const BANNER_SCRIPT = `
       void emit("updater-test://banner-state", state);
     }
   }).observe(document.body, { subtree: true, childList: true, characterData: true });
-  await pause(8000);
+  // Time for the test's screenshot of the offer.
+  if (${screenshotsWanted()}) await pause(8000);
   [...banner.querySelectorAll("button")].find((button) => button.textContent === "Update").click();
 })();
 `;
@@ -92,7 +94,7 @@ function manifest(version: string, url: string, signature: string): string {
 }
 
 const shot = (window: string, name: string) =>
-  windowShot(display, window, path.join(os.tmpdir(), `updater-banner-${name}.png`), { pointer: [[600, 400], [620, 420]], settle: 700 });
+  windowShot(display, window, `updater-banner-${name}.png`, { pointer: [[600, 400], [620, 420]], settle: 700 });
 
 // The pid of the program behind the window, so the restarted process (which is not
 // our child) can be ended too.

@@ -9,7 +9,6 @@
  */
 import { spawn } from "node:child_process";
 import { writeFileSync } from "node:fs";
-import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import {
@@ -214,7 +213,7 @@ describe("what the window grants the page", () => {
         d.click(d.byText("button", "Import"));
         return (await d.find(() => d.byText("p", "Import Complete!")?.parentElement, 60000)).textContent;`);
       expect(done).toContain("Successfully imported 1 recipes");
-      await shot(display, window, path.join(os.tmpdir(), "window-slow-drop-imported.png"));
+      await shot(display, window, "window-slow-drop-imported.png");
     });
   });
 
@@ -274,7 +273,7 @@ describe("what the window grants the page", () => {
         };`);
       expect(shown).toMatchObject({ route, heading: "Import Failed", asked: false });
       expect(shown.text).toContain(message);
-      await shot(display, window, path.join(os.tmpdir(), `window-import-link-${name}.png`), { pointer: [[600, 400], [610, 410], [620, 420]] });
+      await shot(display, window, `window-import-link-${name}.png`, { pointer: [[600, 400], [610, 410], [620, 420]] });
     });
   });
 });

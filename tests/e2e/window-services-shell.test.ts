@@ -10,12 +10,12 @@
  */
 import { spawn } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
-import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import {
   PROBE, ROOT, findWindow, geometry, launch, run, shot, sleep, startDisplay, until, xdotool, type Display, type Running,
 } from "./host/harness";
+import { screenshotFile } from "./screenshots";
 import { paprikaRecipe, zipFiles } from "./importArchive";
 import { startPageDriver, type DrivenPage, type PageDriver } from "./host/pageDriver";
 import { buildProbeWithPage } from "./host/pageProbe";
@@ -129,7 +129,7 @@ describe("the desktop window's own services", () => {
     await xdotool(display, "click", "1");
     await xdotool(display, "type", "--delay", "60", "Soup wiht ");
     await page.run(`await d.find(() => document.querySelector('input[type="search"]').value === "Soup wiht ");`);
-    await shot(display, window, path.join(os.tmpdir(), "window-services-spelling.png"), { pointer: [[900, 500], [910, 510]] });
+    await shot(display, window, "window-services-spelling.png", { pointer: [[900, 500], [910, 510]] });
     const before = await shownWindows();
     // On the misspelled word, right of the field's start.
     const word = await page.run<[number, number]>(`const box = document.querySelector('input[type="search"]').getBoundingClientRect();
@@ -144,8 +144,11 @@ describe("the desktop window's own services", () => {
     await rightClickAt(word);
     const menu = await until(async () => (await shownWindows()).find((id) => !before.includes(id)), 10_000);
     expect(menu).toBeTruthy();
-    await sleep(500);
-    await run(display.env, "import", ["-window", "root", path.join(os.tmpdir(), "window-services-spelling-menu.png")]);
+    const menuPicture = screenshotFile("window-services-spelling-menu.png");
+    if (menuPicture) {
+      await sleep(500);
+      await run(display.env, "import", ["-window", "root", menuPicture]);
+    }
     await xdotool(display, "key", "Escape");
     await until(async () => !(await shownWindows()).includes(menu), 10_000);
   });
@@ -157,7 +160,7 @@ describe("the desktop window's own services", () => {
       `return (await d.find(() => document.querySelector('[role="dialog"] p.text-destructive'), 30000)).textContent;`,
     );
     expect(shown).toBe("No camera found. Please use a device with a camera.");
-    await shot(display, window, path.join(os.tmpdir(), "window-services-scanner.png"), { before: 1000, pointer: [[600, 400], [610, 410], [620, 420]] });
+    await shot(display, window, "window-services-scanner.png", { before: 1000, pointer: [[600, 400], [610, 410], [620, 420]] });
     await page.run(`d.click(d.byText('[role="dialog"] button', "Cancel"));`);
   });
 
@@ -297,11 +300,14 @@ describe("the desktop window's own services", () => {
         throw new Error(`no file chosen: ${said} ${JSON.stringify(await page.run("return [window.__drops, window.__alerts];"))}`, { cause: error });
       });
       // The whole screen: the drag source beside the window, the dropped file in the dialog.
-      for (const [x, y] of [[zone[0], zone[1] + 120], [zone[0] + 10, zone[1] + 130]] as const) {
-        await xdotool(display, "mousemove", "--window", window, String(x), String(y));
-        await sleep(500);
+      const dropPicture = screenshotFile("window-services-drop.png");
+      if (dropPicture) {
+        for (const [x, y] of [[zone[0], zone[1] + 120], [zone[0] + 10, zone[1] + 130]] as const) {
+          await xdotool(display, "mousemove", "--window", window, String(x), String(y));
+          await sleep(500);
+        }
+        await run(display.env, "import", ["-window", "root", dropPicture]);
       }
-      await run(display.env, "import", ["-window", "root", path.join(os.tmpdir(), "window-services-drop.png")]);
       const summary = await page.run<string>(`d.click(d.byText('[role="dialog"] button', "Import"));
         return (await d.find(() => d.byText('[role="dialog"] *', "Import Complete!") && document.querySelector('[role="dialog"]'), 60000)).textContent;`);
       expect(summary).toContain("Successfully imported 1 recipes");

@@ -26,6 +26,8 @@ function runTests(runners: {
   ctest: Runner;
   unit: Runner;
   e2e: Runner;
+  /** What the build's CMake cache and CTest file say; testing on with its tests by default. */
+  build?: { testing?: "ON" | "OFF"; ctestFile?: boolean };
 }) {
   const root = mkdtempSync(join(tmpdir(), "morvel-test-command-"));
   dirs.push(root);
@@ -41,7 +43,9 @@ function runTests(runners: {
   write("scripts/build.sh", "exit 0");
   write("scripts/check-format.sh", `exit ${runners.format ?? 0}`);
   write("scripts/check-names.sh", `exit ${runners.names ?? 0}`);
-  writeFileSync(join(root, "build", "CTestTestfile.cmake"), "");
+  const { testing = "ON", ctestFile = true } = runners.build ?? {};
+  writeFileSync(join(root, "build", "CMakeCache.txt"), `CMAKE_BUILD_TYPE:STRING=Release\nBUILD_TESTING:BOOL=${testing}\n`);
+  if (ctestFile) writeFileSync(join(root, "build", "CTestTestfile.cmake"), "");
   write("bin/tsc", `exit ${runners.tsc}`);
   write("bin/depcruise", `exit ${runners.layers ?? 0}`);
   write("bin/eslint", `exit ${runners.lint ?? 0}`);
@@ -67,19 +71,21 @@ else report='${reportOf(runners.e2e)}'; status=${runners.e2e.exit}; fi
 exit $status`,
   );
   const run = spawnSync("bash", [join(root, "scripts", "test.sh")], { encoding: "utf8" });
-  return { status: run.status, summary: run.stdout.trimEnd().split("\n").at(-1) };
+  const lines = run.stdout.trimEnd().split("\n");
+  return { status: run.status, summary: lines.at(-1), phases: lines.at(-2) };
 }
 
 const good = (passed: number): Runner => ({ exit: 0, report: { passed, failed: 0 } });
 
 describe("the test command's summary", () => {
+  const checksPassed = "; checks: 5 passed, 0 failed";
   it.each([
-    ["every run passes", { tsc: 0, ctest: good(3), unit: good(2), e2e: good(4) }, 0, "total: 14 passed, 0 failed"],
+    ["every run passes", { tsc: 0, ctest: good(3), unit: good(2), e2e: good(4) }, 0, `total: 9 passed, 0 failed${checksPassed}`],
     [
       "vitest exits 1 after an unhandled error while its report counts no failed test",
       { tsc: 0, ctest: good(3), unit: good(2), e2e: { exit: 1, report: { passed: 4, failed: 0 } } },
       1,
-      "total: 14 passed, 1 failed (vitest e2e: exit status 1, with no failed test in its report: see its output above)",
+      `total: 9 passed, 1 failed (vitest e2e: exit status 1, with no failed test in its report: see its output above)${checksPassed}`,
     ],
     [
       "a test file cannot be loaded",
@@ -90,45 +96,66 @@ describe("the test command's summary", () => {
         e2e: good(4),
       },
       1,
-      "total: 14 passed, 1 failed (vitest unit: exit status 1, failed outside its tests: web/a.test.ts)",
+      `total: 9 passed, 1 failed (vitest unit: exit status 1, failed outside its tests: web/a.test.ts)${checksPassed}`,
     ],
     [
       "ctest exits with failure without a summary, vitest leaves no report",
       { tsc: 0, ctest: { exit: 8 }, unit: good(2), e2e: { exit: 1 } },
       1,
-      "total: 7 passed, 2 failed (ctest: exit status 8, it left no report it could be counted by; vitest e2e: exit status 1, it left no report it could be counted by)",
+      `total: 2 passed, 2 failed (ctest: exit status 8, it left no report it could be counted by; vitest e2e: exit status 1, it left no report it could be counted by)${checksPassed}`,
     ],
     [
       "the type checker finds an error and a test fails",
       { tsc: 2, ctest: { exit: 8, report: { passed: 2, failed: 1 } }, unit: good(2), e2e: good(4) },
       1,
-      "total: 12 passed, 2 failed (type check: 1 failed; ctest: 1 failed)",
+      "total: 8 passed, 1 failed (ctest: 1 failed); checks: 4 passed, 1 failed (type check)",
     ],
     [
       "an import breaks the layers",
       { tsc: 0, layers: 1, ctest: good(3), unit: good(2), e2e: good(4) },
       1,
-      "total: 13 passed, 1 failed (import layers: 1 failed)",
+      "total: 9 passed, 0 failed; checks: 4 passed, 1 failed (import layers)",
     ],
     [
       "the host's C++ differs from its .clang-format layout",
       { tsc: 0, format: 1, ctest: good(3), unit: good(2), e2e: good(4) },
       1,
-      "total: 13 passed, 1 failed (format check: 1 failed)",
+      "total: 9 passed, 0 failed; checks: 4 passed, 1 failed (format check)",
     ],
     [
       "the page's linter finds a fault",
       { tsc: 0, lint: 1, ctest: good(3), unit: good(2), e2e: good(4) },
       1,
-      "total: 13 passed, 1 failed (page lint: 1 failed)",
+      "total: 9 passed, 0 failed; checks: 4 passed, 1 failed (page lint)",
     ],
     [
       "a host name breaks the house's naming",
       { tsc: 0, names: 1, ctest: good(3), unit: good(2), e2e: good(4) },
       1,
-      "total: 13 passed, 1 failed (host names: 1 failed)",
+      "total: 9 passed, 0 failed; checks: 4 passed, 1 failed (host names)",
+    ],
+    [
+      // A CTest file left from an earlier build with testing on is not run either.
+      "testing is turned off in the build",
+      { tsc: 0, ctest: good(3), unit: good(2), e2e: good(4), build: { testing: "OFF" as const } },
+      1,
+      `total: 6 passed, 1 failed (ctest: not run, testing is turned off in the build (BUILD_TESTING=OFF in build/CMakeCache.txt or MORVEL_CMAKE_ARGS))${checksPassed}`,
+    ],
+    [
+      "the build holds no host tests",
+      { tsc: 0, ctest: good(3), unit: good(2), e2e: good(4), build: { ctestFile: false } },
+      1,
+      `total: 6 passed, 1 failed (ctest: not run, the build holds no host tests (no build/CTestTestfile.cmake))${checksPassed}`,
+    ],
+    [
+      "a runner's report counts no test",
+      { tsc: 0, ctest: good(3), unit: good(2), e2e: good(0) },
+      1,
+      `total: 5 passed, 1 failed (vitest e2e: ran no test)${checksPassed}`,
     ],
   ])("counts it when %s", (_, runners, status, summary) => {
-    expect(runTests(runners)).toEqual({ status, summary });
+    const run = runTests(runners);
+    expect({ status: run.status, summary: run.summary }).toEqual({ status, summary });
+    expect(run.phases).toMatch(/^phases: set-up \d+ s, build \d+ s, checks \d+ s, ctest \d+ s, unit \d+ s, e2e \d+ s$/);
   });
 });

@@ -5,6 +5,7 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "n
 import os from "node:os";
 import path from "node:path";
 import { createInterface } from "node:readline";
+import { screenshotFile } from "../screenshots";
 
 export const ROOT = path.resolve(import.meta.dirname, "../../..");
 export const PROGRAM = path.join(ROOT, "build/morvel");
@@ -380,7 +381,10 @@ export interface ShotOptions {
 }
 
 // The web view under Xvfb draws what changed only at its next input, hence the pointer moves.
-export async function shot(display: Display, window: string, file: string, { before = 0, pointer = [[600, 400]], settle = 500 }: ShotOptions = {}) {
+// Taken only when screenshots are asked for (see ../screenshots.ts).
+export async function shot(display: Display, window: string, name: string, { before = 0, pointer = [[600, 400]], settle = 500 }: ShotOptions = {}) {
+  const file = screenshotFile(name);
+  if (!file) return;
   if (before) await sleep(before);
   for (const [x, y] of pointer) {
     await xdotool(display, "mousemove", "--window", window, String(x), String(y));

@@ -1,5 +1,6 @@
 // The application itself, plus a harness through which a test stores whole recipes
-// (lines and method as they could arrive from another device or an import).
+// (lines and method as they could arrive from another device or an import), and moves
+// the store worker's clock on where the page was built with a movable clock.
 import { extendHarness } from "../appTestPage";
 import { appDatabase } from "../../../web/data";
 import { qrReaderReady, readQrCode } from "../../../web/settings/scanner/qrReader";
@@ -14,7 +15,25 @@ export interface KitchenRecipe {
   readonly prepTime?: string;
 }
 
+let round = 0;
+
 extendHarness({
+  /**
+   * Moves the store worker's clock `millis` on; resolves once the timers due by then have
+   * run and what they told the page has reached it.
+   */
+  moveStoreClockOn: async (millis: number) => {
+    const channel = new BroadcastChannel("morvel-test-clock");
+    const moved = new Promise((resolve) => (channel.onmessage = resolve));
+    channel.postMessage({ moveOn: millis });
+    await moved;
+    channel.close();
+    // The worker answers a query after every message it posted before it; a condition that
+    // changes each time makes a new query.
+    const asked = ++round;
+    await appDatabase.loadQuery(appDatabase.createQuery((q) => q.selectFrom("recipes").select((eb) => eb.val(asked).as("round")).limit(1)));
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+  },
   /** The scanner's reader on one picture. */
   readQrCode: async (picture: ImageData) => {
     await qrReaderReady();

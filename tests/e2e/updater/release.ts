@@ -3,7 +3,7 @@
 // packages, and that server on 127.0.0.1.
 import { execFile } from "node:child_process";
 import { createServer, type Server } from "node:http";
-import { mkdirSync, readFileSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import type { AddressInfo } from "node:net";
 import os from "node:os";
 import path from "node:path";
@@ -67,37 +67,39 @@ export async function startUpdateServer(): Promise<UpdateServer> {
   };
 }
 
-// Builds the probe program (the program with a script hook) as version `version`
-// in one build folder kept for these tests, for an update server at `endpoint`
-// that may be plain http on 127.0.0.1, and copies it to `destination`. The folder
-// is locked from configuring to copying, since other test runs may use it too.
+// Builds the probe program (the program with a script hook) as version `version` (else
+// the project's own), for an update server at `endpoint` that may be plain http on
+// 127.0.0.1, and copies it to `destination`. Only what these set is compiled again, in
+// the program's build folder (tests/host/CMakeLists.txt), locked from writing the
+// values to copying, since other test runs may build it too.
 export async function buildProgram(options: {
   version?: string;
   endpoint: string;
   pubkey: string;
   destination: string;
 }): Promise<void> {
-  const build = path.join(ROOT, "build/e2e-updater");
-  mkdirSync(build, { recursive: true });
+  const raw = (text: string) => `R"morvel(${text})morvel"`;
+  const version = options.version ? raw(options.version) : "MORVEL_OWN_VERSION";
   const steps = `
     set -e
-    # Read right after the project's own version is set, so only the version changes.
-    printf '%s\n' "$VERSION_LINE" > "$BUILD/release-version.cmake"
-    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release \
-      "-DCMAKE_PROJECT_morvel_INCLUDE=$BUILD/release-version.cmake" \
-      -DMORVEL_UPDATER_ALLOW_LOOPBACK_HTTP=ON "-DMORVEL_UPDATER_ENDPOINT=$ENDPOINT" "-DMORVEL_UPDATER_PUBKEY=$PUBKEY"
-    cmake --build "$BUILD" --target morvel-probe -j "$JOBS"
-    cp "$BUILD/tests/host/morvel-probe" "$DESTINATION"
+    mkdir -p "$VARIANT"
+    printf '%s\n' "$CONTEXT_VALUES" > "$VARIANT/context_values.hpp"
+    printf '%s\n' "$BUILD_SETTINGS" > "$VARIANT/build_settings.hpp"
+    cmake --build "$ROOT/build" --target morvel-update-variant -j "$JOBS"
+    cp "$ROOT/build/tests/host/morvel-update-variant" "$DESTINATION"
   `;
-  await exec("flock", [path.join(ROOT, "build/e2e-updater.lock"), "sh", "-c", steps], {
+  await exec("flock", [path.join(ROOT, "build/update-variant.lock"), "sh", "-c", steps], {
     maxBuffer: 64 << 20,
     env: {
       ...process.env,
       ROOT,
-      BUILD: build,
-      VERSION_LINE: options.version ? `set(PROJECT_VERSION ${options.version})` : "# the project's own version",
-      ENDPOINT: options.endpoint,
-      PUBKEY: options.pubkey,
+      VARIANT: path.join(ROOT, "build/update-variant"),
+      CONTEXT_VALUES: [
+        `#define MORVEL_VERSION_TEXT ${version}`,
+        `#define MORVEL_UPDATER_ENDPOINT_TEXT ${raw(options.endpoint)}`,
+        `#define MORVEL_UPDATER_PUBKEY_TEXT ${raw(options.pubkey)}`,
+      ].join("\n"),
+      BUILD_SETTINGS: ["#pragma once", `#define MORVEL_VERSION ${version}`, "#define MORVEL_UPDATER_ALLOW_LOOPBACK_HTTP 1"].join("\n"),
       JOBS: String(Math.min(4, os.availableParallelism())),
       DESTINATION: options.destination,
     },

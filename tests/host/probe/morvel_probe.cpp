@@ -3,13 +3,14 @@
 // before a quit as "start <epoch ms> <step>" and "quit <epoch ms> <step>".
 //   morvel-probe [--script <file>] [--console] [--mock-camera] [--listen-echo] [--fail-context]
 //                [--fail-service-setup] [--acceleration-policy on-demand|always|never]
-//                [--start-script <file>]
+//                [--start-script <file>] [--page-dir <folder>]
 // --script runs the file in the page's own world after every page load; --mock-camera gives
 // the web view WebKit's stand-in camera; --fail-context
 // makes the context constructor fail, --fail-service-setup a service's setup;
 // --listen-echo adds a service that answers subscriptions to "probe://heard-listen";
 // --acceleration-policy sets WebKit's hardware-acceleration policy over the program's choice;
-// --start-script adds the file to the scripts that run in the page before its own.
+// --start-script adds the file to the scripts that run in the page before its own;
+// --page-dir serves the page built into the folder in place of the one built in.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include <webkit2/webkit2.h>
 
 #include "app_lib/run.hpp"
+#include "embed/generator.hpp"
 
 namespace {
 
@@ -49,10 +51,24 @@ class ListenEcho final : public morvel::shell::Service {
   morvel::shell::Shell* shell_ = nullptr;
 };
 
+// A test page's files packed at start as the build packs them (faster, less tightly), so a
+// test page needs no build of the program of its own. The table points into `packed`.
+morvel::embed::FileTable folder_file_table(const std::string& folder) {
+  static morvel::embed::PackedTable packed;
+  packed = morvel::embed::pack(morvel::embed::read_tree(folder), 1);
+  std::vector<morvel::embed::FileEntry> entries;
+  for (const auto& entry : packed.entries) {
+    const std::string& body = packed.bodies[entry.body];
+    entries.push_back({entry.path, {reinterpret_cast<const unsigned char*>(body.data()), body.size()}});
+  }
+  return morvel::embed::FileTable(std::move(entries));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   morvel::app_lib::RunOptions options;
+  std::string page_folder;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--script") && i + 1 < argc) {
       std::ifstream in(argv[++i]);
@@ -81,6 +97,8 @@ int main(int argc, char** argv) {
         context.injected_scripts.push_back(script);
         return context;
       };
+    } else if (!std::strcmp(argv[i], "--page-dir") && i + 1 < argc) {
+      page_folder = argv[++i];
     } else if (!std::strcmp(argv[i], "--console")) {
       options.probe.console_to_stdout = true;
     } else if (!std::strcmp(argv[i], "--mock-camera")) {
@@ -107,6 +125,11 @@ int main(int argc, char** argv) {
       std::cerr << "morvel-probe: unknown argument " << argv[i] << "\n";
       return 2;
     }
+  }
+  if (!page_folder.empty()) {
+    options.make_context = [make = std::move(options.make_context), page_folder](morvel::embed::FileTable) {
+      return make(folder_file_table(page_folder));
+    };
   }
   // A route that echoes the request, answered from another thread, the way services
   // answer; it also emits an event from that thread. And one that never answers: a

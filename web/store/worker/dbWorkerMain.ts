@@ -16,12 +16,17 @@ import { createStoreConsole } from "../types/storeConsole";
 import { systemTime } from "../types/systemTime";
 import type { DbWorkerInput, DbWorkerOutput } from "./workerMessages";
 import { createWorkerQueryRows } from "./workerQueryRows";
+import { createMovableClock } from "./movableClock";
+import { defaultSyncTimers } from "../sync/relayWatch";
 
 // The engine's own OPFS storage needs a cross-origin-isolated page; the store uses the pool instead.
 const ignoredWarnings = [
   "Ignoring inability to install OPFS sqlite3_vfs",
   "Ignoring inability to install 'opfs' sqlite3_vfs",
 ];
+
+/** True only in builds the tests make; the shipped build defines it false and drops what it guards. */
+declare const __MORVEL_TEST_CLOCK__: boolean;
 
 const storageFor = (workerName: string): SqliteStorage =>
   dbWorkerSqliteStorage(workerName === dbWorkerNames["desktop-file"] ? "desktop-file" : "opfs-pool");
@@ -41,6 +46,18 @@ export const startDbWorker = (
 
   const storeConsole = createStoreConsole();
   const storage = storageFor(scope.name);
+
+  // A test build's harness moves the worker's clock on through this channel and is told when
+  // the timers due by then have run.
+  const clock = typeof __MORVEL_TEST_CLOCK__ !== "undefined" && __MORVEL_TEST_CLOCK__ ? createMovableClock(systemTime, defaultSyncTimers) : null;
+  if (clock) {
+    const channel = new BroadcastChannel("morvel-test-clock");
+    channel.onmessage = (event: MessageEvent<{ readonly moveOn: number }>) => {
+      clock.moveOn(event.data.moveOn);
+      channel.postMessage({ movedOn: event.data.moveOn });
+    };
+  }
+
   const deps: WorkerDeps = {
     console: storeConsole,
     openDatabase: ({ name, memory, encryptionKey }) =>
@@ -52,7 +69,8 @@ export const startDbWorker = (
     createQueryRowsCache: createWorkerQueryRows,
     random: { next: Math.random },
     randomBytes: createRandomBytes(),
-    time: systemTime,
+    time: clock?.time ?? systemTime,
+    timers: clock?.timers ?? defaultSyncTimers,
   };
 
   const post = (message: DbWorkerOutput) => scope.postMessage(message);

@@ -104,6 +104,7 @@ export const startStore = (
         random: deps.random,
         randomBytes: deps.randomBytes,
         time: deps.time,
+        timers: deps.timers,
         maxDrift: config.maxDrift,
         dbSchema,
       },

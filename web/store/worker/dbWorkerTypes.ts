@@ -14,6 +14,7 @@ import type { SqlDatabase } from "../sql/sqlDatabase";
 import type { SqliteError } from "../sql/sqliteError";
 import type { StoreConsole } from "../types/storeConsole";
 import type { DbWorkerConfig, DbWorkerError, DbWorkerOutput } from "./workerMessages";
+import type { SyncTimers } from "../sync/relayWatch";
 
 export interface WorkerTime {
   readonly nowIso: () => string;
@@ -43,6 +44,8 @@ export interface WorkerDeps {
   readonly random: { readonly next: () => number };
   readonly randomBytes: RandomBytes;
   readonly time: WorkerTime;
+  /** The sync's timers; the system's unless given. */
+  readonly timers?: SyncTimers;
 }
 
 export interface InitializedWorker extends WorkerDeps {
