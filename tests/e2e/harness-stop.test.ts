@@ -16,6 +16,15 @@ const commandLine = (pid: number) => {
   }
 };
 
+const parentOf = (pid: string) => {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    return stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1];
+  } catch {
+    return undefined;
+  }
+};
+
 // Everything started for the display, by its home or by a bus the test started.
 const startedFor = (home: string, buses: string[]) =>
   [...new Set([`HOME=${home}`, ...buses.flatMap((bus) => [`DBUS_SESSION_BUS_ADDRESS=${bus}`, `DBUS_STARTER_ADDRESS=${bus}`])]
@@ -43,7 +52,11 @@ test("stopping the program, its session bus and the display ends every process s
       const now = startedFor(display.home, [busAddress, forkedAddress]);
       return now.filter((line) => line.includes("at-spi-bus-launcher")).length === 2 && now;
     }, 60_000);
-    expect(running.filter((line) => line.includes("accessibility.conf"))).toHaveLength(2);
+    // A bus daemon forks to start a service it is asked for, and the fork bears the daemon's
+    // command line until it becomes that service: each launcher's own child is its bus.
+    const launchers = running.filter((line) => line.includes("at-spi-bus-launcher")).map((line) => line.split(" ")[0]);
+    const buses = running.filter((line) => line.includes("accessibility.conf") && launchers.includes(parentOf(line.split(" ")[0]!)));
+    expect(buses).toHaveLength(2);
   } finally {
     await program?.stop();
     await bus.stop();

@@ -84,6 +84,11 @@ test("an empty window the page opens shows what the page writes, has no bridge, 
       __MORVEL__.invoke("plugin:event|emit", { event: "probe://blank", payload: bridge });
     }, 500);
   })();`;
+  // The web view takes a window shown under the pointer for a move into it, so on a busy
+  // machine, where the window shows only after the page listens, it closed before the test
+  // found it. The pointer waits in the screen's far corner, where no window shows.
+  const [width, height] = (await xdotool(display, "getdisplaygeometry")).trim().split(" ").map(Number);
+  await xdotool(display, "mousemove", String(width! - 1), String(height! - 1));
   const program = launch(display, PROBE, ["--script", scriptFile(display, script)]);
   try {
     expect(await program.waitForEvent("probe://blank")).toBe("undefined");

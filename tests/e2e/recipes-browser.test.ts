@@ -266,10 +266,23 @@ describe("the recipes screen in a browser", () => {
       const sheetTitle = page.locator('[data-slot="sheet-content"] textarea[aria-label="Recipe Title"]');
       await page.locator('[data-slot="recipe-card"]').first().click();
       await expect.poll(() => sheetTitle.inputValue(), { timeout: 60_000 }).toBe(titles[0]);
+      // The card is clicked from inside the page the moment the sheet starts to slide out: a wait
+      // from outside it polls, and on a busy machine can miss the slide-out altogether. Straight
+      // through the closing sheet's overlay, as a quick cook's click lands once it has faded.
+      await page.evaluate((index) => {
+        const clicked = new Promise<void>((resolve) => {
+          const observer = new MutationObserver(() => {
+            if (!document.querySelector('[data-slot="sheet-content"][data-state="closed"]')) return;
+            observer.disconnect();
+            document.querySelectorAll<HTMLElement>('[data-slot="recipe-card"]')[index]!.click();
+            resolve();
+          });
+          observer.observe(document.body, { subtree: true, attributes: true, attributeFilter: ["data-state"] });
+        });
+        Object.assign(window, { cardClicked: clicked });
+      }, next);
       await page.keyboard.press("Escape");
-      await page.waitForSelector('[data-slot="sheet-content"][data-state="closed"]', { state: "attached" });
-      // Straight through the closing sheet's overlay, as a quick cook's click lands once it has faded.
-      await page.evaluate((index) => document.querySelectorAll<HTMLElement>('[data-slot="recipe-card"]')[index]!.click(), next);
+      await page.evaluate(() => (window as unknown as { cardClicked: Promise<void> }).cardClicked);
       await expect.poll(() => sheetTitle.inputValue().catch(() => "no sheet"), { timeout: 60_000 }).toBe(titles[next]);
       // A timer set now for the slide-out's 300 ms runs after the closed sheet's own, set
       // earlier: by then that sheet has done all it will to the address.

@@ -14,6 +14,11 @@ afterAll(async () => {
   await display?.stop();
 });
 
+// The start and the window it opens wait their turn on a busy machine: the window is
+// waited for as long as the test may run, less the time its failure needs to say why.
+const testTimeout = 300_000;
+const windowTimeout = testTimeout - 30_000;
+
 test("a start with nothing changed skips the build and needs no network", async () => {
   const built = path.join(ROOT, "build/.morvel-built");
   const page = path.join(ROOT, "dist/web/index.html");
@@ -33,7 +38,7 @@ test("a start with nothing changed skips the build and needs no network", async 
   start.stdout!.on("data", (d: Buffer) => (said += d.toString()));
   start.stderr!.on("data", (d: Buffer) => (said += d.toString()));
   try {
-    await findWindow(display).catch((error: unknown) => {
+    await findWindow(display, undefined, windowTimeout).catch((error: unknown) => {
       throw new Error(`no window (${String(error)}); the start ${start.exitCode === null ? "still runs" : `ended with ${start.exitCode}`} and said: ${JSON.stringify(said)}`);
     });
     expect({ built: statSync(built).mtimeMs, page: statSync(page).mtimeMs }).toEqual(before);
@@ -42,4 +47,4 @@ test("a start with nothing changed skips the build and needs no network", async 
   } finally {
     if (start.pid !== undefined && start.exitCode === null) process.kill(-start.pid, "SIGTERM");
   }
-});
+}, testTimeout);

@@ -312,11 +312,11 @@ export function scriptFile(display: Display, source: string): string {
   return file;
 }
 
-export async function findWindow(display: Display, name = "^Morvel$"): Promise<string> {
+export async function findWindow(display: Display, name = "^Morvel$", timeoutMs = 60_000): Promise<string> {
   return until(async () => {
     const ids = (await run(display.env, "xdotool", ["search", "--onlyvisible", "--name", name])).trim().split("\n");
     return ids.filter(Boolean).at(-1);
-  }, 60_000);
+  }, timeoutMs);
 }
 
 export interface Geometry {
