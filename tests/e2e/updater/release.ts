@@ -82,9 +82,9 @@ export async function buildProgram(options: {
   const version = options.version ? raw(options.version) : "MORVEL_OWN_VERSION";
   const steps = `
     set -e
-    mkdir -p "$VARIANT"
+    mkdir -p "$VARIANT/services/updater"
     printf '%s\n' "$CONTEXT_VALUES" > "$VARIANT/context_values.hpp"
-    printf '%s\n' "$BUILD_SETTINGS" > "$VARIANT/build_settings.hpp"
+    printf '%s\n' "$BUILD_SETTINGS" > "$VARIANT/services/updater/build_settings.hpp"
     cmake --build "$ROOT/build" --target morvel-update-variant -j "$JOBS"
     cp "$ROOT/build/tests/host/morvel-update-variant" "$DESTINATION"
   `;
