@@ -244,6 +244,22 @@ describe("meal plans and menus in a browser", () => {
       };
       const measure = (dayKey: string) => page.evaluate(`(${measureMonthSource})(${JSON.stringify(dayKey)})`) as Promise<MonthLayout>;
       const spread = (heights: number[]) => Math.max(...heights) - Math.min(...heights);
+      // The month and the width read in one go: a late change of width class may put today's
+      // month back between walking to the month and measuring it.
+      const monthAt = async (year: number, month: number, dayKey: string, width: number) => {
+        let layout: MonthLayout | undefined;
+        await expect
+          .poll(
+            async () => {
+              await showMonth(year, month);
+              layout = await measure(dayKey).catch(() => undefined);
+              return layout && layout.title === label(year, month) ? layout.width : undefined;
+            },
+            { timeout: 60_000 },
+          )
+          .toBe(width);
+        return layout!;
+      };
 
       // A new size reaches the screen's width class through media queries, by the next frames.
       const resize = async (width: number, height: number) => {
@@ -255,9 +271,7 @@ describe("meal plans and menus in a browser", () => {
       // the layout's width class starts the screen afresh on today's month.)
       for (const [width, height] of [[800, 600], [1200, 800], [1400, 900]] as const) {
         await resize(width, height);
-        await showMonth(2027, 0);
-        await poll(() => measure("2027-01-31").then((layout) => layout.width)).toBe(width);
-        const layout = await measure("2027-01-31");
+        const layout = await monthAt(2027, 0, "2027-01-31", width);
         expect(layout.rowHeights).toHaveLength(6);
         expect(spread(layout.rowHeights)).toBeLessThanOrEqual(1);
         expect(layout.cardHoldsAll).toBe(true);
@@ -267,9 +281,7 @@ describe("meal plans and menus in a browser", () => {
       // February 2027 begins on a Monday: five weeks, the last as tall as the others.
       for (const [width, height] of [[1200, 800], [1400, 900]] as const) {
         await resize(width, height);
-        await showMonth(2027, 1);
-        await poll(() => measure("2027-02-28").then((layout) => layout.width)).toBe(width);
-        const layout = await measure("2027-02-28");
+        const layout = await monthAt(2027, 1, "2027-02-28", width);
         expect(layout.rowHeights).toHaveLength(5);
         expect(spread(layout.rowHeights)).toBeLessThanOrEqual(1);
         expect(layout.cardHoldsAll).toBe(true);
