@@ -313,10 +313,16 @@ export function scriptFile(display: Display, source: string): string {
 }
 
 export async function findWindow(display: Display, name = "^Morvel$", timeoutMs = 60_000): Promise<string> {
-  return until(async () => {
-    const ids = (await run(display.env, "xdotool", ["search", "--onlyvisible", "--name", name])).trim().split("\n");
-    return ids.filter(Boolean).at(-1);
-  }, timeoutMs);
+  try {
+    return await until(async () => {
+      const ids = (await run(display.env, "xdotool", ["search", "--onlyvisible", "--name", name])).trim().split("\n");
+      return ids.filter(Boolean).at(-1);
+    }, timeoutMs);
+  } catch {
+    // What the display does show, so a failure says whether the window is missing or named otherwise.
+    const shown = await run(display.env, "sh", ["-c", 'for w in $(xdotool search --name "."); do printf "%s %s;" "$w" "$(xdotool getwindowname "$w")"; done']);
+    throw new Error(`no visible window named ${name} on ${display.env.DISPLAY} in ${timeoutMs / 1000} s; its windows: ${shown || "none"}`);
+  }
 }
 
 export interface Geometry {
