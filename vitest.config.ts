@@ -26,9 +26,10 @@ class SlowestFirst extends BaseSequencer {
   }
 }
 
-// A browser or a window with its page keeps about two cores busy while it starts or works,
-// and waits much of the rest: two files at once pay even on two busy cores.
-const e2eWorkers = () => Number(process.env["MORVEL_E2E_WORKERS"]) || Math.max(2, Math.floor(os.availableParallelism() / 2));
+// A browser or a window with its page keeps about two cores busy while it starts or works.
+// Two files at once on two busy cores were faster, but starved window tests' displays
+// (a window manager that never mapped the window, or ended): one at a time there.
+const e2eWorkers = () => Number(process.env["MORVEL_E2E_WORKERS"]) || Math.max(1, Math.floor(os.availableParallelism() / 2));
 
 export default defineConfig({
   test: {
