@@ -1,5 +1,9 @@
 #include "app_lib/run.hpp"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <exception>
 #include <optional>
 #include <string>
@@ -9,6 +13,20 @@
 
 namespace morvel::app_lib {
 
+namespace {
+
+// Process-wide, so set once at the start, before any thread allocates: a buffer of
+// 256 KiB or more (an HTTP body's, about 1 MiB) is mapped on its own and handed back
+// when freed. The C library's own moving threshold would put it in a thread's arena,
+// whose free top no trim gives back.
+void tune_allocator() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
+
+}  // namespace
+
 int run() { return run_with({}); }
 
 int run_with(RunOptions options) {
@@ -16,6 +34,7 @@ int run_with(RunOptions options) {
     if (options.probe.on_start_step) options.probe.on_start_step(name);
   };
   step("main");
+  tune_allocator();
   shell::ServiceList services = options.make_services();
 
   std::optional<shell::AppContext> context;

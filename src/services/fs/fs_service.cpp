@@ -22,10 +22,10 @@ class FsService final : public shell::Service {
     // Files can be large: read them off the main thread.
     std::thread([&readable = readable_, path = std::move(path), reply] {
       auto result = read_picked_file(readable, path);
-      if (result.ok)
-        reply.resolve(base64_encode(result.bytes));
+      if (result)
+        reply.resolve(base64_encode(result.value()));
       else
-        reply.reject(result.error);
+        reply.reject(result.error());
     }).detach();
   }
 
