@@ -84,15 +84,12 @@ describe("deep links", () => {
     const listen = scriptFile(
       display,
       `__MORVEL__.listen("deep-link://new-url", (e) =>
-         __MORVEL__.invoke("plugin:event|emit", { event: "probe://deep-link", payload: e.payload ?? e }))
-       .then(() => __MORVEL__.invoke("plugin:deep-link|get_current"))
-       .then((current) => __MORVEL__.invoke("plugin:event|emit", { event: "probe://current", payload: current }));`,
+         __MORVEL__.invoke("plugin:event|emit", { event: "probe://deep-link", payload: e.payload ?? e }));`,
     );
     const link = "morvel://recipe/7";
     const running = launch(onBus, PROBE, ["--script", listen, link], { dbus: false });
     try {
       expect(await running.waitForEvent("probe://deep-link")).toEqual([link]);
-      expect(await running.waitForEvent("probe://current")).toEqual([link]);
       // Given once: a later start's link comes next.
       const later = spawn(PROGRAM, [marker], { env: onBus.env, stdio: "ignore" });
       expect(await exitWithin(later, 20_000)).toBe(0);

@@ -9,7 +9,7 @@ class DialogService final : public shell::Service {
  public:
   DialogService(Panel panel, files::ReadablePaths& readable) : panel_(std::move(panel)), readable_(readable) {}
   std::string_view name() const override { return "dialog"; }
-  bool provides(std::string_view command) const override { return command == "open"; }
+  std::vector<std::string_view> commands() const override { return {"open"}; }
   void setup(shell::Shell& shell) override {
     shell_ = &shell;
     // A file the user drops on the page is chosen as surely as one picked in the panel.

@@ -12,7 +12,7 @@ class FsService final : public shell::Service {
  public:
   explicit FsService(ReadablePaths& readable) : readable_(readable) {}
   std::string_view name() const override { return "fs"; }
-  bool provides(std::string_view command) const override { return command == "read_file"; }
+  std::vector<std::string_view> commands() const override { return {"read_file"}; }
 
   void handle(shell::Call call, shell::Reply reply) override {
     const auto& payload = call.payload;
