@@ -11,8 +11,8 @@ out=${1:-build/test-results/checks}
 rm -rf "$out"
 mkdir -p "$out"
 
-names=("type check" "import layers" "page lint" "format check" "host names")
-commands=("tsc --noEmit -p ." "depcruise web" "eslint web" "bash scripts/check-format.sh" "bash scripts/check-names.sh")
+names=("type check" "import layers" "lint" "format check" "host names")
+commands=("tsc --noEmit -p ." "depcruise web" "eslint web tests bench" "bash scripts/check-format.sh" "bash scripts/check-names.sh")
 failed=0
 for i in "${!names[@]}"; do
   {

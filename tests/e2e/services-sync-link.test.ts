@@ -9,7 +9,7 @@ import { wordlist } from "@scure/bip39/wordlists/english.js";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import { syncLinkQuestion } from "../../web/app/DeepLinkHandler";
 import {
-  PROBE, PROGRAM, geometry, launch, pagePrelude, run, scriptFile, sleep, startDisplay, startSessionBus, until, xdotool, type Display, type SessionBus,
+  PROBE, PROGRAM, geometry, launch, pagePrelude, run, scriptFile, startDisplay, startSessionBus, until, xdotool, type Display, type SessionBus,
 } from "./host/harness";
 import { screenshotFile } from "./screenshots";
 

@@ -124,10 +124,10 @@ describe("the test command's summary", () => {
       "total: 9 passed, 0 failed; checks: 4 passed, 1 failed (format check)",
     ],
     [
-      "the page's linter finds a fault",
+      "the linter finds a fault",
       { tsc: 0, lint: 1, ctest: good(3), unit: good(2), e2e: good(4) },
       1,
-      "total: 9 passed, 0 failed; checks: 4 passed, 1 failed (page lint)",
+      "total: 9 passed, 0 failed; checks: 4 passed, 1 failed (lint)",
     ],
     [
       "a host name breaks the house's naming",
