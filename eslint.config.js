@@ -1,4 +1,4 @@
-// The linter of the page, its tests and its benchmarks: JavaScript's and TypeScript's
+// The linter of the page, its tests and benchmarks, and the scripts the host adds to it: JavaScript's and TypeScript's
 // recommended rules and React's rules of hooks, and the file-name rules below.
 // The React Compiler's own rules are left out: the page is not built with the compiler.
 import fs from "node:fs";
@@ -91,6 +91,14 @@ export default tseslint.config(
         { argsIgnorePattern: "^_", varsIgnorePattern: "^_", ignoreRestSiblings: true },
       ],
     },
+  },
+  {
+    // The scripts the host adds to the page (src/shell/injected_scripts.cpp): plain scripts
+    // in the web view, each in a function of its own.
+    files: ["src/**/*.js"],
+    extends: [js.configs.recommended],
+    languageOptions: { sourceType: "script", globals: { ...globals.browser } },
+    linterOptions: { reportUnusedDisableDirectives: "error" },
   },
   {
     // Hooks tested in a component of the test's own (Playwright's fixtures also name a `use`).

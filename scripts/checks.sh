@@ -12,7 +12,7 @@ rm -rf "$out"
 mkdir -p "$out"
 
 names=("type check" "import layers" "lint" "format check" "host names")
-commands=("tsc --noEmit -p ." "depcruise web" "eslint web tests bench" "bash scripts/check-format.sh" "bash scripts/check-names.sh")
+commands=("tsc --noEmit -p ." "depcruise web" "eslint web tests bench src" "bash scripts/check-format.sh" "bash scripts/check-names.sh")
 failed=0
 for i in "${!names[@]}"; do
   {
