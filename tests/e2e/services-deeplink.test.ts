@@ -5,22 +5,13 @@ import { execFileSync, spawn, type ChildProcess } from "node:child_process";
 import { mkdtempSync, readFileSync, readdirSync, readlinkSync, rmSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { PROBE, PROGRAM, ROOT, launch, scriptFile, sleep, startDisplay, startSessionBus, until, type Display, type Running, type SessionBus } from "./host/harness";
+import { describe, expect, test } from "vitest";
+import { PROBE, PROGRAM, ROOT, launch, scriptFile, sleep, until, type Display, type Running } from "./host/harness";
+import { displayWithBus } from "./host/suiteDisplay";
 
 let display: Display;
-let bus: SessionBus;
 let onBus: Display;
-
-beforeAll(async () => {
-  display = await startDisplay();
-  bus = await startSessionBus(display);
-  onBus = bus.display;
-});
-afterAll(async () => {
-  await bus?.stop();
-  await display?.stop();
-});
+displayWithBus({}, (made) => ({ display, onBus } = made));
 
 const exitWithin = (child: ChildProcess, ms: number) =>
   Promise.race([
