@@ -52,8 +52,8 @@ const rewritesOf = (line: string, measure: WrittenMeasure, ratio: number, offset
 };
 
 // Where an amount stands in a line that does not open with one: 'Juice of 1 lime', 'Parsley, 1 bunch',
-// 'Scant 2 cups broth'. A number glued to a dash, a mark or a letter is a size, a percentage or a name.
-const LATER_AMOUNT = /(?<=^|[\s,:;(])(?=[0-9½⅓⅔¼¾⅕⅖⅗⅘⅙⅚⅛⅜⅝⅞])(?![0-9./]*\s*(?:-\s*\p{L}|%|°|x\s*\d|×))/u;
+// 'Scant 2 cups broth', 'Vinegar, ~15 g'. A number glued to a dash, a mark or a letter is a size, a percentage or a name.
+const LATER_AMOUNT = /(?<=^|[\s,:;(~≈])(?=[0-9½⅓⅔¼¾⅕⅖⅗⅘⅙⅚⅛⅜⅝⅞])(?![0-9./]*\s*(?:-\s*\p{L}|%|°|x\s*\d|×))/u;
 
 /** The amounts of a line and where the reading starts: at the line's start, at a number word, or at its first amount. */
 const amountsOf = (line: string) => {

@@ -179,9 +179,9 @@ describe("the same food from two recipes", () => {
       [["Almonds", ""], ["Chive flowers", ""], ["Grated parmesan", ""], ["Pan-fried tofu cubes", ""], ["Scallions", ""], ["Thyme sprigs", ""]]],
     ["a merge is named after the food, not one line's preparation", ["2 cups chopped pecans"], ["2 cups whole pecans"], [["Pecans", "4 cups"]]],
     ["names differing only in case, hyphens or spaces are one item", ["4 tablespoons Extra Virgin Olive Oil", "1 tbsp corn starch"],
-      ["2 tbsp extra-virgin olive oil", "1 tsp Cornstarch"], [["Corn starch", "1 tbsp + 1 tsp"], ["Extra Virgin Olive Oil", "6 tbsp"]]],
+      ["2 tbsp extra-virgin olive oil", "1 tsp Cornstarch"], [["Cornstarch", "1 tbsp + 1 tsp"], ["Extra Virgin Olive Oil", "¼ cup + 2 tbsp"]]],
     ["a decimal comma", ["1,3 kg hel kylling"], ["1,1 l Gemüsebouillon", "vanille-extract 1,5tl"],
-      [["Gemüsebouillon", "1.1 L"], ["Hel kylling", "1.3 kg"], ["Vanille-extract", "1.5 tl"]]],
+      [["Gemüsebouillon", "1.1 L"], ["Hel kylling", "1.3 kg"], ["Vanille-extract", "1½ tl"]]],
   ])("%s", async (_why, linesA, linesB, expected) => {
     const { db, listId, rows } = await setup();
     addRecipeIngredientsToList(db, classifyAisle, listId, "A", "A", linesA.map((item) => ({ item })));

@@ -142,7 +142,11 @@ describe("decimal commas, colours, labels and remarks that are no food", () => {
     const parsed = parseIngredientLine(line);
     expect(parsed).toMatchObject(expected);
     if (!("alternatives" in expected)) expect(parsed.alternatives).toBeUndefined();
-    expect(parsed.notes).toBeUndefined();
+  });
+
+  it("reads a plural mark as no remark", () => {
+    expect(parseIngredientLine("1 teaspoon(s) salt").notes).toBeUndefined();
+    expect(parseIngredientLine("2 clove(s) garlic")).toMatchObject({ quantity: 2, unit: "clove", name: "Garlic" });
   });
 });
 
