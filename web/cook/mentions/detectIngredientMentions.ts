@@ -3,8 +3,8 @@
  * single words in any form, then near spellings; hits of one ingredient a few stop words
  * apart become one mention ('chicken and the thighs').
  */
-import { readLineAmounts, type ParsedIngredient } from "../../ingredients";
-import { buildIngredientNamePattern, hasQuantityBefore, isNextToEquipment } from "./textContext";
+import { isGroceryLine, parseLineFoods, readLineAmounts, type ParsedIngredient } from "../../ingredients";
+import { buildIngredientNamePattern, hasQuantityBefore, isNextToEquipment, isVerbUse } from "./textContext";
 import { commonKitchenWords, editDistance, equipmentWords, ingredientCoreTokens, ingredientStopWords, wordFormVariants } from "./wordForms";
 
 export interface StepIngredient {
@@ -29,10 +29,31 @@ export interface IngredientMention {
   readonly endIndex: number;
 }
 
-interface Candidate {
-  readonly ingredient: StepIngredient;
+/** One food a line names, with the words that identify it; a label line names several. */
+interface Food {
+  readonly name: string;
   readonly tokens: ReadonlyArray<string>;
 }
+
+interface Candidate {
+  readonly ingredient: StepIngredient;
+  readonly foods: ReadonlyArray<Food>;
+  /** The tokens of all its foods. */
+  readonly tokens: ReadonlyArray<string>;
+}
+
+/**
+ * The foods of a line a step may name; a heading ('For the sauce:', '115g Croissant Dough:')
+ * names none, and a label line ('To serve: tofu, almonds and scallions') each food of its list.
+ */
+const candidateOf = (ingredient: StepIngredient): Candidate | undefined => {
+  if (!isGroceryLine(ingredient.parsed.original)) return undefined;
+  const names = parseLineFoods(ingredient.parsed.original).map((food) => food.name);
+  const foods = (names.length > 1 ? names : [ingredient.parsed.name])
+    .map((name) => ({ name, tokens: ingredientCoreTokens(name) }))
+    .filter((food) => food.name.length > 1 && food.tokens.length > 0);
+  return foods.length === 0 ? undefined : { ingredient, foods, tokens: foods.flatMap((food) => food.tokens) };
+};
 
 /** The lower end of the range a line opens with, when its upper end is the parsed amount. */
 const lowerEnd = (parsed: ParsedIngredient): number | undefined => {
@@ -49,18 +70,25 @@ interface Hit extends Range {
   readonly candidate: Candidate;
 }
 
+// How a food is made ready or said to be ('freshly cracked', 'boneless'): such a word names none alone.
+const DESCRIBES = /^(?:[a-z]{3,}(?<!se)ed|[a-z]{3,}less|[a-z]{4,}ly)$/;
+
 const overlaps = (a: Range, b: Range) => a.start < b.end && b.start < a.end;
 
-const phrasesOf = ({ ingredient, tokens }: Candidate): string[] => {
-  const name = ingredient.parsed.name;
-  const phrases = [name];
-  const joined = tokens.join(" ");
-  if (tokens.length >= 2 && joined.toLowerCase() !== name.toLowerCase()) phrases.push(joined);
-  for (let length = tokens.length - 1; length >= 2; length--) {
-    for (let start = 0; start + length <= tokens.length; start++) phrases.push(tokens.slice(start, start + length).join(" "));
-  }
-  return phrases;
-};
+const phrasesOf = ({ foods }: Candidate): string[] =>
+  foods.flatMap(({ name, tokens }) => {
+    const phrases = [name];
+    const joined = tokens.join(" ");
+    if (tokens.length >= 2 && joined.toLowerCase() !== name.toLowerCase()) phrases.push(joined);
+    for (let length = tokens.length - 1; length >= 2; length--) {
+      for (let start = 0; start + length <= tokens.length; start++) {
+        const part = tokens.slice(start, start + length);
+        // 'freshly cracked' of freshly cracked pepper names no food.
+        if (part.some((token) => !DESCRIBES.test(token) && !commonKitchenWords.has(token))) phrases.push(part.join(" "));
+      }
+    }
+    return phrases;
+  });
 
 const wordPattern = /[A-Za-z\u00C0-\u024F]+/g;
 
@@ -73,8 +101,7 @@ export const detectIngredientMentions = (text: string, ingredients: ReadonlyArra
   if (!text || ingredients.length === 0) return [];
   const candidates: Candidate[] = ingredients
     .filter((ingredient) => ingredient.parsed.name.length > 1)
-    .map((ingredient) => ({ ingredient, tokens: ingredientCoreTokens(ingredient.parsed.name) }))
-    .filter((candidate) => candidate.tokens.length > 0);
+    .flatMap((ingredient) => candidateOf(ingredient) ?? []);
 
   const taken: Range[] = [];
   const mentions: IngredientMention[] = [];
@@ -106,7 +133,8 @@ export const detectIngredientMentions = (text: string, ingredients: ReadonlyArra
     if (!pattern) continue;
     for (const match of text.matchAll(pattern)) {
       const range = { start: match.index, end: match.index + match[0].length };
-      if (!isTaken(range)) record(candidate, range);
+      if (isTaken(range) || (!/\s/.test(match[0]) && isVerbUse(text, range.start, range.end))) continue;
+      record(candidate, range);
     }
   }
 
@@ -130,7 +158,7 @@ export const detectIngredientMentions = (text: string, ingredients: ReadonlyArra
     const owners = (byWordForm.get(word.word) ?? []).filter((owner) => mayName(owner, word.word));
     const namers = owners.length > 1 ? owners.filter((owner) => namesFood(owner, word.word)) : owners;
     if (namers.length !== 1) continue;
-    if (isNextToEquipment(text, word.start, word.end)) continue;
+    if (isNextToEquipment(text, word.start, word.end) || isVerbUse(text, word.start, word.end)) continue;
     oneWordHits.push({ ...word, candidate: namers[0]! });
   }
 
@@ -148,7 +176,7 @@ export const detectIngredientMentions = (text: string, ingredients: ReadonlyArra
         .filter(({ form, candidate }) => !grown.has(candidate) && similarEnough(word.word, form) && mayName(candidate, form))
         .map(({ candidate }) => candidate),
     );
-    if (owners.size !== 1 || isNextToEquipment(text, word.start, word.end)) continue;
+    if (owners.size !== 1 || isNextToEquipment(text, word.start, word.end) || isVerbUse(text, word.start, word.end)) continue;
     fuzzyHits.push({ ...word, candidate: [...owners][0]! });
   }
 
@@ -183,9 +211,9 @@ export const detectIngredientMentions = (text: string, ingredients: ReadonlyArra
     });
 };
 
-/** Whether a word is the last of an ingredient's name, the one that names the food ('crust' of pie crust). */
+/** Whether a word is the last of a food's name, the one that names the food ('crust' of pie crust). */
 const namesFood = (candidate: Candidate, word: string): boolean =>
-  wordFormVariants(candidate.tokens.at(-1)!).includes(word);
+  candidate.foods.some((food) => wordFormVariants(food.tokens.at(-1)!).includes(word));
 
 // Foods made from another: 'beef' alone is no beef stock, 'apple' no apple cider vinegar,
 // 'garlic' no garlic powder. (A cheese is named by its kind alone: 'parmesan'.)
@@ -200,9 +228,11 @@ const madeFromAnother = new Set(
  */
 const mayName = (candidate: Candidate, word: string): boolean => {
   if (namesFood(candidate, word)) return true;
-  if (wordFormVariants(word).some((form) => commonKitchenWords.has(form))) return false;
-  return !madeFromAnother.has(candidate.tokens.at(-1)!.replace(/[^a-zé]/g, ""));
+  if (wordFormVariants(word).some((form) => commonKitchenWords.has(form)) || DESCRIBES.test(word)) return false;
+  return candidate.foods.some((food) =>
+    food.tokens.some((token) => wordFormVariants(token).includes(word)) && !madeFromAnother.has(food.tokens.at(-1)!.replace(/[^a-zé]/g, "")));
 };
+
 
 /**
  * A step's word may be a misspelt ingredient only when it is long enough that a slip is

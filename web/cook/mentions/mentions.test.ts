@@ -17,7 +17,8 @@ describe("detectIngredientMentions", () => {
   it.each([
     ["Heat the olive oil in a large skillet and add the onion.", ["olive oil", "onion"]],
     ["Melt the butter in the pan, then add onions and tomato.", ["butter", "onions", "tomato"]],
-    ["Add the chiken and the sauce.", ["chiken", "sauce"]],
+    // a heading ('For the sauce:') is no ingredient
+    ["Add the chiken and the sauce.", ["chiken"]],
     ["Spread the rice on a baking sheet with some oil.", ["rice", "oil"]],
     ["Add the chicken and the thighs.", ["chicken and the thighs"]],
     ["Brown the chicken in batches, then add the thighs.", ["chicken", "thighs"]],
@@ -33,9 +34,9 @@ describe("detectIngredientMentions", () => {
   });
 
   it("tells which ingredient a near spelling is and whether the step gives an amount", () => {
-    const [chicken, sauce] = detectIngredientMentions("Add the chiken and the sauce.", recipe);
+    const [chicken, ...others] = detectIngredientMentions("Add the chiken and the sauce.", recipe);
     expect(chicken).toMatchObject({ ingredientId: "i3", quantity: 400, unit: "g", hasQuantityInStep: false });
-    expect(sauce).toMatchObject({ ingredientId: "i7", ingredientName: "For the sauce:" });
+    expect(others).toEqual([]);
     expect(detectIngredientMentions("Add 2 cups onion", recipe)[0]).toMatchObject({ hasQuantityInStep: true });
   });
 
