@@ -131,6 +131,7 @@ describe("servings", () => {
     ["1 1/4 cups all-purpose or plain flour, ((6.3oz | 180g))", 4, 8, "2 1/2 cups all-purpose or plain flour, ((12.6oz | 360g))"],
     ["Juice of 1 lemon (approx. ¼ cup lemon juice)", 4, 8, "Juice of 2 lemons (approx. ½ cup lemon juice)"],
     ["Vinegar, ~15 g", 4, 8, "Vinegar, ~30 g"],
+    ["2,5 deciliter sødmælk", 4, 8, "5 deciliter sødmælk"],
     ["1 tiny pinch salt", 4, 8, "2 tiny pinches salt"],
     ["2 large heads romaine lettuce, chopped", 4, 2, "1 large head romaine lettuce, chopped"],
   ])("%j from %i to %i servings is %j", (line, base, target, scaled) => {

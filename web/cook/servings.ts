@@ -39,7 +39,8 @@ const rewritesOf = (line: string, measure: WrittenMeasure, ratio: number, offset
   if (measure.unit) {
     const { start, end } = measure.unit;
     rewrites.push({ start: offset + start, end: offset + end, text: agreeingUnit(line.slice(offset + start, offset + end), value) });
-  } else {
+  } else if (measure.style !== "comma") {
+    // (A decimal comma is written in languages whose nouns take no English plural: '5 deciliter sødmælk'.)
     const after = offset + measure.end;
     const gap = /^\s+/.exec(line.slice(after))?.[0].length ?? 0;
     const noun = COUNTED_NOUN.exec(line.slice(after + gap));

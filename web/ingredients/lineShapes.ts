@@ -30,12 +30,12 @@ export function isToTasteLine(line: string): boolean {
   return !startsWithQuantity(line) && hasToTastePhrase(line);
 }
 
-// 'Salt or to taste', 'Oil as needed': the phrase says how much, not what.
-const TO_TASTE_TAIL = /\s*,?\s*(?:or\s+)?(?:more\s+)?(?:to\s*taste|as\s*(?:needed|required))\.?$/i;
+// 'Salt or to taste', 'Oil as needed', 'Salt to taste and pepper to taste': the phrase says how much, not what.
+const TO_TASTE_PHRASE = /\s*,?\s*(?:or\s+)?(?:more\s+)?(?:to\s*taste|as\s*(?:needed|required))\b\.?/gi;
 
-/** A name without a trailing phrase saying the amount is the cook's choice, unless nothing else is left. */
+/** A name without the phrases saying the amount is the cook's choice, unless nothing else is left. */
 export function withoutToTaste(name: string): string {
-  const food = name.replace(TO_TASTE_TAIL, "").trim();
+  const food = name.replace(TO_TASTE_PHRASE, "").trim();
   return food === "" ? name : food;
 }
 

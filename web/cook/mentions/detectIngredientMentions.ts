@@ -151,15 +151,32 @@ export const detectIngredientMentions = (text: string, ingredients: ReadonlyArra
     word: match[0].toLowerCase(), start: match.index, end: match.index + match[0].length,
   }));
   const oneWordHits: Hit[] = [];
+  // Describing words of one line's name ('roasted'): part of a mention only beside that line's food.
+  const weakHits: Hit[] = [];
+  const unsure: Array<{ readonly word: Hit; readonly namers: readonly Candidate[] }> = [];
   for (const word of words) {
     if (isTaken(word) || word.word.length <= 2) continue;
+    if (isNextToEquipment(text, word.start, word.end) || isVerbUse(text, word.start, word.end)) continue;
+    const forms = byWordForm.get(word.word) ?? [];
+    if (DESCRIBES.test(word.word) && !forms.some((owner) => namesFood(owner, word.word))) {
+      if (forms.length === 1) weakHits.push({ ...word, candidate: forms[0]! });
+      continue;
+    }
     // A word several lines share belongs to the one whose food it names ('apples': the apples,
     // not the apple cider vinegar); words that only describe or make up another food name none.
-    const owners = (byWordForm.get(word.word) ?? []).filter((owner) => mayName(owner, word.word));
+    const owners = forms.filter((owner) => mayName(owner, word.word));
     const namers = owners.length > 1 ? owners.filter((owner) => namesFood(owner, word.word)) : owners;
-    if (namers.length !== 1) continue;
-    if (isNextToEquipment(text, word.start, word.end) || isVerbUse(text, word.start, word.end)) continue;
-    oneWordHits.push({ ...word, candidate: namers[0]! });
+    if (namers.length === 1) oneWordHits.push({ ...word, candidate: namers[0]! });
+    else if (namers.length > 1) unsure.push({ word: { ...word, candidate: namers[0]! }, namers });
+  }
+  // ...or to the line named right beside it ('roasted peppers', 'salt and pepper').
+  const beside = (a: Range, b: Range) => {
+    const [first, second] = a.start < b.start ? [a, b] : [b, a];
+    return second.start >= first.end && second.start - first.end <= 30 && betweenHoldsOnlyStopWords(text.slice(first.end, second.start));
+  };
+  for (const { word, namers } of unsure) {
+    const owners = new Set([...oneWordHits, ...weakHits].filter((hit) => namers.includes(hit.candidate) && beside(hit, word)).map((hit) => hit.candidate));
+    if (owners.size === 1) oneWordHits.push({ ...word, candidate: [...owners][0]! });
   }
 
   const fuzzyForms = candidates.flatMap((candidate) =>
@@ -182,11 +199,13 @@ export const detectIngredientMentions = (text: string, ingredients: ReadonlyArra
 
   const groups = new Map<Candidate, Hit[]>();
   for (const hit of [...oneWordHits, ...fuzzyHits]) groups.set(hit.candidate, [...(groups.get(hit.candidate) ?? []), hit]);
+  for (const hit of weakHits) groups.get(hit.candidate)?.push(hit);
   for (const [candidate, hits] of groups) {
     hits.sort((a, b) => a.start - b.start);
     let span: Range = hits[0]!;
+    let names = !weakHits.includes(hits[0]!);
     const close = () => {
-      if (!isTaken(span)) record(candidate, span);
+      if (names && !isTaken(span)) record(candidate, span);
     };
     for (const hit of hits.slice(1)) {
       const gap = hit.start - span.end;
@@ -194,7 +213,9 @@ export const detectIngredientMentions = (text: string, ingredients: ReadonlyArra
       else {
         close();
         span = hit;
+        names = false;
       }
+      names ||= !weakHits.includes(hit);
     }
     close();
   }

@@ -33,7 +33,7 @@ export const commonKitchenWords: ReadonlySet<string> = new Set(
     "italian french greek mexican thai chinese japanese korean indian spanish german american cajun creole asian " +
     "mediterranean moroccan turkish persian vietnamese english irish scottish " +
     // what is done with a food last, not a food ('Garnish with')
-    "garnish " +
+    "garnish taste " +
     // words of a line that name nothing ('all purpose flour', 'any milk', '1 teaspoon each') and
     // words near a food's name ('close' beside cloves, 'bone' of bone-in ribs, the dish 'chili')
     "all purpose any each choice close bone chili").split(" "),
