@@ -8,6 +8,7 @@ export { escapeForPattern } from "./text";
 export { parseIngredientLine, parseLineFoods } from "./parseIngredientLine";
 export { readLineAmounts, type WrittenMeasure } from "./lineAmounts";
 export { isGroceryLine } from "./lineShapes";
+export { labelledFoods } from "./labelLines";
 export { formatMergedQuantity, mergeParsedIngredients, writtenPieces } from "./mergeQuantities";
 export {
   ingredientNameSynonyms, nameMatchStopWords, normalizeIngredientName, singularSuffixRules, singularize,

@@ -3,7 +3,7 @@
  * single words in any form, then near spellings; hits of one ingredient a few stop words
  * apart become one mention ('chicken and the thighs').
  */
-import { isGroceryLine, parseLineFoods, readLineAmounts, type ParsedIngredient } from "../../ingredients";
+import { isGroceryLine, labelledFoods, parseIngredientLine, readLineAmounts, type ParsedIngredient } from "../../ingredients";
 import { buildIngredientNamePattern, hasQuantityBefore, isNextToEquipment, isVerbUse } from "./textContext";
 import { commonKitchenWords, editDistance, equipmentWords, ingredientCoreTokens, ingredientStopWords, wordFormVariants } from "./wordForms";
 
@@ -48,8 +48,9 @@ interface Candidate {
  */
 const candidateOf = (ingredient: StepIngredient): Candidate | undefined => {
   if (!isGroceryLine(ingredient.parsed.original)) return undefined;
-  const names = parseLineFoods(ingredient.parsed.original).map((food) => food.name);
-  const foods = (names.length > 1 ? names : [ingredient.parsed.name])
+  const listed = labelledFoods(ingredient.parsed.original);
+  const names = listed ? listed.map((food) => parseIngredientLine(food).name) : [ingredient.parsed.name];
+  const foods = names
     .map((name) => ({ name, tokens: ingredientCoreTokens(name) }))
     .filter((food) => food.name.length > 1 && food.tokens.length > 0);
   return foods.length === 0 ? undefined : { ingredient, foods, tokens: foods.flatMap((food) => food.tokens) };
