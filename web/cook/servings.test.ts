@@ -138,7 +138,8 @@ describe("servings", () => {
     expect(scaleIngredientLine(line, base, target)).toBe(scaled);
   });
 
-  // A group in brackets is an equivalent only when it holds amounts alone, and a "plus" inside
+  // A group in brackets is an equivalent only when it holds amounts alone (or one rough amount
+  // and what it is of: '(approx. ¼ cup lemon juice)'), and a "plus" inside
   // one adds nothing to the line's amount.
   it.each([
     ["1 cup sugar (plus 2 tbsp for sprinkling)", 4, 8, "2 cups sugar (plus 2 tbsp for sprinkling)"],
