@@ -14,26 +14,26 @@ describe("a recipe's rows on the store", () => {
       return (await db.loadQuery(recipeIngredientRowsQuery(db, recipeId))) as unknown as Array<{ id: string; item: string }>;
     };
     const idOf = (list: ReadonlyArray<{ id: string; item: string }>, item: string) => list.find((row) => row.item === item)!.id;
-    await saveIngredientLinesTo(db, recipeId, [], ["2 eggs", " 2 eggs", "", "salt & <pepper>", "z", "a", "m"]);
+    saveIngredientLinesTo(db, recipeId, [], ["2 eggs", " 2 eggs", "", "salt & <pepper>", "z", "a", "m"], []);
     const first = await rows();
     // Saved together, read back in the order typed.
     expect(first.map((row) => row.item)).toEqual(["2 eggs", "salt & <pepper>", "z", "a", "m"]);
 
     advanceClock(1000);
     const reversed = ["m", "a", "z", "salt & <pepper>", "2 eggs"];
-    await saveIngredientLinesTo(db, recipeId, first, reversed);
+    saveIngredientLinesTo(db, recipeId, first, reversed, first);
     const moved = await rows();
     expect(moved.map((row) => row.item)).toEqual(reversed);
     expect(moved.map((row) => row.id)).toEqual(reversed.map((item) => idOf(first, item)));
 
     advanceClock(1000);
-    await saveIngredientLinesTo(db, recipeId, moved, ["m", "a", "z", "salt & <pepper>", "3 eggs"]);
+    saveIngredientLinesTo(db, recipeId, moved, ["m", "a", "z", "salt & <pepper>", "3 eggs"], moved);
     const changed = await rows();
     expect(changed.map((row) => row.item)).toEqual(["m", "a", "z", "salt & <pepper>", "3 eggs"]);
     expect(changed.slice(0, 4)).toEqual(moved.slice(0, 4).map(({ id, item }) => expect.objectContaining({ id, item })));
 
     advanceClock(1000);
-    await saveIngredientLinesTo(db, recipeId, changed, ["4 eggs", "m", "a", "z", "salt & <pepper>"]);
+    saveIngredientLinesTo(db, recipeId, changed, ["4 eggs", "m", "a", "z", "salt & <pepper>"], changed);
     expect((await rows()).map((row) => row.item)).toEqual(["4 eggs", "m", "a", "z", "salt & <pepper>"]);
   });
 

@@ -2,7 +2,7 @@
 import { lineOrder, misplacedRows, parseRecipeTagId, RecipeId, type AppDatabase, type Placed, type RecipeTagId } from "../../data";
 import type { SerializedQuery } from "../../store";
 import { RequiredText } from "../../store";
-import { ingredientLineChanges, type StoredLine } from "./ingredientLines";
+import { ingredientLineChanges, type EditorLine, type StoredLine } from "./ingredientLines";
 
 type RowStore = Pick<AppDatabase, "insert" | "update" | "createQuery">;
 
@@ -19,17 +19,28 @@ export const recipeIngredientRowsQuery = (db: Pick<AppDatabase, "createQuery">, 
     ),
   );
 
-/** Stores the lines so that they read back in the order given (recipeLines.ts). */
+/**
+ * Stores what the editor changed since it opened with `start` (ingredientLines.ts),
+ * against the recipe's live rows `current`, so that the list reads back in the
+ * order shown. Gives the editor's lines with their rows, its `start` for the
+ * next save.
+ */
 export const saveIngredientLinesTo = (
   db: RowStore,
   recipeId: RecipeId,
-  current: ReadonlyArray<StoredLine>,
+  start: ReadonlyArray<EditorLine>,
   lines: ReadonlyArray<string>,
-): void => {
-  const { deleteIds, moves, inserts } = ingredientLineChanges(current, lines);
-  for (const id of deleteIds) db.update("ingredients", { id: id as never, isDeleted: 1 });
-  for (const { id, position } of moves) db.update("ingredients", { id: id as never, position });
-  for (const { item, position } of inserts) db.insert("ingredients", { recipeId, item, position });
+  current: ReadonlyArray<StoredLine>,
+): EditorLine[] => {
+  const changes = ingredientLineChanges(start, lines, current);
+  for (const id of changes.deleteIds) db.update("ingredients", { id: id as never, isDeleted: 1 });
+  for (const { id, position } of changes.moves) db.update("ingredients", { id: id as never, position });
+  const inserted = new Map<string, string>();
+  for (const { item, position } of changes.inserts) {
+    const written = db.insert("ingredients", { recipeId, item, position });
+    if (written.ok) inserted.set(item, written.value.id);
+  }
+  return changes.lines.flatMap(({ item, id = inserted.get(item) }) => (id === undefined ? [] : [{ id, item }]));
 };
 
 /**
