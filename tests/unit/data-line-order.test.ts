@@ -343,6 +343,34 @@ describe("lines and tags across devices keep the order the editor showed", () =>
     );
   }, 120_000);
 
+  // Both editors open on the same five lines; B saves once A's save has reached it, or before.
+  it.each([
+    ["A adds a line, B edits another", [...five, "olive oil A3"], [five[0]!, "3 red onions, sliced", ...five.slice(2)], [five[0]!, "3 red onions, sliced", ...five.slice(2), "olive oil A3"]],
+    [
+      "A changes line 1 and adds a line, B changes line 3",
+      ["400 g beef mince", ...five.slice(1), "olive oil"],
+      [...five.slice(0, 2), "2 tins tomatoes", ...five.slice(3)],
+      ["400 g beef mince", five[1]!, "2 tins tomatoes", ...five.slice(3), "olive oil"],
+    ],
+    [
+      "A moves the last line to the top, B changes line 3",
+      [five[4]!, ...five.slice(0, 4)],
+      [...five.slice(0, 2), "2 tins tomatoes", ...five.slice(3)],
+      [five[4]!, five[0]!, five[1]!, "2 tins tomatoes", five[3]!],
+    ],
+  ])("%s: every change kept on both devices", async (_, onA, onB, expected) => {
+    for (const seen of [true, false]) {
+      const { stores, link } = await devices(2);
+      const [a, b] = stores as [MemoryAppDatabase, MemoryAppDatabase];
+      const id = await recipeWithLines(link, stores, five);
+      const [startA, startB] = [await editorRows(a, id), await editorRows(b, id)];
+      saveIngredientLinesTo(a.db, id, startA, onA, startA);
+      if (seen) await expectEverywhere(link, stores, id, onA);
+      saveIngredientLinesTo(b.db, id, startB, onB, await editorRows(b, id));
+      await expectEverywhere(link, stores, id, expected);
+    }
+  }, 240_000);
+
   it.each([
     ["one older line and tag", ["2 eggs"]],
     ["three older lines and tags", ["2 eggs", "1 onion", "salt"]],

@@ -3,6 +3,7 @@ import { createRecipe } from "../../data";
 import { createMemoryAppDatabase } from "../../data/memoryAppDatabase.testing";
 import { createImage } from "../pictures/imageOperations";
 import { recipeImagesQuery } from "../../pictures/imageQueries";
+import type { StoredLine } from "./ingredientLines";
 import { createRecipeTag, recipeIngredientRowsQuery, saveIngredientLinesTo } from "./recipeRows";
 
 describe("a recipe's rows on the store", () => {
@@ -35,6 +36,44 @@ describe("a recipe's rows on the store", () => {
     advanceClock(1000);
     saveIngredientLinesTo(db, recipeId, changed, ["4 eggs", "m", "a", "z", "salt & <pepper>"], changed);
     expect((await rows()).map((row) => row.item)).toEqual(["4 eggs", "m", "a", "z", "salt & <pepper>"]);
+  });
+
+  it("saves again from the lines a save gave back: a line it added is not added twice before its row is read back", async () => {
+    const { db, settle } = createMemoryAppDatabase();
+    const recipeId = createRecipe(db);
+    const first = saveIngredientLinesTo(db, recipeId, [], ["2 eggs", "milk"], []);
+    await settle();
+    const stored = (await db.loadQuery(recipeIngredientRowsQuery(db, recipeId))) as unknown as StoredLine[];
+    expect(first).toEqual(stored.map(({ id, item }) => ({ id, item })));
+    const second = saveIngredientLinesTo(db, recipeId, first, ["2 eggs", "milk", "salt"], stored);
+    // Not yet read back when the cook types on.
+    saveIngredientLinesTo(db, recipeId, second, ["2 eggs", "milk", "salt", "pepper"], stored);
+    await settle();
+    const rows = await db.loadQuery(recipeIngredientRowsQuery(db, recipeId));
+    expect(rows.map((row) => row["item"])).toEqual(["2 eggs", "milk", "salt", "pepper"]);
+  });
+
+  // Tags a, b and c shown with these stored positions; "d" is added after them.
+  it.each([
+    ["at their index", [0, 1, 2], []],
+    ["each one place on", [1, 2, 3], [0, 1, 2]],
+    ["each one place back", [-1, 0, 1], [0, 1, 2]],
+    ["one of them one place on", [0, 2, 2], [1]],
+    ["one of them one place back", [0, 1, 1], [2]],
+  ])("adding a tag after tags %s writes the new tag and only the shown tags not at their index", (_name, positions, moved) => {
+    const writes: unknown[] = [];
+    const recorder = {
+      insert: (table: string, values: object) => (writes.push(["insert", table, values]), { ok: true, value: { id: `${"N".repeat(21)}A` } }),
+      update: (table: string, values: object) => (writes.push(["update", table, values]), { ok: true }),
+      createQuery: () => "",
+    } as unknown as Parameters<typeof createRecipeTag>[0];
+    const idOf = (index: number) => `${"abc"[index]!.repeat(21)}A`;
+    const recipeId = `${"R".repeat(21)}A`;
+    createRecipeTag(recorder, recipeId, "d", 3, positions.map((position, i) => ({ id: idOf(i), position })));
+    expect(writes).toEqual([
+      ["insert", "recipeTags", { recipeId, tag: "d", position: 3 }],
+      ...moved.map((index) => ["update", "recipeTags", { id: idOf(index), position: index }]),
+    ]);
   });
 
   it("refuses tags and pictures that fail their types", () => {
