@@ -77,13 +77,16 @@ const pair = async (a: Device, b: Device) => {
   await b.page.run(`await d.find(() => window.harness && document.querySelector('[data-slot="recipes-page"], [data-slot="settings-page"]'), 60000);`);
 };
 
-/** The recipe's lines as stored on the device now; waits for the device to have them all (synced). */
+/** The recipe's lines as stored on the device now. */
 const storedLines = (device: Device, id: string) => device.page.run<string[] | null>(`return await harness.storedLines(${JSON.stringify(id)});`);
+/** The recipe's lines on the device once they hold every line of `has` (synced there). */
 const untilStored = (device: Device, id: string, has: ReadonlyArray<string>) =>
   device.page.run<string[]>(`const has = ${JSON.stringify(has)};
+    const until = Date.now() + 120000;
     for (;;) {
       const lines = await harness.storedLines(${JSON.stringify(id)});
       if (lines && has.every((line) => lines.includes(line))) return lines;
+      if (Date.now() > until) throw new Error("not synced: " + JSON.stringify(lines));
       await d.pause(100);
     }`);
 
