@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef } from "react";
+import { useCallback, useMemo, useRef } from "react";
 import { appDatabase, type Placed, type RecipeId } from "../../data";
 import { useQueryRows } from "../../store/react";
 import type { EditorLine, StoredLine } from "./ingredientLines";
@@ -11,16 +11,25 @@ import { createRecipeTag, deleteRecipeTag, recipeIngredientRowsQuery, saveIngred
  * and gives the editor's lines with their rows, to save against next time.
  */
 export const useSaveIngredientLines = (recipeId: RecipeId) => {
-  const rows = useQueryRows(useMemo(() => recipeIngredientRowsQuery(appDatabase, recipeId), [recipeId]));
-  // A save still pending when the sheet closes merges into the last rows seen.
-  const current = useRef(rows as unknown as ReadonlyArray<StoredLine>);
-  useEffect(() => {
-    current.current = rows as unknown as ReadonlyArray<StoredLine>;
-  }, [rows]);
+  const query = useMemo(() => recipeIngredientRowsQuery(appDatabase, recipeId), [recipeId]);
+  useQueryRows(query);
+  // Until the store has taken a save, the next one (the cook typed on, or left) merges into
+  // the rows that save leaves, not into rows that do not show it yet.
+  const unstored = useRef<{ readonly rows: ReadonlyArray<StoredLine> } | null>(null);
   return useCallback(
-    (start: ReadonlyArray<EditorLine>, lines: ReadonlyArray<string>) =>
-      saveIngredientLinesTo(appDatabase, recipeId, start, lines, current.current),
-    [recipeId],
+    (start: ReadonlyArray<EditorLine>, lines: ReadonlyArray<string>) => {
+      const current = unstored.current?.rows ?? (appDatabase.getQueryRows(query) as unknown as ReadonlyArray<StoredLine>);
+      const mark: { rows: ReadonlyArray<StoredLine> } = { rows: [] };
+      const saved = saveIngredientLinesTo(appDatabase, recipeId, start, lines, current, () => {
+        if (unstored.current === mark) unstored.current = null;
+      });
+      if (saved.rows) {
+        mark.rows = saved.rows;
+        unstored.current = mark;
+      }
+      return saved.lines;
+    },
+    [recipeId, query],
   );
 };
 

@@ -21,6 +21,8 @@ interface IngredientLineChanges {
   readonly inserts: ReadonlyArray<{ readonly item: string; readonly position: number }>;
   /** The editor's lines with the row each stands for; a line still to be inserted has none. */
   readonly lines: ReadonlyArray<{ readonly item: string; readonly id?: string }>;
+  /** Every live row, and each line to insert (without id), in the order they read back after the save. */
+  readonly order: ReadonlyArray<{ readonly item: string; readonly id?: string }>;
 }
 
 /** Blank lines and repeats (after trimming) out; the kept lines as typed. */
@@ -62,11 +64,12 @@ const unmovedIds = (before: ReadonlyArray<string>, after: ReadonlyArray<string>)
   return kept;
 };
 
-/** One entry of the merged list: a live row, or (without id) a line to insert. */
+/** One entry of the merged list: a live row, or a line to insert (its id empty). */
 interface Merged {
   readonly id: string;
+  readonly item: string;
   readonly position?: unknown;
-  readonly insert?: string;
+  readonly insert?: true;
 }
 
 /**
@@ -100,12 +103,14 @@ export const ingredientLineChanges = (
   });
   const deleteIds = start.filter((row) => !keptItems.has(row.item) && live.has(row.id)).map((row) => row.id);
 
-  const startIds = new Set(start.map((row) => row.id));
   const ownIds = new Set(editorLines.flatMap((line) => (line.id === undefined ? [] : [line.id])));
+  const startOwn = start.map((row) => row.id).filter((id) => ownIds.has(id));
+  const startOwnIds = new Set(startOwn);
   const unmoved = unmovedIds(
-    start.map((row) => row.id).filter((id) => ownIds.has(id)),
-    editorLines.flatMap((line) => (line.id !== undefined && startIds.has(line.id) ? [line.id] : [])),
+    startOwn,
+    editorLines.flatMap((line) => (line.id !== undefined && startOwnIds.has(line.id) ? [line.id] : [])),
   );
+  const fromElsewhere = (entry: Merged) => !entry.insert && !ownIds.has(entry.id);
 
   // The stored order without what this save deletes or places anew.
   const deleted = new Set(deleteIds);
@@ -121,8 +126,8 @@ export const ingredientLineChanges = (
     if (line.id !== undefined && !live.has(line.id)) continue;
     // After the line it follows in the editor and the rows from elsewhere right after that one.
     let at = anchor + 1;
-    while (at < merged.length && !ownIds.has(merged[at]!.id)) at++;
-    merged.splice(at, 0, line.id === undefined ? { id: "", insert: line.item } : live.get(line.id)!);
+    while (at < merged.length && fromElsewhere(merged[at]!)) at++;
+    merged.splice(at, 0, line.id === undefined ? { id: "", item: line.item, insert: true } : live.get(line.id)!);
     anchor = at;
   }
 
@@ -131,8 +136,9 @@ export const ingredientLineChanges = (
   // A new line has no stored place, so it is always among the misplaced.
   for (const { position } of misplacedRows(merged)) {
     const entry = merged[position]!;
-    if (entry.insert === undefined) moves.push({ id: entry.id, position });
-    else inserts.push({ item: entry.insert, position });
+    if (entry.insert) inserts.push({ item: entry.item, position });
+    else moves.push({ id: entry.id, position });
   }
-  return { deleteIds, moves, inserts, lines: editorLines };
+  const order = merged.map(({ id, item, insert }) => (insert ? { item } : { id, item }));
+  return { deleteIds, moves, inserts, lines: editorLines, order };
 };

@@ -38,19 +38,21 @@ describe("a recipe's rows on the store", () => {
     expect((await rows()).map((row) => row.item)).toEqual(["4 eggs", "m", "a", "z", "salt & <pepper>"]);
   });
 
-  it("saves again from the lines a save gave back: a line it added is not added twice before its row is read back", async () => {
+  it("saves again, before the last save is read back, from the lines and rows it gave: nothing added twice, its move kept", async () => {
     const { db, settle } = createMemoryAppDatabase();
     const recipeId = createRecipe(db);
-    const first = saveIngredientLinesTo(db, recipeId, [], ["2 eggs", "milk"], []);
+    const stored = async () => (await db.loadQuery(recipeIngredientRowsQuery(db, recipeId))) as unknown as StoredLine[];
+    const first = saveIngredientLinesTo(db, recipeId, [], ["2 eggs", "milk", "flour"], []);
     await settle();
-    const stored = (await db.loadQuery(recipeIngredientRowsQuery(db, recipeId))) as unknown as StoredLine[];
-    expect(first).toEqual(stored.map(({ id, item }) => ({ id, item })));
-    const second = saveIngredientLinesTo(db, recipeId, first, ["2 eggs", "milk", "salt"], stored);
-    // Not yet read back when the cook types on.
-    saveIngredientLinesTo(db, recipeId, second, ["2 eggs", "milk", "salt", "pepper"], stored);
+    const rows = await stored();
+    expect(first).toEqual({ lines: rows.map(({ id, item }) => ({ id, item })), rows });
+    // Moved to the top and a line added; then, before that is read back, another line.
+    const second = saveIngredientLinesTo(db, recipeId, first.lines, ["flour", "2 eggs", "milk", "salt"], rows);
+    const third = saveIngredientLinesTo(db, recipeId, second.lines, ["flour", "2 eggs", "milk", "salt", "pepper"], second.rows!);
     await settle();
-    const rows = await db.loadQuery(recipeIngredientRowsQuery(db, recipeId));
-    expect(rows.map((row) => row["item"])).toEqual(["2 eggs", "milk", "salt", "pepper"]);
+    expect((await stored()).map((row) => row.item)).toEqual(["flour", "2 eggs", "milk", "salt", "pepper"]);
+    expect(third.rows!.map((row) => [row.item, row.position])).toEqual([["flour", 0], ["2 eggs", 1], ["milk", 2], ["salt", 3], ["pepper", 4]]);
+    expect(saveIngredientLinesTo(db, recipeId, third.lines, ["flour", "2 eggs", "milk", "salt", "pepper"], await stored()).rows).toBeNull();
   });
 
   // Tags a, b and c shown with these stored positions; "d" is added after them.

@@ -19,11 +19,21 @@ export const recipeIngredientRowsQuery = (db: Pick<AppDatabase, "createQuery">, 
     ),
   );
 
+/** What a save of ingredient lines leaves. */
+export interface SavedIngredientLines {
+  /** The editor's lines with their rows: what it saves against next time. */
+  readonly lines: EditorLine[];
+  /**
+   * The recipe's rows as they read back once this save is stored, for a save
+   * made before then; null when it wrote nothing.
+   */
+  readonly rows: StoredLine[] | null;
+}
+
 /**
  * Stores what the editor changed since it opened with `start` (ingredientLines.ts),
  * against the recipe's live rows `current`, so that the list reads back in the
- * order shown. Gives the editor's lines with their rows, its `start` for the
- * next save.
+ * order shown. `onStored` runs once the store has taken the writes.
  */
 export const saveIngredientLinesTo = (
   db: RowStore,
@@ -31,16 +41,24 @@ export const saveIngredientLinesTo = (
   start: ReadonlyArray<EditorLine>,
   lines: ReadonlyArray<string>,
   current: ReadonlyArray<StoredLine>,
-): EditorLine[] => {
+  onStored?: () => void,
+): SavedIngredientLines => {
   const changes = ingredientLineChanges(start, lines, current);
-  for (const id of changes.deleteIds) db.update("ingredients", { id: id as never, isDeleted: 1 });
-  for (const { id, position } of changes.moves) db.update("ingredients", { id: id as never, position });
+  const options = onStored ? { onComplete: onStored } : {};
+  let written = false;
+  for (const id of changes.deleteIds) written = db.update("ingredients", { id: id as never, isDeleted: 1 }, options).ok || written;
+  for (const { id, position } of changes.moves) written = db.update("ingredients", { id: id as never, position }, options).ok || written;
   const inserted = new Map<string, string>();
   for (const { item, position } of changes.inserts) {
-    const written = db.insert("ingredients", { recipeId, item, position });
-    if (written.ok) inserted.set(item, written.value.id);
+    const insert = db.insert("ingredients", { recipeId, item, position }, options);
+    if (insert.ok) inserted.set(item, insert.value.id);
+    written = insert.ok || written;
   }
-  return changes.lines.flatMap(({ item, id = inserted.get(item) }) => (id === undefined ? [] : [{ id, item }]));
+  const withId = ({ item, id = inserted.get(item) }: { item: string; id?: string }) => (id === undefined ? [] : [{ id, item }]);
+  return {
+    lines: changes.lines.flatMap(withId),
+    rows: written ? changes.order.flatMap(withId).map((row, position) => ({ ...row, position })) : null,
+  };
 };
 
 /**
