@@ -65,6 +65,7 @@ not_run() {
 # interrupted run ends them too.
 checks_out=build/test-results/checks
 checks_started=$(date +%s)
+echo "== checks started beside the runners (scripts/checks.sh, output at the end) =="
 setsid nice -n 19 bash scripts/checks.sh "$checks_out" >/dev/null 2>&1 &
 checks_pid=$!
 trap 'kill -- -"$checks_pid" 2>/dev/null' EXIT
