@@ -19,7 +19,7 @@ import type { BrowserDeps, DarvoConfig, DarvoInstance, LoadOptions, WriteOptions
 import type { DbChange } from "../types/dbChange";
 import type { SyncOwner, SyncStatus, TransportConfig } from "../worker/workerMessages";
 import type { DbWorkerConfig, DbWorkerError, DbWorkerInput, DbWorkerOutput } from "../worker/workerMessages";
-import { createWriteBatches } from "./writeBatches";
+import { createWriteBatches, type BatchKey } from "./writeBatches";
 
 const defaultDatabaseName = "Darvo";
 /** A configuration that names no relay syncs with none; the application always names its own. */
@@ -112,7 +112,7 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
   const post = (message: DbWorkerInput) => worker.postMessage(message);
 
   /** Each waiter holds the batches it waits for; it is told once none is left. */
-  const storedWaiters = new Set<{ readonly batches: Set<Id>; readonly resolve: () => void }>();
+  const storedWaiters = new Set<{ readonly batches: Set<BatchKey>; readonly resolve: () => void }>();
   const writeFailingListeners = new Set<() => void>();
   /**
    * Writes the worker has not stored yet. A worker that goes away with its page may
