@@ -366,7 +366,7 @@ describe("store instance: queries", () => {
     ]);
     answer(queries[16]!, [{ op: "replaceAll", value: [] }]);
     // A background message failed: the rest still goes.
-    receive({ type: "onError", error: { type: "SqliteError" } });
+    receive({ type: "onError", error: { type: "SqliteError" }, failedBackground: { tabId: getTabId(), queries: queries.slice(0, 4) } });
     await nextTask();
     expect(sentOfType("query").at(-1)).toEqual({ type: "query", tabId: getTabId(), queries: [queries[18]], background: true });
   });
