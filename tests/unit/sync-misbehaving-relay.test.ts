@@ -15,7 +15,7 @@ import { createProtocolMessageBuilder } from "../../web/store/sync/protocolMessa
 import { MessageType, SubscriptionFlag } from "../../web/store/sync/protocolTypes";
 import { maxReceivedMessageSize, oversizedMessage } from "../../web/store/sync/syncEngine";
 import { createSymmetricCrypto } from "../../web/store/sync/symmetricCrypto";
-import { stallWait, relayWatchLimits } from "../../web/store/sync/relayWatch";
+import { stallWait } from "../../web/store/sync/relayWatch";
 import { timestampToBytes, type Counter, type Millis, type NodeId } from "../../web/store/timestamps/timestamp";
 import { startClockedDevice, type ClockedDevice } from "../relay/ClockedDevice";
 import type { RelayHandler } from "../relay/MemoryLink";
@@ -135,16 +135,19 @@ describe("a relay that accepts the socket and swallows every write", () => {
     device.mutate([recipe("Never confirmed")]);
     const took = await until(() => device.errors.length > 0, 3 * minute);
     expect(device.errors).toMatchObject([{ type: "RelayUnconfirmedError", ownerId: owner.id }]);
-    expect(took).toBeGreaterThanOrEqual(relayWatchLimits.unconfirmedLimit);
+    expect(took).toBeGreaterThanOrEqual(2 * minute);
     expect(took).toBeLessThanOrEqual(3 * minute);
-    expect(device.statuses).toEqual([{ unconfirmedChanges: true }]);
+    expect(device.statuses).toEqual([{ unconfirmedChanges: true, relayUnreachable: null }]);
 
     await advance(5 * minute);
     expect(device.errors.length).toBe(1);
 
     scripted.mood = "behaving";
     await until(() => device.statuses.length === 2, minute);
-    expect(device.statuses).toEqual([{ unconfirmedChanges: true }, { unconfirmedChanges: false }]);
+    expect(device.statuses).toEqual([
+      { unconfirmedChanges: true, relayUnreachable: null },
+      { unconfirmedChanges: false, relayUnreachable: null },
+    ]);
     expect(storedAt(scripted.core, owner)).toBe(1);
     expect(device.errors.length).toBe(1);
   }, 60_000);

@@ -242,7 +242,7 @@ describe("store instance: writes that fail", () => {
     vi.useFakeTimers();
     try {
       const { db, sentOfType, receive } = setup();
-      const other = { type: "onSyncStatus", status: { unconfirmedChanges: false } } as const;
+      const other = { type: "onSyncStatus", status: { unconfirmedChanges: false, relayUnreachable: null } } as const;
       receive(other);
       expect(db.writeProgress()).toBe(0);
       db.insert("todo", { title: "stuck" });
@@ -662,16 +662,22 @@ describe("store instance: owners, reset and export", () => {
     expect(db.getError()).toBe(error);
   });
 
-  test("the sync status starts with nothing unconfirmed and follows the worker's reports", () => {
-    const { db, receive } = setup();
-    const listener = vi.fn();
-    db.subscribeSyncStatus(listener);
-    expect(db.getSyncStatus()).toEqual({ unconfirmedChanges: false });
-    receive({ type: "onSyncStatus", status: { unconfirmedChanges: true } });
-    expect(db.getSyncStatus()).toEqual({ unconfirmedChanges: true });
-    receive({ type: "onSyncStatus", status: { unconfirmedChanges: false } });
-    expect(db.getSyncStatus()).toEqual({ unconfirmedChanges: false });
-    expect(listener).toHaveBeenCalledTimes(2);
+  test("the sync status starts with nothing to report and follows the worker's reports, the time since on the page's clock", () => {
+    vi.useFakeTimers({ now: 1_000_000 });
+    try {
+      const { db, receive } = setup();
+      const listener = vi.fn();
+      db.subscribeSyncStatus(listener);
+      expect(db.getSyncStatus()).toEqual({ unconfirmedChanges: false, relayUnreachable: null });
+      receive({ type: "onSyncStatus", status: { unconfirmedChanges: true, relayUnreachable: null } });
+      expect(db.getSyncStatus()).toEqual({ unconfirmedChanges: true, relayUnreachable: null });
+      // The worker's clock runs an hour ahead: out of reach for three minutes when it said so.
+      receive({ type: "onSyncStatus", status: { unconfirmedChanges: false, relayUnreachable: { since: 4_420_000, at: 4_600_000 } } });
+      expect(db.getSyncStatus()).toEqual({ unconfirmedChanges: false, relayUnreachable: { since: 820_000, at: 1_000_000 } });
+      expect(listener).toHaveBeenCalledTimes(2);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   test("an unknown message type raises; disposal is refused; the instance is memoised by name", () => {

@@ -60,7 +60,7 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
   const tabId = getTabId();
   let lastError: DbWorkerError | null = null;
   const errorListeners = new Set<() => void>();
-  let syncStatus: SyncStatus = { unconfirmedChanges: false };
+  let syncStatus: SyncStatus = { unconfirmedChanges: false, relayUnreachable: null };
   const syncStatusListeners = new Set<() => void>();
   // Changed in place: subscribers compare each query's rows, not the map.
   const rows = new Map<SerializedQuery, QueryRows>();
@@ -181,10 +181,16 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
       case "onExport":
         exportCallbacks.execute(message.onCompleteId, message.file);
         return;
-      case "onSyncStatus":
-        syncStatus = message.status;
+      case "onSyncStatus": {
+        // The time since is carried over to the page's clock, which need not read as the worker's.
+        const { relayUnreachable } = message.status;
+        const now = deps.time.now();
+        syncStatus = relayUnreachable
+          ? { ...message.status, relayUnreachable: { since: now - (relayUnreachable.at - relayUnreachable.since), at: now } }
+          : message.status;
         for (const listener of [...syncStatusListeners]) listener();
         return;
+      }
       default:
         throw new Error(`exhaustiveCheck unhandled case: ${JSON.stringify(message)}`);
     }
