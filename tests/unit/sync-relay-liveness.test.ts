@@ -189,7 +189,7 @@ describe("local changes waiting for the relay: reported after 2 minutes, why, an
       const dropsEvery = "dropsEvery" in rest ? rest.dropsEvery : null;
       const fromStart = outages.some((outage) => outage.from === "start");
       // Seconds from the device's start to the write: enough for every outage to begin after the start.
-      const lead = "lead" in rest ? rest.lead : 1 + Math.max(0, ...outages.map((o) => (o.from === "start" ? 0 : -o.from)));
+      const lead = "lead" in rest && rest.lead !== undefined ? rest.lead : 1 + Math.max(0, ...outages.map((o) => (o.from === "start" ? 0 : -o.from)));
       const { link, device, clock, advance } = await setUp(keepingOrSwallowing(swallows), newOwner(), !fromStart);
       const written = clock.now() + lead * 1000;
       // Long enough to see that nothing more is said: 2 minutes past the last report, 5 minutes at least.
