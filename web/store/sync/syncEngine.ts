@@ -157,11 +157,24 @@ const messageOf = (value: unknown): string =>
 
 /**
  * What makes two error records the same fault: a flood of one kind of bad
- * message is one report per connection, not one per message.
+ * message is one report per connection, not one per message. Messages of
+ * other sizes are other messages: one change too large to take, sent after a
+ * frame of many too large, is reported too.
  */
 const errorKey = (error: { readonly type: string }): string => {
-  const record = error as { readonly type: string; readonly ownerId?: unknown; readonly error?: unknown; readonly message?: unknown };
-  return [record.type, typeof record.ownerId === "string" ? record.ownerId : "", messageOf(record.error) || messageOf(record)].join("|");
+  const record = error as {
+    readonly type: string;
+    readonly ownerId?: unknown;
+    readonly error?: unknown;
+    readonly message?: unknown;
+    readonly length?: unknown;
+  };
+  return [
+    record.type,
+    typeof record.ownerId === "string" ? record.ownerId : "",
+    messageOf(record.error) || messageOf(record),
+    typeof record.length === "number" ? record.length : "",
+  ].join("|");
 };
 
 const relayErrorTypes: ReadonlySet<string> = new Set([
