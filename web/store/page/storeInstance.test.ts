@@ -255,8 +255,13 @@ describe("store instance: writes that fail", () => {
       receive(other);
       expect(db.writeProgress()).toBe(1);
       await vi.advanceTimersByTimeAsync(1000);
-      receive(stored(sentOfType("mutate").at(-1)!));
+      // Sent again, with a newer write waiting behind it: the worker moves it on.
+      db.insert("todo", { title: "behind it" });
+      await vi.advanceTimersByTimeAsync(0);
+      receive(other);
       expect(db.writeProgress()).toBe(2);
+      receive(stored(sentOfType("mutate").at(-1)!));
+      expect(db.writeProgress()).toBe(3);
     } finally {
       vi.useRealTimers();
     }

@@ -164,8 +164,8 @@ export const createWriteBatches = (deps: WriteBatchesDeps) => {
       sendWaiting();
     },
 
-    /** Whether batches are sent and not waiting to be sent again after a failure. */
-    onTheirWay: () => batches.length > 0 && batches.every((batch) => batch.attempt !== null),
+    /** Whether a batch is on its way, and none waits for its next try after a failure. */
+    onTheirWay: () => retryTimer === undefined && batches.some((batch) => batch.attempt !== null),
     keys: () => batches.flatMap((batch) => batch.keys),
     size: () => batches.length,
     /** What writes that keep failing failed with, or null. */
