@@ -144,6 +144,11 @@ describe("a change of window width", () => {
     const view = page.locator('[data-slot="sheet-content"]');
     const titleField = view.locator('textarea[aria-label="Recipe Title"]');
     await expect.poll(() => titleField.inputValue(), slow).toBe("Pea soup");
+    // A phone shows no description field for a recipe without one; a wider window offers it.
+    await page.setViewportSize({ width: 390, height: 844 });
+    await expect.poll(() => view.getByLabel("Description").count(), slow).toBe(0);
+    await page.setViewportSize({ width: 1200, height: 800 });
+    await expect.poll(() => view.getByLabel("Description").count(), slow).toBe(1);
 
     // Each field is typed into and left before its save is due, the last one still focused.
     await view.getByRole("button", { name: "Prep & Cook Times" }).click();

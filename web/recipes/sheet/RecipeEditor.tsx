@@ -14,6 +14,7 @@ import { RecipeCategories } from "./RecipeCategories";
 import { RecipeTimesFields } from "./RecipeTimesFields";
 import { SourceUrlField } from "./SourceUrlField";
 import { TagEditor } from "./TagEditor";
+import { descriptionShown } from "./descriptionShown";
 import { unsavedProblem } from "./fieldProblems";
 import { useDebouncedSave } from "./useDebouncedSave";
 
@@ -76,7 +77,7 @@ interface DescriptionFieldProps {
   recipe: RecipeDetail;
   first: FirstValues;
   placeholder?: string;
-  /** Shown only for a recipe that has a description, or once one was typed here. */
+  /** The phone's rule: shown only for a recipe that has a description, or once one was typed here. */
   onlyWithText?: boolean;
 }
 
@@ -87,7 +88,7 @@ function DescriptionField({ recipe, first, placeholder, onlyWithText = false }: 
   const stored = (text: string) => (text === "" ? null : text);
   const problem = updateTooLarge("A description", recipe.id, "description", stored(description));
   const { fieldProps, message } = useFieldProblem(unsavedProblem(problem));
-  if (onlyWithText && !first.description && description === "") return null;
+  if (!descriptionShown(onlyWithText, first.description, description)) return null;
   return (
     <div>
       <AutosizeTextarea
