@@ -48,7 +48,6 @@ interface WriteBatchesDeps {
   readonly onStored: (batch: BatchKey) => void;
   /** The failure of writes that keep failing changed (null: every one is stored now). */
   readonly onFailingChange: () => void;
-  readonly now?: () => number;
 }
 
 /** Failures of one batch in a row before it counts as failing rather than as a passing hitch. */
@@ -60,7 +59,6 @@ export const retryDelayMs = (failures: number): number =>
   failures <= 1 ? 0 : Math.min(maxRetryDelayMs, 1000 * 2 ** Math.min(failures - 2, 30));
 
 export const createWriteBatches = (deps: WriteBatchesDeps) => {
-  const now = deps.now ?? Date.now;
   /** In the order they were first sent. */
   let batches: Batch[] = [];
   let lastKey = 0;
@@ -75,7 +73,7 @@ export const createWriteBatches = (deps: WriteBatchesDeps) => {
     const attempt: Id = deps.register(() => answered(attempt));
     attempts.set(attempt, batch);
     batch.attempt = attempt;
-    batch.sentAt = now();
+    batch.sentAt = Date.now();
     deps.post({ ...batch.message, onCompleteIds: [attempt, ...batch.userIds] });
   };
 
@@ -151,7 +149,7 @@ export const createWriteBatches = (deps: WriteBatchesDeps) => {
         deps.onFailingChange();
       }
       clearTimeout(retryTimer);
-      const wait = retry.sentAt + retryDelayMs(retry.failures) - now();
+      const wait = retry.sentAt + retryDelayMs(retry.failures) - Date.now();
       if (wait <= 0) sendWaiting();
       else retryTimer = setTimeout(sendWaiting, wait);
     },
