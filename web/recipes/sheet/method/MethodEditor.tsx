@@ -1,19 +1,27 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
-import { EditorContent, EditorContext, useEditor } from "@tiptap/react";
-import StarterKit from "@tiptap/starter-kit";
-import { updateTooLarge, useUpdateRecipe, type RecipeId } from "../../data";
-import { sanitizeMethodHtml } from "../../method";
-import { cn, useFieldProblem } from "../../ui";
+import { EditorContent, EditorContext, useEditor, useEditorState } from "@tiptap/react";
+import { updateTooLarge, useUpdateRecipe, type RecipeId } from "../../../data";
+import { sanitizeMethodHtml } from "../../../method";
+import { cn, useFieldProblem } from "../../../ui";
+import { editableAttributes, unsavedProblem } from "../fieldProblems";
+import { editorFrameClassName } from "../editorFrame";
+import { useDebouncedSave } from "../useDebouncedSave";
+import { caretInList, listKeysHint } from "./listKeys";
+import { methodExtensions, restingToolbarState } from "./methodFormat";
 import { RichTextToolbar } from "./RichTextToolbar";
-import { editableAttributes, unsavedProblem } from "./fieldProblems";
-import { editorFrameClassName } from "./editorFrame";
-import { useDebouncedSave } from "./useDebouncedSave";
 
-// The method's format is exactly the starter kit's, without the link and underline marks.
-const methodExtensions = [StarterKit.configure({ link: false, underline: false })];
+const hintId = "method-keys-hint";
 
-// The editable element itself carries the name a screen reader announces.
-const methodAttributes = { "aria-label": "Method", "aria-multiline": "true", role: "textbox" } as const;
+// The editable element itself carries the name a screen reader announces, and the way
+// its list keys work as its description.
+const methodAttributes = { "aria-label": "Method", "aria-multiline": "true", role: "textbox", "aria-describedby": hintId } as const;
+
+/** Shown while the caret is in a list, where Tab indents; always the editor's description. */
+const ListKeysHint = ({ shown }: { readonly shown: boolean }) => (
+  <p id={hintId} hidden={!shown} className="px-1 text-xs text-muted-foreground">
+    {listKeysHint}
+  </p>
+);
 
 interface MethodEditorProps {
   readonly recipeId: RecipeId;
@@ -32,6 +40,7 @@ type Caret = { readonly x: number; readonly y: number } | "start" | null;
  */
 export function MethodEditor({ recipeId, initialHtml }: MethodEditorProps) {
   const content = useMemo(() => sanitizeMethodHtml(initialHtml), [initialHtml]);
+  const resting = useMemo(() => restingToolbarState(content), [content]);
   const [made, setMade] = useState<{ readonly caret: Caret } | null>(null);
   useEffect(() => {
     if (made) return;
@@ -52,7 +61,7 @@ export function MethodEditor({ recipeId, initialHtml }: MethodEditorProps) {
   return (
     <div className="space-y-1">
       <div className={cn("method-editor", editorFrameClassName)}>
-        <RichTextToolbar />
+        <RichTextToolbar resting={resting} />
         <div className="px-4">
           <div
             {...methodAttributes}
@@ -71,6 +80,7 @@ export function MethodEditor({ recipeId, initialHtml }: MethodEditorProps) {
           />
         </div>
       </div>
+      <ListKeysHint shown={false} />
     </div>
   );
 }
@@ -110,6 +120,7 @@ function LiveMethodEditor({ recipeId, content, caret }: { recipeId: RecipeId; co
       focusWanted.current = editor.view.hasFocus();
     };
   }, [editor, caret]);
+  const listKeysShown = useEditorState({ editor, selector: ({ editor: current }) => current.isFocused && caretInList(current.state) });
   const invalid = fieldProps["aria-invalid"];
   const context = useMemo(() => ({ editor }), [editor]);
   return (
@@ -121,6 +132,7 @@ function LiveMethodEditor({ recipeId, content, caret }: { recipeId: RecipeId; co
             <EditorContent editor={editor} />
           </div>
         </div>
+        <ListKeysHint shown={listKeysShown} />
         {message}
       </div>
     </EditorContext.Provider>
