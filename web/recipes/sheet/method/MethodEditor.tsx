@@ -1,27 +1,17 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
-import { EditorContent, EditorContext, useEditor, useEditorState } from "@tiptap/react";
+import { EditorContent, EditorContext, useEditor } from "@tiptap/react";
 import { updateTooLarge, useUpdateRecipe, type RecipeId } from "../../../data";
 import { sanitizeMethodHtml } from "../../../method";
 import { cn, useFieldProblem } from "../../../ui";
 import { editableAttributes, unsavedProblem } from "../fieldProblems";
 import { editorFrameClassName } from "../editorFrame";
 import { useDebouncedSave } from "../useDebouncedSave";
-import { caretInList, listKeysHint } from "./listKeys";
 import { methodExtensions, restingToolbarState } from "./methodFormat";
-import { RichTextToolbar } from "./RichTextToolbar";
-
-const hintId = "method-keys-hint";
+import { listKeysHintId, RichTextToolbar } from "./RichTextToolbar";
 
 // The editable element itself carries the name a screen reader announces, and the way
-// its list keys work as its description.
-const methodAttributes = { "aria-label": "Method", "aria-multiline": "true", role: "textbox", "aria-describedby": hintId } as const;
-
-/** Shown while the caret is in a list, where Tab indents; always the editor's description. */
-const ListKeysHint = ({ shown }: { readonly shown: boolean }) => (
-  <p id={hintId} hidden={!shown} className="px-1 text-xs text-muted-foreground">
-    {listKeysHint}
-  </p>
-);
+// its list keys work (the toolbar's hint) as its description.
+const methodAttributes = { "aria-label": "Method", "aria-multiline": "true", role: "textbox", "aria-describedby": listKeysHintId } as const;
 
 interface MethodEditorProps {
   readonly recipeId: RecipeId;
@@ -80,7 +70,6 @@ export function MethodEditor({ recipeId, initialHtml }: MethodEditorProps) {
           />
         </div>
       </div>
-      <ListKeysHint shown={false} />
     </div>
   );
 }
@@ -120,7 +109,6 @@ function LiveMethodEditor({ recipeId, content, caret }: { recipeId: RecipeId; co
       focusWanted.current = editor.view.hasFocus();
     };
   }, [editor, caret]);
-  const listKeysShown = useEditorState({ editor, selector: ({ editor: current }) => current.isFocused && caretInList(current.state) });
   const invalid = fieldProps["aria-invalid"];
   const context = useMemo(() => ({ editor }), [editor]);
   return (
@@ -132,7 +120,6 @@ function LiveMethodEditor({ recipeId, content, caret }: { recipeId: RecipeId; co
             <EditorContent editor={editor} />
           </div>
         </div>
-        <ListKeysHint shown={listKeysShown} />
         {message}
       </div>
     </EditorContext.Provider>

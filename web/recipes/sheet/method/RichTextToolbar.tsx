@@ -10,7 +10,10 @@ import {
   DropdownMenuTrigger,
   Separator,
 } from "../../../ui";
+import { listKeysHint } from "./listKeys";
 import { toolbarStateOf, type ToolbarState } from "./methodFormat";
+
+export const listKeysHintId = "method-keys-hint";
 
 type Level = 1 | 2 | 3;
 const levels: ReadonlyArray<Level> = [1, 2, 3];
@@ -49,7 +52,8 @@ export function RichTextToolbar({ resting }: { readonly resting?: ToolbarState }
   const { editor } = useCurrentEditor();
   const state = useEditorState({
     editor,
-    selector: ({ editor: current }) => (current ? toolbarStateOf(current.state) : resting),
+    selector: ({ editor: current }) =>
+      current ? { ...toolbarStateOf(current.state), focused: current.isFocused } : resting && { ...resting, focused: false },
   });
   if (!state) return null;
   const run = (command: (chain: ChainedCommands) => ChainedCommands) => editor && command(editor.chain().focus()).run();
@@ -97,6 +101,10 @@ export function RichTextToolbar({ resting }: { readonly resting?: ToolbarState }
       <ToolbarToggle label="Insert horizontal rule" pressed={false} className="hidden sm:inline-flex" onPress={() => run((chain) => chain.setHorizontalRule())}>
         <MinusIcon />
       </ToolbarToggle>
+      {/* The method's description; shown while it has the focus, in the bar that stays in view. */}
+      <p id={listKeysHintId} hidden={!state.focused} className="basis-full px-1.5 pb-0.5 text-xs text-muted-foreground">
+        {listKeysHint}
+      </p>
     </div>
   );
 }

@@ -7,11 +7,15 @@ export const listKeysHint = "In a list, Tab indents and Shift+Tab outdents. Pres
 
 const key = new PluginKey<boolean>("listKeys");
 
-export const caretInList = (state: EditorState) => {
+const caretInList = (state: EditorState) => {
   const { $from } = state.selection;
   for (let depth = $from.depth; depth > 0; depth--) if ($from.node(depth).type.name === "listItem") return true;
   return false;
 };
+
+// The desktop window's web view names the key of Shift+Tab "Unidentified" (the
+// display sends it as ISO_Left_Tab); its code still says Tab.
+const isTab = (event: KeyboardEvent) => event.key === "Tab" || (event.key === "Unidentified" && event.code === "Tab");
 
 /** Whether Escape was pressed in a list, so that the next Tab moves on. */
 const released = (state: EditorState) => key.getState(state) === true;
@@ -48,7 +52,7 @@ export const listKeys = Extension.create({
           handleKeyDown: (view, event) => {
             const { state } = view;
             if (!caretInList(state) || released(state)) return false;
-            if (event.key !== "Tab" || event.altKey || event.ctrlKey || event.metaKey) return false;
+            if (!isTab(event) || event.altKey || event.ctrlKey || event.metaKey) return false;
             const item = state.schema.nodes["listItem"];
             if (item) (event.shiftKey ? liftListItem : sinkListItem)(item)(state, view.dispatch);
             // The sheet's focus trap would take it on from its last control.
