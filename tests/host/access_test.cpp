@@ -30,11 +30,12 @@ TEST(Grants, GrantExactlyTheResolvedTableToTheMainWindow) {
     EXPECT_EQ(grant.windows, std::vector<std::string>{"main"}) << name;
     EXPECT_TRUE(split_command(name).has_value()) << name;
   }
-  for (const char* used : {"plugin:dialog|open", "plugin:dialog|take_drop", "plugin:fs|read_file", "plugin:http|fetch", "plugin:http|fetch_send",
-                           "plugin:http|fetch_read_body", "plugin:http|fetch_cancel", "plugin:http|fetch_cancel_body",
-                           "plugin:updater|check", "plugin:updater|download_and_install", "plugin:process|restart",
-                           "plugin:event|listen", "plugin:event|unlisten", "plugin:window|start_dragging",
-                           "plugin:window|internal_toggle_maximize", "plugin:deep-link|get_current"})
+  for (const char* used :
+       {"plugin:dialog|open", "plugin:dialog|take_drop", "plugin:fs|read_file", "plugin:http|fetch",
+        "plugin:http|fetch_send", "plugin:http|fetch_read_body", "plugin:http|fetch_cancel",
+        "plugin:http|fetch_cancel_body", "plugin:updater|check", "plugin:updater|download_and_install",
+        "plugin:process|restart", "plugin:event|listen", "plugin:event|unlisten", "plugin:window|start_dragging",
+        "plugin:window|internal_toggle_maximize", "plugin:deep-link|get_current"})
     EXPECT_TRUE(std::holds_alternative<Allowed>(check_access(grants, kKnown, used, "main"))) << used;
 }
 

@@ -113,7 +113,8 @@ class FakeShell : public shell::Shell {
   };
 
   // Calls a service command as the page in window "main" would, without waiting.
-  std::shared_ptr<Pending> begin_call(shell::Service& service, std::string command, json payload, shell::Scope scope = {}) {
+  std::shared_ptr<Pending> begin_call(shell::Service& service, std::string command, json payload,
+                                      shell::Scope scope = {}) {
     auto pending = std::make_shared<Pending>();
     auto state = std::make_shared<shell::Reply::State>("plugin:" + std::string(service.name()) + "|" + command,
                                                        [pending](Outcome<json> outcome) {
