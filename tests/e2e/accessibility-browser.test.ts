@@ -186,6 +186,8 @@ describe.each(widths)("accessibility at the $name width", ({ name, viewport, has
     // A new menu is shown at once.
     // On a phone the menu opens in a sheet that also carries a title for screen readers only.
     await expect.poll(() => page.getByRole("heading", { name: "Menu Details" }).locator("visible=true").first().isVisible()).toBe(true);
+    // The sheet's title for screen readers counts as shown before the menu itself has loaded.
+    await page.locator('[data-slot="menu-detail"]').getByRole("button", { name: "Add Recipe" }).first().waitFor();
     await scan("menu");
     await page.locator('[data-slot="menu-detail"]').getByRole("button", { name: "Add Recipe" }).first().click();
     const picker = page.getByRole("dialog", { name: "Add Recipe to Menu" });

@@ -248,15 +248,19 @@ describe("the desktop window's own services", () => {
         method: "<ul><li><p>Roast for 1 hour 15 minutes.</p></li><li><p>Rest for 10 minutes.</p></li></ul><p>Carve.</p>" });
       location.hash = "#/recipes?recipeId=" + id;
       await d.find(() => ${method}, 60000);`);
-    // The caret at the start of the second item, as a click there puts it; again should the sheet be drawn anew meanwhile.
+    // The keys go to the window that has the display's focus, which an earlier test's menus may have taken.
+    await xdotool(display, "windowfocus", "--sync", window);
+    // The caret at the start of the second item, as a click there puts it, once the editor
+    // itself has it there; again should the sheet be drawn anew meanwhile.
     await until(
       () => page.run<boolean>(`const method = ${method};
         if (!method) return false;
-        if (document.activeElement !== method) {
+        const inSecondItem = () => method.editor?.state.selection.$from.parent.textContent === "Rest for 10 minutes.";
+        if (document.activeElement !== method || !inSecondItem()) {
           method.focus();
           getSelection().collapse(method.querySelectorAll("li")[1].querySelector("p").firstChild, 0);
         }
-        return await d.find(() => !document.getElementById("method-keys-hint")?.hidden, 2000).then(() => true, () => false);`),
+        return await d.find(() => inSecondItem() && !document.getElementById("method-keys-hint")?.hidden, 2000).then(() => true, () => false);`),
       60_000,
     );
     const state = () =>
