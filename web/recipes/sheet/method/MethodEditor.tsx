@@ -6,7 +6,8 @@ import { cn, useFieldProblem } from "../../../ui";
 import { editableAttributes, unsavedProblem } from "../fieldProblems";
 import { editorFrameClassName } from "../editorFrame";
 import { useDebouncedSave } from "../useDebouncedSave";
-import { methodExtensions, restingToolbarState } from "./methodFormat";
+import { methodExtensions } from "./methodFormat";
+import { restingToolbarState } from "./restingToolbar";
 import { listKeysHintId, RichTextToolbar } from "./RichTextToolbar";
 
 // The editable element itself carries the name a screen reader announces, and the way

@@ -1,10 +1,6 @@
-/**
- * The method's rich-text format, and how its toolbar reads where the caret is: the
- * same for the editor and for the method drawn before the editor is made.
- */
-import { createDocument, getSchema, isActive } from "@tiptap/react";
-import { EditorState } from "@tiptap/pm/state";
-import type { Schema } from "@tiptap/pm/model";
+/** The method's rich-text format, and how its toolbar reads where the caret is. */
+import { isActive } from "@tiptap/react";
+import type { EditorState } from "@tiptap/pm/state";
 import { ListItem } from "@tiptap/extension-list";
 import StarterKit from "@tiptap/starter-kit";
 import { listKeys } from "./listKeys";
@@ -46,11 +42,3 @@ export const toolbarStateOf = (state: EditorState): ToolbarState => ({
   bulletList: isActive(state, "bulletList"),
   orderedList: isActive(state, "orderedList"),
 });
-
-let schema: Schema | undefined;
-
-/** The toolbar as the editor made from `html` will show it, with the caret at the start as a new editor puts it. */
-export const restingToolbarState = (html: string): ToolbarState => {
-  schema ??= getSchema(methodExtensions);
-  return toolbarStateOf(EditorState.create({ doc: createDocument(html, schema) }));
-};
