@@ -1,6 +1,6 @@
 import { useRef, useState, type ReactNode } from "react";
 import { Popover, PopoverContent, PopoverTrigger } from "./Popover";
-import { nextTabStop } from "./tabOrder";
+import { isTabKey, nextTabStop } from "./tabOrder";
 import { ToggleCommandList } from "./ToggleCommandList";
 import { cn } from "./utils";
 
@@ -36,7 +36,7 @@ export function TagPicker({ allTags, selected, onToggle, children, open, onOpenC
         className={cn(listClassName, "p-0")}
         align="start"
         onKeyDown={(event) => {
-          if (event.key !== "Tab" || event.altKey || event.ctrlKey || event.metaKey) return;
+          if (!isTabKey(event) || event.altKey || event.ctrlKey || event.metaKey) return;
           event.preventDefault();
           focusOnClose.current = !event.shiftKey && trigger.current ? nextTabStop(trigger.current) : undefined;
           setShown(false);

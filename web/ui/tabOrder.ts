@@ -1,3 +1,11 @@
+/**
+ * Whether the key is Tab (with or without Shift). The desktop window's web view names
+ * the key of Shift+Tab "Unidentified" (the display sends it as ISO_Left_Tab); its code
+ * still says Tab.
+ */
+export const isTabKey = (event: { readonly key: string; readonly code: string }) =>
+  event.key === "Tab" || (event.key === "Unidentified" && event.code === "Tab");
+
 const tabbableSelector = [
   "a[href]", "button:not([disabled])", "input:not([disabled]):not([type=hidden])", "select:not([disabled])",
   "textarea:not([disabled])", "[tabindex]", '[contenteditable="true"]',

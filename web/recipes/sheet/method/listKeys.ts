@@ -1,6 +1,7 @@
 import { Extension } from "@tiptap/react";
 import { Plugin, PluginKey, type EditorState } from "@tiptap/pm/state";
 import { liftListItem, sinkListItem } from "@tiptap/pm/schema-list";
+import { isTabKey } from "../../../ui";
 
 /** Told to keyboard users as the editor's description, and shown while the caret is in a list. */
 export const listKeysHint = "In a list, Tab indents and Shift+Tab outdents. Press Escape, then Tab, to move on.";
@@ -12,10 +13,6 @@ const caretInList = (state: EditorState) => {
   for (let depth = $from.depth; depth > 0; depth--) if ($from.node(depth).type.name === "listItem") return true;
   return false;
 };
-
-// The desktop window's web view names the key of Shift+Tab "Unidentified" (the
-// display sends it as ISO_Left_Tab); its code still says Tab.
-const isTab = (event: KeyboardEvent) => event.key === "Tab" || (event.key === "Unidentified" && event.code === "Tab");
 
 /** Whether Escape was pressed in a list, so that the next Tab moves on. */
 const released = (state: EditorState) => key.getState(state) === true;
@@ -52,7 +49,7 @@ export const listKeys = Extension.create({
           handleKeyDown: (view, event) => {
             const { state } = view;
             if (!caretInList(state) || released(state)) return false;
-            if (!isTab(event) || event.altKey || event.ctrlKey || event.metaKey) return false;
+            if (!isTabKey(event) || event.altKey || event.ctrlKey || event.metaKey) return false;
             const item = state.schema.nodes["listItem"];
             if (item) (event.shiftKey ? liftListItem : sinkListItem)(item)(state, view.dispatch);
             // The sheet's focus trap would take it on from its last control.
