@@ -476,9 +476,11 @@ describe("by keyboard alone", () => {
       await tabUntil(page, (focus) => focus.name === "Change aisle", 60);
       const before = await aisleOfFocus();
       await page.keyboard.press("Enter");
-      // The list takes the keys once its chosen aisle has the focus.
-      await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute("role"))).toBe("option");
+      // The list takes the keys once its chosen aisle has the focus, and moves it on a moment after ArrowDown.
+      const focusedOption = () => page.evaluate(() => document.activeElement?.getAttribute("role") === "option" && document.activeElement.textContent);
+      await expect.poll(focusedOption).toBe(before);
       await page.keyboard.press("ArrowDown");
+      await expect.poll(focusedOption).not.toBe(before);
       await page.keyboard.press("Enter");
       await expect.poll(() => page.getByRole("listbox").count()).toBe(0);
       await expect.poll(aisleOfFocus).not.toBe(before);
