@@ -59,6 +59,10 @@ export default defineConfig({
           include: ["tests/e2e/**/*.test.ts"],
           environment: "node",
           globalSetup: ["tests/e2e/runSetup.ts"],
+          // The pages these files build are the shipped page's kind: React's production build,
+          // not the development one Vitest's own NODE_ENV ("test") would give them, which
+          // rendered several times slower and is not what a cook runs.
+          env: { NODE_ENV: "production" },
           maxWorkers: e2eWorkers(),
           testTimeout: 120_000,
           hookTimeout: 120_000,

@@ -32,6 +32,6 @@ elapsed=$(($(date +%s) - started))
 echo "load after: $(uptime)"
 plain=$(sed 's/\x1b\[[0-9;]*m//g' "$log")
 first() { grep -m1 -E "$1" <<<"$plain" | awk '{print $1}'; }
-echo "phases began at (s): checks $(first '== type check'), ctest $(first 'Test project'), unit $(first 'RUN .*v[0-9]'), e2e $(grep -E 'RUN .*v[0-9]' <<<"$plain" | sed -n 2p | awk '{print $1}')"
+echo "phases began at (s): checks $(first '== (checks started|type check)'), ctest $(first 'Test project'), unit $(first 'RUN .*v[0-9]'), e2e $(grep -E 'RUN .*v[0-9]' <<<"$plain" | sed -n 2p | awk '{print $1}')"
 grep -E '^ *[0-9]+ +(phase|[a-z-]+ +[0-9]+ s$)|% tests passed|^ *[0-9]+ +(Test Files|Tests) +[0-9]|total: ' <<<"$plain"
 echo "test command: $elapsed s, exit status $status"

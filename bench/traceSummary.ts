@@ -16,7 +16,14 @@ interface TraceEvent {
   readonly ts: number;
   readonly dur?: number;
   readonly id?: string;
-  readonly args?: Record<string, any>;
+  readonly args?: { readonly name?: string; readonly data?: ProfileData };
+}
+
+/** A profile's start, or a chunk of its samples. */
+interface ProfileData {
+  readonly startTime?: number;
+  readonly cpuProfile?: { readonly nodes?: ProfileNode[]; readonly samples?: number[] };
+  readonly timeDeltas?: number[];
 }
 
 interface ProfileNode {
@@ -65,7 +72,7 @@ export const summarizeTrace = (events: ReadonlyArray<TraceEvent>, top = 20) => {
     if (event.name !== "ProfileChunk") continue;
     const profile = `${event.pid}:${event.id}`;
     const thread = profileThread.get(profile) ?? key(event.pid, event.tid);
-    const data = event.args?.["data"] ?? {};
+    const data: ProfileData = event.args?.["data"] ?? {};
     let known = nodes.get(profile);
     if (!known) nodes.set(profile, (known = new Map()));
     for (const node of (data.cpuProfile?.nodes ?? []) as ProfileNode[]) known.set(node.id, node);
@@ -148,7 +155,7 @@ export const longestTasks = (events: ReadonlyArray<TraceEvent>, threadName: RegE
     if (event.name !== "ProfileChunk") continue;
     const profile = profiles.get(`${event.pid}:${event.id}`);
     if (!profile || !wanted(profile.thread)) continue;
-    const data = event.args?.["data"] ?? {};
+    const data: ProfileData = event.args?.["data"] ?? {};
     for (const node of (data.cpuProfile?.nodes ?? []) as ProfileNode[]) profile.nodes.set(node.id, node);
     const ids: number[] = data.cpuProfile?.samples ?? [];
     const deltas: number[] = data.timeDeltas ?? [];

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails, naming each, on a host name that breaks the house's naming: identifiers as
 # .clang-tidy says (clang-tidy's readability-identifier-naming, over build/'s compile
-# commands), file names in snake_case with headers in .hpp, and a header of src/ included
+# commands, each unit again only once it or a header of it changed), file names in snake_case with headers in .hpp, and a header of src/ included
 # without its folder. The page's file names are ESLint's to check (eslint.config.js).
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -38,9 +38,6 @@ fi
 mkdir -p build/check-names
 node -e 'const fs = require("fs"); const all = JSON.parse(fs.readFileSync("build/compile_commands.json", "utf8"));
 fs.writeFileSync("build/check-names/compile_commands.json", JSON.stringify(all.filter((entry) => !(entry.command ?? entry.arguments?.join(" ") ?? "").includes("update-variant"))));'
-run-clang-tidy -quiet -j "$(nproc)" -p build/check-names "$PWD/(src|tests/host)/" >build/check-names.txt 2>&1
-if grep -q 'readability-identifier-naming' build/check-names.txt || grep -q 'error:' build/check-names.txt; then
-  sed 's/\x1b\[[0-9;]*m//g' build/check-names.txt | grep -E '(^/.*(warning|error):)|^error:' | sort -u
-  status=1
-fi
+# Units that passed before exactly as they are now are not checked again (scripts/tidy-names.mjs).
+node scripts/tidy-names.mjs build/check-names/compile_commands.json build/check-names/passed "^$PWD/(src|tests/host)/" || status=1
 exit "$status"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every check: the type checker, the page's import layers and
-# linter, the host's C++ layout and names, then every runner: host (CTest), page logic
-# (Vitest), then the browser and real-window tests. Ends with each phase's time and one
-# summary line.
+# Sets up, builds and runs every runner: host (CTest), page logic (Vitest), then the browser
+# and real-window tests; beside them every check (scripts/checks.sh): the type checker, the
+# page's import layers, the linter, the host's C++ layout and names. Ends with each phase's
+# time and one summary line.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/env.sh
@@ -59,23 +59,16 @@ not_run() {
   echo "$1: not run, $2"
 }
 
-check() {
-  local name=$1
-  shift
-  echo "== $name ($*) =="
-  if "$@"; then
-    checks_passed=$((checks_passed + 1))
-  else
-    checks_failed+=("$name")
-  fi
-}
-
-check "type check" tsc --noEmit -p .
-check "import layers" depcruise web
-check "page lint" eslint web
-check "format check" bash scripts/check-format.sh
-check "host names" bash scripts/check-names.sh
-phase_done checks
+# The checks read only sources and the build's compile commands, so they run beside the
+# runners at the lowest priority: they take the CPU the tests leave idle (a window test waits
+# much of its time) and are counted at the end. In a process group of their own, so that an
+# interrupted run ends them too.
+checks_out=build/test-results/checks
+checks_started=$(date +%s)
+echo "== checks started beside the runners (scripts/checks.sh, output at the end) =="
+setsid nice -n 19 bash scripts/checks.sh "$checks_out" >/dev/null 2>&1 &
+checks_pid=$!
+trap 'kill -- -"$checks_pid" 2>/dev/null' EXIT
 
 echo "== host tests (ctest) =="
 if grep -qsE '^BUILD_TESTING:BOOL=(OFF|NO|FALSE|0)$' build/CMakeCache.txt; then
@@ -111,6 +104,23 @@ for project in unit e2e; do
   count "vitest $project" "$status" "$good" "$bad" "$why"
   phase_done "$project"
 done
+
+echo "== checks, run beside the runners =="
+wait "$checks_pid"
+waited=$(($(date +%s) - phase_started))
+checks_ended=$(stat -c %Y "$checks_out/results" 2>/dev/null || date +%s)
+cat "$checks_out"/[0-9]*.txt 2>/dev/null
+checks_ran=0
+while read -r status name; do
+  checks_ran=$((checks_ran + 1))
+  if [ "$status" -eq 0 ]; then
+    checks_passed=$((checks_passed + 1))
+  else
+    checks_failed+=("$name")
+  fi
+done < <(cat "$checks_out/results" 2>/dev/null)
+[ "$checks_ran" -eq 5 ] || checks_failed+=("$((5 - checks_ran)) of 5 checks left no result")
+phases+=("checks $((checks_ended - checks_started)) s beside the runners ($waited s after them)")
 
 echo "phases: $(printf '%s, ' "${phases[@]}" | sed 's/, $//')"
 summary="total: $passed passed, $failed failed"

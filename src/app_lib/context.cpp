@@ -51,7 +51,7 @@ std::array<unsigned char, shell::kIconSize * shell::kIconSize * 4> make_icon() {
 
 }  // namespace
 
-shell::AppContext make_context(embed::FileTable files) {
+shell::AppContext make_context(embed::FileTable files, const shell::ServiceList& services) {
   shell::AppConfig config;
   config.product_name = "Morvel";
   config.identifier = "app.morvel.desktop";
@@ -74,7 +74,7 @@ shell::AppContext make_context(embed::FileTable files) {
   if (!version) throw std::runtime_error("package version is not a semantic version: " + config.version_text);
   shell::PackageInfo package{config.product_name, "app", *version, "", "A desktop recipe manager"};
 
-  shell::GrantTable grants = make_grants();
+  shell::GrantTable grants = make_grants(services);
 
   shell::AppContext context;
   context.config = std::move(config);

@@ -8,7 +8,6 @@ namespace morvel::app_lib {
 struct RunOptions {
   ContextConstructor make_context = &app_lib::make_context;
   std::function<shell::ServiceList()> make_services = &app_lib::make_services;
-  shell::Probe probe;
 };
 
 // The program's start-up: services in order, the context, then the window and the

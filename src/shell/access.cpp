@@ -34,11 +34,8 @@ std::optional<CommandName> split_command(std::string_view full) {
 }
 
 bool shell_provides(std::string_view group, std::string_view command) {
-  static const std::set<std::string_view> event = {"listen", "unlisten", "emit", "emit_to"};
-  static const std::set<std::string_view> window = {"start_dragging", "internal_toggle_maximize", "is_maximized",
-                                                    "title"};
-  if (group == "event") return event.contains(command);
-  if (group == "window") return window.contains(command);
+  for (const auto& own : kShellCommands)
+    if (own.group == group && own.command == command) return true;
   return false;
 }
 

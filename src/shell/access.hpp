@@ -34,8 +34,19 @@ struct CommandName {
 };
 std::optional<CommandName> split_command(std::string_view full);
 
-// The commands the shell answers itself; every other group belongs to a service.
+// The commands the shell answers itself, all its page calls: subscriptions to events and
+// the title-bar strip's move and maximise. Every other group belongs to a service.
 inline constexpr std::array<std::string_view, 2> kShellGroups = {"event", "window"};
+struct ShellCommand {
+  std::string_view group;
+  std::string_view command;
+};
+inline constexpr std::array<ShellCommand, 4> kShellCommands = {{
+    {"event", "listen"},
+    {"event", "unlisten"},
+    {"window", "start_dragging"},
+    {"window", "internal_toggle_maximize"},
+}};
 bool shell_provides(std::string_view group, std::string_view command);
 
 std::string not_allowed_text(std::string_view command);

@@ -20,8 +20,8 @@ void report_fatal(std::string_view message) {
   std::fflush(stderr);
 }
 
-ShellApp::ShellApp(AppContext context, ServiceList services, ShellOptions options)
-    : context_(std::move(context)), services_(std::move(services)), options_(std::move(options)) {
+ShellApp::ShellApp(AppContext context, ServiceList services)
+    : context_(std::move(context)), services_(std::move(services)) {
   for (auto group : kShellGroups) known_groups_.emplace(group);
   for (const auto& service : services_) known_groups_.emplace(service->name());
 }
@@ -83,7 +83,7 @@ void ShellApp::after_pages_saved(std::function<void()> then) {
     if (is_our_page(webkit_web_view_get_uri(view->web_view))) pages.push_back({view->web_view, view->window});
   SaveBeforeQuitOptions options;
   options.host_answers = [this] { return route_answers_.load(); };
-  options.on_step = options_.probe.on_quit_step;
+  options.on_step = test_hooks::quit_step;
   save_pages_then(pages, std::move(options), [this, then = std::move(then)](bool quit) {
     saving_before_quit_ = false;
     if (quit) then();
@@ -156,18 +156,16 @@ int ShellApp::run() {
     }
   }
 
-  if (options_.probe.on_setup) options_.probe.on_setup(*this);
-
   const int status = g_application_run(G_APPLICATION(app_), 0, nullptr);
   for (auto& fn : after_loop_) fn();
   if (exit_status_ != 0) return exit_status_;
   return status == 0 ? 0 : 101;
 }
 
-int run_shell(AppContext context, ServiceList services, ShellOptions options) {
+int run_shell(AppContext context, ServiceList services) {
   // Never deleted: a service's thread may still answer or emit while the process exits,
   // and must find the shell it posts to.
-  auto* shell = new ShellApp(std::move(context), std::move(services), std::move(options));
+  auto* shell = new ShellApp(std::move(context), std::move(services));
   return shell->run();
 }
 

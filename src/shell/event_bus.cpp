@@ -1,4 +1,4 @@
-// The event bus: what services emit and send, and the page's listen, unlisten and emit.
+// The event bus: what services emit and send, and the page's listen and unlisten.
 #include "shell/access.hpp"
 #include "shell/bridge_protocol.hpp"
 #include "shell/event_registry.hpp"
@@ -49,12 +49,6 @@ void ShellApp::handle_event_command(const Call& call, const Reply& reply) {
     const auto id = p.value("eventId", json());
     if (!id.is_number_unsigned()) return reply.reject("invalid event id");
     events_.unlisten(event, id.get<std::uint64_t>());
-    return reply.resolve(nullptr);
-  }
-  if (call.command == "emit" || call.command == "emit_to") {
-    const json payload = p.value("payload", json());
-    if (options_.probe.on_page_event) options_.probe.on_page_event(event, payload);
-    emit(event, payload);
     return reply.resolve(nullptr);
   }
   reply.reject(not_found_text("plugin:event|" + call.command));

@@ -19,6 +19,7 @@
 #include "shell/network_watch.hpp"
 #include "shell/page_recovery.hpp"
 #include "shell/task_queue.hpp"
+#include "shell/test_hooks.hpp"
 
 namespace morvel::shell {
 
@@ -45,7 +46,7 @@ struct View {
 
 class ShellApp final : public Shell {
  public:
-  ShellApp(AppContext context, ServiceList services, ShellOptions options);
+  ShellApp(AppContext context, ServiceList services);
   ~ShellApp() override;
 
   int run();
@@ -65,9 +66,7 @@ class ShellApp final : public Shell {
   void on_files_dropped(DropListener fn) override { drop_listeners_.push_back(std::move(fn)); }
 
  private:
-  void start_step(std::string_view name) const {
-    if (options_.probe.on_start_step) options_.probe.on_start_step(name);
-  }
+  static void start_step(std::string_view name) { test_hooks::start_step(name); }
   View* view_of(WebKitWebView* web_view);
 
   // event_bus.cpp. Main thread. Hands one text to the page's bridge in the isolated world.
@@ -122,7 +121,6 @@ class ShellApp final : public Shell {
 
   AppContext context_;
   ServiceList services_;
-  ShellOptions options_;
   std::set<std::string, std::less<>> known_groups_;
   GtkApplication* app_ = nullptr;
   std::map<std::string, std::unique_ptr<View>> views_;

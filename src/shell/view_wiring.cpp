@@ -26,11 +26,11 @@ WebKitWebView* ShellApp::create_web_view(View& view) {
                                                                        std::string(kBridgeWorld).c_str());
 
   start_step("content manager made");
-  WebKitSettings* settings = make_settings(options_.probe.console_to_stdout, options_.probe.mock_camera);
+  WebKitSettings* settings = make_settings();
   start_step("settings made");
   const RenderingChoice& rendering = rendering_choice();
   apply_rendering(settings, rendering);
-  if (options_.probe.on_settings) options_.probe.on_settings(settings);
+  test_hooks::settings_made(settings);
   start_step("rendering " + std::string(rendering_name(rendering.rendering)) + " (" + rendering.reason + ")");
   auto* web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context(),
                                                 "user-content-manager", content, "settings", settings, nullptr));
@@ -46,6 +46,7 @@ WebKitWebView* ShellApp::create_web_view(View& view) {
   g_signal_connect(web_view, "drag-drop", G_CALLBACK(on_drag_drop), &view);
   g_signal_connect(web_view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &view);
   g_signal_connect(web_view, "load-changed", G_CALLBACK(on_load_changed), this);
+  test_hooks::web_view_made(web_view);
   return web_view;
 }
 
@@ -119,15 +120,10 @@ void ShellApp::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTermina
   view->shell->on_page_process_ended(*view, reason);
 }
 
-void ShellApp::on_load_changed(WebKitWebView* web_view, WebKitLoadEvent event, gpointer self_ptr) {
+void ShellApp::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self_ptr) {
   auto* self = static_cast<ShellApp*>(self_ptr);
   if (event == WEBKIT_LOAD_COMMITTED) self->start_step("page committed");
-  if (event == WEBKIT_LOAD_FINISHED) {
-    self->network_watch_.arm();
-    const auto& script = self->options_.probe.after_load_script;
-    if (!script.empty())
-      webkit_web_view_evaluate_javascript(web_view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
-  }
+  if (event == WEBKIT_LOAD_FINISHED) self->network_watch_.arm();
 }
 
 std::optional<std::string> ShellApp::create_window(const WindowSettings& settings) {

@@ -131,7 +131,7 @@ WebKitUserContentManager* make_content_manager(const std::vector<std::string>& p
   return content;
 }
 
-WebKitSettings* make_settings(bool console_to_stdout, bool mock_camera) {
+WebKitSettings* make_settings() {
   WebKitSettings* settings = webkit_settings_new();
   WebKitFeatureList* features = webkit_settings_get_all_features();
   for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
@@ -139,13 +139,11 @@ WebKitSettings* make_settings(bool console_to_stdout, bool mock_camera) {
     const std::string_view id = webkit_feature_get_identifier(feature);
     for (auto wanted : kEnabledFeatures)
       if (id == wanted) webkit_settings_set_feature_enabled(settings, feature, TRUE);
-    if (mock_camera && id == "MockCaptureDevices") webkit_settings_set_feature_enabled(settings, feature, TRUE);
   }
   webkit_feature_list_unref(features);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   // The sync-code scanner's camera; each request still needs the host's yes.
   webkit_settings_set_enable_media_stream(settings, TRUE);
-  webkit_settings_set_enable_write_console_messages_to_stdout(settings, console_to_stdout);
   return settings;
 }
 

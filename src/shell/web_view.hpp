@@ -19,8 +19,7 @@ bool is_web_address(std::string_view uri);
 // before the page's first script, in the top frame only.
 WebKitUserContentManager* make_content_manager(const std::vector<std::string>& page_scripts);
 
-// `mock_camera`: WebKit's stand-in camera instead of the machine's (tests).
-WebKitSettings* make_settings(bool console_to_stdout, bool mock_camera = false);
+WebKitSettings* make_settings();
 
 // The view stays on our origin; a web link the user clicks opens in the system's browser.
 void lock_navigation(WebKitWebView* web_view);

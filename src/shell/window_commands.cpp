@@ -1,4 +1,4 @@
-// The page's window commands: moving the window by its top strip, maximising, its title.
+// The page's window commands: moving the window by its top strip and maximising it.
 #include "shell/access.hpp"
 #include "shell/shell_app.hpp"
 
@@ -35,8 +35,6 @@ void ShellApp::handle_window_command(View& view, const Call& call, const Reply& 
       gtk_window_maximize(window);
     return reply.resolve(nullptr);
   }
-  if (call.command == "is_maximized") return reply.resolve(static_cast<bool>(gtk_window_is_maximized(window)));
-  if (call.command == "title") return reply.resolve(std::string(gtk_window_get_title(window)));
   reply.reject(not_found_text("plugin:window|" + call.command));
 }
 

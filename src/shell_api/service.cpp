@@ -23,6 +23,11 @@ void Reply::resolve(json value) const { state_->answer(std::move(value)); }
 
 void Reply::reject(std::string message) const { state_->answer(Failure{std::move(message)}); }
 
+bool Service::provides(std::string_view command) const {
+  const auto all = commands();
+  return std::find(all.begin(), all.end(), command) != all.end();
+}
+
 std::optional<Channel> Channel::from_json(const json& value, std::string window) {
   if (!value.is_string()) return std::nullopt;
   auto id = parse_channel_marker(value.get_ref<const std::string&>());

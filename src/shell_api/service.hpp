@@ -1,11 +1,13 @@
 #pragma once
 // How a native service plugs into the shell.
 //
-// Commands. A service owns the page commands "plugin:<name>|<command>". For every
-// call the shell first checks the compiled-in grants with the window label it knows
-// for the calling view (never a label from the page); a command that is not granted
-// never reaches a service. Then, if provides(command) is false, the page gets
-// "Command plugin:<name>|<command> not found". Otherwise handle() runs on the main
+// Commands. A service owns the page commands "plugin:<name>|<command>" it declares in
+// commands(), and declares only those its page calls: the program grants the window
+// "main" exactly what the services declare (app_lib/grants.cpp). For every call the
+// shell first checks the grants with the window label it knows for the calling view
+// (never a label from the page); a command that is not granted never reaches a
+// service. Then, if the service does not declare it, the page gets "Command
+// plugin:<name>|<command> not found". Otherwise handle() runs on the main
 // thread with the command (without the prefix), the page's JSON payload, the caller's
 // window label and the grant's scope. Finish each call exactly once with
 // reply.resolve(json) or reply.reject(text), from any thread: replies, events and
@@ -188,7 +190,9 @@ class Service {
  public:
   virtual ~Service() = default;
   virtual std::string_view name() const = 0;  // "http", "deep-link", ...
-  virtual bool provides(std::string_view command) const = 0;
+  // The page commands it answers, without the prefix ("fetch" for "plugin:http|fetch").
+  virtual std::vector<std::string_view> commands() const = 0;
+  bool provides(std::string_view command) const;
   // Main thread, once, in registration order, before the event loop runs.
   virtual void setup(Shell& shell) { (void)shell; }
   virtual void handle(Call call, Reply reply) = 0;

@@ -14,7 +14,7 @@ import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
-import { keepRelayLocal, launchAppProfile, recordOutside, recordPageErrors } from "./appBrowser";
+import { keepRelayLocal, launchAppProfile, openPage as openPageAt, recordOutside } from "./appBrowser";
 import { serveAppPage } from "./appPageServer";
 import { harnessCaller } from "./pageHarness";
 import type { ServedPage } from "./pageServer";
@@ -46,12 +46,7 @@ afterAll(async () => {
   if (profile) fs.rmSync(profile, { recursive: true, force: true });
 });
 
-const openPage = async (route: string): Promise<Page> => {
-  const page = await context.newPage();
-  recordPageErrors(page, pageErrors);
-  await page.goto(`${served.origin}${route}`);
-  return page;
-};
+const openPage = (route: string): Promise<Page> => openPageAt(context, `${served.origin}${route}`, pageErrors);
 
 // Generous: on a busy machine the page's first answer can take seconds.
 const slow = { timeout: 20_000 };

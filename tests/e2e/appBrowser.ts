@@ -37,6 +37,22 @@ export const recordOutside = (context: BrowserContext, origins: readonly string[
 /** Adds the page's uncaught errors to `pageErrors`. */
 export const recordPageErrors = (page: Page, pageErrors: string[]) => page.on("pageerror", (error) => pageErrors.push(String(error)));
 
+/**
+ * A new page of `context` at `origin` + `route`, its errors going to `pageErrors`; with
+ * `dialogs`, each alert or confirm box it opens is noted there and dismissed.
+ */
+export const openPage = async (context: BrowserContext, address: string, pageErrors: string[], dialogs?: string[]): Promise<Page> => {
+  const page = await context.newPage();
+  recordPageErrors(page, pageErrors);
+  if (dialogs)
+    page.on("dialog", (dialog) => {
+      dialogs.push(dialog.message());
+      void dialog.dismiss();
+    });
+  await page.goto(address);
+  return page;
+};
+
 /** A browser on `profile` with the relay kept local, and its first page; records what leaves `origins` and what throws. */
 export const openAppProfile = async (
   profile: string,

@@ -11,12 +11,13 @@ import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
-import { accessibilityFindings, animationsEnded } from "./accessibility";
+import { accessibilityFindings } from "./accessibility";
 import { openAppProfile } from "./appBrowser";
 import { serveAppPage } from "./appPageServer";
 import { paprikaRecipe, zipFiles } from "./importArchive";
 import { harnessCaller } from "./pageHarness";
 import type { ServedPage } from "./pageServer";
+import { shoot } from "./screenshots";
 
 type Harness = { addCategory: (name: string, parentId?: string) => Promise<string> };
 const call = harnessCaller<Harness>();
@@ -27,13 +28,6 @@ let context: BrowserContext;
 let page: Page;
 const outside: string[] = [];
 const pageErrors: string[] = [];
-const shots = process.env["MORVEL_SCREENSHOTS"];
-const shoot = async (name: string) => {
-  if (!shots) return;
-  await animationsEnded(page);
-  await page.screenshot({ path: path.join(shots, `${name}.png`) });
-};
-
 beforeAll(async () => {
   served = await serveAppPage(path.join(import.meta.dirname, "frame-app"));
   profile = fs.mkdtempSync(path.join(os.tmpdir(), "morvel-categories-"));
@@ -77,7 +71,7 @@ describe("recipes in categories", () => {
     await sheet().getByRole("button", { name: "Categories" }).click();
     await page.getByRole("checkbox", { name: "dinner" }).click();
     await expect.poll(chips).toEqual(["Dessert", "dinner"]);
-    await shoot("categories-picker-1280");
+    await shoot(page, "categories-picker-1280");
     expect(await accessibilityFindings(page)).toEqual([]);
     await page.keyboard.press("Escape");
     await expect.poll(() => page.getByRole("dialog", { name: "Pick categories" }).count()).toBe(0);
@@ -87,7 +81,7 @@ describe("recipes in categories", () => {
     const category = (name: string) => page.locator('[data-slot="sidebar"] [data-category-depth]', { hasText: name });
     await category("dinner").click();
     await expect.poll(cards).toEqual(["Lemon Tart", "Tomato Soup"]);
-    await shoot("categories-dinner-1280");
+    await shoot(page, "categories-dinner-1280");
     await category("Dessert").click();
     await expect.poll(cards).toEqual(["Lemon Tart"]);
 

@@ -6,33 +6,19 @@
  */
 import { afterEach, expect, test } from "vitest";
 import { PROBE, findWindow, launch, pageSteps, scriptFile, shot, startDisplay, xdotool, type Display, type Running } from "./host/harness";
+import { pageHelpers } from "./host/pageHelpers";
 import { screenshotsWanted } from "./screenshots";
-
 
 const cleanup: Array<() => Promise<void>> = [];
 afterEach(async () => {
   for (const step of cleanup.splice(0).reverse()) await step();
 });
 
-const helpers = `
-  const emit = (event, payload) => __MORVEL__.invoke("plugin:event|emit", { event, payload });
-  const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-  const wait = async (find, ms = 120000) => {
-    const started = Date.now();
-    for (;;) {
-      const found = find();
-      if (found) return found;
-      if (Date.now() - started > ms) throw new Error("timed out waiting: " + find);
-      await sleep(50);
-    }
-  };
-  const byText = (selector, text) => [...document.querySelectorAll(selector)].find((e) => e.textContent.trim() === text);
-  const titleField = () => document.querySelector('textarea[aria-label="Recipe Title"]');
+const helpers = `${pageHelpers("limits://failed")}
   const typeTitle = (text) => {
     Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, "value").set.call(titleField(), text);
     titleField().dispatchEvent(new Event("input", { bubbles: true }));
   };
-  const run = (body) => body().catch((error) => emit("limits://failed", String(error)));
 `;
 
 const overLimit = "Quince tart with ".padEnd(1001, "and more ");

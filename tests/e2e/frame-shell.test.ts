@@ -5,27 +5,17 @@
  * Screenshots of the window go to MORVEL_SCREENSHOTS when that is set.
  */
 import { spawn } from "node:child_process";
-import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import { describe, expect, test } from "vitest";
 import {
-  PROBE, PROGRAM, findWindow, geometry, launch, moveUntilFollowed, releaseDrag, run, scriptFile, sleep, startDisplay, startSessionBus,
-  until, xdotool,
-  type Display, type SessionBus,
+  PROBE, PROGRAM, findWindow, geometry, launch, moveUntilFollowed, releaseDrag, run, scriptFile, sleep, until, xdotool,
+  type Display,
 } from "./host/harness";
 import { screenshotFile } from "./screenshots";
+import { displayWithBus } from "./host/suiteDisplay";
 
 let display: Display;
-let bus: SessionBus;
 let onBus: Display;
-
-beforeAll(async () => {
-  display = await startDisplay({ windowManager: true });
-  bus = await startSessionBus(display);
-  onBus = bus.display;
-});
-afterAll(async () => {
-  await bus?.stop();
-  await display?.stop();
-});
+displayWithBus({ windowManager: true }, (made) => ({ display, onBus } = made));
 
 interface FrameReport {
   bodyClasses: string[];

@@ -14,7 +14,7 @@ import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
-import { keepRelayLocal, launchAppProfile, recordOutside, recordPageErrors } from "./appBrowser";
+import { keepRelayLocal, launchAppProfile, openPage as openPageAt, recordOutside } from "./appBrowser";
 import { serveAppPage } from "./appPageServer";
 import type { KitchenRecipe } from "./kitchen-app/page";
 import { harnessCaller } from "./pageHarness";
@@ -47,12 +47,7 @@ afterAll(async () => {
   if (profile) fs.rmSync(profile, { recursive: true, force: true });
 });
 
-const openPage = async (route: string) => {
-  const page = await context.newPage();
-  recordPageErrors(page, pageErrors);
-  await page.goto(`${served.origin}${route}`);
-  return page;
-};
+const openPage = (route: string) => openPageAt(context, `${served.origin}${route}`, pageErrors);
 
 const listButtons = (page: Page) => page.locator('[data-slot="groceries-page"] aside nav button[aria-current]');
 const aisleOf = (page: Page, name: string) =>

@@ -39,7 +39,7 @@ test("stopping the program, its session bus and the display ends every process s
   const busAddress = bus.display.env.DBUS_SESSION_BUS_ADDRESS!;
   let forkedAddress = "";
   let program: Running | undefined;
-  let running: string[] = [];
+  let running: string[];
   try {
     program = launch(bus.display, PROBE, [], { dbus: false });
     await findWindow(display);

@@ -36,6 +36,7 @@ const pageScript = (webAddress: string) => `(async () => {
   report.setTitle = await outcome(bridge.invoke("plugin:window|set_title", { value: "Hacked" }));
   report.unknown = await outcome(bridge.invoke("plugin:nope|x"));
   report.trayNotProvided = await outcome(bridge.invoke("plugin:tray|new", {}));
+  // Called by no page code: not granted.
   report.title = await outcome(bridge.invoke("plugin:window|title"));
 
   window.__MORVEL__ = null;
@@ -101,7 +102,7 @@ test("the page reaches exactly the granted commands, and nothing else reaches th
     expect(report.setTitle).toEqual({ error: "Command plugin:window|set_title not allowed by ACL" });
     expect(report.unknown).toEqual({ error: "Command plugin:nope|x not found" });
     expect(report.trayNotProvided).toEqual({ error: "Command plugin:tray|new not found" });
-    expect(report.title).toEqual({ value: "Morvel" });
+    expect(report.title).toEqual({ error: "Command plugin:window|title not allowed by ACL" });
     expect(report.readOnly).toBe(true);
     expect(report.handlerInPageWorld).toBe("undefined");
     expect(report.ticks).toEqual(Array.from({ length: 50 }, (_, i) => i));
@@ -128,7 +129,7 @@ test("extra routes on the page's scheme are answered from any thread", async () 
   })();`;
   const program = launch(display, PROBE, ["--script", scriptFile(display, script)]);
   try {
-    const route = (await program.waitForEvent("probe://route")) as Record<string, any>;
+    const route = (await program.waitForEvent("probe://route")) as { body: { headers: Record<string, string> }; events: string[] };
     expect(route).toMatchObject({ status: 201, type: "application/json", probe: "yes", cache: "no-store" });
     expect(route.body).toMatchObject({ method: "POST", path: "/probe/echo/a%20b", query: "x=1", body: "hello", window: "main" });
     expect(route.body.headers["x-test"]).toBe("t");
@@ -153,11 +154,11 @@ test("after a reload the new page has a working bridge and hears its own subscri
     await bridge.invoke("plugin:event|emit", { event: "probe://old", payload: "to nobody" });
     await bridge.invoke("plugin:event|emit", { event: "probe://new", payload: "to the new page" });
     for (let i = 0; i < 600 && heard.length === 0; i++) await new Promise((r) => setTimeout(r, 50));
-    bridge.invoke("plugin:event|emit", { event: "probe://after-reload", payload: { heard, title: await bridge.invoke("plugin:window|title") } });
+    bridge.invoke("plugin:event|emit", { event: "probe://after-reload", payload: { heard } });
   })();`;
   const program = launch(display, PROBE, ["--script", scriptFile(display, script)]);
   try {
-    expect(await program.waitForEvent("probe://after-reload")).toEqual({ heard: ["to the new page"], title: "Morvel" });
+    expect(await program.waitForEvent("probe://after-reload")).toEqual({ heard: ["to the new page"] });
     // Each page reports its start from its own load event, which need not reach us before the script's report.
     await expect.poll(() => program.events.filter((e) => e.name === "morvel://page-started").length, { timeout: 30_000 }).toBe(2);
   } finally {

@@ -26,7 +26,7 @@ afterEach(async () => {
   for (const step of cleanup.splice(0).reverse()) await step();
 });
 
-/** Page-side helpers: wait, find a button by its text, report; a failure is reported as `import://failed`. */
+/** Page-side helpers: wait, find a button by its text, read the dialog, report; a failure is reported as `import://failed`. */
 const helpers = `
   const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
   const until = async (probe, ms = 120000) => {
@@ -34,7 +34,13 @@ const helpers = `
     for (;;) { const value = await probe(); if (value) return value; if (Date.now() > end) throw new Error("timed out: " + probe); await sleep(50); }
   };
   const button = (name) => [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === name);
-  const hasText = (text) => document.body.innerText.includes(text);
+  // The dialog's own text, without laying the page out: the whole page's text, built every 50 ms
+  // over a growing library, took a tenth of the page's time.
+  let dialog = null;
+  const dialogSays = (text) => {
+    if (!dialog || !dialog.isConnected) dialog = document.querySelector('[role="dialog"]');
+    return dialog && dialog.textContent.includes(text);
+  };
   const emit = (event, payload) => __MORVEL__.invoke("plugin:event|emit", { event, payload });
   const run = (body) => body().catch((error) => emit("import://failed", String(error) + " " + String(error && error.stack)));
 `;
@@ -99,7 +105,7 @@ describe("an import in the desktop window", () => {
     "quit with Ctrl+Q within a second of Import Complete keeps all 1,000 recipes and photos",
     async () => {
       const { display, running } = await launchImport(`
-        await until(() => hasText("Import Complete!"), ${importLimit});
+        await until(() => dialogSays("Import Complete!"), ${importLimit});
         await emit("import://complete", { text: document.querySelector('[role="dialog"]').innerText });`);
       const window = await findWindow(display);
       await step(running)("import://started", 180_000);

@@ -217,7 +217,7 @@ describe("import in the desktop window", () => {
     try {
       await waitFor(running, "import://panel-asked");
       const panel = await findWindow(display, "^Import Recipes$");
-      await shoot(display, "import-file-panel-desktop.png", { title: "^Import Recipes\$", before: 800 });
+      await shoot(display, "import-file-panel-desktop.png", { title: "^Import Recipes$", before: 800 });
       await xdotool(display, "windowactivate", "--sync", panel);
       // Typed into the focused panel: GTK ignores keys sent to a window directly.
       await xdotool(display, "key", "ctrl+l");

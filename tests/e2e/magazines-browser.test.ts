@@ -10,11 +10,12 @@ import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { BrowserContext, Page } from "playwright-core";
-import { keepRelayLocal, launchAppProfile, recordOutside, recordPageErrors } from "./appBrowser";
+import { keepRelayLocal, launchAppProfile, openPage as openPageAt, recordOutside } from "./appBrowser";
 import { serveAppPage } from "./appPageServer";
 import { harnessCaller } from "./pageHarness";
 import type { ServedPage } from "./pageServer";
 import type { TypedRecipe } from "./magazines-app/page";
+import { shoot } from "./screenshots";
 
 type Harness = {
   addRecipes: (recipes: TypedRecipe[]) => Promise<string[]>;
@@ -28,11 +29,6 @@ let context: BrowserContext;
 const outside: string[] = [];
 const pageErrors: string[] = [];
 const dialogs: string[] = [];
-const shots = process.env["MORVEL_SCREENSHOTS"];
-
-const shoot = async (page: Page, name: string) => {
-  if (shots) await page.screenshot({ path: path.join(shots, `${name}.png`) });
-};
 
 const lines = ["2 cups cooked rice", "1 tbsp soy sauce", "2 spring onions, sliced", "1 egg"];
 const recipes: TypedRecipe[] = [
@@ -62,16 +58,7 @@ afterAll(async () => {
   if (profile) fs.rmSync(profile, { recursive: true, force: true });
 });
 
-const openPage = async (route: string) => {
-  const page = await context.newPage();
-  recordPageErrors(page, pageErrors);
-  page.on("dialog", (dialog) => {
-    dialogs.push(dialog.message());
-    void dialog.dismiss();
-  });
-  await page.goto(`${served.origin}${route}`);
-  return page;
-};
+const openPage = (route: string) => openPageAt(context, `${served.origin}${route}`, pageErrors, dialogs);
 
 const card = (page: Page, name: string) =>
   page.locator('[data-slot="magazine-card"]', { has: page.getByRole("heading", { name, exact: true }) });
@@ -99,7 +86,6 @@ describe("magazines", () => {
     await expect.poll(() => reader(page).getByText("6 Recipes").isVisible()).toBe(true);
     expect(await reader(page).locator('[data-slot="reader-dot"]').count()).toBe(7);
     expect(await reader(page).getByRole("button", { name: "Delete Magazine" }).count()).toBe(0);
-    await page.waitForTimeout(400);
     await shoot(page, "reader-cover-1200");
 
     await reader(page).getByRole("button", { name: "Start Reading" }).click();
@@ -114,7 +100,6 @@ describe("magazines", () => {
     await expect.poll(() => shownPage(page)).toBe("1");
     const recipePage = currentRecipePage(page);
     for (const heading of ["Ingredients", "Method"]) expect(await recipePage.getByRole("heading", { name: heading }).isVisible()).toBe(true);
-    await page.waitForTimeout(500);
     await shoot(page, "reader-page-1200");
 
     const shownTitle = await recipePage.getByRole("heading", { level: 2 }).textContent();
@@ -122,7 +107,6 @@ describe("magazines", () => {
     const schedule = page.getByRole("dialog", { name: "Schedule on Meal Plan" });
     await expect.poll(() => schedule.evaluate((dialog) => dialog.contains(document.activeElement))).toBe(true);
     expect(await schedule.textContent()).toContain(`Add “${shownTitle}” to your meal plan`);
-    await page.waitForTimeout(300);
     await shoot(page, "reader-schedule-1200");
     await page.keyboard.press("Escape");
     await expect.poll(() => schedule.count()).toBe(0);
@@ -159,7 +143,6 @@ describe("magazines", () => {
     await page.keyboard.press("Escape");
     await expect.poll(() => dialog.locator('[data-slot="preview-count"]').textContent()).toBe("4 recipes");
     expect(await dialog.locator('[data-slot="recipe-result-list"] li').count()).toBe(4);
-    await page.waitForTimeout(300);
     await shoot(page, "create-dialog-1200");
     await dialog.getByRole("button", { name: "Create Smart Magazine" }).click();
     await expect.poll(() => dialog.count()).toBe(0);
@@ -186,7 +169,6 @@ describe("magazines", () => {
     await shoot(page, "magazines-390");
     await card(page, "Top Rated").click();
     await expect.poll(() => reader(page).getByRole("button", { name: "Start Reading" }).isVisible()).toBe(true);
-    await page.waitForTimeout(400);
     await shoot(page, "reader-cover-390");
 
     const swipe = async (fromX: number, toX: number) => {
@@ -201,7 +183,6 @@ describe("magazines", () => {
     };
     await swipe(300, 100);
     await expect.poll(() => shownPage(page)).toBe("0");
-    await page.waitForTimeout(500);
     await shoot(page, "reader-page-390");
     await swipe(300, 250); // too short: stays
     await expect.poll(() => shownPage(page)).toBe("0");
@@ -212,7 +193,6 @@ describe("magazines", () => {
     const dialog = page.getByRole("dialog", { name: "Create Smart Magazine" });
     await dialog.getByLabel("Text Search").fill("noodles");
     await expect.poll(() => dialog.locator('[data-slot="preview-count"]').textContent()).toBe("1 recipes");
-    await page.waitForTimeout(300);
     await shoot(page, "create-dialog-390");
     await dialog.getByRole("button", { name: "Cancel" }).click();
     await expect.poll(() => dialog.count()).toBe(0);

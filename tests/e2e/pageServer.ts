@@ -2,7 +2,6 @@
 // of one origin, as the browser tests and benchmarks need them.
 import http from "node:http";
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
 import { build } from "vite";
 import { builtOnce, runKey } from "./runCache";

@@ -18,12 +18,12 @@ import { serveAppPage } from "./appPageServer";
 import { measureMonthSource, monthsFromToday, type MonthLayout } from "./monthLayout";
 import { harnessCaller } from "./pageHarness";
 import type { ServedPage } from "./pageServer";
+import { shoot } from "./screenshots";
 
 let served: ServedPage;
 let profile: string;
 const outside: string[] = [];
 const pageErrors: string[] = [];
-const shots = process.env["MORVEL_SCREENSHOTS"];
 
 beforeAll(async () => {
   served = await serveAppPage(path.join(import.meta.dirname, "planning-app"));
@@ -45,10 +45,6 @@ const call = harnessCaller<Harness>();
 
 const start = (width: number, height: number) =>
   openAppProfile(profile, [served.origin], { outside, pageErrors }, { viewport: { width, height } });
-
-const shoot = async (page: Page, name: string) => {
-  if (shots) await page.screenshot({ path: path.join(shots, `${name}.png`) });
-};
 
 const todayKey = () => {
   const now = new Date();

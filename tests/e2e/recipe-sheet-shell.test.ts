@@ -11,6 +11,7 @@ import { readFileSync, readdirSync, statSync } from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import { PROBE, findWindow, geometry, launch, run, scriptFile, sleep, startDisplay, until, xdotool, type Display } from "./host/harness";
+import { pageHelpers } from "./host/pageHelpers";
 import { screenshotFile } from "./screenshots";
 
 let display: Display;
@@ -22,21 +23,7 @@ afterAll(async () => {
   await display?.stop();
 });
 
-const helpers = `
-  const emit = (event, payload) => __MORVEL__.invoke("plugin:event|emit", { event, payload });
-  const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-  const wait = async (find, ms = 60000) => {
-    const started = Date.now();
-    for (;;) {
-      const found = find();
-      if (found) return found;
-      if (Date.now() - started > ms) throw new Error("timed out waiting");
-      await sleep(50);
-    }
-  };
-  const byText = (selector, text) => [...document.querySelectorAll(selector)].find((e) => e.textContent.trim() === text);
-  const titleField = () => document.querySelector('textarea[aria-label="Recipe Title"]');
-`;
+const helpers = pageHelpers("sheet://failed");
 
 const title = "Window soup & <bread>";
 

@@ -74,7 +74,7 @@ const scroll = (page: Page, by: number | "end") =>
 describe("the recipes screen in a browser", () => {
   it("shows, searches, filters, sorts and narrows a library of 3,000 recipes", async () => {
     let { context, page } = await start(1200, 800);
-    let categoryId = "";
+    let categoryId: string;
     try {
       await page.goto(`${served.origin}/recipes`);
       await expect.poll(() => page.getByRole("heading", { name: "No recipes yet" }).isVisible(), within).toBe(true);

@@ -5,22 +5,13 @@ import { execFileSync, spawn, type ChildProcess } from "node:child_process";
 import { mkdtempSync, readFileSync, readdirSync, readlinkSync, rmSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { PROBE, PROGRAM, ROOT, launch, scriptFile, sleep, startDisplay, startSessionBus, until, type Display, type Running, type SessionBus } from "./host/harness";
+import { describe, expect, test } from "vitest";
+import { PROBE, PROGRAM, ROOT, launch, scriptFile, sleep, until, type Display, type Running } from "./host/harness";
+import { displayWithBus } from "./host/suiteDisplay";
 
 let display: Display;
-let bus: SessionBus;
 let onBus: Display;
-
-beforeAll(async () => {
-  display = await startDisplay();
-  bus = await startSessionBus(display);
-  onBus = bus.display;
-});
-afterAll(async () => {
-  await bus?.stop();
-  await display?.stop();
-});
+displayWithBus({}, (made) => ({ display, onBus } = made));
 
 const exitWithin = (child: ChildProcess, ms: number) =>
   Promise.race([
@@ -84,15 +75,12 @@ describe("deep links", () => {
     const listen = scriptFile(
       display,
       `__MORVEL__.listen("deep-link://new-url", (e) =>
-         __MORVEL__.invoke("plugin:event|emit", { event: "probe://deep-link", payload: e.payload ?? e }))
-       .then(() => __MORVEL__.invoke("plugin:deep-link|get_current"))
-       .then((current) => __MORVEL__.invoke("plugin:event|emit", { event: "probe://current", payload: current }));`,
+         __MORVEL__.invoke("plugin:event|emit", { event: "probe://deep-link", payload: e.payload ?? e }));`,
     );
     const link = "morvel://recipe/7";
     const running = launch(onBus, PROBE, ["--script", listen, link], { dbus: false });
     try {
       expect(await running.waitForEvent("probe://deep-link")).toEqual([link]);
-      expect(await running.waitForEvent("probe://current")).toEqual([link]);
       // Given once: a later start's link comes next.
       const later = spawn(PROGRAM, [marker], { env: onBus.env, stdio: "ignore" });
       expect(await exitWithin(later, 20_000)).toBe(0);

@@ -5,7 +5,7 @@ import http from "node:http";
 import { writeFileSync } from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { PROBE, launch, run, scriptFile, sleep, startDisplay, until, xdotool, type Display } from "./host/harness";
+import { PROBE, launch, scriptFile, sleep, startDisplay, until, xdotool, type Display } from "./host/harness";
 
 let display: Display;
 let server: http.Server;

@@ -6,26 +6,17 @@ import { spawn } from "node:child_process";
 import path from "node:path";
 import { generateMnemonic } from "@scure/bip39";
 import { wordlist } from "@scure/bip39/wordlists/english.js";
-import { afterAll, beforeAll, expect, test } from "vitest";
+import { expect, test } from "vitest";
 import { syncLinkQuestion } from "../../web/app/DeepLinkHandler";
 import {
-  PROBE, PROGRAM, geometry, launch, pagePrelude, run, scriptFile, sleep, startDisplay, startSessionBus, until, xdotool, type Display, type SessionBus,
+  PROBE, PROGRAM, geometry, launch, pagePrelude, run, scriptFile, startDisplay, startSessionBus, until, xdotool, type Display,
 } from "./host/harness";
 import { screenshotFile } from "./screenshots";
+import { displayWithBus } from "./host/suiteDisplay";
 
 let display: Display;
-let bus: SessionBus;
 let onBus: Display;
-
-beforeAll(async () => {
-  display = await startDisplay();
-  bus = await startSessionBus(display);
-  onBus = bus.display;
-});
-afterAll(async () => {
-  await bus?.stop();
-  await display?.stop();
-});
+displayWithBus({}, (made) => ({ display, onBus } = made));
 
 const secondStart = (link: string) =>
   new Promise<number | null>((resolve) => spawn(PROGRAM, [link], { env: onBus.env, stdio: "ignore" }).once("exit", resolve));

@@ -13,12 +13,12 @@ import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { animationsEnded } from "./accessibility";
 import { openAppProfile } from "./appBrowser";
 import { serveAppPage } from "./appPageServer";
 import { harnessCaller } from "./pageHarness";
 import type { ServedPage } from "./pageServer";
 import type { TypedRecipe } from "./magazines-app/page";
+import { shoot } from "./screenshots";
 
 type Harness = {
   addRecipes: (recipes: TypedRecipe[]) => Promise<string[]>;
@@ -35,13 +35,6 @@ const recipes: TypedRecipe[] = [
 let served: ServedPage;
 const outside: string[] = [];
 const pageErrors: string[] = [];
-const shots = process.env["MORVEL_SCREENSHOTS"];
-const shoot = async (page: Page, name: string) => {
-  if (!shots) return;
-  await animationsEnded(page);
-  await page.screenshot({ path: path.join(shots, `${name}.png`) });
-};
-
 beforeAll(async () => {
   served = await serveAppPage(path.join(import.meta.dirname, "magazines-app"));
 }, 120_000);

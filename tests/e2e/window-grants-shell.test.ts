@@ -13,25 +13,23 @@ import { writeFileSync } from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import {
-  PROBE, PROGRAM, ROOT, findWindow, launch, scriptFile, shot, sleep, startDisplay, startSessionBus, until, xdotool,
+  PROBE, PROGRAM, ROOT, findWindow, launch, scriptFile, shot, sleep, until, xdotool,
   type Display, type SessionBus,
 } from "./host/harness";
 import { startPageDriver, type DrivenPage, type PageDriver } from "./host/pageDriver";
 import { paprikaRecipe, zipFiles } from "./importArchive";
+import { displayWithBus } from "./host/suiteDisplay";
 
 let display: Display;
 let bus: SessionBus;
 let driver: PageDriver;
 
+displayWithBus({}, (made) => ({ display, bus } = made));
 beforeAll(async () => {
-  display = await startDisplay();
-  bus = await startSessionBus(display);
   driver = await startPageDriver();
 });
 afterAll(async () => {
   await driver?.stop();
-  await bus?.stop();
-  await display?.stop();
 });
 
 /** The real page, driven from the test, in a window of its own; stopped at the end of `body`. */

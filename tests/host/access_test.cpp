@@ -15,28 +15,17 @@ namespace morvel::shell {
 namespace {
 
 // The groups the shell knows: its own and the services'.
-const std::set<std::string, std::less<>> kKnown = {"event",  "window", "http",    "deep-link", "process",
-                                                   "dialog", "fs",     "updater", "dbfile"};
+std::set<std::string, std::less<>> known_groups() {
+  std::set<std::string, std::less<>> groups(kShellGroups.begin(), kShellGroups.end());
+  for (const auto& service : app_lib::make_services()) groups.emplace(service->name());
+  return groups;
+}
+
+GrantTable program_grants() { return app_lib::make_grants(app_lib::make_services()); }
 
 std::string refusal(const AccessDecision& d) {
   auto* r = std::get_if<Refused>(&d);
   return r ? r->message : "";
-}
-
-TEST(Grants, GrantExactlyTheResolvedTableToTheMainWindow) {
-  const GrantTable grants = app_lib::make_grants();
-  EXPECT_EQ(grants.commands.size(), 20u);
-  for (const auto& [name, grant] : grants.commands) {
-    EXPECT_EQ(grant.windows, std::vector<std::string>{"main"}) << name;
-    EXPECT_TRUE(split_command(name).has_value()) << name;
-  }
-  for (const char* used :
-       {"plugin:dialog|open", "plugin:dialog|take_drop", "plugin:fs|read_file", "plugin:http|fetch",
-        "plugin:http|fetch_send", "plugin:http|fetch_read_body", "plugin:http|fetch_cancel",
-        "plugin:http|fetch_cancel_body", "plugin:updater|check", "plugin:updater|download_and_install",
-        "plugin:process|restart", "plugin:event|listen", "plugin:event|unlisten", "plugin:window|start_dragging",
-        "plugin:window|internal_toggle_maximize", "plugin:deep-link|get_current"})
-    EXPECT_TRUE(std::holds_alternative<Allowed>(check_access(grants, kKnown, used, "main"))) << used;
 }
 
 // The commands named in the page's sources and in the scripts the shell injects.
@@ -59,21 +48,26 @@ std::set<std::string> commands_the_page_names() {
   return found;
 }
 
-TEST(Grants, EveryCommandThePageCallsIsGranted) {
-  const GrantTable grants = app_lib::make_grants();
-  const auto named = commands_the_page_names();
+// The program grants exactly what its page calls: each call the page's code makes is
+// granted, and each grant is called by it.
+TEST(Grants, GrantExactlyTheCommandsThePageCallsToTheMainWindow) {
+  const GrantTable grants = program_grants();
+  const auto called = commands_the_page_names();
   // The page's own calls and the drag strip's: a scan that finds fewer has lost its way.
-  EXPECT_GE(named.size(), 14u);
-  for (const auto& command : named)
-    EXPECT_TRUE(std::holds_alternative<Allowed>(check_access(grants, kKnown, command, "main"))) << command;
+  EXPECT_GE(called.size(), 12u);
+  std::set<std::string> granted;
+  for (const auto& [name, grant] : grants.commands) {
+    granted.insert(name);
+    EXPECT_EQ(grant.windows, std::vector<std::string>{"main"}) << name;
+  }
+  EXPECT_EQ(granted, called);
+  for (const auto& command : called)
+    EXPECT_TRUE(std::holds_alternative<Allowed>(check_access(grants, known_groups(), command, "main"))) << command;
 }
 
 TEST(Grants, EveryGrantedCommandIsServed) {
   const auto services = app_lib::make_services();
-  std::set<std::string, std::less<>> groups(kShellGroups.begin(), kShellGroups.end());
-  for (const auto& service : services) groups.emplace(service->name());
-  EXPECT_EQ(groups, kKnown);
-  for (const auto& [full, grant] : app_lib::make_grants().commands) {
+  for (const auto& [full, grant] : program_grants().commands) {
     const auto name = split_command(full);
     ASSERT_TRUE(name) << full;
     bool served = shell_provides(name->group, name->command);
@@ -84,7 +78,7 @@ TEST(Grants, EveryGrantedCommandIsServed) {
 }
 
 TEST(Access, RefusesWithTheShellsTexts) {
-  const GrantTable grants = app_lib::make_grants();
+  const GrantTable grants = program_grants();
   struct Case {
     const char* command;
     const char* window;
@@ -104,30 +98,35 @@ TEST(Access, RefusesWithTheShellsTexts) {
       {"plugin:tray|new", "main", "Command plugin:tray|new not found"},
       {"plugin:path|join", "main", "Command plugin:path|join not found"},
       {"plugin:dialog|save", "main", "Command plugin:dialog|save not allowed by ACL"},
+      // Served to the window tests by their own build only; the page calls none of them.
+      {"plugin:event|emit", "main", "Command plugin:event|emit not allowed by ACL"},
+      {"plugin:window|title", "main", "Command plugin:window|title not allowed by ACL"},
+      {"plugin:deep-link|get_current", "main", "Command plugin:deep-link|get_current not allowed by ACL"},
+      {"plugin:http|fetch_cancel", "main", "Command plugin:http|fetch_cancel not allowed by ACL"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
-    EXPECT_EQ(refusal(check_access(grants, kKnown, c.command, c.window)), c.refusal);
+    EXPECT_EQ(refusal(check_access(grants, known_groups(), c.command, c.window)), c.refusal);
   }
 }
 
 TEST(Access, HugeCommandNamesComeBackShort) {
-  const GrantTable grants = app_lib::make_grants();
+  const GrantTable grants = program_grants();
   for (const std::string& command : {"plugin:window|" + std::string(1 << 20, 'x'), std::string(1 << 20, 'y')}) {
-    const auto text = refusal(check_access(grants, kKnown, command, "main"));
+    const auto text = refusal(check_access(grants, known_groups(), command, "main"));
     EXPECT_EQ(text.rfind("Command " + command.substr(0, 20), 0), 0u);
     EXPECT_LT(text.size(), 300u);
   }
 }
 
 TEST(Access, PassesTheScopesWithTheCall) {
-  const GrantTable grants = app_lib::make_grants();
-  auto fetch = std::get<Allowed>(check_access(grants, kKnown, "plugin:http|fetch_read_body", "main"));
+  const GrantTable grants = program_grants();
+  auto fetch = std::get<Allowed>(check_access(grants, known_groups(), "plugin:http|fetch_read_body", "main"));
   ASSERT_EQ(fetch.scope.allow.size(), 2u);
   EXPECT_EQ(fetch.scope.allow[0], json({{"url", "https://**"}}));
   EXPECT_EQ(fetch.scope.allow[1], json({{"url", "http://**"}}));
   EXPECT_TRUE(fetch.scope.deny.empty());
-  auto read = std::get<Allowed>(check_access(grants, kKnown, "plugin:fs|read_file", "main"));
+  auto read = std::get<Allowed>(check_access(grants, known_groups(), "plugin:fs|read_file", "main"));
   EXPECT_TRUE(read.scope.allow.empty());
   EXPECT_TRUE(read.scope.deny.empty());
 }

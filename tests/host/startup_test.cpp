@@ -14,7 +14,7 @@ namespace morvel::app_lib {
 namespace {
 
 TEST(Context, CarriesTheCompiledInConfiguration) {
-  const shell::AppContext context = make_context(embed::embedded_file_table());
+  const shell::AppContext context = make_context(embed::embedded_file_table(), make_services());
   EXPECT_EQ(context.config.product_name, "Morvel");
   ASSERT_EQ(context.config.windows.size(), 1u);
   const auto& w = context.config.windows[0];
@@ -28,7 +28,9 @@ TEST(Context, CarriesTheCompiledInConfiguration) {
   EXPECT_EQ(context.config.services["deep-link"], shell::json::parse(R"({"desktop":{"schemes":["morvel"]}})"));
   EXPECT_TRUE(context.config.services["updater"].contains("endpoints"));
   EXPECT_TRUE(context.config.services["updater"].contains("pubkey"));
-  EXPECT_EQ(context.grants.commands.size(), 20u);
+  // What the services declare is granted (access_test.cpp holds the list to the page's calls).
+  EXPECT_TRUE(context.grants.commands.contains("plugin:dialog|open"));
+  EXPECT_FALSE(context.grants.commands.contains("plugin:event|emit"));
   EXPECT_TRUE(context.files.contains("/index.html"));
   EXPECT_FALSE(context.injected_scripts.empty());
   EXPECT_EQ(context.default_icon.size(), 4096u);
@@ -59,7 +61,7 @@ std::pair<int, std::string> in_child(const std::function<int()>& fn) {
 TEST(Startup, AFailingContextConstructorEndsWithOneLineAndStatus101) {
   auto [status, err] = in_child([] {
     RunOptions options;
-    options.make_context = [](embed::FileTable) -> shell::AppContext {
+    options.make_context = [](embed::FileTable, const shell::ServiceList&) -> shell::AppContext {
       throw std::runtime_error("version \"x\" is not\na semantic version");
     };
     return run_with(std::move(options));
@@ -74,7 +76,7 @@ TEST(Startup, AFailingContextConstructorEndsWithOneLineAndStatus101) {
 TEST(Startup, TheContextIsBuiltFromTheEmbeddedFiles) {
   auto [status, err] = in_child([] {
     RunOptions options;
-    options.make_context = [](embed::FileTable files) -> shell::AppContext {
+    options.make_context = [](embed::FileTable files, const shell::ServiceList&) -> shell::AppContext {
       // Reported through the failure line, which the parent reads.
       throw std::runtime_error("files=" + std::to_string(files.entries().size()));
     };

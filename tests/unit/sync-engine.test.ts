@@ -1,15 +1,9 @@
 import { afterEach, describe, expect, test } from "vitest";
-import WebSocket from "ws";
 import type { DbChange } from "../../web/store/types/dbChange";
 import { createId, idToIdBytes } from "../../web/store/types/id";
 import { createRandomBytes } from "../../web/store/types/random";
 import { err } from "../../web/store/types/result";
-import { encryptChange } from "../../web/store/sync/changeEncryption";
 import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/ownerKeys";
-import { createProtocolMessageBuilder } from "../../web/store/sync/protocolMessageBuilder";
-import { MessageType } from "../../web/store/sync/protocolTypes";
-import { createSymmetricCrypto } from "../../web/store/sync/symmetricCrypto";
-import type { Counter, Millis, NodeId } from "../../web/store/timestamps/timestamp";
 import { createTestDevice, waitFor, type TestDevice } from "../relay/TestDevice";
 import { startTestRelay, type TestRelay } from "../relay/TestRelay";
 

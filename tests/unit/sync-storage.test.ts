@@ -20,7 +20,6 @@ import {
   receiveSlices,
   rejectionRetryDelay,
   stretchRetryDelay,
-  undoLegacyRejections,
 } from "../../web/store/sync/syncStorage";
 import { testSchema } from "../relay/TestDevice";
 
@@ -215,35 +214,6 @@ describe("sync storage", () => {
     expect(errors.map((e) => (e as { type: string }).type)).toEqual(["SymmetricCryptoDecryptError"]);
     expect(retries).toEqual([]);
     expect(getOrThrow(sqlite.exec(sqlStatement`select count(*) as n from darvo_rejected_timestamp;`)).rows[0]!["n"]).toBe(0);
-  });
-
-  test("a store that kept rejected changes in its index has them taken out at start", async () => {
-    const { storage, sqlite } = await setUp();
-    const now = Date.now();
-    const messages = [0, 1, 2].map((i) => {
-      const timestamp = at(now - 100 + i);
-      return { timestamp, change: encryptChange(crypto, { timestamp, change: changes[0]! }, owner.encryptionKey) };
-    });
-    expect(await storage.writeMessages(ownerBytes, messages)).toEqual(ok());
-    const fingerprintOfGood = storage.fingerprint(ownerBytes, 0, 3);
-    // As the earlier form left it: the change kept, its timestamp in the index.
-    const index = createTimestampIndex({ sqlite, random: { next: Math.random }, onStorageError: (e) => { throw e; } });
-    getOrThrow(sqlite.exec(sqlStatement`
-      create table darvo_rejected_change ("ownerId" blob not null, "timestamp" blob not null, "change" blob not null,
-        "error" text not null, primary key ("ownerId", "timestamp")) strict;`));
-    const bad = timestampToBytes(at(now - 99, 1));
-    getOrThrow(sqlite.exec(sqlStatement`
-      insert into darvo_rejected_change values (${ownerBytes}, ${bad}, ${new Uint8Array(40)}, 'SymmetricCryptoDecryptError');`));
-    getOrThrow(index.insertTimestamp(ownerBytes, bad, "insert"));
-    expect(storage.getSize(ownerBytes)).toBe(4);
-
-    getOrThrow(sqlite.transaction(() => undoLegacyRejections(sqlite, index)));
-    expect(storage.getSize(ownerBytes)).toBe(3);
-    expect(storage.fingerprint(ownerBytes, 0, 3)).toEqual(fingerprintOfGood);
-    expect(getOrThrow(sqlite.exec(sqlStatement`select name from sqlite_master where name = 'darvo_rejected_change';`)).rows).toEqual([]);
-    // Nothing left to do on the next start.
-    getOrThrow(sqlite.transaction(() => undoLegacyRejections(sqlite, index)));
-    expect(storage.getSize(ownerBytes)).toBe(3);
   });
 
   test("a change from beyond the drift limit is not stored and counts as present only until the clock allows it", async () => {

@@ -34,6 +34,7 @@ function runTests(runners: {
   const bin = join(root, "bin");
   for (const dir of ["scripts", "build", "bin"]) mkdirSync(join(root, dir));
   copyFileSync(script, join(root, "scripts", "test.sh"));
+  copyFileSync(join(import.meta.dirname, "..", "..", "scripts", "checks.sh"), join(root, "scripts", "checks.sh"));
   const write = (file: string, body: string) => {
     writeFileSync(join(root, file), `#!/bin/sh\n${body}\n`);
     chmodSync(join(root, file), 0o755);
@@ -123,10 +124,10 @@ describe("the test command's summary", () => {
       "total: 9 passed, 0 failed; checks: 4 passed, 1 failed (format check)",
     ],
     [
-      "the page's linter finds a fault",
+      "the linter finds a fault",
       { tsc: 0, lint: 1, ctest: good(3), unit: good(2), e2e: good(4) },
       1,
-      "total: 9 passed, 0 failed; checks: 4 passed, 1 failed (page lint)",
+      "total: 9 passed, 0 failed; checks: 4 passed, 1 failed (lint)",
     ],
     [
       "a host name breaks the house's naming",
@@ -156,6 +157,6 @@ describe("the test command's summary", () => {
   ])("counts it when %s", (_, runners, status, summary) => {
     const run = runTests(runners);
     expect({ status: run.status, summary: run.summary }).toEqual({ status, summary });
-    expect(run.phases).toMatch(/^phases: set-up \d+ s, build \d+ s, checks \d+ s, ctest \d+ s, unit \d+ s, e2e \d+ s$/);
+    expect(run.phases).toMatch(/^phases: set-up \d+ s, build \d+ s, ctest \d+ s, unit \d+ s, e2e \d+ s, checks \d+ s beside the runners \(\d+ s after them\)$/);
   });
 });

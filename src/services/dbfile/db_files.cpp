@@ -40,15 +40,13 @@ struct Fd {
   }
 };
 
-Outcome<std::string> failure(const std::string& what, const std::string& path, int error = errno) {
+Failure failure(const std::string& what, const std::string& path, int error = errno) {
   if (error == ELOOP || error == ENOTDIR || error == ENXIO)
     return Failure{what + " " + path + ": not a plain file or folder of the store"};
   return Failure{what + " " + path + ": " + std::strerror(error)};
 }
 
-Outcome<std::string> done(std::string data = {}) { return data; }
-
-Outcome<std::string> not_connected() { return Failure{"no open database connection: connect first"}; }
+Failure not_connected() { return Failure{"no open database connection: connect first"}; }
 
 // A plain file with one name, in the store's folder only. Never a link, a pipe
 // or a device (a pipe opened for reading would block); never a file that is
@@ -148,76 +146,64 @@ DbFiles::Requester* DbFiles::requester(const std::string& token) {
   return it == requesters_.end() ? nullptr : &it->second;
 }
 
-int DbFiles::store_dir(bool create, std::optional<Outcome<std::string>>& error) {
+Outcome<int> DbFiles::store_dir(bool create) {
   if (dir_ >= 0) return dir_;
   // The root is the user's own data folder, wherever it lives; below it nothing is followed.
-  if (create && mkdir(root_.c_str(), 0700) != 0 && errno != EEXIST) {
-    error = failure("cannot create", root_);
-    return -1;
-  }
+  if (create && mkdir(root_.c_str(), 0700) != 0 && errno != EEXIST) return failure("cannot create", root_);
   Fd root_fd(open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (root_fd.fd < 0) {
-    if (errno != ENOENT || create) error = failure("cannot open", root_);
+    if (errno != ENOENT || create) return failure("cannot open", root_);
     return -1;
   }
   const std::string path = root_ + "/" + store_;
   const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
   Fd dir(openat(root_fd.fd, store_.c_str(), flags));
   if (dir.fd < 0 && errno == ENOENT && create) {
-    if (mkdirat(root_fd.fd, store_.c_str(), 0700) != 0 && errno != EEXIST) {
-      error = failure("cannot create", path);
-      return -1;
-    }
+    if (mkdirat(root_fd.fd, store_.c_str(), 0700) != 0 && errno != EEXIST) return failure("cannot create", path);
     // A new directory entry lasts only once its folder is synced too.
     fsync(root_fd.fd);
     dir.fd = openat(root_fd.fd, store_.c_str(), flags);
   }
   if (dir.fd < 0) {
-    if (errno != ENOENT || create) error = failure("cannot open", path);
+    if (errno != ENOENT || create) return failure("cannot open", path);
     return -1;
   }
   dir_ = dir.release();
   return dir_;
 }
 
-DbFiles::OpenFile* DbFiles::open_file(const std::string& token, const std::string& file, bool create,
-                                      std::optional<Outcome<std::string>>& error) {
+Outcome<DbFiles::OpenFile*> DbFiles::open_file(const std::string& token, const std::string& file, bool create) {
   Requester* owner = requester(token);
-  if (!owner) {
-    error = not_connected();
-    return nullptr;
-  }
+  if (!owner) return not_connected();
   if (auto it = owner->files.find(file); it != owner->files.end()) return &it->second;
-  int dir = store_dir(create, error);
-  if (dir < 0) return nullptr;
+  auto dir = store_dir(create);
+  if (!dir) return dir.failure();
+  if (dir.value() < 0) return nullptr;
   const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-  Fd f(openat(dir, file.c_str(), flags, 0600));
+  Fd f(openat(dir.value(), file.c_str(), flags, 0600));
   bool created = false;
   if (f.fd < 0 && errno == ENOENT && create) {
-    f.fd = openat(dir, file.c_str(), flags | O_CREAT | O_EXCL, 0600);
+    f.fd = openat(dir.value(), file.c_str(), flags | O_CREAT | O_EXCL, 0600);
     created = f.fd >= 0;
   }
   if (f.fd < 0) {
-    if (errno != ENOENT || create) error = failure("cannot open", path_of(file));
+    if (errno != ENOENT || create) return failure("cannot open", path_of(file));
     return nullptr;
   }
   struct stat info {};
-  if (fstat(f.fd, &info) != 0 || !is_own_plain_file(info)) {
-    error = failure("cannot open", path_of(file), ENXIO);
-    return nullptr;
-  }
+  if (fstat(f.fd, &info) != 0 || !is_own_plain_file(info)) return failure("cannot open", path_of(file), ENXIO);
   // A new directory entry lasts only once its folder is synced too.
-  if (created) fsync(dir);
+  if (created) fsync(dir.value());
   return &owner->files.emplace(file, OpenFile{f.release()}).first->second;
 }
 
 Outcome<std::string> DbFiles::read(const std::string& token, const std::string& file, std::uint64_t offset,
                                    std::uint32_t length) {
   std::lock_guard guard(mutex_);
-  std::optional<Outcome<std::string>> error;
-  OpenFile* f = open_file(token, file, false, error);
-  if (error) return *error;
-  if (!f) return done();  // a missing file reads as empty
+  auto opened = open_file(token, file, false);
+  if (!opened) return opened.failure();
+  OpenFile* f = opened.value();
+  if (!f) return std::string();  // a missing file reads as empty
   std::string bytes(length, '\0');
   std::size_t got = 0;
   while (got < length) {
@@ -228,42 +214,39 @@ Outcome<std::string> DbFiles::read(const std::string& token, const std::string& 
     got += static_cast<std::size_t>(n);
   }
   bytes.resize(got);
-  return done(std::move(bytes));
+  return bytes;
 }
 
-Outcome<std::string> DbFiles::size(const std::string& token, const std::string& file) {
+Outcome<std::uint64_t> DbFiles::size(const std::string& token, const std::string& file) {
   std::lock_guard guard(mutex_);
-  std::optional<Outcome<std::string>> error;
-  OpenFile* f = open_file(token, file, false, error);
-  if (error) return *error;
-  if (!f) return done("0");
+  auto opened = open_file(token, file, false);
+  if (!opened) return opened.failure();
+  if (!opened.value()) return std::uint64_t{0};
   struct stat info {};
-  if (fstat(f->fd, &info) != 0) return failure("cannot stat", path_of(file));
-  return done(std::to_string(info.st_size));
+  if (fstat(opened.value()->fd, &info) != 0) return failure("cannot stat", path_of(file));
+  return static_cast<std::uint64_t>(info.st_size);
 }
 
-Outcome<std::string> DbFiles::exists(const std::string& token, const std::string& file) {
+Outcome<bool> DbFiles::exists(const std::string& token, const std::string& file) {
   std::lock_guard guard(mutex_);
   if (!requester(token)) return not_connected();
-  std::optional<Outcome<std::string>> error;
-  int dir = store_dir(false, error);
-  if (error) return *error;
-  if (dir < 0) return done("0");
+  auto dir = store_dir(false);
+  if (!dir) return dir.failure();
+  if (dir.value() < 0) return false;
   struct stat info {};
-  if (fstatat(dir, file.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (errno == ENOENT) return done("0");
+  if (fstatat(dir.value(), file.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return false;
     return failure("cannot stat", path_of(file));
   }
   if (!is_own_plain_file(info)) return failure("cannot open", path_of(file), ENXIO);
-  return done("1");
+  return true;
 }
 
-Outcome<std::string> DbFiles::apply(const std::string& token, const std::string& file,
-                                    const std::vector<BatchOp>& ops) {
+Status DbFiles::apply(const std::string& token, const std::string& file, const std::vector<BatchOp>& ops) {
   std::lock_guard guard(mutex_);
-  std::optional<Outcome<std::string>> error;
-  OpenFile* f = open_file(token, file, true, error);
-  if (error) return *error;
+  auto opened = open_file(token, file, true);
+  if (!opened) return opened.failure();
+  OpenFile* f = opened.value();
   const auto path = path_of(file);
   for (const auto& op : ops) {
     if (const auto* w = std::get_if<WriteOp>(&op)) {
@@ -298,40 +281,39 @@ Outcome<std::string> DbFiles::apply(const std::string& token, const std::string&
   }
   // The data and the size it needs; a change of times alone need not wait for the disk.
   if (fdatasync(f->fd) != 0) return failure("cannot sync", path);
-  return done();
+  return Done{};
 }
 
-Outcome<std::string> DbFiles::remove(const std::string& token, const std::string& file) {
+Status DbFiles::remove(const std::string& token, const std::string& file) {
   std::lock_guard guard(mutex_);
   Requester* owner = requester(token);
   if (!owner) return not_connected();
-  std::optional<Outcome<std::string>> error;
-  int dir = store_dir(false, error);
-  if (error) return *error;
-  if (dir < 0) return done();
+  auto dir = store_dir(false);
+  if (!dir) return dir.failure();
+  if (dir.value() < 0) return Done{};
   if (auto it = owner->files.find(file); it != owner->files.end()) {
     close(it->second.fd);
     owner->files.erase(it);
   }
   // unlinkat removes a link itself, never what it points to.
-  if (unlinkat(dir, file.c_str(), 0) != 0 && errno != ENOENT) return failure("cannot delete", path_of(file));
-  fsync(dir);
-  return done();
+  if (unlinkat(dir.value(), file.c_str(), 0) != 0 && errno != ENOENT) return failure("cannot delete", path_of(file));
+  fsync(dir.value());
+  return Done{};
 }
 
 // The steps of SQLite's own POSIX locking, so that either side sees the other.
-Outcome<std::string> DbFiles::lock(const std::string& token, const std::string& file, LockLevel level) {
+Outcome<DbFiles::Lock> DbFiles::lock(const std::string& token, const std::string& file, LockLevel level) {
   std::lock_guard guard(mutex_);
-  std::optional<Outcome<std::string>> error;
   // A lock never makes a file: SQLite creates its files when it opens them.
-  OpenFile* f = open_file(token, file, false, error);
-  if (error) return *error;
+  auto opened = open_file(token, file, false);
+  if (!opened) return opened.failure();
+  OpenFile* f = opened.value();
   const auto path = path_of(file);
   if (!f) return failure("cannot lock", path, ENOENT);
-  if (f->level >= level) return done("ok");
-  auto outcome = [&](int result) -> std::optional<Outcome<std::string>> {
+  if (f->level >= level) return Lock::Taken;
+  auto outcome = [&](int result) -> std::optional<Outcome<Lock>> {
     if (result == 0) return std::nullopt;
-    if (is_busy(result)) return done("busy");
+    if (is_busy(result)) return Lock::Busy;
     return failure("cannot lock", path, result);
   };
   if (level == LockLevel::Shared) {
@@ -341,13 +323,13 @@ Outcome<std::string> DbFiles::lock(const std::string& token, const std::string& 
     set_lock(f->fd, F_UNLCK, kPendingByte, 1);
     if (auto r = outcome(shared)) return *r;
     f->level = LockLevel::Shared;
-    return done("ok");
+    return Lock::Taken;
   }
   if (f->level == LockLevel::None) return Failure{"cannot lock " + path + ": no shared lock held"};
   if (level == LockLevel::Reserved) {
     if (auto r = outcome(set_lock(f->fd, F_WRLCK, kReservedByte, 1))) return *r;
     f->level = LockLevel::Reserved;
-    return done("ok");
+    return Lock::Taken;
   }
   if (f->level < LockLevel::Pending) {
     if (auto r = outcome(set_lock(f->fd, F_WRLCK, kPendingByte, 1))) return *r;
@@ -357,15 +339,15 @@ Outcome<std::string> DbFiles::lock(const std::string& token, const std::string& 
     if (auto r = outcome(set_lock(f->fd, F_WRLCK, kSharedFirst, kSharedSize))) return *r;
     f->level = LockLevel::Exclusive;
   }
-  return done("ok");
+  return Lock::Taken;
 }
 
-Outcome<std::string> DbFiles::unlock(const std::string& token, const std::string& file, LockLevel level) {
+Status DbFiles::unlock(const std::string& token, const std::string& file, LockLevel level) {
   std::lock_guard guard(mutex_);
   Requester* owner = requester(token);
   if (!owner) return not_connected();
   auto it = owner->files.find(file);
-  if (it == owner->files.end() || it->second.level <= level) return done("ok");
+  if (it == owner->files.end() || it->second.level <= level) return Done{};
   OpenFile& f = it->second;
   const auto path = path_of(file);
   if (level == LockLevel::Shared) {
@@ -377,23 +359,23 @@ Outcome<std::string> DbFiles::unlock(const std::string& token, const std::string
     return failure("cannot unlock", path, r);
   }
   f.level = level;
-  return done("ok");
+  return Done{};
 }
 
-Outcome<std::string> DbFiles::reserved(const std::string& token, const std::string& file) {
+Outcome<bool> DbFiles::reserved(const std::string& token, const std::string& file) {
   std::lock_guard guard(mutex_);
-  std::optional<Outcome<std::string>> error;
-  OpenFile* f = open_file(token, file, false, error);
-  if (error) return *error;
-  if (!f) return done("0");
-  if (f->level >= LockLevel::Reserved) return done("1");
+  auto opened = open_file(token, file, false);
+  if (!opened) return opened.failure();
+  OpenFile* f = opened.value();
+  if (!f) return false;
+  if (f->level >= LockLevel::Reserved) return true;
   struct flock probe {};
   probe.l_type = F_WRLCK;
   probe.l_whence = SEEK_SET;
   probe.l_start = kReservedByte;
   probe.l_len = 1;
   if (fcntl(f->fd, F_OFD_GETLK, &probe) != 0) return failure("cannot test the lock of", path_of(file));
-  return done(probe.l_type == F_UNLCK ? "0" : "1");
+  return probe.l_type != F_UNLCK;
 }
 
 }  // namespace morvel::dbfile

@@ -72,26 +72,26 @@ class DbFiles {
   // Whether `token` names a requester of `window` that has not disconnected.
   bool connected(const std::string& token, const std::string& window);
 
-  // Every call below is the requester's own; `file` must be a safe name. Each answers
-  // text: the bytes read, a size in decimal, "1" or "0". A read past the end comes back short.
+  // Every call below is the requester's own; `file` must be a safe name. A read past
+  // the end comes back short; a missing file reads as empty and has size 0.
   Outcome<std::string> read(const std::string& token, const std::string& file, std::uint64_t offset,
                             std::uint32_t length);
-  Outcome<std::string> size(const std::string& token, const std::string& file);
-  Outcome<std::string> exists(const std::string& token, const std::string& file);
+  Outcome<std::uint64_t> size(const std::string& token, const std::string& file);
+  Outcome<bool> exists(const std::string& token, const std::string& file);
   // Creates the folder and file as needed; answers once everything is on disk.
-  Outcome<std::string> apply(const std::string& token, const std::string& file, const std::vector<BatchOp>& ops);
+  Status apply(const std::string& token, const std::string& file, const std::vector<BatchOp>& ops);
   // Closes the requester's open file (dropping its locks) and removes the name.
-  Outcome<std::string> remove(const std::string& token, const std::string& file);
+  Status remove(const std::string& token, const std::string& file);
 
   // Raises the requester's lock on an existing file to `level` as SQLite's own file
-  // locking does: data "ok", or "busy" when another program or requester holds a
+  // locking does: Taken, or Busy when another program or requester holds a
   // conflicting lock (the level then stays where it got).
-  Outcome<std::string> lock(const std::string& token, const std::string& file, LockLevel level);
+  enum class Lock { Taken, Busy };
+  Outcome<Lock> lock(const std::string& token, const std::string& file, LockLevel level);
   // Lowers the requester's lock to Shared or None.
-  Outcome<std::string> unlock(const std::string& token, const std::string& file, LockLevel level);
-  // "1" when this requester, another one or another program holds the reserved lock
-  // (or more), else "0".
-  Outcome<std::string> reserved(const std::string& token, const std::string& file);
+  Status unlock(const std::string& token, const std::string& file, LockLevel level);
+  // Whether this requester, another one or another program holds the reserved lock (or more).
+  Outcome<bool> reserved(const std::string& token, const std::string& file);
 
   std::string path_of(const std::string& file) const;
 
@@ -105,12 +105,11 @@ class DbFiles {
     std::map<std::string, OpenFile> files;
   };
   Requester* requester(const std::string& token);
-  // The requester's open file, opened on first use; nullptr with `error` unset when
-  // it does not exist and `create` is false.
-  OpenFile* open_file(const std::string& token, const std::string& file, bool create,
-                      std::optional<Outcome<std::string>>& error);
-  // The store's folder; -1 with `error` unset when missing and `create` is false.
-  int store_dir(bool create, std::optional<Outcome<std::string>>& error);
+  // The requester's open file, opened on first use; nullptr when it does not exist
+  // and `create` is false.
+  Outcome<OpenFile*> open_file(const std::string& token, const std::string& file, bool create);
+  // The store's folder; -1 when missing and `create` is false.
+  Outcome<int> store_dir(bool create);
 
   std::string root_;
   std::string store_;

@@ -48,9 +48,17 @@ std::optional<T> number(const std::map<std::string, std::string>& fields, const 
   return value;
 }
 
-shell::SchemeResponse from_result(const Outcome<std::string>& result, std::string type = "text/plain; charset=utf-8") {
+// The route's answers are text: bytes as they are, a size in decimal, "1" or "0", "ok" or "busy".
+std::string answer_text(const std::string& bytes) { return bytes; }
+std::string answer_text(std::uint64_t number) { return std::to_string(number); }
+std::string answer_text(bool yes) { return yes ? "1" : "0"; }
+std::string answer_text(DbFiles::Lock lock) { return lock == DbFiles::Lock::Taken ? "ok" : "busy"; }
+std::string answer_text(Done) { return {}; }
+
+template <class T>
+shell::SchemeResponse from_result(const Outcome<T>& result, std::string type = "text/plain; charset=utf-8") {
   if (!result) return answer(500, result.error());
-  return answer(200, result.value(), std::move(type));
+  return answer(200, answer_text(result.value()), std::move(type));
 }
 
 // A request from elsewhere carries its Origin. WebKit leaves the header out of
@@ -205,7 +213,9 @@ shell::SchemeResponse handle_db_request(DbFiles& files, UnreadAnswers& unread, s
     if (!level || *level < lowest || *level > highest)
       return answer(400, "invalid lock level (" + std::to_string(lowest) + " to " + std::to_string(highest) + ")");
     auto target = static_cast<LockLevel>(*level);
-    return from_result(op == "lock" ? files.lock(token, file, target) : files.unlock(token, file, target));
+    if (op == "lock") return from_result(files.lock(token, file, target));
+    auto unlocked = files.unlock(token, file, target);
+    return unlocked ? answer(200, "ok") : answer(500, unlocked.error());
   }
   if (op == "reserved") return from_result(files.reserved(token, file));
   if (op == "write") {

@@ -70,7 +70,7 @@ class TakingTurns {
 class DbFileService final : public shell::Service {
  public:
   std::string_view name() const override { return "dbfile"; }
-  bool provides(std::string_view) const override { return false; }
+  std::vector<std::string_view> commands() const override { return {}; }
   void handle(shell::Call, shell::Reply reply) override { reply.reject("no such command"); }
 
   void setup(shell::Shell& shell) override {

@@ -25,7 +25,8 @@ class DeepLinkService final : public shell::Service {
   }
 
   std::string_view name() const override { return "deep-link"; }
-  bool provides(std::string_view command) const override { return command == "get_current"; }
+  // Links reach the page as events only.
+  std::vector<std::string_view> commands() const override { return {}; }
 
   void setup(shell::Shell& shell) override {
     shell_ = &shell;
@@ -48,9 +49,7 @@ class DeepLinkService final : public shell::Service {
     if (!links.empty()) deliver(std::move(links), true);
   }
 
-  void handle(shell::Call, shell::Reply reply) override {
-    reply.resolve(current_.empty() ? json(nullptr) : json(current_));
-  }
+  void handle(shell::Call call, shell::Reply reply) override { reply.reject("no command " + call.command); }
 
   void on_listen(std::string_view event, std::string_view) override {
     if (event != kNewUrlEvent) return;
@@ -67,7 +66,6 @@ class DeepLinkService final : public shell::Service {
   // report could reach us. Nothing arrives twice: an emit before the page
   // listens reaches no one, and a report ends the waiting for good.
   void deliver(std::vector<std::string> links, bool at_start) {
-    current_ = links;
     if (listening_ || !at_start) shell_->emit(std::string(kNewUrlEvent), json(links));
     if (!listening_) held_.emplace_back(std::move(links));
   }
@@ -80,7 +78,6 @@ class DeepLinkService final : public shell::Service {
   shell::Shell* shell_ = nullptr;
   std::vector<std::string> schemes_;
   std::unique_ptr<SingleInstance> instance_;
-  std::vector<std::string> current_;
   std::deque<json> held_;
   bool listening_ = false;
 };

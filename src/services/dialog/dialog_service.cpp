@@ -14,7 +14,7 @@ class DialogService final : public shell::Service {
  public:
   DialogService(Panel panel, files::ReadablePaths& readable) : panel_(std::move(panel)), readable_(readable) {}
   std::string_view name() const override { return "dialog"; }
-  bool provides(std::string_view command) const override { return command == "open" || command == "take_drop"; }
+  std::vector<std::string_view> commands() const override { return {"open", "take_drop"}; }
   void setup(shell::Shell& shell) override {
     shell_ = &shell;
     // A file dropped on the page counts as chosen only where the page takes the drop

@@ -12,7 +12,7 @@ class FsService final : public shell::Service {
  public:
   explicit FsService(ReadablePaths& readable) : readable_(readable) {}
   std::string_view name() const override { return "fs"; }
-  bool provides(std::string_view command) const override { return command == "read_file"; }
+  std::vector<std::string_view> commands() const override { return {"read_file"}; }
 
   void handle(shell::Call call, shell::Reply reply) override {
     const auto& payload = call.payload;
@@ -22,10 +22,10 @@ class FsService final : public shell::Service {
     // Files can be large: read them off the main thread.
     std::thread([&readable = readable_, path = std::move(path), reply] {
       auto result = read_picked_file(readable, path);
-      if (result.ok)
-        reply.resolve(base64_encode(result.bytes));
+      if (result)
+        reply.resolve(base64_encode(result.value()));
       else
-        reply.reject(result.error);
+        reply.reject(result.error());
     }).detach();
   }
 

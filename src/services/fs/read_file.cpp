@@ -9,8 +9,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "base/outcome.hpp"
-
 namespace morvel::files {
 namespace {
 
@@ -33,7 +31,7 @@ std::string opened_path(int fd) {
 
 }  // namespace
 
-ReadResult read_picked_file(const ReadablePaths& readable, const std::string& path, std::size_t max_bytes) {
+Outcome<std::string> read_picked_file(const ReadablePaths& readable, const std::string& path, std::size_t max_bytes) {
   const std::string quoted = quoted_input(path);
   // Checked before anything is opened: opening an unpicked pipe or device could
   // block or have effects of its own.
@@ -41,23 +39,22 @@ ReadResult read_picked_file(const ReadablePaths& readable, const std::string& pa
   if (!canonical) {
     int error = errno;
     auto normal = std::filesystem::path(path).lexically_normal().string();
-    if (!readable.contains(normal)) return {false, {}, forbidden(path)};
-    return {false, {}, "failed to read " + quoted + ": " + std::strerror(error)};
+    if (!readable.contains(normal)) return Failure{forbidden(path)};
+    return Failure{"failed to read " + quoted + ": " + std::strerror(error)};
   }
-  if (!readable.contains(*canonical)) return {false, {}, forbidden(path)};
+  if (!readable.contains(*canonical)) return Failure{forbidden(path)};
   struct stat info {};
-  if (stat(canonical->c_str(), &info) != 0)
-    return {false, {}, "failed to read " + quoted + ": " + std::strerror(errno)};
-  if (!S_ISREG(info.st_mode)) return {false, {}, "not a regular file: " + quoted};
+  if (stat(canonical->c_str(), &info) != 0) return Failure{"failed to read " + quoted + ": " + std::strerror(errno)};
+  if (!S_ISREG(info.st_mode)) return Failure{"not a regular file: " + quoted};
 
   // Non-blocking, so that a pipe put in the file's place since cannot stall the read;
   // and the opened file is checked again, so a link swapped in cannot lead elsewhere.
   Fd file{open(canonical->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW)};
-  if (file.fd < 0) return {false, {}, "failed to read " + quoted + ": " + std::strerror(errno)};
-  if (!readable.contains(opened_path(file.fd))) return {false, {}, forbidden(path)};
-  if (fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return {false, {}, "not a regular file: " + quoted};
+  if (file.fd < 0) return Failure{"failed to read " + quoted + ": " + std::strerror(errno)};
+  if (!readable.contains(opened_path(file.fd))) return Failure{forbidden(path)};
+  if (fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return Failure{"not a regular file: " + quoted};
   if (static_cast<std::size_t>(info.st_size) > max_bytes)
-    return {false, {}, "file is larger than the limit of " + std::to_string(max_bytes) + " bytes: " + quoted};
+    return Failure{"file is larger than the limit of " + std::to_string(max_bytes) + " bytes: " + quoted};
   fcntl(file.fd, F_SETFL, fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
 
   std::string bytes;
@@ -66,13 +63,13 @@ ReadResult read_picked_file(const ReadablePaths& readable, const std::string& pa
   for (;;) {
     ssize_t n = read(file.fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return {false, {}, "failed to read " + quoted + ": " + std::strerror(errno)};
+    if (n < 0) return Failure{"failed to read " + quoted + ": " + std::strerror(errno)};
     if (n == 0) break;
     if (bytes.size() + static_cast<std::size_t>(n) > max_bytes)
-      return {false, {}, "file is larger than the limit of " + std::to_string(max_bytes) + " bytes: " + quoted};
+      return Failure{"file is larger than the limit of " + std::to_string(max_bytes) + " bytes: " + quoted};
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
-  return {true, std::move(bytes), {}};
+  return bytes;
 }
 
 }  // namespace morvel::files

@@ -5,19 +5,15 @@
 #include <cstddef>
 #include <string>
 
+#include "base/outcome.hpp"
 #include "services/fs/readable_paths.hpp"
 
 namespace morvel::files {
 
 inline constexpr std::size_t kMaxReadBytes = std::size_t{512} << 20;
 
-struct ReadResult {
-  bool ok = false;
-  std::string bytes;  // when ok
-  std::string error;  // "forbidden path: <path>" for anything not picked
-};
-
-ReadResult read_picked_file(const ReadablePaths& readable, const std::string& path,
-                            std::size_t max_bytes = kMaxReadBytes);
+// The file's bytes; fails with "forbidden path: <path>" for anything not picked.
+Outcome<std::string> read_picked_file(const ReadablePaths& readable, const std::string& path,
+                                      std::size_t max_bytes = kMaxReadBytes);
 
 }  // namespace morvel::files

@@ -36,15 +36,7 @@ std::string unknown_id(ResourceId id) { return "unknown resource id: " + std::to
 Client::Client(Limits limits, Post post)
     : limits_(limits), post_(std::move(post)), running_(std::make_shared<Running>()) {
   static std::once_flag curl_ready;
-  std::call_once(curl_ready, [] {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-#ifdef __GLIBC__
-    // A body's buffer (about 1 MiB) is then mapped on its own and handed back when
-    // freed; the library's own moving threshold would put it in a thread's arena,
-    // whose free top no trim gives back.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-#endif
-  });
+  std::call_once(curl_ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 Client::~Client() {

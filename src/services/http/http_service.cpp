@@ -1,6 +1,5 @@
 #include "services/http/http_service.hpp"
 
-#include <array>
 #include <string_view>
 
 #include "services/http/client.hpp"
@@ -19,12 +18,8 @@ class HttpService final : public shell::Service {
 
   std::string_view name() const override { return "http"; }
 
-  bool provides(std::string_view command) const override {
-    static constexpr std::array<std::string_view, 5> kCommands = {"fetch", "fetch_send", "fetch_read_body",
-                                                                  "fetch_cancel", "fetch_cancel_body"};
-    for (auto c : kCommands)
-      if (c == command) return true;
-    return false;
+  std::vector<std::string_view> commands() const override {
+    return {"fetch", "fetch_send", "fetch_read_body", "fetch_cancel_body"};
   }
 
   void setup(shell::Shell& shell) override {
@@ -56,7 +51,7 @@ class HttpService final : public shell::Service {
           reply.reject(chunk.error());
       });
     } else {
-      auto done = call.command == "fetch_cancel" ? client_->cancel(rid.value()) : client_->cancel_body(rid.value());
+      auto done = client_->cancel_body(rid.value());
       if (done.ok())
         reply.resolve(nullptr);
       else

@@ -14,7 +14,7 @@ namespace {
 class ProcessService final : public shell::Service {
  public:
   std::string_view name() const override { return "process"; }
-  bool provides(std::string_view command) const override { return command == "restart"; }
+  std::vector<std::string_view> commands() const override { return {"restart"}; }
 
   void setup(shell::Shell& shell) override {
     shell_ = &shell;

@@ -79,9 +79,7 @@ class UpdaterService final : public shell::Service {
 
   std::string_view name() const override { return "updater"; }
 
-  bool provides(std::string_view command) const override {
-    return command == "check" || command == "download_and_install";
-  }
+  std::vector<std::string_view> commands() const override { return {"check", "download_and_install"}; }
 
   void setup(shell::Shell& shell) override {
     state_->shell = &shell;

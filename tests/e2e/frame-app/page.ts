@@ -5,8 +5,9 @@ import { appDatabase, type CategoryId } from "../../../web/data";
 
 const written = <T>(write: (onComplete: () => void) => T) =>
   new Promise<T>((resolve) => {
-    let value!: T;
-    value = write(() => resolve(value));
+    // The write may report completion before it returns its value.
+    const made: { value?: T } = {};
+    made.value = write(() => resolve(made.value as T));
   });
 
 extendHarness({

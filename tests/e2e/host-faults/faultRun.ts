@@ -31,7 +31,7 @@ export async function runKillCycles(
     const size = i % 2 === 0 ? 1 : 1000;
     const program = launch(display, PROBE, ["--script", scripts.get(size)!]);
     const problems: string[] = [];
-    let reported: Commit[] = [];
+    let reported: Commit[];
     try {
       const pid = await hostPid(program, PROBE);
       await program.waitForEvent("probe://commit", 60_000);

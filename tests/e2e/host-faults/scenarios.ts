@@ -108,9 +108,9 @@ export async function killThePageProcess(display: Display): Promise<PageKillFigu
   const program = launch(display, PROBE, ["--script", script]);
   const loads = () => program.events.filter((e) => e.name === "probe://loaded").length;
   const backAfterMs: number[] = [];
-  let afterReload: Commit[] = [];
-  let errorPageShown = false;
-  let hostAlive = false;
+  let afterReload: Commit[];
+  let errorPageShown: boolean;
+  let hostAlive: boolean;
   try {
     const pid = await hostPid(program, PROBE);
     await program.waitForEvent("probe://commit", 60_000);
@@ -178,7 +178,7 @@ export async function killTheNetworkProcess(display: Display, kills = 10, busy =
   const figures: NetworkKillFigures["kills"] = [];
   const reported: Commit[] = [];
   let stalled = 0;
-  let hostAlive = false;
+  let hostAlive: boolean;
   try {
     const pid = await hostPid(program, PROBE);
     await program.waitForEvent("probe://commit", 60_000);

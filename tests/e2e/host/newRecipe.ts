@@ -6,24 +6,9 @@ import { copyFileSync, existsSync, mkdtempSync, rmSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { geometry, xdotool, type Display } from "./harness";
+import { pageHelpers } from "./pageHelpers";
 
-const helpers = `
-  const emit = (event, payload) => __MORVEL__.invoke("plugin:event|emit", { event, payload });
-  const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-  const wait = async (find, ms = 120000) => {
-    const started = Date.now();
-    for (;;) {
-      const found = find();
-      if (found) return found;
-      if (Date.now() - started > ms) throw new Error("timed out waiting: " + find);
-      await sleep(50);
-    }
-  };
-  const byText = (selector, text) => [...document.querySelectorAll(selector)].find((e) => e.textContent.trim() === text);
-  const titleField = () => document.querySelector('textarea[aria-label="Recipe Title"]');
-  const methodField = () => document.querySelector('.method-editor [contenteditable="true"]');
-  const run = (body) => body().catch((error) => emit("recipe://failed", String(error)));
-`;
+const helpers = pageHelpers("recipe://failed");
 
 export type Field = "title" | "method";
 

@@ -115,7 +115,8 @@ const exportFile = (count: number, name = "Library.paprikarecipes"): File => {
       directions: "Mix.\nBake.",
       photo_data: photos[i % photos.length],
     };
-    files[`${recipe.name}.paprikarecipe`] = [gzipSync(strToU8(JSON.stringify(recipe))), { level: 0 }];
+    // At the fastest level: the page compresses each recipe with its photo, at the default level an eighth of its time in the import test.
+    files[`${recipe.name}.paprikarecipe`] = [gzipSync(strToU8(JSON.stringify(recipe)), { level: 1 }), { level: 0 }];
   }
   return new File([zipSync(files)], name);
 };

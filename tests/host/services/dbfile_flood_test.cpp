@@ -17,7 +17,6 @@
 #include "services/dbfile/dbfile_service.hpp"
 #include "temp_dir.hpp"
 
-using morvel::dbfile::kMaxBatchBytes;
 using morvel::shell::SchemeRequest;
 using morvel::shell::SchemeResponse;
 using morvel::testing::FakeShell;
@@ -116,7 +115,7 @@ TEST(DbFileFlood, BodiesToBeRefusedAreNeverReadAndTheWriteUnderWayIsReadOnlyToTh
   // The one write taken on was too large; the others waited for nothing.
   EXPECT_EQ(statuses, (std::map<int, int>{{403, 32}, {413, 1}, {429, 15}}));
   EXPECT_EQ(route.bodies_opened, 1);
-  EXPECT_LE(route.body_bytes_read, kMaxBatchBytes + 1);
+  EXPECT_LE(route.body_bytes_read, (std::size_t{64} << 20) + 1);
 
   // Its write answered, the connection may write again.
   auto again = route.send("again", request("/db/Darvo/flood.db", "op=write", flooding));
@@ -153,4 +152,27 @@ TEST(DbFileFlood, TheStoresSaveIsAnsweredAfterAtMostOneCallOfTheFlood) {
   const auto at = std::find(route.answered.begin(), route.answered.end(), "store save") - route.answered.begin();
   // connect, connect, the held write, at most one queued call of the flood, then the save.
   EXPECT_LE(at, 4) << "the save waited behind " << at - 3 << " calls of the flood";
+}
+
+// The largest write the route takes is 64 MiB (67,108,864 bytes of body): the store's
+// largest batch with room to spare, and no more held per connection.
+TEST(DbFileFlood, AWriteBodyOf64MiBIsTakenAndOneByteMoreRefused) {
+  constexpr std::size_t kLimit = 67'108'864;
+  constexpr std::size_t kRecordHead = 13;
+  struct Case {
+    std::size_t body;
+    int status;
+  };
+  for (const Case c : {Case{kLimit, 200}, Case{kLimit + 1, 413}}) {
+    SCOPED_TRACE(c.body);
+    Route route;
+    const auto connection = route.connect();
+    auto r = request("/db/Darvo/big.db", "op=write", connection);
+    r.body = batch_of(std::string(c.body - kRecordHead, 'x'));
+    ASSERT_EQ(r.body.size(), c.body);
+    auto response = route.send("write", std::move(r)).get();
+    EXPECT_EQ(response.status, c.status) << response.body.substr(0, 200);
+    auto size = route.send("size", request("/db/Darvo/big.db", "op=size", connection)).get();
+    EXPECT_EQ(size.body, c.status == 200 ? std::to_string(c.body - kRecordHead) : "0");
+  }
 }

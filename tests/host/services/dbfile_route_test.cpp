@@ -483,12 +483,12 @@ TEST(DbFileLocks, FollowSqlitesOwnLockingAgainstAnotherProcess) {
     ASSERT_TRUE(files.apply(me, "darvo1.db", {morvel::dbfile::WriteOp{0, "x"}}).ok());
     OtherProcessLock other(root.path / "Darvo" / "darvo1.db", c.holds);
     ASSERT_TRUE(other.held()) << c.other;
-    EXPECT_EQ(files.reserved(me, "darvo1.db").value(), c.reserved_seen ? "1" : "0") << c.other;
+    EXPECT_EQ(files.reserved(me, "darvo1.db").value(), c.reserved_seen) << c.other;
     LockLevel reached = LockLevel::None;
     for (auto step : {LockLevel::Shared, LockLevel::Reserved, LockLevel::Exclusive}) {
       auto r = files.lock(me, "darvo1.db", step);
       ASSERT_TRUE(r.ok()) << c.other << ": " << r.error();
-      if (r.value() != "ok") {
+      if (r.value() != DbFiles::Lock::Taken) {
         // A refused exclusive lock keeps the pending byte, as SQLite's does.
         if (step == LockLevel::Exclusive) reached = LockLevel::Pending;
         break;
@@ -512,8 +512,8 @@ TEST(DbFileLocks, TheSqliteProgramSeesTheDatabaseLocked) {
   ASSERT_EQ(sqlite_cli(db, "", "create table t (x); insert into t values (1);"), "");
   DbFiles files(root.path.string(), "Darvo");
   const auto me = *files.connect("main");
-  ASSERT_EQ(files.lock(me, "darvo1.db", LockLevel::Shared).value(), "ok");
-  ASSERT_EQ(files.lock(me, "darvo1.db", LockLevel::Exclusive).value(), "ok");
+  ASSERT_EQ(files.lock(me, "darvo1.db", LockLevel::Shared).value(), DbFiles::Lock::Taken);
+  ASSERT_EQ(files.lock(me, "darvo1.db", LockLevel::Exclusive).value(), DbFiles::Lock::Taken);
   ASSERT_TRUE(files.read(me, "darvo1.db", 0, 100).ok());
   ASSERT_TRUE(files.apply(me, "darvo1.db-wal", {morvel::dbfile::WriteOp{0, "w"}}).ok());
   ASSERT_TRUE(files.remove(me, "darvo1.db-wal").ok());
@@ -521,9 +521,9 @@ TEST(DbFileLocks, TheSqliteProgramSeesTheDatabaseLocked) {
     EXPECT_NE(sqlite_cli(db, flags, "select count(*) from t;").find("locked"), std::string::npos) << flags;
   }
   EXPECT_NE(sqlite_cli(db, "", "insert into t values (2);").find("locked"), std::string::npos);
-  ASSERT_EQ(files.unlock(me, "darvo1.db", LockLevel::Shared).value(), "ok");
+  ASSERT_TRUE(files.unlock(me, "darvo1.db", LockLevel::Shared).ok());
   EXPECT_EQ(sqlite_cli(db, "-readonly", "select count(*) from t;"), "1\n");
-  ASSERT_EQ(files.unlock(me, "darvo1.db", LockLevel::None).value(), "ok");
+  ASSERT_TRUE(files.unlock(me, "darvo1.db", LockLevel::None).ok());
   EXPECT_EQ(sqlite_cli(db, "", "insert into t values (2); select count(*) from t;"), "2\n");
 }
 

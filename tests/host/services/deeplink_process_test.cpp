@@ -103,8 +103,6 @@ TEST_F(PrivateBus, SecondLaunchHandsItsLinksToTheRunningProgram) {
   ASSERT_EQ(shell.events.size(), 1u);
   EXPECT_EQ(shell.events[0].first, "deep-link://new-url");
   EXPECT_EQ(shell.events[0].second, json({"morvel://import?url=https%3A%2F%2Fa.test%2Fsoup", "morvel://recipe/2"}));
-  auto current = shell.call(*service, "get_current", nullptr);
-  EXPECT_EQ(current.value, shell.events[0].second);
 
   // After the release a new start owns the name itself.
   for (auto& fn : shell.after_loop_calls) fn();
@@ -112,13 +110,12 @@ TEST_F(PrivateBus, SecondLaunchHandsItsLinksToTheRunningProgram) {
   EXPECT_EQ(wait_while_pumping(third, 20s), std::optional<int>(3));
 }
 
-TEST_F(PrivateBus, NothingOpenedMeansNothingCurrent) {
+TEST_F(PrivateBus, NothingOpenedMeansNoLink) {
   FakeShell shell;
   auto service = morvel::deeplink::make_deeplink_service();
   service->setup(shell);
   service->on_listen("deep-link://new-url", "main");
   EXPECT_TRUE(shell.events.empty());
-  EXPECT_TRUE(shell.call(*service, "get_current", nullptr).value.is_null());
 }
 
 TEST(Restart, StartsTheInstalledProgramAgainWithoutLinks) {

@@ -81,9 +81,9 @@ TEST(FileScope, PickedVersusUnpickedPaths) {
   };
   for (const auto& c : cases) {
     auto result = read_picked_file(readable, c.path);
-    EXPECT_EQ(result.ok, c.readable) << c.path << ": " << result.error;
+    EXPECT_EQ(result.ok(), c.readable) << c.path << ": " << (result ? "" : result.error());
     if (!c.readable) {
-      EXPECT_EQ(result.error, "forbidden path: " + c.path);
+      EXPECT_EQ(result.error(), "forbidden path: " + c.path);
     }
   }
   EXPECT_FALSE(readable.add((dir.path / "missing").string()));
@@ -94,9 +94,9 @@ TEST(FileScope, SizeCapAndVanishedFiles) {
   ReadablePaths readable;
   std::string big = dir.write("big.bin", std::string(2000, 'x'));
   readable.add(big);
-  EXPECT_EQ(read_picked_file(readable, big, 1000).error, "file is larger than the limit of 1000 bytes: " + big);
+  EXPECT_EQ(read_picked_file(readable, big, 1000).error(), "file is larger than the limit of 1000 bytes: " + big);
   fs::remove(big);
-  EXPECT_EQ(read_picked_file(readable, big).error.rfind("failed to read " + big, 0), 0u);
+  EXPECT_EQ(read_picked_file(readable, big).error().rfind("failed to read " + big, 0), 0u);
 }
 
 // A pipe would block an open for reading until a writer comes: an unpicked one is
@@ -127,13 +127,13 @@ TEST(FileScope, PipesAndHugePathsFailAtOnce) {
       ADD_FAILURE() << c.path << ": the read blocked";
       continue;
     }
-    EXPECT_EQ(read.get().error, c.error);
+    EXPECT_EQ(read.get().error(), c.error);
   }
 
   const std::string huge = "/" + std::string(1 << 20, 'a');
   auto refused = read_picked_file(readable, huge);
-  EXPECT_EQ(refused.error.rfind("forbidden path: /aaa", 0), 0u);
-  EXPECT_LT(refused.error.size(), 300u);
+  EXPECT_EQ(refused.error().rfind("forbidden path: /aaa", 0), 0u);
+  EXPECT_LT(refused.error().size(), 300u);
 }
 
 // A file dropped on the main window's page is held, not granted: it becomes readable

@@ -78,5 +78,5 @@ TEST(HttpService, RefusesWhatTheGrantDoesNotCover) {
   EXPECT_EQ(shell.call(*service, "fetch", json{{"clientConfig", {{"method", "GET"}}}}, web_scope()).message,
             "invalid request: url is missing");
   EXPECT_EQ(shell.call(*service, "fetch_send", json{{"rid", 999}}).message, "unknown resource id: 999");
-  EXPECT_EQ(shell.call(*service, "fetch_cancel", json::object()).message, "invalid request: rid is missing");
+  EXPECT_EQ(shell.call(*service, "fetch_cancel_body", json::object()).message, "invalid request: rid is missing");
 }

@@ -141,9 +141,3 @@ export const createRejectedStretchTable: ReadonlyArray<SqlQuery> = [
   sqlStatement`
   create index if not exists darvo_rejected_stretch_swept on darvo_rejected_stretch ("ownerId") where "sweptTo" is not null;`,
 ];
-
-/**
- * The earlier form, which kept rejected changes and their timestamps in the
- * index for good; found only in stores made before, and undone at start.
- */
-export const legacyRejectedChangeTable = "darvo_rejected_change";

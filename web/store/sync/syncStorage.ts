@@ -11,7 +11,6 @@ import type { DbSchema } from "../types/dbSchema";
 import { idBytesToId, idToIdBytes, type Id } from "../types/id";
 import { err, ok, type Result } from "../types/result";
 import { sqlStatement } from "../sql/sql";
-import { legacyRejectedChangeTable } from "../sql/storeTables";
 import type { SqlDatabase } from "../sql/sqlDatabase";
 import type { SqliteError } from "../sql/sqliteError";
 import type { DbChangeValue } from "../types/storeTypes";
@@ -23,7 +22,6 @@ import {
   type TimestampBytes,
 } from "../timestamps/timestamp";
 import type { TimestampIndex } from "../timestamps/timestampIndex";
-import { recordTimestamps } from "../timestamps/timestampRecording";
 import { isAbortError } from "./abortable";
 import { decryptChange, encryptChange, type DecryptChangeError } from "./changeEncryption";
 import { protocolInvalidDataError, type EncryptedDbChangeMessage, type ReceivedChange } from "./protocolTypes";
@@ -511,48 +509,4 @@ export const createSyncStorage = (deps: SyncStorageDeps): SyncStorage => {
       return encryptChange(deps.crypto, { timestamp: timestampFromBytes(timestamp), change }, owner.encryptionKey);
     },
   };
-};
-
-/**
- * Stores made before kept rejected changes with their timestamps in the
- * index, where they counted as present for good and hid any genuine change
- * under the same timestamp. Their owners' indexes are rebuilt from the
- * changes actually stored, the old table is dropped, and the relay is asked
- * for those timestamps again by the next sync.
- */
-export const undoLegacyRejections = (
-  sqlite: SqlDatabase,
-  timestampIndex: TimestampIndex,
-): Result<void, SqliteError> => {
-  const exists = sqlite.exec(sqlStatement`
-    select 1 from sqlite_master where type = 'table' and name = ${legacyRejectedChangeTable};`);
-  if (!exists.ok) return exists;
-  if (exists.value.rows.length === 0) return ok();
-  const owners = sqlite.exec(sqlStatement`select distinct "ownerId" from darvo_rejected_change;`);
-  if (!owners.ok) return owners;
-  for (const row of owners.value.rows) {
-    const owner = row["ownerId"] as Uint8Array;
-    const cleared = sqlite.exec(sqlStatement`delete from darvo_timestamp where "ownerId" = ${owner};`);
-    if (!cleared.ok) return cleared;
-    const clearedUsage = sqlite.exec(sqlStatement`delete from darvo_usage where "ownerId" = ${owner};`);
-    if (!clearedUsage.ok) return clearedUsage;
-    const stored = sqlite.exec(sqlStatement`
-      select "timestamp" from darvo_history where "ownerId" = ${owner}
-      union
-      select "timestamp" from darvo_message_quarantine where "ownerId" = ${owner}
-      order by "timestamp";`);
-    if (!stored.ok) return stored;
-    const timestamps = stored.value.rows.map((stamp) => stamp["timestamp"] as TimestampBytes);
-    if (timestamps.length === 0) continue;
-    const recorder = recordTimestamps(sqlite, timestampIndex, owner, timestamps[0]!);
-    if (!recorder.ok) return recorder;
-    for (const timestamp of timestamps) {
-      const recorded = recorder.value.record(timestamp);
-      if (!recorded.ok) return recorded;
-    }
-    const finished = recorder.value.finish();
-    if (!finished.ok) return finished;
-  }
-  const dropped = sqlite.exec(sqlStatement`drop table darvo_rejected_change;`);
-  return dropped.ok ? ok() : dropped;
 };

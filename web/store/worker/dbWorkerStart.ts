@@ -18,7 +18,6 @@ import type { SqliteError } from "../sql/sqliteError";
 import { createAppOwner, createOwnerSecret } from "../sync/ownerKeys";
 import { createInitialTimestamp, timestampFromBytes, type Timestamp } from "../timestamps/timestamp";
 import { createTimestampIndex } from "../timestamps/timestampIndex";
-import { undoLegacyRejections } from "../sync/syncStorage";
 import type { DbWorkerConfig, DbWorkerError, DbWorkerInput, DbWorkerOutput } from "./workerMessages";
 
 type InitMessage = Extract<DbWorkerInput, { type: "init" }>;
@@ -113,8 +112,6 @@ export const startStore = (
     if (!sync.ok) return sync;
 
     const timestampIndex = createTimestampIndex({ sqlite, random: deps.random, onStorageError: onError });
-    const undone = undoLegacyRejections(sqlite, timestampIndex);
-    if (!undone.ok) return undone;
     const replayed = applyQuarantine({ sqlite, timestampIndex, dbSchema });
     if (!replayed.ok) return replayed;
     return ok({ appOwner, sync: sync.value });
