@@ -41,8 +41,11 @@ afterAll(async () => {
 const sheet = (page: Page) => page.locator('[data-slot="sheet-content"]');
 const methodField = (page: Page) => sheet(page).getByRole("textbox", { name: "Method" });
 const linesField = (page: Page) => sheet(page).getByRole("textbox", { name: "Ingredients" });
-const problemOf = async (page: Page, field: ReturnType<typeof methodField>) =>
-  page.locator(`[id="${await field.getAttribute("aria-describedby")}"]`);
+// A field may be described by a hint as well; its problem is the description that alerts.
+const problemOf = async (page: Page, field: ReturnType<typeof methodField>) => {
+  const ids = ((await field.getAttribute("aria-describedby")) ?? "").split(" ").filter(Boolean);
+  return page.locator(ids.map((id) => `[id="${id}"][role="alert"]`).join(", "));
+};
 
 /** Pastes `text` where the caret is, as from the clipboard. */
 const paste = async (page: Page, text: string) => {

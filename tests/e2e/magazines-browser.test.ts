@@ -77,9 +77,9 @@ describe("magazines", () => {
     await call(page, "addRecipes", recipes.slice(-1));
     await call(page, "waitForLibrary", recipes.length);
 
-    await expect.poll(() => card(page, "Recently Added").isVisible(), { timeout: 10_000 }).toBe(true);
-    for (const name of ["Top Rated", "Quick & Easy", "Dinner"]) expect(await card(page, name).isVisible()).toBe(true);
-    await expect.poll(() => card(page, "Recently Added").textContent(), { timeout: 5_000 }).toContain("6 recipes");
+    await expect.poll(() => card(page, "Recently Added").isVisible()).toBe(true);
+    for (const name of ["Top Rated", "Quick & Easy", "Dinner"]) await expect.poll(() => card(page, name).isVisible()).toBe(true);
+    await expect.poll(() => card(page, "Recently Added").textContent()).toContain("6 recipes");
     await shoot(page, "magazines-1200");
 
     await card(page, "Recently Added").click();
