@@ -1,7 +1,7 @@
 // Ending the program: the file store lets no page in any more, and the database's
 // write-ahead log is folded into its file, so a copy of the file alone holds everything.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -41,8 +41,9 @@ void leave_as_the_worker_does(const fs::path& folder, int recipes) {
   TempDir live("morvel-live");
   {
     Db writer(live.path / "darvo1.db");
-    writer.exec("PRAGMA page_size=8192; PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; "
-                "PRAGMA wal_autocheckpoint=0; create table recipes (id, title);");
+    writer.exec(
+        "PRAGMA page_size=8192; PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; "
+        "PRAGMA wal_autocheckpoint=0; create table recipes (id, title);");
     for (int i = 0; i < recipes; ++i) writer.exec("insert into recipes values (randomblob(16), 'Quince tart');");
     // Copied while it is still open: its end has not written anything back.
     fs::create_directories(folder);
@@ -81,8 +82,9 @@ TEST(FoldLog, LeavesTheLogWhereItCannotFoldIt) {
     TempDir root("morvel-fold");
     const fs::path database = root.path / "darvo1.db";
     Db holder(database);
-    holder.exec("PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
-                "create table recipes (id, title); insert into recipes values (1, 'Held');");
+    holder.exec(
+        "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
+        "create table recipes (id, title); insert into recipes values (1, 'Held');");
     const auto log_size = fs::file_size(root.path / "darvo1.db-wal");
     EXPECT_NE(fold_write_ahead_log(database), std::nullopt);
     EXPECT_EQ(fs::file_size(root.path / "darvo1.db-wal"), log_size);
