@@ -6,12 +6,15 @@
 
 #include "app_lib/services.hpp"
 #include "embed/file_table.hpp"
+#include "shell/quit_signals.hpp"
 
 namespace morvel::app_lib {
 
 int run() { return run_with({}); }
 
 int run_with(RunOptions options) {
+  // Before the first thread: every thread and the web view's processes hold them too.
+  shell::hold_quit_signals();
   const auto step = [&options](std::string_view name) {
     if (options.probe.on_start_step) options.probe.on_start_step(name);
   };

@@ -1,7 +1,6 @@
 #include "shell/window_chrome.hpp"
 
 #include <array>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -161,32 +160,9 @@ void show_saving_notice(GtkWindow* window, bool shown) {
   if (shown) gtk_widget_show_all(notice);
 }
 
-GtkWidget* ask_to_quit_unsaved(GtkWindow* parent, long long quiet_seconds, std::function<void(bool quit)> answered) {
-  const auto flags = static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT);
-  const char* product = g_get_application_name();
-  GtkWidget* box = gtk_message_dialog_new(parent, flags, GTK_MESSAGE_WARNING, GTK_BUTTONS_NONE,
-                                          "%s could not save your last change", product);
-  gtk_message_dialog_format_secondary_text(
-      GTK_MESSAGE_DIALOG(box),
-      "Saving has not moved on for %lld seconds. If you quit now, what you changed last may be lost; if you keep "
-      "%s open, it goes on trying.",
-      quiet_seconds, product);
-  gtk_window_set_title(GTK_WINDOW(box), product);
-  const std::string keep = std::string("_Keep ") + product + " Open";
-  gtk_dialog_add_buttons(GTK_DIALOG(box), keep.c_str(), GTK_RESPONSE_CANCEL, "_Quit Anyway", GTK_RESPONSE_ACCEPT,
-                         nullptr);
-  gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL);
-  g_signal_connect_data(
-      box, "response", G_CALLBACK(+[](GtkDialog* dialog, gint response, gpointer answered_ptr) {
-        const auto answer = *static_cast<std::function<void(bool)>*>(answered_ptr);
-        gtk_widget_destroy(GTK_WIDGET(dialog));
-        answer(response == GTK_RESPONSE_ACCEPT);
-      }),
-      new std::function<void(bool)>(std::move(answered)),
-      [](gpointer answered_ptr, GClosure*) { delete static_cast<std::function<void(bool)>*>(answered_ptr); },
-      GConnectFlags(0));
-  gtk_widget_show_all(box);
-  return box;
+GtkOverlay* window_overlay(GtkWindow* window) {
+  auto* overlay = g_object_get_data(G_OBJECT(window), kOverlayKey);
+  return overlay ? GTK_OVERLAY(overlay) : nullptr;
 }
 
 }  // namespace morvel::shell
