@@ -226,7 +226,7 @@ void Waiting::ask_about_import() {
     w->watch.restart(SaveWatch::Clock::now());
     w->begin_saving();
   });
-  step("asking about import");
+  step("asking about import: " + text.body);
 }
 
 void Waiting::poll_import() {
