@@ -11,7 +11,8 @@
 namespace morvel::shell {
 
 // Blocks the three signals in this thread, and so in every thread and process started
-// from here on. Call it first, before any thread is started.
+// from here on; a thread started before (by a library, as it loads) passes them on.
+// Call it first in main.
 void hold_quit_signals();
 
 // Main thread: calls `on_signal` with each of the three signals as it comes, from the
