@@ -55,6 +55,9 @@ struct Waiting : QuitWait, std::enable_shared_from_this<Waiting> {
   // The page whose import the question is about.
   std::size_t importing = 0;
   bool import_polling = false;
+  // The user kept the program open while a page's save was still under way: the window
+  // keeps saying it saves while that page cannot say so itself (its thread held up).
+  bool kept_open = false;
 
   void step(std::string_view what) const {
     if (options.on_step) options.on_step(what);
@@ -75,7 +78,13 @@ struct Waiting : QuitWait, std::enable_shared_from_this<Waiting> {
   void close_question();
   void signalled() override;
   void finish(bool quit);
+  void saved_after_keeping_open(std::size_t index);
+  void poll_page_note(std::size_t index);
+  void end_keeping_open();
 };
+
+// The one wait kept on after "keep open"; a new quit takes over from it.
+std::weak_ptr<Waiting> g_kept_open;
 
 // Each callback holds the record; the last one to go frees it.
 using Hold = std::shared_ptr<Waiting>;
@@ -97,7 +106,8 @@ void call_page(WebKitWebView* view, const std::string& body, std::shared_ptr<Wai
         // A page that threw has nothing more to say that waiting would bring.
         JSCValue* value =
             webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
-        if (!call->hold.waiting->done) call->answered(*call->hold.waiting, call->hold.index, value);
+        Waiting& w = *call->hold.waiting;
+        if (!w.done || w.kept_open) call->answered(w, call->hold.index, value);
         if (value) g_object_unref(value);
       },
       new Call{{std::move(waiting), index}, answered});
@@ -181,7 +191,7 @@ void Waiting::start() {
 void Waiting::check_import(std::size_t index) {
   call_page(pages[index].page.web_view, hook_call(kImportProgressHook, "null"), shared_from_this(), index,
             [](Waiting& w, std::size_t i, JSCValue* value) {
-              if (w.phase != Phase::CheckingImports) return;
+              if (w.done || w.phase != Phase::CheckingImports) return;
               w.progressed();
               w.pages[i].import_checked = true;
               w.pages[i].import = import_of(value);
@@ -235,7 +245,7 @@ void Waiting::poll_import() {
   call_page(pages[importing].page.web_view, hook_call(kImportProgressHook, "null"), shared_from_this(), importing,
             [](Waiting& w, std::size_t i, JSCValue* value) {
               w.import_polling = false;
-              if (w.phase != Phase::AskingAboutImport) return;
+              if (w.done || w.phase != Phase::AskingAboutImport) return;
               w.pages[i].import = import_of(value);
               if (w.pages[i].import) {
                 if (w.question) set_question_body(w.question, import_body(*w.pages[i].import));
@@ -271,7 +281,9 @@ void Waiting::ask_to_save(std::size_t index) {
                            ";\nif (typeof save === \"function\") await save();\nreturn true;";
   call_page(page.page.web_view, body, shared_from_this(), index, [](Waiting& w, std::size_t i, JSCValue* value) {
     // A page that threw or went away has not stored its edits: it stops progressing.
-    if (value) w.page_saved(i);
+    if (!value) return;
+    if (w.kept_open) return w.saved_after_keeping_open(i);
+    w.page_saved(i);
   });
 }
 
@@ -302,6 +314,11 @@ void Waiting::poll(std::size_t index) {
 }
 
 void Waiting::tick() {
+  if (kept_open) {
+    for (std::size_t i = 0; i < pages.size(); ++i)
+      if (!pages[i].saved) poll_page_note(i);
+    return;
+  }
   const auto now = SaveWatch::Clock::now();
   if (watch.past_bound(now)) {
     std::fprintf(stderr, "morvel: ending on a signal, %lld s after it, without the page's last edits\n",
@@ -376,12 +393,23 @@ void Waiting::finish(bool quit) {
   if (done) return;
   const Hold self = shared_from_this();
   done = true;
-  if (timer) g_source_remove(timer);
-  timer = 0;
+  bool still_saving = false;
+  for (const auto& page : pages) still_saving |= !quit && page.save_asked && !page.saved;
+  if (still_saving) {
+    kept_open = true;
+    g_kept_open = weak_from_this();
+    step("still saving");
+  } else {
+    if (timer) g_source_remove(timer);
+    timer = 0;
+  }
   for (auto& page : pages) {
     if (page.key_handler) g_signal_handler_disconnect(page.page.window, page.key_handler);
     page.key_handler = 0;
-    if (saving_shown) show_saving_notice(page.page.window, false);
+    if (kept_open)
+      show_saving_notice(page.page.window, true);
+    else if (saving_shown)
+      show_saving_notice(page.page.window, false);
     // The page keeps its own note of an edit still on its way from here.
     if (!quit && page.save_asked)
       webkit_web_view_evaluate_javascript(page.page.web_view,
@@ -392,10 +420,50 @@ void Waiting::finish(bool quit) {
   then(quit);
 }
 
+// A write that hangs may hold the page up from drawing anything (as when WebKit's
+// network process stops), so the window says it saves until the write is stored, or
+// until it fails, which the page says itself.
+void Waiting::poll_page_note(std::size_t index) {
+  PageWait& page = pages[index];
+  if (page.polling) return;
+  page.polling = true;
+  call_page(page.page.web_view, hook_call(kWriteFailingHook, "false"), shared_from_this(), index,
+            [](Waiting& w, std::size_t i, JSCValue* value) {
+              w.pages[i].polling = false;
+              if (w.kept_open && value && jsc_value_is_boolean(value) && jsc_value_to_boolean(value))
+                w.end_keeping_open();
+            });
+}
+
+void Waiting::saved_after_keeping_open(std::size_t index) {
+  pages[index].saved = true;
+  for (const auto& page : pages)
+    if (!page.saved) return;
+  step("saved after keeping open");
+  kept_open = false;
+  for (const auto& page : pages) show_saved_notice(page.page.window);
+  end_keeping_open();
+}
+
+void Waiting::end_keeping_open() {
+  if (timer) g_source_remove(timer);
+  timer = 0;
+  if (!kept_open) return;
+  kept_open = false;
+  step("page says it saves");
+  for (const auto& page : pages) show_saving_notice(page.page.window, false);
+}
+
 }  // namespace
 
 std::shared_ptr<QuitWait> save_pages_then(const std::vector<QuitPage>& pages, SaveBeforeQuitOptions options,
                                           std::function<void(bool quit)> then) {
+  // A new quit takes over from a wait kept on after "keep open".
+  if (auto earlier = g_kept_open.lock()) {
+    if (earlier->timer) g_source_remove(earlier->timer);
+    earlier->timer = 0;
+    earlier->kept_open = false;
+  }
   auto waiting = std::make_shared<Waiting>();
   waiting->options = std::move(options);
   waiting->then = std::move(then);
@@ -414,7 +482,10 @@ std::shared_ptr<QuitWait> save_pages_then(const std::vector<QuitPage>& pages, Sa
       G_PRIORITY_DEFAULT, kTickMs,
       [](gpointer hold) -> gboolean {
         auto& w = **static_cast<Hold*>(hold);
-        if (w.done) return G_SOURCE_REMOVE;
+        if (w.done && !w.kept_open) {
+          w.timer = 0;
+          return G_SOURCE_REMOVE;
+        }
         w.tick();
         return G_SOURCE_CONTINUE;
       },

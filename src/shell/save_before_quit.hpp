@@ -23,6 +23,8 @@ inline constexpr const char* kSaveProgressHook = "__morvelSaveProgress";
 inline constexpr const char* kImportProgressHook = "__morvelImportProgress";
 // Tells the page the quit it stored its edits for was called off.
 inline constexpr const char* kQuitCalledOffHook = "__morvelQuitCalledOff";
+// Then whether writes keep failing, which the page says itself.
+inline constexpr const char* kWriteFailingHook = "__morvelWriteFailing";
 
 struct QuitPage {
   WebKitWebView* web_view = nullptr;

@@ -13,6 +13,8 @@ void dress_window(GtkWindow* window, GtkWidget* content, const WindowSettings& s
 
 // A note at the bottom of a dressed window that the program is saving before it goes.
 void show_saving_notice(GtkWindow* window, bool shown);
+// The same note says for a few seconds that the last change is saved after all.
+void show_saved_notice(GtkWindow* window);
 
 // The overlay of a dressed window, over whose content notes and questions are drawn; null otherwise.
 GtkOverlay* window_overlay(GtkWindow* window);

@@ -189,13 +189,13 @@ describe("quitting right after typing", () => {
 
   test("a write that hangs (its network process stopped) is shown as still saving after Keep Morvel Open, until it is stored", async () => {
     const display = await withDisplay();
-    // Says when the page's own note shows, if it goes before the write is stored, and when it says stored.
+    // The page's own note, if its thread runs: when it shows, and what shows once it goes.
     const watch = `
       const says = (text) => [...document.querySelectorAll("[data-sonner-toast]")].some((toast) => toast.innerText.includes(text));
       (async () => {
-        await wait(() => says("Saving your last change\u2026"), 600000);
+        await wait(() => says("Saving your last change\\u2026"), 600000);
         await emit("saving://shown", Date.now());
-        await wait(() => !says("Saving your last change\u2026"), 600000);
+        await wait(() => !says("Saving your last change\\u2026"), 600000);
         await emit("saving://gone", { saved: says("Your last change is saved"), failed: says("could not save") });
       })();`;
     const { program, id, window } = await ready(display, "title", watch);
@@ -212,18 +212,20 @@ describe("quitting right after typing", () => {
     await typeInto(display, "Held up");
     await xdotool(display, "key", "ctrl+q");
     await waitForQuitStep(program, "asking");
-    // Meanwhile the window says it saves; the page does not say it twice.
-    expect(program.events.some((e) => e.name === "saving://shown")).toBe(false);
     await answerQuestion(display, window, "alt+k");
-    const kept = await waitForQuitStep(program, "kept open");
-    const shown = (await step(program)("saving://shown", 60_000)) as number;
-    expect(shown).toBeGreaterThanOrEqual(kept.at - 1000);
-    await shot(display, window, "saving-after-keep-open-desktop.png", { before: 1000, pointer: [[700, 300]] });
-    // Still shown while the write hangs: the question came 10 s into it, and it hangs on.
-    expect(program.events.some((e) => e.name === "saving://gone")).toBe(false);
+    await waitForQuitStep(program, "kept open");
+    // The write hangs on: the window goes on saying so, its page held up behind it.
+    await waitForQuitStep(program, "still saving");
+    await shot(display, window, "saving-after-keep-open-desktop.png", { before: 2000, pointer: [[700, 300]] });
+    const said = () => program.quitSteps.map((s) => s.step);
+    expect(said()).not.toContain("page says it saves");
 
+    const resumed = Date.now();
     resume();
-    expect(await step(program)("saving://gone", 120_000)).toEqual({ saved: true, failed: false });
+    const saved = await waitForQuitStep(program, "saved after keeping open");
+    expect(saved.at).toBeGreaterThanOrEqual(resumed);
+    expect(said().slice(-4)).toEqual(["asking", "kept open", "still saving", "saved after keeping open"]);
+    await shot(display, window, "saved-after-keep-open-desktop.png", { pointer: [[700, 320]] });
     await xdotool(display, "key", "ctrl+q");
     expect(await program.exit).toBe(0);
     expect(storedRecipe(display, id).title).toBe("Held up");

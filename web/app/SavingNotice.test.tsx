@@ -77,15 +77,20 @@ it.each([
   await act(() => root.unmount());
 });
 
-it("gives way to the failure notice and to the window's own note while the program quits, and comes back when the quit is called off", async () => {
+it("leaves the write the window was saving at a quit to the window, says a later one, and gives way to the failure notice", async () => {
   vi.useFakeTimers({ now: 50_000 });
   const store = fakeStore();
   const root = await render(store.db);
   await store.waiting(Date.now());
   await act(() => quitUnderWay());
   await after(5000);
-  expect(shown).toEqual([]);
+  // Called off: the window goes on saying it saves this one (its page may not be able to draw).
   await act(() => quitCalledOff());
+  await after(5000);
+  expect(shown).toEqual([]);
+  // A later write that waits is the page's to tell again.
+  await store.waiting(Date.now());
+  await after(3000);
   expect(shown).toEqual([["loading", "Saving your last change…"]]);
   await act(() => quitUnderWay());
   expect(shown.at(-1)).toEqual(["dismiss"]);
@@ -94,7 +99,7 @@ it("gives way to the failure notice and to the window's own note while the progr
   await after(5000);
   await store.waiting(null);
   await store.failing(null);
-  expect(shown.slice(3)).toEqual([
+  expect(shown.slice(-2)).toEqual([
     ["error", "Morvel could not save your last change"],
     ["success", "Your last change is saved"],
   ]);

@@ -14,7 +14,8 @@ type Store = Pick<AppDatabase, "subscribeUnstoredSince" | "getUnstoredSince" | "
  * While a write has waited for the database more than a few seconds (a busy
  * machine, a store that stopped answering), the page says it is still saving,
  * until the write is stored. One that fails is told by the failure notice, in
- * the same place; while the desktop program quits, its window says it.
+ * the same place; while the desktop program quits, and after for the write it
+ * was saving then, its window says it.
  */
 export function SavingNotice({ db = appDatabase }: { readonly db?: Store }) {
   const since = useSyncExternalStore(db.subscribeUnstoredSince, db.getUnstoredSince);
@@ -27,7 +28,12 @@ export function SavingNotice({ db = appDatabase }: { readonly db?: Store }) {
     return () => clearTimeout(timer);
   }, [since]);
 
-  const waitedLong = since !== null && late === since;
+  // A write the window was saving when the cook kept it open is the window's to tell of.
+  const [windowTells, setWindowTells] = useState<number | null>(null);
+  useEffect(() => {
+    if (quitting) setWindowTells(since);
+  }, [quitting, since]);
+  const waitedLong = since !== null && late === since && windowTells !== since;
   const said = useRef(false);
   useEffect(() => {
     if (waitedLong && !failing && !quitting) {

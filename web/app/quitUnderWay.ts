@@ -22,3 +22,4 @@ export const subscribeQuitUnderWay = (listener: () => void) => {
     listeners.delete(listener);
   };
 };
+

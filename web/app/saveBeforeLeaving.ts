@@ -26,6 +26,12 @@ const saveProgressHook = "__morvelSaveProgress";
 const importProgressHook = "__morvelImportProgress";
 /** The program says the quit the page stored its edits for was called off. */
 const quitCalledOffHook = "__morvelQuitCalledOff";
+/**
+ * Then whether writes keep failing, which the page says itself. Until they are
+ * stored or fail, the program says "saving": a page whose write hangs may be held
+ * up from drawing anything (as when WebKit's network process stops).
+ */
+const writeFailingHook = "__morvelWriteFailing";
 
 /** Whether leaving the page now would lose something: an edit not yet stored, or the rest of an import. */
 export const leavingLoses = (): boolean => importUnderWay() !== null || hasUnsavedEdits();
@@ -52,6 +58,7 @@ export const installSaveBeforeLeaving = (): void => {
     Object.defineProperty(window, saveProgressHook, { value: () => keysHandled + appDatabase.writeProgress() });
     Object.defineProperty(window, importProgressHook, { value: () => importUnderWay() });
     Object.defineProperty(window, quitCalledOffHook, { value: quitCalledOff });
+    Object.defineProperty(window, writeFailingHook, { value: () => appDatabase.getWriteFailing() !== null });
     return;
   }
   window.addEventListener("beforeunload", (event) => {
