@@ -4,8 +4,9 @@
  * ends of a range, a whole number and a fraction, an equivalent after a slash or in
  * brackets) while a can's size stays, and a step that only says "back" shows no ingredient;
  * a recipe whose times read "PTundefinedM" is no "Quick & Easy" recipe. Real lines whose amount
- * stands later in the line are scaled too, chips show the line's own words once, and three
- * real recipes sent to one list are shopped from as a cook reads them.
+ * stands later in the line are scaled too, as are decimal commas (written with their comma) and
+ * rough totals; chips show the line's own words once and only on what is the ingredient; and four
+ * recipes of real lines sent to one list are shopped from as a cook reads them.
  * Screenshots go to MORVEL_SCREENSHOTS when set.
  */
 import fs from "node:fs";
@@ -194,7 +195,80 @@ describe("amounts and times", () => {
     await page.close();
   });
 
-  it("shops three real recipes from one list: foods kept apart, amounts summed the way a cook measures", async () => {
+  it("scales decimal commas and rough totals with the line, and chips only what is the ingredient", async () => {
+    const page = await openPage("/recipes");
+    const id = await call(page, "createRecipe", {
+      title: "Gemüsesuppe mit Kylling",
+      servings: "4",
+      lines: [
+        "1,1 l Gemüsebouillon", "1,3 kg hel kylling", "vanille-extract 1,5tl", "Fragole 1,1 kg",
+        "1 1/4 cups all-purpose or plain flour, ((6.3oz | 180g))", "Juice of 1 lemon (approx. ¼ cup lemon juice)",
+        "Vinegar, ~15 g", "1 tiny pinch salt", "1/3 cup coarse sparkling sugar", "8 ounces cream cheese, softened",
+        "1/2 cup Italian vinaigrette", "115g Sourdough Croissant Dough:", "1/4 tsp. freshly cracked pepper",
+        "To serve: lots of pan-fried tofu cubes, almonds, scallions and chive flowers",
+      ],
+      method: "<ol><li>Bake the flour until the topping looks like coarse meal.</li>"
+        + "<li>To make the frosting, cream 8 ounces cream cheese and the sugar together.</li>"
+        + "<li>115g Sourdough Croissant Dough: roll it out. Serve with the Italian Chopped Salad.</li>"
+        + "<li>Season with salt and freshly cracked black pepper. Garnish with lots of scallions.</li></ol>",
+    });
+    await page.goto(`${served.origin}/recipes?recipeId=${id}`);
+    await page.getByRole("button", { name: "Cook", exact: true }).click();
+    const shownStep = page.locator('[data-slot="step-page"][aria-hidden="false"]');
+    const chipsOfSteps: string[][] = [];
+    for (let step = 1; step <= 4; step++) {
+      await expect.poll(() => shownStep.textContent(), slow).toContain(`Step ${step} of 4`);
+      chipsOfSteps.push(await shownStep.locator('[data-slot="ingredient-chip"]').allTextContents());
+      if (step < 4) await page.getByRole("button", { name: "Next" }).click();
+    }
+    // No chip on 'coarse', the verb 'cream', a heading, a title's 'Italian', 'freshly cracked' or 'lots'.
+    expect(chipsOfSteps).toEqual([
+      ["1 1/4 cups flour"],
+      ["cream cheese", "1/3 cup sugar"],
+      [],
+      ["1 tiny pinch salt", "1/4 tsp. pepper", "scallions"],
+    ]);
+
+    await page.locator('[data-slot="cook-mode"]').getByRole("button", { name: "Ingredients", exact: true }).click();
+    const panel = page.locator('[data-slot="ingredient-panel"]');
+    await expect.poll(() => panel.isVisible(), slow).toBe(true);
+    for (let i = 0; i < 4; i++) await panel.getByRole("button", { name: "Increase servings" }).click();
+    await expect.poll(() => panel.textContent()).toContain("4x → 8x");
+    expect(await panel.locator("li").allTextContents()).toEqual(expect.arrayContaining([
+      "2,2 l Gemüsebouillon", "2,6 kg hel kylling", "vanille-extract 3tl", "Fragole 2,2 kg",
+      "2 1/2 cups all-purpose or plain flour, ((12.6oz | 360g))", "Juice of 2 lemons (approx. ½ cup lemon juice)",
+      "Vinegar, ~30 g", "2 tiny pinches salt",
+    ]));
+    await page.waitForFunction(() => document.getAnimations().every((animation) => animation.playState !== "running"));
+    if (shots) await page.screenshot({ path: path.join(shots, "cook-decimal-commas-390.png") });
+    for (let i = 0; i < 6; i++) await panel.getByRole("button", { name: "Decrease servings" }).click();
+    await expect.poll(() => panel.textContent()).toContain("4x → 2x");
+    expect(await panel.locator("li").allTextContents()).toEqual(expect.arrayContaining([
+      "0,55 l Gemüsebouillon", "0,65 kg hel kylling", "vanille-extract 0,75tl", "Fragole 0,55 kg",
+    ]));
+    if (shots) {
+      // Cooked afresh in a wide window: the lines stand in a column beside the step.
+      await page.getByRole("dialog", { name: "Ingredients" }).getByRole("button", { name: "Close" }).click();
+      const cookMode = page.locator('[data-slot="cook-mode"]');
+      await cookMode.getByRole("button", { name: "Exit cooking mode" }).click();
+      await expect.poll(() => cookMode.count(), slow).toBe(0);
+      await page.setViewportSize({ width: 1200, height: 800 });
+      await page.getByRole("button", { name: "Cook", exact: true }).click();
+      await cookMode.getByRole("button", { name: "Ingredients", exact: true }).click();
+      await expect.poll(() => panel.isVisible(), slow).toBe(true);
+      for (let i = 0; i < 4; i++) await panel.getByRole("button", { name: "Increase servings" }).click();
+      await expect.poll(() => panel.textContent()).toContain("4x → 8x");
+      await page.waitForFunction(() => document.getAnimations().every((animation) => animation.playState !== "running"));
+      await page.screenshot({ path: path.join(shots, "cook-decimal-commas-1200.png") });
+      await page.setViewportSize({ width: 390, height: 844 });
+    }
+
+    expect(outside).toEqual([]);
+    expect(pageErrors).toEqual([]);
+    await page.close();
+  });
+
+  it("shops four recipes of real lines from one list: foods kept apart, named as the food, summed the way a cook measures", async () => {
     const page = await openPage("/recipes");
     const recipes: KitchenRecipe[] = [
       { title: "Summer Tomato Risotto", method: "", lines: [
@@ -208,6 +282,13 @@ describe("amounts and times", () => {
       { title: "Orange Ginger Glaze", method: "", lines: [
         "1 tsp dried minced onion", "3-4 tablespoons orange juice", "1 ½-inch knob ginger", "1 1-inch knob ginger",
         "2 sprigs fresh thyme", "1 medium onion",
+      ] },
+      { title: "Pecan Pie Bars with Tofu Bowls", method: "", lines: [
+        "1 1/4 cups all-purpose or plain flour, ((6.3oz | 180g))", "1 teaspoon (2-3g) white or black pepper",
+        "1 tablespoon red, white, and green colored nonpareils", "Finely grated Parmesan Cheese (to taste, about 1/4 cup)",
+        "1 teaspoon(s) salt or to taste", "To garnish: thyme sprigs, grated parmesan",
+        "To serve: lots of pan-fried tofu cubes, almonds, scallions and chive flowers", "2 cups chopped pecans",
+        "2 cups whole pecans", "4 tablespoons Extra Virgin Olive Oil", "1,3 kg hel kylling",
       ] },
     ];
     for (const [index, recipe] of recipes.entries()) {
@@ -223,7 +304,7 @@ describe("amounts and times", () => {
     }
     // The only list is the one shown.
     await page.goto(`${served.origin}/groceries`);
-    await expect.poll(() => page.getByText("0/18").isVisible(), slow).toBe(true);
+    await expect.poll(() => page.getByText("0/33").isVisible(), slow).toBe(true);
     // Each item's name and total, without the line naming the recipes it came from.
     const named = (texts: string[]) => texts.map((text) => text.replace(/From \d+ recipes?$/, ""));
     const items = named(await page.locator('[data-slot="grocery-item"]').allTextContents());
@@ -231,16 +312,26 @@ describe("amounts and times", () => {
       "Cherry tomatoes(1 lb)", "Dried minced onion(1 tsp)", "Medium onion(1)", "White onion(1)", "Fresh thyme(5 sprigs)",
       "Dried thyme(1 tsp)", "Orange(1)", "Orange juice(4 tbsp)", "Ginger(1 knob (1-inch) + 1 knob (½-inch))",
       "Olive oil(4 cups + 1 tbsp)", "Garlic(9 cloves)", "Smoked paprika(1 tbsp + ¼ tsp)", "Small shallot(1)",
+      // every food of a label line, names that are the food, one item whatever the spelling
+      "All-purpose flour(1¼ cups)", "White pepper(1 tsp)", "Red, white, and green colored nonpareils(1 tbsp)",
+      "Finely grated Parmesan Cheese", "Salt(1 tsp)", "Thyme sprigs", "Grated parmesan", "Pan-fried tofu cubes", "Almonds",
+      "Scallions", "Chive flowers", "Pecans(4 cups)", "Extra Virgin Olive Oil(4 tbsp)", "Hel kylling(1.3 kg)",
     ]));
-    expect(items).toHaveLength(13);
+    expect(items).toHaveLength(27);
     expect(named(await page.locator('[data-aisle="Spices and Seasonings"] [data-slot="grocery-item"]').allTextContents())).toEqual([
-      "Dried minced onion(1 tsp)", "Dried thyme(1 tsp)", "Smoked paprika(1 tbsp + ¼ tsp)",
+      "Dried minced onion(1 tsp)", "Dried thyme(1 tsp)", "Salt(1 tsp)", "Smoked paprika(1 tbsp + ¼ tsp)", "White pepper(1 tsp)",
     ]);
     if (shots) await page.screenshot({ path: path.join(shots, "groceries-merged-390.png"), fullPage: true });
     if (shots) {
+      await page.locator('[data-slot="grocery-item"]', { hasText: "White pepper" }).scrollIntoViewIfNeeded();
+      await page.screenshot({ path: path.join(shots, "groceries-real-lines-390.png") });
+    }
+    if (shots) {
       await page.setViewportSize({ width: 1200, height: 800 });
-      await expect.poll(() => page.getByText("0 of 18 items checked").isVisible(), slow).toBe(true);
+      await expect.poll(() => page.getByText("0 of 33 items checked").isVisible(), slow).toBe(true);
       await page.screenshot({ path: path.join(shots, "groceries-merged-1200.png") });
+      await page.locator('[data-slot="grocery-item"]', { hasText: "Pecans" }).scrollIntoViewIfNeeded();
+      await page.screenshot({ path: path.join(shots, "groceries-real-lines-1200.png") });
       await page.setViewportSize({ width: 390, height: 844 });
     }
 

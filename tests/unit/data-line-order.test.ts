@@ -55,6 +55,10 @@ const otherReaders = async (store: MemoryAppDatabase, id: RecipeId) => {
   };
 };
 
+/** Saves `lines` from an editor that opened on `rows`, the rows stored now. */
+const saveOver = (store: MemoryAppDatabase, id: RecipeId, rows: ReadonlyArray<StoredLine>, lines: ReadonlyArray<string>) =>
+  saveIngredientLinesTo(store.db, id, rows, lines, rows);
+
 type Writer = (store: MemoryAppDatabase) => Promise<RecipeId>;
 
 const newRecipe = (store: MemoryAppDatabase, title = "Soup") => {
@@ -67,7 +71,7 @@ const writers: Array<[string, Writer]> = [
     "the editor (lines pasted at once, tags added one after another)",
     async (store) => {
       const id = newRecipe(store);
-      saveIngredientLinesTo(store.db, id, [], lines);
+      saveOver(store, id, [], lines);
       // Quick entries: each tag in the same task, before any comes back from the store.
       tags.forEach((tag, position) => createRecipeTag(store.db, id, tag, position));
       return id;
@@ -203,7 +207,7 @@ describe("lines and tags come back in the order written", () => {
     expect(await readBack(store, id)).toEqual({ lines: old, tags: old.map((item) => `Old ${item}`) });
 
     const current = store.sql(`select id, item, position from ingredients where recipeId = '${id}'`) as never;
-    saveIngredientLinesTo(store.db, id, current, [...old, ...lines.slice(0, 5)]);
+    saveOver(store, id, current, [...old, ...lines.slice(0, 5)]);
     await store.settle();
     expect((await readBack(store, id)).lines).toEqual([...old, ...lines.slice(0, 5)]);
   });
@@ -215,11 +219,11 @@ describe("lines and tags come back in the order written", () => {
     // next stamps keep that millisecond and only count up.
     store.advanceClock(60_000);
     const id = newRecipe(store);
-    saveIngredientLinesTo(store.db, id, [], lines.slice(0, 10));
+    saveOver(store, id, [], lines.slice(0, 10));
     await store.settle();
     store.advanceClock(-60_000);
     const current = store.sql(`select id, item, position from ingredients where recipeId = '${id}'`) as never;
-    saveIngredientLinesTo(store.db, id, current, lines);
+    saveOver(store, id, current, lines);
     await store.settle();
     // The added lines share the millisecond of the last older one.
     const stamps = store.sql(`select item, createdAt from ingredients where recipeId = '${id}' order by createdAt`);
@@ -286,7 +290,7 @@ describe("lines and tags across devices keep the order the editor showed", () =>
   const recipeWithLines = async (link: ReturnType<typeof createMemoryLink>, stores: ReadonlyArray<MemoryAppDatabase>, items: ReadonlyArray<string>) => {
     const [writer] = stores;
     const id = newRecipe(writer!);
-    saveIngredientLinesTo(writer!.db, id, [], items);
+    saveOver(writer!, id, [], items);
     await expectEverywhere(link, stores, id, items);
     return id;
   };
@@ -303,11 +307,11 @@ describe("lines and tags across devices keep the order the editor showed", () =>
     const [editor, other] = stores as [MemoryAppDatabase, MemoryAppDatabase];
     const id = await recipeWithLines(link, stores, five);
     const edited = edit([...five]);
-    saveIngredientLinesTo(editor.db, id, await editorRows(editor, id), edited);
+    saveOver(editor, id, await editorRows(editor, id), edited);
     await expectEverywhere(link, [editor, other], id, edited);
     // Edited again on the device that received it: still as shown.
     const again = [...edited].reverse();
-    saveIngredientLinesTo(other.db, id, await editorRows(other, id), again);
+    saveOver(other, id, await editorRows(other, id), again);
     await expectEverywhere(link, [editor, other], id, again);
   }, 120_000);
 
@@ -317,15 +321,15 @@ describe("lines and tags across devices keep the order the editor showed", () =>
     const id = await recipeWithLines(link, stores, five);
     const [rowsA, rowsB] = [await editorRows(a, id), await editorRows(b, id)];
     // Neither has seen the other's line when it saves.
-    saveIngredientLinesTo(a.db, id, rowsA, ["1 bay leaf", ...five]);
-    saveIngredientLinesTo(b.db, id, rowsB, [...five, "pepper"]);
+    saveOver(a, id, rowsA, ["1 bay leaf", ...five]);
+    saveOver(b, id, rowsB, [...five, "pepper"]);
     await expectEverywhere(link, stores, id, ["1 bay leaf", ...five, "pepper"]);
 
     // Both add at the same place: both lines stay, in the same order on each device.
     const [againA, againB] = [await editorRows(a, id), await editorRows(b, id)];
     const shown = ["1 bay leaf", ...five, "pepper"];
-    saveIngredientLinesTo(a.db, id, againA, [...shown.slice(0, 3), "a pinch of sugar", ...shown.slice(3)]);
-    saveIngredientLinesTo(b.db, id, againB, [...shown.slice(0, 3), "1 tsp cumin", ...shown.slice(3)]);
+    saveOver(a, id, againA, [...shown.slice(0, 3), "a pinch of sugar", ...shown.slice(3)]);
+    saveOver(b, id, againB, [...shown.slice(0, 3), "1 tsp cumin", ...shown.slice(3)]);
     await vi.waitFor(
       async () => {
         await link.idle();
@@ -339,6 +343,34 @@ describe("lines and tags across devices keep the order the editor showed", () =>
     );
   }, 120_000);
 
+  // Both editors open on the same five lines; B saves once A's save has reached it, or before.
+  it.each([
+    ["A adds a line, B edits another", [...five, "olive oil A3"], [five[0]!, "3 red onions, sliced", ...five.slice(2)], [five[0]!, "3 red onions, sliced", ...five.slice(2), "olive oil A3"]],
+    [
+      "A changes line 1 and adds a line, B changes line 3",
+      ["400 g beef mince", ...five.slice(1), "olive oil"],
+      [...five.slice(0, 2), "2 tins tomatoes", ...five.slice(3)],
+      ["400 g beef mince", five[1]!, "2 tins tomatoes", ...five.slice(3), "olive oil"],
+    ],
+    [
+      "A moves the last line to the top, B changes line 3",
+      [five[4]!, ...five.slice(0, 4)],
+      [...five.slice(0, 2), "2 tins tomatoes", ...five.slice(3)],
+      [five[4]!, five[0]!, five[1]!, "2 tins tomatoes", five[3]!],
+    ],
+  ])("%s: every change kept on both devices", async (_, onA, onB, expected) => {
+    for (const seen of [true, false]) {
+      const { stores, link } = await devices(2);
+      const [a, b] = stores as [MemoryAppDatabase, MemoryAppDatabase];
+      const id = await recipeWithLines(link, stores, five);
+      const [startA, startB] = [await editorRows(a, id), await editorRows(b, id)];
+      saveIngredientLinesTo(a.db, id, startA, onA, startA);
+      if (seen) await expectEverywhere(link, stores, id, onA);
+      saveIngredientLinesTo(b.db, id, startB, onB, await editorRows(b, id));
+      await expectEverywhere(link, stores, id, expected);
+    }
+  }, 240_000);
+
   it.each([
     ["one older line and tag", ["2 eggs"]],
     ["three older lines and tags", ["2 eggs", "1 onion", "salt"]],
@@ -348,7 +380,7 @@ describe("lines and tags across devices keep the order the editor showed", () =>
     const id = await recipeWithLines(link, stores, older);
     older.forEach((tag, position) => createRecipeTag(editor.db, id, `Tag ${tag}`, position));
     await expectEverywhere(link, stores, id, older, older.map((tag) => `Tag ${tag}`));
-    saveIngredientLinesTo(editor.db, id, await editorRows(editor, id), [...older, "pepper"]);
+    saveOver(editor, id, await editorRows(editor, id), [...older, "pepper"]);
     const { tags: shown } = toRecipeDetail((await editor.db.loadQuery(recipeDetailQuery(editor.db, id)))[0])!;
     createRecipeTag(editor.db, id, "Quick", 0, shown);
     await expectEverywhere(link, stores, id, [...older, "pepper"], [...older.map((tag) => `Tag ${tag}`), "Quick"]);
@@ -401,7 +433,7 @@ describe("lines and tags across devices keep the order the editor showed", () =>
     // The cook adds six lines at the end and three tags in quick succession: they read back as typed.
     const shown = (await readBack(cook, id)).lines;
     const added = ["1 carrot", "2 celery sticks", "1 tsp cumin", "1 tsp chilli", "a pinch of sugar", "water"];
-    saveIngredientLinesTo(cook.db, id, await editorRows(cook, id), [...shown, ...added]);
+    saveOver(cook, id, await editorRows(cook, id), [...shown, ...added]);
     const { tags: shownTags } = toRecipeDetail((await cook.db.loadQuery(recipeDetailQuery(cook.db, id)))[0])!;
     ["Chilli", "Winter", "Freezes well"].forEach((tag, i) => createRecipeTag(cook.db, id, tag, shownTags.length + i, shownTags));
     await expectEverywhere(link, stores, id, [...shown, ...added], [...eight.slice(0, 3), "Chilli", "Winter", "Freezes well"]);
@@ -423,7 +455,7 @@ describe("lines and tags across devices keep the order the editor showed", () =>
     await expectEverywhere(link, stores, id, written);
 
     const moved = [written[2]!, ...written.slice(0, 2), written[3]!];
-    saveIngredientLinesTo(cook.db, id, await editorRows(cook, id), moved);
+    saveOver(cook, id, await editorRows(cook, id), moved);
     await expectEverywhere(link, stores, id, moved);
 
     // A device that writes no position adds a line, later: it shows last there and here.

@@ -74,10 +74,11 @@ const plainFraction = (value: number): string | undefined => {
 
 /**
  * An amount written the way the cook wrote this one: '1 1/2' where they wrote slashes, '1.25'
- * where they wrote points, 'Two' where they wrote a word, else the kitchen way ('1½').
+ * where they wrote points, '2,2' where they wrote a decimal comma, 'Two' where they wrote a word, else the kitchen way ('1½').
  */
 export const writtenAmount = (value: number, style: WrittenMeasure["style"], as: string): string => {
   if (style === "decimal") return String(Math.round(value * 100) / 100);
+  if (style === "comma") return String(Math.round(value * 100) / 100).replace(".", ",");
   if (style === "word" && Number.isInteger(value) && value >= 1 && value <= 12) {
     const word = words[value - 1]!;
     return /^\p{Lu}/u.test(as) ? word.charAt(0).toUpperCase() + word.slice(1) : word;

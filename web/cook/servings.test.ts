@@ -81,8 +81,9 @@ describe("servings", () => {
     ["salt to taste", 4, 8, "salt to taste"],
     ["1-1/2 cups sugar", 4, 6, "2 1/4 cups sugar"],
     ["1 - 1/2 cups milk", 4, 8, "3 cups milk"],
-    // a decimal comma or a thousands separator cannot be told apart: shown as written
-    ["1,5 kg flour", 4, 8, "1,5 kg flour"],
+    // a comma before one or two digits is a decimal comma; before three it may be a thousands separator: shown as written
+    ["1,5 kg flour", 4, 8, "3 kg flour"],
+    ["1,500 g flour", 4, 8, "1,500 g flour"],
   ])("%j from %i to %i servings is %j", (line, base, target, scaled) => {
     expect(scaleIngredientLine(line, base, target)).toBe(scaled);
   });
@@ -110,13 +111,35 @@ describe("servings", () => {
     ["⅛ teaspoon salt", 4, 2, "1/16 teaspoon salt"],
     ["1/6 teaspoon baking soda", 4, 2, "1/12 teaspoon baking soda"],
     // an amount that cannot be read for sure stays as written, never a wrong number
-    ["Sokeria 1,5tl", 4, 8, "Sokeria 1,5tl"],
+    ["Sokeria 1,5tl", 4, 8, "Sokeria 3tl"],
     ["Chicken breasts, cut into 1-inch pieces", 4, 8, "Chicken breasts, cut into 1-inch pieces"],
   ])("%j from %i to %i servings is %j", (line, base, target, scaled) => {
     expect(scaleIngredientLine(line, base, target)).toBe(scaled);
   });
 
-  // A group in brackets is an equivalent only when it holds amounts alone, and a "plus" inside
+  // Real lines in several languages whose amounts stayed as written, or whose words disagreed:
+  // a decimal comma is scaled and written with its comma, an equivalent moves with the line.
+  it.each([
+    ["1,1 l Gemüsebouillon", 4, 8, "2,2 l Gemüsebouillon"],
+    ["1,1 l Gemüsebouillon", 4, 2, "0,55 l Gemüsebouillon"],
+    ["1,3 kg hel kylling", 4, 8, "2,6 kg hel kylling"],
+    ["1,3 kg hel kylling", 4, 2, "0,65 kg hel kylling"],
+    ["vanille-extract 1,5tl", 4, 8, "vanille-extract 3tl"],
+    ["vanille-extract 1,5tl", 4, 2, "vanille-extract 0,75tl"],
+    ["Fragole 1,1 kg", 4, 8, "Fragole 2,2 kg"],
+    ["Fragole 1,1 kg", 4, 2, "Fragole 0,55 kg"],
+    ["1 1/4 cups all-purpose or plain flour, ((6.3oz | 180g))", 4, 8, "2 1/2 cups all-purpose or plain flour, ((12.6oz | 360g))"],
+    ["Juice of 1 lemon (approx. ¼ cup lemon juice)", 4, 8, "Juice of 2 lemons (approx. ½ cup lemon juice)"],
+    ["Vinegar, ~15 g", 4, 8, "Vinegar, ~30 g"],
+    ["2,5 deciliter sødmælk", 4, 8, "5 deciliter sødmælk"],
+    ["1 tiny pinch salt", 4, 8, "2 tiny pinches salt"],
+    ["2 large heads romaine lettuce, chopped", 4, 2, "1 large head romaine lettuce, chopped"],
+  ])("%j from %i to %i servings is %j", (line, base, target, scaled) => {
+    expect(scaleIngredientLine(line, base, target)).toBe(scaled);
+  });
+
+  // A group in brackets is an equivalent only when it holds amounts alone (or one rough amount
+  // and what it is of: '(approx. ¼ cup lemon juice)'), and a "plus" inside
   // one adds nothing to the line's amount.
   it.each([
     ["1 cup sugar (plus 2 tbsp for sprinkling)", 4, 8, "2 cups sugar (plus 2 tbsp for sprinkling)"],

@@ -39,7 +39,8 @@ const rewritesOf = (line: string, measure: WrittenMeasure, ratio: number, offset
   if (measure.unit) {
     const { start, end } = measure.unit;
     rewrites.push({ start: offset + start, end: offset + end, text: agreeingUnit(line.slice(offset + start, offset + end), value) });
-  } else {
+  } else if (measure.style !== "comma") {
+    // (A decimal comma is written in languages whose nouns take no English plural: '5 deciliter sødmælk'.)
     const after = offset + measure.end;
     const gap = /^\s+/.exec(line.slice(after))?.[0].length ?? 0;
     const noun = COUNTED_NOUN.exec(line.slice(after + gap));
@@ -52,8 +53,8 @@ const rewritesOf = (line: string, measure: WrittenMeasure, ratio: number, offset
 };
 
 // Where an amount stands in a line that does not open with one: 'Juice of 1 lime', 'Parsley, 1 bunch',
-// 'Scant 2 cups broth'. A number glued to a dash, a mark or a letter is a size, a percentage or a name.
-const LATER_AMOUNT = /(?<=^|[\s,:;(])(?=[0-9½⅓⅔¼¾⅕⅖⅗⅘⅙⅚⅛⅜⅝⅞])(?![0-9./]*\s*(?:-\s*\p{L}|%|°|x\s*\d|×))/u;
+// 'Scant 2 cups broth', 'Vinegar, ~15 g'. A number glued to a dash, a mark or a letter is a size, a percentage or a name.
+const LATER_AMOUNT = /(?<=^|[\s,:;(~≈])(?=[0-9½⅓⅔¼¾⅕⅖⅗⅘⅙⅚⅛⅜⅝⅞])(?![0-9./]*\s*(?:-\s*\p{L}|%|°|x\s*\d|×))/u;
 
 /** The amounts of a line and where the reading starts: at the line's start, at a number word, or at its first amount. */
 const amountsOf = (line: string) => {

@@ -164,6 +164,24 @@ describe("the same food from two recipes", () => {
     ["a third of a cup and two spoons", ["1/3 cup water"], ["2 tablespoons water"], [["Water", "⅓ cup + 2 tbsp"]]],
     ["a pinch beside a spoon", ["a pinch of salt"], ["1 teaspoon salt"], [["Salt", "1 tsp + 1 pinch"]]],
     ["ounces grow into pounds", ["28 ounces crushed tomatoes"], ["14 ounces crushed tomatoes"], [["Crushed tomatoes", "2 lb + 10 oz"]]],
+    // names that were no food, foods a line lost, and one food split by its spelling
+    ["a colour offered with another shares the noun", ["1 teaspoon (2-3g) white or black pepper"],
+      ["1 tablespoon red, white, and green colored nonpareils"],
+      [["Red, white, and green colored nonpareils", "1 tbsp"], ["White pepper", "1 tsp"]]],
+    ["no stray brackets or commas", ["Finely grated Parmesan Cheese (to taste, about 1/4 cup)", "1 lb Beef, "],
+      ["1 1/4 cups all-purpose or plain flour, ((6.3oz | 180g))", "2 large heads romaine lettuce, (about 2 lb)",
+        "1/4 cup finely grated Parmesan (about 1 oz))"],
+      [["All-purpose flour", "1¼ cups"], ["Beef", "1 lb"], ["Finely grated Parmesan", "¼ cup"], ["Finely grated Parmesan Cheese", ""],
+        ["Romaine lettuce", "2 heads"]]],
+    ["'or to taste' is no part of the food", ["1 teaspoon(s) salt or to taste"], ["Salt to taste"], [["Salt", "1 tsp"]]],
+    ["every food of a label line", ["To garnish: thyme sprigs, grated parmesan"],
+      ["To serve: lots of pan-fried tofu cubes, almonds, scallions and chive flowers"],
+      [["Almonds", ""], ["Chive flowers", ""], ["Grated parmesan", ""], ["Pan-fried tofu cubes", ""], ["Scallions", ""], ["Thyme sprigs", ""]]],
+    ["a merge is named after the food, not one line's preparation", ["2 cups chopped pecans"], ["2 cups whole pecans"], [["Pecans", "4 cups"]]],
+    ["names differing only in case, hyphens or spaces are one item", ["4 tablespoons Extra Virgin Olive Oil", "1 tbsp corn starch"],
+      ["2 tbsp extra-virgin olive oil", "1 tsp Cornstarch"], [["Cornstarch", "1 tbsp + 1 tsp"], ["Extra Virgin Olive Oil", "¼ cup + 2 tbsp"]]],
+    ["a decimal comma", ["1,3 kg hel kylling"], ["1,1 l Gemüsebouillon", "vanille-extract 1,5tl"],
+      [["Gemüsebouillon", "1.1 L"], ["Hel kylling", "1.3 kg"], ["Vanille-extract", "1½ tl"]]],
   ])("%s", async (_why, linesA, linesB, expected) => {
     const { db, listId, rows } = await setup();
     addRecipeIngredientsToList(db, classifyAisle, listId, "A", "A", linesA.map((item) => ({ item })));
@@ -225,6 +243,23 @@ describe("saveIngredientMapping", () => {
       .toEqual([["thyme (dried)", "Spices and Seasonings"], ["thyme", "Produce"]]);
     expect([aisleFromMappings(stored, "Fresh thyme"), aisleFromMappings(stored, "Dried thyme")])
       .toEqual(["Produce", "Spices and Seasonings"]);
+  });
+});
+
+describe("aisle choices and spellings", () => {
+  it("files a name under the choice stored for the same name spelt with other hyphens or spaces; stored keys still match", async () => {
+    const { db, settle } = await setup();
+    const mappings = async () => {
+      await settle();
+      return toIngredientMappings(await db.loadQuery(ingredientMappingsQuery(db)));
+    };
+    saveIngredientMapping(db, await mappings(), "Extra-virgin olive oil", "Snacks");
+    saveIngredientMapping(db, await mappings(), "Corn starch", "Beverages");
+    const stored = await mappings();
+    expect([...stored.keys()].sort()).toEqual(["corn starch", "extra-virgin oil olive"]);
+    expect(["Extra-virgin olive oil", "Extra Virgin Olive Oil", "extra virgin olive oils", "Cornstarch", "corn starch", "Olive oil"]
+      .map((name) => aisleFromMappings(stored, name)))
+      .toEqual(["Snacks", "Snacks", "Snacks", "Beverages", "Beverages", "Oils and Dressings"]);
   });
 });
 

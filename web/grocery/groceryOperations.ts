@@ -4,7 +4,9 @@
  */
 import { RequiredText, String as StringType, type DarvoInstance } from "../store";
 import { GroceryListId, asGroceryItemId, asGroceryListId, checkedUpdate, type AppSchema, type GroceryItemId } from "../data";
-import { isGroceryLine, normalizeIngredientName, parseIngredientLine, writtenPieces, type ParsedIngredient } from "../ingredients";
+import {
+  isGroceryLine, normalizeIngredientName, parseIngredientLine, parseLineFoods, writtenPieces, type ParsedIngredient,
+} from "../ingredients";
 import type { AisleResolver } from "./aisles";
 import { groceryItemIdsQuery, groceryListIdsQuery } from "./groceryQueries";
 
@@ -75,7 +77,10 @@ const rowQuantityText = (parsed: ParsedIngredient): string | null => {
     .join(" + ");
 };
 
-/** One row per line, all in this task so they arrive together; merging happens only in the view. */
+/**
+ * One row per food of each line (a label line such as 'To serve: tofu, almonds and scallions'
+ * names several), all in this task so they arrive together; merging happens only in the view.
+ */
 export const addRecipeIngredientsToList = (
   db: GroceryStore,
   resolveAisle: AisleResolver,
@@ -85,9 +90,8 @@ export const addRecipeIngredientsToList = (
   ingredients: ReadonlyArray<IngredientLine>,
 ): void => {
   const groceryListId = checkListId(listId);
-  for (const { item: line } of groceryLines(ingredients)) {
-    const parsed = parseIngredientLine(line);
-    const name = parsed.name || line;
+  for (const parsed of groceryLines(ingredients).flatMap(({ item }) => parseLineFoods(item))) {
+    const name = parsed.name || parsed.original;
     if (!RequiredText.from(name).ok) continue;
     const amount = parsed.quantity === undefined ? null : String(parsed.quantity);
     db.insert("groceryItems", {

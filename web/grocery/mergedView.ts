@@ -4,7 +4,8 @@
  */
 import { defaultAisles } from "../data";
 import {
-  formatMergedQuantity, fruitOfPart, groupSimilarItems, mergeParsedIngredients, parseIngredientLine, readLineAmounts,
+  formatMergedQuantity, fruitOfPart, groupSimilarItems, mergedFoodName, mergeParsedIngredients, parseIngredientLine,
+  readLineAmounts,
 } from "../ingredients";
 import type { AisleResolver } from "./aisles";
 
@@ -99,7 +100,9 @@ const readRow = (row: GroceryItemRow) => {
   // 'Juice of 1 orange' is an orange to buy, never an amount lost beside orange juice.
   const fruit = row.amount ? undefined : fruitOfPart(row.item);
   if (fruit) return { item: fruit.name, row, parsed: fruit };
-  const parsed = parseIngredientLine(line);
+  const read = parseIngredientLine(line);
+  // A unit the tables do not know ('1.5 tl') stays with its amount.
+  const parsed = row.unit && read.unit === undefined && read.quantity !== undefined && row.amount ? { ...read, unit: row.unit } : read;
   const food = line === row.item ? parsed : parseIngredientLine(row.item);
   return { item: food.name || row.item, row, parsed };
 };
@@ -112,7 +115,8 @@ export const aggregateGroceryItems = (
   const merged: AggregatedGroceryItem[] = [];
   for (const [key, foods] of groupSimilarItems(rows.map(readRow))) {
     const group = foods.map((food) => food.row);
-    const displayName = mostCommonText(group.map(shownName));
+    const names = group.map(shownName);
+    const displayName = mergedFoodName(mostCommonText(names), names);
     merged.push({
       normalizedItem: key,
       displayName,

@@ -1,6 +1,6 @@
 import { parseQuantity } from "./parseQuantity";
 import { hasToTastePhrase } from "./lineShapes";
-import { isFoodState, isKindOf, isPreparation, onlyDescribes } from "./sharedNouns";
+import { isColour, isFoodState, isKindOf, isPreparation, onlyDescribes } from "./sharedNouns";
 import { escapeForPattern, GLYPH_CLASS, WORD_END, startsWithQuantity } from "./text";
 import { unitAliases, unitDefinitions } from "./unitTables";
 
@@ -85,8 +85,9 @@ function shareNoun(left: string, right: string): AlternativesReading | undefined
   if (startsWithQuantity(offered)) return countsOfOneFood(left, offered, afterOffered);
   const kind = bareWord(left.split(/\s+/).pop() ?? "");
   const words = offered.split(/\s+/);
-  // 'diced or shredded chicken', 'unsalted or low-sodium stock': the rest names the food of both.
-  const nounAt = (isFoodState(kind) || isPreparation(kind)) && words.length > 1
+  // 'diced or shredded chicken', 'unsalted or low-sodium stock', 'white or black pepper': the rest names the food of both.
+  const describesBoth = isFoodState(kind) || isPreparation(kind) || (isColour(kind) && isColour(bareWord(words[0] ?? "")));
+  const nounAt = describesBoth && words.length > 1
     ? 1
     : words.findIndex((word, index) => index > 0 && isKindOf(kind, bareWord(word)));
   if (nounAt === -1) return undefined;

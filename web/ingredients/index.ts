@@ -5,12 +5,13 @@ export {
 export { normalizeUnit, pluralizeUnit, toSiQuantity } from "./units";
 export { formatQuantity } from "./formatQuantity";
 export { escapeForPattern } from "./text";
-export { parseIngredientLine } from "./parseIngredientLine";
+export { parseIngredientLine, parseLineFoods } from "./parseIngredientLine";
 export { readLineAmounts, type WrittenMeasure } from "./lineAmounts";
 export { isGroceryLine } from "./lineShapes";
+export { labelledFoods } from "./labelLines";
 export { formatMergedQuantity, mergeParsedIngredients, writtenPieces } from "./mergeQuantities";
 export {
   ingredientNameSynonyms, nameMatchStopWords, normalizeIngredientName, singularSuffixRules, singularize,
 } from "./nameKey";
-export { groupSimilarItems, ingredientNamesMatch, levenshteinDistance, nameSimilarity } from "./nameMatching";
+export { groupSimilarItems, ingredientNamesMatch, levenshteinDistance, mergedFoodName, nameSimilarity } from "./nameMatching";
 export { foodForm, formKey, fruitOfPart } from "./foodForms";

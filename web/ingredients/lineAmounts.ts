@@ -22,8 +22,11 @@ export interface WrittenMeasure {
   readonly numbers: readonly AmountNumber[];
   readonly unit?: WrittenUnit;
   readonly end: number;
-  /** How the amount is written: with a slash ('1/2'), a fraction character ('½'), a point ('1.5'), whole, or as a word ('One'). */
-  readonly style: "slash" | "glyph" | "decimal" | "whole" | "word";
+  /**
+   * How the amount is written: with a slash ('1/2'), a fraction character ('½'), a point ('1.5'),
+   * a decimal comma ('1,5'), whole, or as a word ('One').
+   */
+  readonly style: "slash" | "glyph" | "decimal" | "comma" | "whole" | "word";
   /** An amount written in two units ('1 lb 10 oz'): its span, and the two units; `value` is in the smaller. */
   readonly compound?: { readonly start: number; readonly larger: string; readonly smaller: string };
 }
@@ -54,7 +57,7 @@ const BRACKET = /\s*\(([^()]*)\)/y;
 const TIMES_SIZE = /\s*[x×]\s*(\d+(?:\.\d+)?\s*(?:g|kg|ml|l|oz|lb))(?![\p{L}\p{N}])/iuy;
 // Words that may stand before an equivalent amount: '(about 2 cups)'.
 const ROUGHLY = /(?:about|approx\.?|approximately|around|roughly|ca\.|~|≈)\s*/iy;
-const EQUIVALENT_SEPARATOR = /\s*(?:\/|,|;|=|\+|or(?=\s))\s*/iy;
+const EQUIVALENT_SEPARATOR = /\s*(?:\/|\||,|;|=|\+|or(?=\s))\s*/iy;
 const SIZE = BRACKETED_SIZE;
 // A decimal comma or a thousands separator: which one it is cannot be told, so no amount is read.
 const AMBIGUOUS_COMMA = /[.,]\d/y;
@@ -87,8 +90,11 @@ const unitAt = (line: string, at: number): WrittenUnit | undefined => {
   return undefined;
 };
 
-const styleOf = (written: string): WrittenMeasure["style"] =>
-  written.includes("/") ? "slash" : /[^\d\s.\-–—a-z&]/i.test(written) ? "glyph" : written.includes(".") ? "decimal" : "whole";
+const styleOf = (written: string): WrittenMeasure["style"] => {
+  if (written.includes("/")) return "slash";
+  if (/[^\d\s.,\-–—a-z&]/i.test(written)) return "glyph";
+  return /,\d/.test(written) ? "comma" : written.includes(".") ? "decimal" : "whole";
+};
 
 interface Measured {
   readonly measure: WrittenMeasure;
@@ -170,18 +176,26 @@ const compoundRest = (line: string, larger: WrittenMeasure, to: number): Written
   };
 };
 
-/** The amounts a group in brackets holds, when it holds nothing else: '(5 oz/142 g)', '(about 80 ml)'. */
+// What a rough total may name after its amount: '(approx. ¼ cup lemon juice)'.
+const NAMED_REST = /[\p{L}\s'-]*$/uy;
+
+/**
+ * The amounts a group in brackets holds, when it holds nothing else ('(5 oz/142 g)', '(about
+ * 80 ml)'), or one rough amount and what it is of ('(approx. ¼ cup lemon juice)').
+ */
 const equivalentsIn = (line: string, from: number, to: number): WrittenMeasure[] | undefined => {
   const found: WrittenMeasure[] = [];
   let at = skipSpaces(line, from);
   for (;;) {
-    at += sticky(ROUGHLY, line, at)?.[0].length ?? 0;
+    const rough = sticky(ROUGHLY, line, at);
+    at += rough?.[0].length ?? 0;
     const next = measureAt(line, at);
     if (!next?.measure.unit || next.size !== undefined || next.measure.end > to) return undefined;
     const rest = compoundRest(line, next.measure, to);
     found.push(rest ?? next.measure);
     at = skipSpaces(line, (rest ?? next.measure).end);
     if (at >= to) return found;
+    if (rough && found.length === 1 && sticky(NAMED_REST, line.slice(0, to), at)) return found;
     const separator = sticky(EQUIVALENT_SEPARATOR, line, at);
     if (!separator) return undefined;
     at += separator[0].length;
@@ -198,7 +212,8 @@ const insideBrackets = (line: string, at: number): boolean => {
 };
 
 const MORE_OF_IT = /^\s*(?:$|[,;(.)]|(?:for|to|more|extra|if|as|reserved|divided|or)\b)/i;
-const HOW_FULL = /(?:heaping|heaped|scant|level|rounded|generous|good)\s+/iy;
+// How full the measure is, or how big ('1 tiny pinch', '2 large heads').
+const HOW_FULL = /(?:heaping|heaped|scant|level|rounded|generous|good|tiny|small|medium|large|big)\s+/iy;
 const EACH = /\beach\b/i;
 const MADE_WITH = /\swith\s+/gi;
 const measuresVolumeOrWeight = (unit: string) => ["ml", "g"].includes(unitDefinitions.get(unit)?.siUnit ?? "");

@@ -30,9 +30,20 @@ export function isToTasteLine(line: string): boolean {
   return !startsWithQuantity(line) && hasToTastePhrase(line);
 }
 
+// 'Salt or to taste', 'Oil as needed', 'Salt to taste and pepper to taste': the phrase says how much, not what.
+const TO_TASTE_PHRASE = /\s*,?\s*(?:or\s+)?(?:more\s+)?(?:to\s*taste|as\s*(?:needed|required))\b\.?/gi;
+
+/** A name without the phrases saying the amount is the cook's choice, unless nothing else is left. */
+export function withoutToTaste(name: string): string {
+  const food = name.replace(TO_TASTE_PHRASE, "").trim();
+  return food === "" ? name : food;
+}
+
+/** 'Salt and pepper, to taste'; a remark in brackets ('(to taste, about 1/4 cup)') is no part of the name. */
 export function parseToTaste(line: string): ParsedIngredient {
-  const comma = line.indexOf(",");
-  const name = comma === 0 ? line : capitalize((comma === -1 ? line : line.slice(0, comma)).trim());
+  const { clean } = extractIngredientNotes(line);
+  const comma = clean.indexOf(",");
+  const name = comma === 0 ? line : capitalize(withoutToTaste((comma === -1 ? clean : clean.slice(0, comma)).trim()));
   return ingredient({ unit: "to-taste", unitCategory: "special", name, original: line });
 }
 

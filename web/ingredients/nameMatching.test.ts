@@ -47,6 +47,11 @@ describe("ingredientNamesMatch", () => {
     ["Apples", "apple", true],
     ["Cheese", "Cheeses", true],
     ["Green onions", "green onion", true],
+    // names that differ only in letter case, hyphens or spaces
+    ["Extra Virgin Olive Oil", "Extra-virgin olive oil", true],
+    ["All purpose flour", "all-purpose flour", true],
+    ["Corn starch", "Cornstarch", true],
+    ["Sun-dried tomatoes", "Sundried tomatoes", true],
     // one name inside another is another food
     ["Salt", "Unsalted butter", false],
     ["Eggs", "Eggplant", false],
@@ -106,6 +111,13 @@ describe("groupSimilarItems", () => {
     [["Fresh", "Garlic", "Sugar"]],
   ])("keeps %j apart", (names) => {
     expect(groupSimilarItems(items(...names)).size).toBe(names.length);
+  });
+
+  it("groups names differing only in case, hyphens or spaces under the first one's key", () => {
+    expect(indices(groupSimilarItems(items("Extra Virgin Olive Oil", "Extra-virgin olive oil", "extra virgin olive oils", "Olive oil")))).toEqual([
+      ["extra oil olive virgin", [0, 1, 2]],
+      ["oil olive", [3]],
+    ]);
   });
 
   it("remembers a key's group", () => {

@@ -1,4 +1,5 @@
 import { foodForm } from "./foodForms";
+import { capitalize } from "./text";
 import { ingredientNameWords, normalizeIngredientName } from "./nameKey";
 
 /** Fewest one-character insertions, deletions and substitutions that turn `a` into `b`. */
@@ -56,6 +57,26 @@ type WordForms = ReadonlyArray<ReadonlySet<string>>;
 
 const formsOfWords = (words: readonly string[]): WordForms => words.map((word) => new Set(singularForms(word)));
 
+/**
+ * The words a name is matched by, a hyphen parting words as a space does: 'Extra-virgin olive
+ * oil' is the words of 'Extra Virgin Olive Oil'. The stored key is made without this.
+ */
+const matchWords = (name: string): string[] => ingredientNameWords(name.replace(/-/g, " "));
+
+/** A name's words and their run without spaces or hyphens ('cornstarch', 'corn starch'), each in its forms. */
+interface Spelling {
+  readonly words: WordForms;
+  readonly joined: ReadonlySet<string>;
+}
+
+const spellingOf = (name: string): Spelling => {
+  const words = matchWords(name);
+  return { words: formsOfWords(words), joined: new Set(words.length === 0 ? [] : singularForms(words.join(""))) };
+};
+
+/** The same words, or the same letters once spaces and hyphens are left out: only spelling tells the names apart. */
+const sameSpelling = (a: Spelling, b: Spelling): boolean => sameWords(a.words, b.words) || shareAForm(a.joined, b.joined);
+
 const shareAForm = (a: ReadonlySet<string>, b: ReadonlySet<string>): boolean => {
   for (const form of a) if (b.has(form)) return true;
   return false;
@@ -86,13 +107,12 @@ function keysMatch(keyA: string, keyB: string, threshold: number): boolean {
 }
 
 /**
- * Whether two names denote the same food: equal keys, the same words in singular or plural,
- * or a close spelling. One name containing the other is not enough ('Salt', 'Unsalted butter').
+ * Whether two names denote the same food: equal keys, the same words in singular or plural
+ * whatever their case, hyphens or spaces, or a close spelling. One name containing the other is not enough ('Salt', 'Unsalted butter').
  */
 export function ingredientNamesMatch(a: string, b: string, threshold = DEFAULT_MATCH_THRESHOLD): boolean {
   if (foodForm(a) !== foodForm(b)) return false;
-  return keysMatch(normalizeIngredientName(a), normalizeIngredientName(b), threshold)
-    || sameWords(formsOfWords(ingredientNameWords(a)), formsOfWords(ingredientNameWords(b)));
+  return keysMatch(normalizeIngredientName(a), normalizeIngredientName(b), threshold) || sameSpelling(spellingOf(a), spellingOf(b));
 }
 
 /**
@@ -108,7 +128,7 @@ export function groupSimilarItems<T extends { item: string }>(
 ): Map<string, T[]> {
   const groups = new Map<string, T[]>();
   const groupOfKey = new Map<string, string>();
-  const wordsOfGroup = new Map<string, WordForms>();
+  const spellingOfGroup = new Map<string, Spelling>();
   const plainKeyOfGroup = new Map<string, string>();
   const formOfGroup = new Map<string, string>();
   // Each key's second normalising is done once, not once per comparison.
@@ -124,18 +144,18 @@ export function groupSimilarItems<T extends { item: string }>(
     const keyWithForm = form === "" ? key : `${key} (${form})`;
     let groupKey = groupOfKey.get(keyWithForm);
     if (groupKey === undefined) {
-      const words = formsOfWords(ingredientNameWords(record.item));
+      const spelling = spellingOf(record.item);
       for (const candidate of groups.keys()) {
         if (formOfGroup.get(candidate) !== form) continue;
         const candidateKey = plainKeyOfGroup.get(candidate)!;
-        if (keysMatch(renormalized(candidateKey), renormalized(key), threshold) || sameWords(wordsOfGroup.get(candidate)!, words)) {
+        if (keysMatch(renormalized(candidateKey), renormalized(key), threshold) || sameSpelling(spellingOfGroup.get(candidate)!, spelling)) {
           groupKey = candidate;
           break;
         }
       }
       if (groupKey === undefined) {
         groupKey = keyWithForm;
-        wordsOfGroup.set(groupKey, words);
+        spellingOfGroup.set(groupKey, spelling);
         plainKeyOfGroup.set(groupKey, key);
         formOfGroup.set(groupKey, form);
       }
@@ -146,4 +166,26 @@ export function groupSimilarItems<T extends { item: string }>(
     else groups.set(groupKey, [record]);
   }
   return groups;
+}
+
+// How a food was made ready, not what it is: 'chopped', 'grated', 'whole', 'finely'.
+const PREPARING = /^(?:[a-z-]{3,}(?:ed|less)|whole|finely|coarsely|roughly|thinly|freshly)$/;
+const NOT_PREPARING = new Set(["red", "seed", "mixed"]);
+
+/**
+ * The name of a merged item whose rows name the food made ready in different ways: the chosen
+ * name without the preparing words the others do not share ('2 cups chopped pecans' and '2 cups
+ * whole pecans' are pecans). Words that say which food or what size ('large eggs') stay.
+ */
+export function mergedFoodName(chosen: string, names: readonly string[]): string {
+  const allWords = (name: string) => name.toLowerCase().replace(/[^a-z\s-]/g, "").split(/[\s-]+/).filter(Boolean);
+  const spellings = names.map((name) => new Set(allWords(name).flatMap(singularForms)));
+  const everyName = (word: string) => spellings.every((forms) => singularForms(word).some((form) => forms.has(form)));
+  const words = chosen.split(/\s+/);
+  const kept = words.filter((word) => {
+    const bare = word.toLowerCase().replace(/[^a-z-]/g, "");
+    const preparing = PREPARING.test(bare) && !NOT_PREPARING.has(bare) && !bare.endsWith("seed");
+    return !preparing || bare.split("-").every(everyName);
+  });
+  return kept.length === 0 || kept.length === words.length ? chosen : capitalize(kept.join(" "));
 }

@@ -21,7 +21,8 @@ const workedExamples: ReadonlyArray<readonly [string, Expected]> = [
   ["Flour 200 g, sifted", { quantity: 200, unit: "g", quantitySI: 200, unitSI: "g", unitCategory: "weight", name: "Flour" }],
   ["Milk 1,5 L", { quantity: 1.5, unit: "L", quantitySI: 1500, unitSI: "ml", name: "Milk" }],
   ["Lemon ½", { quantity: 0.5, name: "Lemon" }],
-  ["Eggs, 2", { quantity: 2, name: "Eggs," }],
+  // a name keeps no comma at its end
+  ["Eggs, 2", { quantity: 2, name: "Eggs" }],
   ["Butter 50g", { quantity: 50, unit: "g", name: "Butter" }],
   ["Flour 2 cups", { name: "Flour 2 cups" }],
   ["1 (14 oz) can diced tomatoes", { quantity: 1, unit: "can", unitCategory: "count", name: "Diced tomatoes" }],
@@ -50,14 +51,14 @@ const workedExamples: ReadonlyArray<readonly [string, Expected]> = [
   ["2 cups flour, plus 2 tbsp", { quantity: 2, unit: "cup", name: "Flour", description: "plus 2 tbsp" }],
   ["Juice of 1 lemon", { name: "Juice of 1 lemon" }],
   ["100 g", { quantity: 100, unit: "g", quantitySI: 100, name: "" }],
-  ["Flour,", { name: "Flour," }],
+  ["Flour,", { name: "Flour" }],
   ["1 & 1/0 cup sugar", { quantity: 1, name: "& 1/0 cup sugar" }],
   ["Milk 1 l", { quantity: 1, unit: "l", name: "Milk" }],
   ["2 cloves of garlic", { quantity: 2, unit: "clove", quantitySI: 2, unitSI: "count", name: "Garlic" }],
   ["3 Cloves Garlic", { quantity: 3, unit: "clove", quantitySI: 3, name: "Garlic" }],
   ["2 pinches salt", { quantity: 2, unit: "pinch", unitCategory: "special" }],
   ["1 can tomatoes", { quantity: 1, unit: "can", quantitySI: 1, unitSI: "count", name: "Tomatoes" }],
-  ["Salt to taste", { unit: "to-taste", name: "Salt to taste" }],
+  ["Salt to taste", { unit: "to-taste", name: "Salt" }],
 ];
 
 describe("parseIngredientLine: worked examples", () => {
@@ -123,7 +124,8 @@ describe("parseIngredientLine: edge cases", () => {
     ["Milk 1,5x", { quantity: 1, name: "Milk" }],
     ["Oats 1.5 CUP", { quantity: 1.5, unit: "cup", name: "Oats" }],
     // To-taste lines.
-    ["Pepper as needed", { unit: "to-taste", name: "Pepper as needed" }],
+    // the words saying the amount is the cook's choice are no part of the food's name
+    ["Pepper as needed", { unit: "to-taste", name: "Pepper" }],
     ["Lemon wedges, for serving", { unit: "to-taste", name: "Lemon wedges" }],
     ["Chives, for garnishing", { unit: "to-taste", name: "Chives" }],
     [", to taste", { unit: "to-taste", name: ", to taste" }],
@@ -148,7 +150,9 @@ describe("parseIngredientLine: edge cases", () => {
     ["1 ½ cups flour", { quantity: 1.5 }],
     ["1 3/4 cups flour", { quantity: 1.75 }],
     ["3 /4 cup milk", { quantity: 0.75 }],
-    ["1,5 kg flour", { quantity: 1, name: ",5 kg flour" }],
+    ["1,5 kg flour", { quantity: 1.5, unit: "kg", quantitySI: 1500, name: "Flour" }],
+    // a comma before three digits may separate thousands: only the 1 is read
+    ["1,500 g flour", { quantity: 1, name: ",500 g flour" }],
     ["1/0 cup sugar", { quantity: 1, name: "/0 cup sugar" }],
     ["0 eggs", { quantity: 0, name: "Eggs" }],
     ["of course", { name: "Course" }],

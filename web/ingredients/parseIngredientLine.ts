@@ -1,13 +1,15 @@
 import { splitAlternatives } from "./alternatives";
 import { addPlusAmount, sizeInParentheses } from "./combinedAmounts";
 import { ingredient } from "./ingredient";
+import { labelledFoods } from "./labelLines";
 import {
   isSectionHeader, isToTasteLine, parseGarlicCloves, parseHandful, parsePinch, parseSizedCan, parseSlices, parseToTaste,
+  withoutToTaste,
 } from "./lineShapes";
 import { splitNameAndDescription } from "./nameAndDescription";
 import { extractIngredientNotes } from "./notes";
 import { parseQuantity } from "./parseQuantity";
-import { onlyDescribes } from "./sharedNouns";
+import { isColour, onlyDescribes } from "./sharedNouns";
 import { readNumberWord, readSizedCount } from "./sizedCount";
 import { parseUnit } from "./parseUnit";
 import { capitalize, startsWithQuantity } from "./text";
@@ -17,13 +19,14 @@ import { unitDefinitions } from "./unitTables";
 import { normalizeUnit, toSiQuantity } from "./units";
 
 const LEADING_OF = /^of /i;
+const PLURAL_MARK = /(?<=\p{L})\((?:e?s)\)/giu;
 
 /**
  * 'boneless, skinless chicken thighs': words before a comma that only describe name no food,
  * so the name goes on after the comma.
  */
 function describedName(reading: { cleanName: string; description?: string }): { cleanName: string; description?: string } {
-  let { cleanName, description } = reading;
+  let { cleanName, description } = colourList(reading);
   while (description !== undefined && onlyDescribes(cleanName)) {
     const next = splitNameAndDescription(description);
     cleanName = `${cleanName} ${next.cleanName}`;
@@ -43,12 +46,24 @@ const NOT_THE_FOOD: readonly RegExp[] = [
   /\s+of\s+your\s+choice$/i,
   /\s+-\s*(?:raw|fresh|frozen|cooked)$/i,
   /\*+$/,
+  // 'lots of scallions', 'plenty of parsley'
+  /^(?:lots|plenty)\s+of\s+/i,
 ];
 
 /** The food's name without words that name none, unless nothing would be left. */
 function foodOnly(name: string): string {
-  const food = NOT_THE_FOOD.reduce((text, words) => text.replace(words, ""), name).trim();
+  const food = withoutToTaste(NOT_THE_FOOD.reduce((text, words) => text.replace(words, ""), name).trim());
   return food === "" ? name : food;
+}
+
+/** 'red, white, and green colored nonpareils' is one food, named after its colours. */
+function colourList(reading: { cleanName: string; description?: string }): { cleanName: string; description?: string } {
+  if (reading.description === undefined || !isColour(reading.cleanName)) return reading;
+  const rest = reading.description.replace(/^(?:and|or|&)\s+/i, "");
+  if (!isColour(rest.split(/[\s,]+/)[0] ?? "")) return reading;
+  const next = colourList(splitNameAndDescription(rest));
+  const joined = `${reading.cleanName}, ${reading.description.slice(0, reading.description.length - rest.length)}${next.cleanName}`;
+  return next.description === undefined ? { cleanName: joined } : { cleanName: joined, description: next.description };
 }
 
 const CONTAINER = /^(cans?|tins?|jars?|bottles?|packages?|bags?|box(?:es)?|cartons?)\s+/i;
@@ -74,14 +89,26 @@ function withoutLeadIn(text: string): string {
   return lead && startsWithQuantity(text.slice(lead[0].length)) ? text.slice(lead[0].length) : text;
 }
 
-/** The unit after the amount, past a word that says how full it is ('1 heaping cup'). */
-function readMeasure(text: string): { unit?: string; remaining: string } {
+// How big each thing counted is: '2 large heads romaine lettuce', '1 tiny pinch salt'.
+const SIZE_WORD = /^(?:tiny|small|medium|large|big)\s+/i;
+
+/**
+ * The unit after the amount, past a word that says how full it is ('1 heaping cup') or how big
+ * each thing counted is ('2 large heads'), which then describes the food.
+ */
+function readMeasure(text: string): { unit?: string; remaining: string; size?: string } {
   const direct = parseUnit(text);
   if (direct.unit !== undefined) return direct;
   const word = MEASURE_WORD.exec(text);
-  if (!word) return direct;
-  const after = parseUnit(text.slice(word[0].length));
-  return after.unit === undefined ? direct : after;
+  if (word) {
+    const after = parseUnit(text.slice(word[0].length));
+    return after.unit === undefined ? direct : after;
+  }
+  const size = SIZE_WORD.exec(text);
+  if (!size) return direct;
+  const counted = parseUnit(text.slice(size[0].length));
+  const category = counted.unit === undefined ? undefined : unitDefinitions.get(counted.unit)?.category;
+  return category === "count" || category === "special" ? { ...counted, size: size[0].trim() } : direct;
 }
 
 /** The amount that opens a text: a number or a number word ('Two eggs'). */
@@ -97,7 +124,7 @@ function readGeneralLine(clean: string, line: string, notes: readonly string[]):
   const sized = readSizedCount(clean);
   const { main, alternatives } = splitAlternatives(sized ? clean.slice(sized.end).trim() : clean);
   const { value: readQuantity, remaining: afterQuantity } = sized ? { value: sized.count, remaining: main } : readCount(withoutLeadIn(main));
-  const { unit: readUnit, remaining: afterReadUnit } = readMeasure(afterQuantity);
+  const { unit: readUnit, remaining: afterReadUnit, size: countedSize } = readMeasure(afterQuantity);
   const plussed = addPlusAmount({ quantity: readQuantity, unit: readUnit, remaining: afterReadUnit });
   let { quantity, unit } = plussed;
   const afterUnit = plussed.remaining;
@@ -118,9 +145,8 @@ function readGeneralLine(clean: string, line: string, notes: readonly string[]):
   const added = ADDED_FOOD.exec(rest);
   const described = describedName(splitNameAndDescription(added ? rest.slice(0, added.index) : rest));
   let cleanName = described.cleanName;
-  const description = added
-    ? [described.description, rest.slice(added.index).trim()].filter(Boolean).join(", ")
-    : described.description;
+  const description = [countedSize?.toLowerCase(), described.description, added ? rest.slice(added.index).trim() : undefined]
+    .filter(Boolean).join(", ") || undefined;
   // '6 celery stalks', '2 cinnamon sticks': the counted unit ends the name.
   const counted = unit === undefined && quantity !== undefined ? COUNTED_LAST.exec(cleanName) : null;
   // 'whole cloves' are cloves: a name of describing words alone keeps its noun.
@@ -145,20 +171,40 @@ function readGeneralLine(clean: string, line: string, notes: readonly string[]):
   });
 }
 
+/** A label line ('To garnish: thyme sprigs, grated parmesan') reads as its first food, the others described. */
+function readLabelledLine(line: string, foods: readonly string[]): ParsedIngredient {
+  const first = readIngredientLine(foods[0]!);
+  const description = [first.description, ...foods.slice(1)].filter(Boolean).join(", ");
+  return { ...first, ...(description !== "" && { description }), original: line };
+}
+
 /** The cases in their order; the first that accepts the trimmed line gives the result. */
 export function readIngredientLine(line: string): ParsedIngredient {
   if (line === "") return ingredient({ name: "", original: "" });
   if (isSectionHeader(line)) return ingredient({ name: line, original: line });
+  const labelled = labelledFoods(line);
+  if (labelled) return readLabelledLine(line, labelled);
   if (isToTasteLine(line)) return parseToTaste(line);
   const shaped =
     parsePinch(line) ?? parseHandful(line) ?? parseGarlicCloves(line) ?? parseSlices(line) ?? parseTrailingQuantity(line);
   if (shaped) return shaped;
-  const sized = sizeInParentheses(line);
+  // 'teaspoon(s)': a plural mark is no remark.
+  const sized = sizeInParentheses(line.replace(PLURAL_MARK, ""));
   const { clean, notes } = extractIngredientNotes(sized);
   // '3 garlic cloves (minced)': the shape shows once its remark is set aside.
   const garlic = notes.length > 0 ? parseGarlicCloves(clean) : undefined;
   if (garlic) return ingredient({ ...garlic, original: line, notes: notes.join("; ") });
   return parseSizedCan(clean, sized, line, notes) ?? readGeneralLine(clean, line, notes);
+}
+
+/**
+ * Every food a line names to buy, each read on its own: one for most lines, each food of a
+ * label line ('To serve: tofu cubes, almonds and scallions').
+ */
+export function parseLineFoods(line: string): ParsedIngredient[] {
+  const original = String(line ?? "").trim();
+  const foods = isSectionHeader(original) ? undefined : labelledFoods(original);
+  return foods ? foods.map(parseIngredientLine) : [parseIngredientLine(original)];
 }
 
 /** Turns a free-text ingredient line ('2 cups flour, sifted') into its parts; never fails. */

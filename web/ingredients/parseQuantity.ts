@@ -30,8 +30,14 @@ interface Form {
 }
 
 const G = `[${GLYPH_CLASS}]`;
+// A comma before one or two digits is a decimal comma ('1,5 kg'); before three it may
+// separate thousands ('1,500 g'), which cannot be told, so no decimal is read there.
+const DECIMAL = String.raw`(?:\.\d+|,\d{1,2}(?!\d))`;
 // A whole decimal number: the lookahead keeps backtracking from cutting it short.
-const NUMBER = String.raw`\d+(?:\.\d+)?(?!\.?\d)`;
+const NUMBER = String.raw`\d+${DECIMAL}?(?![.,]?\d)`;
+
+/** A number as written, with a decimal point or a decimal comma. */
+const decimalValue = (written: string | undefined): number => Number((written ?? "").replace(",", "."));
 
 function glyph(text: string | undefined): number {
   return fractionGlyphs.get(text ?? "") ?? 0;
@@ -58,7 +64,7 @@ const FORMS: readonly Form[] = [
   // '2-3', '1.5–2'; not '1 - 2/3' nor '1-1½', whose second part is no plain number
   {
     pattern: new RegExp(String.raw`^(${NUMBER})\s*[-–—]\s*(${NUMBER})(?!\s*[/${GLYPH_CLASS}])`),
-    read: (m) => Number(m[2]),
+    read: (m) => decimalValue(m[2]),
     isRange: true,
   },
   // '1½', '1 ½'
@@ -69,8 +75,8 @@ const FORMS: readonly Form[] = [
   { pattern: /^(\d+)\s+(\d+)\s*\/\s*(\d+)/, read: (m) => wholePlus(m[1], quotient(m[2], m[3])) },
   // '3/4'
   { pattern: /^(\d+)\s*\/\s*(\d+)/, read: (m) => quotient(m[1], m[2]) },
-  // '2.5'
-  { pattern: /^(\d+(?:\.\d+)?)/, read: (m) => Number(m[1]) },
+  // '2.5', '1,5'
+  { pattern: new RegExp(String.raw`^(\d+${DECIMAL}?)`), read: (m) => decimalValue(m[1]) },
 ];
 
 const SINGLE_FORMS = FORMS.filter((form) => !form.isRange);
@@ -97,7 +103,7 @@ function readFirst(forms: readonly Form[], text: string): Reading | undefined {
       value,
       length,
       numbers: [
-        { start: 0, end: lower.length, value: Number(lower) },
+        { start: 0, end: lower.length, value: decimalValue(lower) },
         { start: length - upper.length, end: length, value },
       ],
       isRange: true,

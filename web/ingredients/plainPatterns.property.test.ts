@@ -56,11 +56,11 @@ describe("extractIngredientNotes", () => {
 });
 
 const tailPiece = fc.constantFrom(
-  " ", "  ", "\t", "a", "Flour", "2", "1,5", "0.5", "12", ",", ", sifted", "g", "L", "l", "cup", "cups", "tbsp", "x", "½", "¼", "-",
+  " ", "  ", "\t", "a", "Flour", "2", "1,5", "0.5", "12", ",", ", sifted", "g", "L", "l", "cup", "cups", "tbsp", "tl", "x", "½", "¼", "-",
 );
 const tailText = fc.array(tailPiece, { minLength: 1, maxLength: 10 }).map((parts) => parts.join("").trim());
 
-const PLAIN_AMOUNT = /^([\s\S]+?)\s+(\d+(?:[.,]\d+)?)\s*(tsp|tbsp|cup|g|kg|ml|l|oz|lb|tin|can)?(?:\s*,[\s\S]*)?$/i;
+const PLAIN_AMOUNT = /^([\s\S]+?)\s+(\d+(?:[.,]\d+)?)\s*(tsp|tbsp|cup|g|kg|ml|l|oz|lb|tin|can|tl|el|dl|cl|tsk|spsk|msk)?(?:\s*,[\s\S]*)?$/i;
 const PLAIN_GLYPH = /^([\s\S]+?)\s+([½⅓⅔¼¾⅕⅖⅗⅘⅙⅚⅛⅜⅝⅞])(?:\s*,[\s\S]*)?$/;
 
 describe("parseTrailingQuantity", () => {
@@ -79,7 +79,9 @@ describe("parseTrailingQuantity", () => {
           expect(parsed).toBeUndefined();
           return;
         }
-        const name = (match[1] ?? "").trim();
+        // A name keeps no comma at its end ('Flour, 2').
+        const written = (match[1] ?? "").trim();
+        const name = written.replace(/[\s,;]+$/, "") || written;
         expect(parsed?.name.slice(1)).toBe(name.slice(1));
         if (amount) expect(parsed?.quantity).toBe(Number((amount[2] ?? "").replace(",", ".")));
         if (amount) expect(parsed?.unit).toBe(amount[3] === undefined ? undefined : normalizeUnit(amount[3]));

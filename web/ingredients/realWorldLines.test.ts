@@ -119,6 +119,37 @@ describe("names that are the food, amounts that are the amount", () => {
   });
 });
 
+// Real lines in several languages whose amount or name was read wrongly.
+describe("decimal commas, colours, labels and remarks that are no food", () => {
+  it.each<readonly [string, Partial<ParsedIngredient>]>([
+    ["1,3 kg hel kylling", { quantity: 1.3, unit: "kg", quantitySI: 1300, name: "Hel kylling" }],
+    ["1,1 l Gemüsebouillon", { quantity: 1.1, unit: "L", name: "Gemüsebouillon" }],
+    ["vanille-extract 1,5tl", { quantity: 1.5, unit: "tl", name: "Vanille-extract" }],
+    ["Fragole 1,1 kg", { quantity: 1.1, unit: "kg", name: "Fragole" }],
+    ["1 teaspoon (2-3g) white or black pepper", { quantity: 1, unit: "tsp", name: "White pepper", alternatives: ["black pepper"] }],
+    ["1 tablespoon red, white, and green colored nonpareils", { quantity: 1, unit: "tbsp", name: "Red, white, and green colored nonpareils" }],
+    ["Finely grated Parmesan Cheese (to taste, about 1/4 cup)", { unit: "to-taste", name: "Finely grated Parmesan Cheese" }],
+    ["1/4 cup finely grated Parmesan (about 1 oz))", { quantity: 0.25, unit: "cup", name: "Finely grated Parmesan" }],
+    ["1 lb Beef, ", { quantity: 1, unit: "lb", name: "Beef" }],
+    ["1 1/4 cups all-purpose or plain flour, ((6.3oz | 180g))",
+      { quantity: 1.25, unit: "cup", name: "All-purpose flour", alternatives: ["plain flour"] }],
+    ["2 large heads romaine lettuce, (about 2 lb)", { quantity: 2, unit: "head", name: "Romaine lettuce" }],
+    ["1 teaspoon(s) salt or to taste", { quantity: 1, unit: "tsp", name: "Salt" }],
+    ["1 tiny pinch salt", { quantity: 1, unit: "pinch", name: "Salt" }],
+    ["To garnish: thyme sprigs, grated parmesan", { name: "Thyme sprigs" }],
+    ["To serve: lots of pan-fried tofu cubes, almonds, scallions and chive flowers", { name: "Pan-fried tofu cubes" }],
+  ])("%j: %j", (line, expected) => {
+    const parsed = parseIngredientLine(line);
+    expect(parsed).toMatchObject(expected);
+    if (!("alternatives" in expected)) expect(parsed.alternatives).toBeUndefined();
+  });
+
+  it("reads a plural mark as no remark", () => {
+    expect(parseIngredientLine("1 teaspoon(s) salt").notes).toBeUndefined();
+    expect(parseIngredientLine("2 clove(s) garlic")).toMatchObject({ quantity: 2, unit: "clove", name: "Garlic" });
+  });
+});
+
 describe("amounts joined by '+'", () => {
   it("are written as one amount in the first unit", () => {
     const parsed = parseIngredientLine("1 cup + 2 tbsp flour");

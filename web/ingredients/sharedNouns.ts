@@ -44,6 +44,13 @@ export function isKindOf(kind: string, noun: string): boolean {
   return kindsByNoun.get(noun)?.has(kind) ?? false;
 }
 
+const COLOURS = new Set(["red", "white", "black", "green", "yellow", "orange", "pink", "brown", "purple", "golden", "blue"]);
+
+/** True when `word` is a colour a food may be named by ('white' pepper, 'red' onion). */
+export function isColour(word: string): boolean {
+  return COLOURS.has(word.toLowerCase());
+}
+
 /** True when `word` only says in which state the food comes, never naming one by itself. */
 export function isFoodState(word: string): boolean {
   return STATES.has(word);

@@ -26,3 +26,24 @@ const STARTS_WITH_QUANTITY = new RegExp(`^[0-9${GLYPH_CLASS}]`);
 export function startsWithQuantity(text: string): boolean {
   return STARTS_WITH_QUANTITY.test(text);
 }
+
+/**
+ * A name without marks left over from the text around it: a bracket opened and never closed
+ * (and what follows it), a bracket closed and never opened, and commas or semicolons at its
+ * end ('Parmesan )', 'Parmesan Cheese (to taste', 'Beef,'). A name of nothing else stays.
+ */
+export function withoutStrayMarks(name: string): string {
+  if (!/[(),;]/.test(name)) return name;
+  let kept = "";
+  const open: number[] = [];
+  for (const char of name) {
+    if (char === "(") open.push(kept.length);
+    else if (char === ")") {
+      if (open.pop() === undefined) continue;
+    }
+    kept += char;
+  }
+  if (open.length > 0) kept = kept.slice(0, open[0]);
+  const clean = kept.replace(/[\s,;]+$/, "");
+  return clean.trim() === "" ? name : clean;
+}

@@ -7,7 +7,8 @@ import { normalizeUnit, toSiQuantity } from "./units";
 // What may follow the name: an amount, an optional unit, and an ignored remark after a comma.
 // Tried at each place where an amount follows whitespace, leftmost first, so the
 // name is the shortest text that lets the rest match; this stays linear on long lines.
-const AMOUNT_AT_END = /(\d+(?:[.,]\d+)?)\s*(tsp|tbsp|cup|g|kg|ml|l|oz|lb|tin|can)?(?:\s*,[\s\S]*)?$/iy;
+// Spoons and measures written in other languages ('1,5tl', '2 EL', '1 dl') pass through as written.
+const AMOUNT_AT_END = /(\d+(?:[.,]\d+)?)\s*(tsp|tbsp|cup|g|kg|ml|l|oz|lb|tin|can|tl|el|dl|cl|tsk|spsk|msk)?(?:\s*,[\s\S]*)?$/iy;
 const GLYPH_AT_END = new RegExp(`([${GLYPH_CLASS}])(?:\\s*,[\\s\\S]*)?$`, "y");
 const SPACE_BEFORE_DIGIT = /\s(?=\d)/g;
 const SPACE_BEFORE_GLYPH = new RegExp(`\\s(?=[${GLYPH_CLASS}])`, "g");

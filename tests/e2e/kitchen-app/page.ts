@@ -2,7 +2,7 @@
 // (lines and method as they could arrive from another device or an import), and moves
 // the store worker's clock on where the page was built with a movable clock.
 import { extendHarness } from "../appTestPage";
-import { appDatabase } from "../../../web/data";
+import { appDatabase, asRecipeId, insertIngredientLines, recipeDetailQuery, toRecipeDetail } from "../../../web/data";
 import { qrReaderReady, readQrCode } from "../../../web/settings/scanner/qrReader";
 
 export interface KitchenRecipe {
@@ -10,6 +10,8 @@ export interface KitchenRecipe {
   readonly method: string;
   readonly servings?: string;
   readonly lines: ReadonlyArray<string>;
+  /** The lines placed in their order, as the editor and imports write them; else as a device from before places did. */
+  readonly placed?: boolean;
   readonly totalTime?: string;
   readonly cookTime?: string;
   readonly prepTime?: string;
@@ -40,7 +42,7 @@ extendHarness({
     return readQrCode(picture);
   },
   /** Resolves with the recipe's id once it and its lines are stored. */
-  createRecipe: ({ title, method, servings, lines, totalTime, cookTime, prepTime }: KitchenRecipe) =>
+  createRecipe: ({ title, method, servings, lines, placed, totalTime, cookTime, prepTime }: KitchenRecipe) =>
     new Promise<string>((resolve, reject) => {
       const created = appDatabase.insert("recipes", {
         title, method, rating: 0, servings: servings ?? null,
@@ -48,7 +50,13 @@ extendHarness({
       });
       if (!created.ok) return reject(new Error("insert failed"));
       const id = created.value.id;
-      lines.forEach((item) => appDatabase.insert("ingredients", { recipeId: id, item }));
+      if (placed) insertIngredientLines(appDatabase, asRecipeId(id), lines);
+      else lines.forEach((item) => appDatabase.insert("ingredients", { recipeId: id, item }));
       appDatabase.update("recipes", { id, title }, { onComplete: () => resolve(id) });
     }),
+  /** The recipe's live ingredient lines as stored here now, in the order shown. */
+  storedLines: async (recipeId: string) => {
+    const rows = await appDatabase.loadQuery(recipeDetailQuery(appDatabase, asRecipeId(recipeId)));
+    return toRecipeDetail(rows[0])?.ingredients.map((line) => line.item) ?? null;
+  },
 });

@@ -3,8 +3,8 @@
  * single words in any form, then near spellings; hits of one ingredient a few stop words
  * apart become one mention ('chicken and the thighs').
  */
-import { readLineAmounts, type ParsedIngredient } from "../../ingredients";
-import { buildIngredientNamePattern, hasQuantityBefore, isNextToEquipment } from "./textContext";
+import { isGroceryLine, labelledFoods, parseIngredientLine, readLineAmounts, type ParsedIngredient } from "../../ingredients";
+import { buildIngredientNamePattern, hasQuantityBefore, isNextToEquipment, isVerbUse } from "./textContext";
 import { commonKitchenWords, editDistance, equipmentWords, ingredientCoreTokens, ingredientStopWords, wordFormVariants } from "./wordForms";
 
 export interface StepIngredient {
@@ -29,10 +29,32 @@ export interface IngredientMention {
   readonly endIndex: number;
 }
 
-interface Candidate {
-  readonly ingredient: StepIngredient;
+/** One food a line names, with the words that identify it; a label line names several. */
+interface Food {
+  readonly name: string;
   readonly tokens: ReadonlyArray<string>;
 }
+
+interface Candidate {
+  readonly ingredient: StepIngredient;
+  readonly foods: ReadonlyArray<Food>;
+  /** The tokens of all its foods. */
+  readonly tokens: ReadonlyArray<string>;
+}
+
+/**
+ * The foods of a line a step may name; a heading ('For the sauce:', '115g Croissant Dough:')
+ * names none, and a label line ('To serve: tofu, almonds and scallions') each food of its list.
+ */
+const candidateOf = (ingredient: StepIngredient): Candidate | undefined => {
+  if (!isGroceryLine(ingredient.parsed.original)) return undefined;
+  const listed = labelledFoods(ingredient.parsed.original);
+  const names = listed ? listed.map((food) => parseIngredientLine(food).name) : [ingredient.parsed.name];
+  const foods = names
+    .map((name) => ({ name, tokens: ingredientCoreTokens(name) }))
+    .filter((food) => food.name.length > 1 && food.tokens.length > 0);
+  return foods.length === 0 ? undefined : { ingredient, foods, tokens: foods.flatMap((food) => food.tokens) };
+};
 
 /** The lower end of the range a line opens with, when its upper end is the parsed amount. */
 const lowerEnd = (parsed: ParsedIngredient): number | undefined => {
@@ -49,18 +71,25 @@ interface Hit extends Range {
   readonly candidate: Candidate;
 }
 
+// How a food is made ready or said to be ('freshly cracked', 'boneless'): such a word names none alone.
+const DESCRIBES = /^(?:[a-z]{3,}(?<!se)ed|[a-z]{3,}less|[a-z]{4,}ly)$/;
+
 const overlaps = (a: Range, b: Range) => a.start < b.end && b.start < a.end;
 
-const phrasesOf = ({ ingredient, tokens }: Candidate): string[] => {
-  const name = ingredient.parsed.name;
-  const phrases = [name];
-  const joined = tokens.join(" ");
-  if (tokens.length >= 2 && joined.toLowerCase() !== name.toLowerCase()) phrases.push(joined);
-  for (let length = tokens.length - 1; length >= 2; length--) {
-    for (let start = 0; start + length <= tokens.length; start++) phrases.push(tokens.slice(start, start + length).join(" "));
-  }
-  return phrases;
-};
+const phrasesOf = ({ foods }: Candidate): string[] =>
+  foods.flatMap(({ name, tokens }) => {
+    const phrases = [name];
+    const joined = tokens.join(" ");
+    if (tokens.length >= 2 && joined.toLowerCase() !== name.toLowerCase()) phrases.push(joined);
+    for (let length = tokens.length - 1; length >= 2; length--) {
+      for (let start = 0; start + length <= tokens.length; start++) {
+        const part = tokens.slice(start, start + length);
+        // 'freshly cracked' of freshly cracked pepper names no food.
+        if (part.some((token) => !DESCRIBES.test(token) && !commonKitchenWords.has(token))) phrases.push(part.join(" "));
+      }
+    }
+    return phrases;
+  });
 
 const wordPattern = /[A-Za-z\u00C0-\u024F]+/g;
 
@@ -73,8 +102,7 @@ export const detectIngredientMentions = (text: string, ingredients: ReadonlyArra
   if (!text || ingredients.length === 0) return [];
   const candidates: Candidate[] = ingredients
     .filter((ingredient) => ingredient.parsed.name.length > 1)
-    .map((ingredient) => ({ ingredient, tokens: ingredientCoreTokens(ingredient.parsed.name) }))
-    .filter((candidate) => candidate.tokens.length > 0);
+    .flatMap((ingredient) => candidateOf(ingredient) ?? []);
 
   const taken: Range[] = [];
   const mentions: IngredientMention[] = [];
@@ -106,7 +134,8 @@ export const detectIngredientMentions = (text: string, ingredients: ReadonlyArra
     if (!pattern) continue;
     for (const match of text.matchAll(pattern)) {
       const range = { start: match.index, end: match.index + match[0].length };
-      if (!isTaken(range)) record(candidate, range);
+      if (isTaken(range) || (!/\s/.test(match[0]) && isVerbUse(text, range.start, range.end))) continue;
+      record(candidate, range);
     }
   }
 
@@ -123,15 +152,32 @@ export const detectIngredientMentions = (text: string, ingredients: ReadonlyArra
     word: match[0].toLowerCase(), start: match.index, end: match.index + match[0].length,
   }));
   const oneWordHits: Hit[] = [];
+  // Describing words of one line's name ('roasted'): part of a mention only beside that line's food.
+  const weakHits: Hit[] = [];
+  const unsure: Array<{ readonly word: Hit; readonly namers: readonly Candidate[] }> = [];
   for (const word of words) {
     if (isTaken(word) || word.word.length <= 2) continue;
+    if (isNextToEquipment(text, word.start, word.end) || isVerbUse(text, word.start, word.end)) continue;
+    const forms = byWordForm.get(word.word) ?? [];
+    if (DESCRIBES.test(word.word) && !forms.some((owner) => namesFood(owner, word.word))) {
+      if (forms.length === 1) weakHits.push({ ...word, candidate: forms[0]! });
+      continue;
+    }
     // A word several lines share belongs to the one whose food it names ('apples': the apples,
     // not the apple cider vinegar); words that only describe or make up another food name none.
-    const owners = (byWordForm.get(word.word) ?? []).filter((owner) => mayName(owner, word.word));
+    const owners = forms.filter((owner) => mayName(owner, word.word));
     const namers = owners.length > 1 ? owners.filter((owner) => namesFood(owner, word.word)) : owners;
-    if (namers.length !== 1) continue;
-    if (isNextToEquipment(text, word.start, word.end)) continue;
-    oneWordHits.push({ ...word, candidate: namers[0]! });
+    if (namers.length === 1) oneWordHits.push({ ...word, candidate: namers[0]! });
+    else if (namers.length > 1) unsure.push({ word: { ...word, candidate: namers[0]! }, namers });
+  }
+  // ...or to the line named right beside it ('roasted peppers', 'salt and pepper').
+  const beside = (a: Range, b: Range) => {
+    const [first, second] = a.start < b.start ? [a, b] : [b, a];
+    return second.start >= first.end && second.start - first.end <= 30 && betweenHoldsOnlyStopWords(text.slice(first.end, second.start));
+  };
+  for (const { word, namers } of unsure) {
+    const owners = new Set([...oneWordHits, ...weakHits].filter((hit) => namers.includes(hit.candidate) && beside(hit, word)).map((hit) => hit.candidate));
+    if (owners.size === 1) oneWordHits.push({ ...word, candidate: [...owners][0]! });
   }
 
   const fuzzyForms = candidates.flatMap((candidate) =>
@@ -148,17 +194,19 @@ export const detectIngredientMentions = (text: string, ingredients: ReadonlyArra
         .filter(({ form, candidate }) => !grown.has(candidate) && similarEnough(word.word, form) && mayName(candidate, form))
         .map(({ candidate }) => candidate),
     );
-    if (owners.size !== 1 || isNextToEquipment(text, word.start, word.end)) continue;
+    if (owners.size !== 1 || isNextToEquipment(text, word.start, word.end) || isVerbUse(text, word.start, word.end)) continue;
     fuzzyHits.push({ ...word, candidate: [...owners][0]! });
   }
 
   const groups = new Map<Candidate, Hit[]>();
   for (const hit of [...oneWordHits, ...fuzzyHits]) groups.set(hit.candidate, [...(groups.get(hit.candidate) ?? []), hit]);
+  for (const hit of weakHits) groups.get(hit.candidate)?.push(hit);
   for (const [candidate, hits] of groups) {
     hits.sort((a, b) => a.start - b.start);
     let span: Range = hits[0]!;
+    let names = !weakHits.includes(hits[0]!);
     const close = () => {
-      if (!isTaken(span)) record(candidate, span);
+      if (names && !isTaken(span)) record(candidate, span);
     };
     for (const hit of hits.slice(1)) {
       const gap = hit.start - span.end;
@@ -166,7 +214,9 @@ export const detectIngredientMentions = (text: string, ingredients: ReadonlyArra
       else {
         close();
         span = hit;
+        names = false;
       }
+      names ||= !weakHits.includes(hit);
     }
     close();
   }
@@ -183,9 +233,9 @@ export const detectIngredientMentions = (text: string, ingredients: ReadonlyArra
     });
 };
 
-/** Whether a word is the last of an ingredient's name, the one that names the food ('crust' of pie crust). */
+/** Whether a word is the last of a food's name, the one that names the food ('crust' of pie crust). */
 const namesFood = (candidate: Candidate, word: string): boolean =>
-  wordFormVariants(candidate.tokens.at(-1)!).includes(word);
+  candidate.foods.some((food) => wordFormVariants(food.tokens.at(-1)!).includes(word));
 
 // Foods made from another: 'beef' alone is no beef stock, 'apple' no apple cider vinegar,
 // 'garlic' no garlic powder. (A cheese is named by its kind alone: 'parmesan'.)
@@ -200,9 +250,11 @@ const madeFromAnother = new Set(
  */
 const mayName = (candidate: Candidate, word: string): boolean => {
   if (namesFood(candidate, word)) return true;
-  if (wordFormVariants(word).some((form) => commonKitchenWords.has(form))) return false;
-  return !madeFromAnother.has(candidate.tokens.at(-1)!.replace(/[^a-zé]/g, ""));
+  if (wordFormVariants(word).some((form) => commonKitchenWords.has(form)) || DESCRIBES.test(word)) return false;
+  return candidate.foods.some((food) =>
+    food.tokens.some((token) => wordFormVariants(token).includes(word)) && !madeFromAnother.has(food.tokens.at(-1)!.replace(/[^a-zé]/g, "")));
 };
+
 
 /**
  * A step's word may be a misspelt ingredient only when it is long enough that a slip is

@@ -17,7 +17,8 @@ describe("detectIngredientMentions", () => {
   it.each([
     ["Heat the olive oil in a large skillet and add the onion.", ["olive oil", "onion"]],
     ["Melt the butter in the pan, then add onions and tomato.", ["butter", "onions", "tomato"]],
-    ["Add the chiken and the sauce.", ["chiken", "sauce"]],
+    // a heading ('For the sauce:') is no ingredient
+    ["Add the chiken and the sauce.", ["chiken"]],
     ["Spread the rice on a baking sheet with some oil.", ["rice", "oil"]],
     ["Add the chicken and the thighs.", ["chicken and the thighs"]],
     ["Brown the chicken in batches, then add the thighs.", ["chicken", "thighs"]],
@@ -33,9 +34,9 @@ describe("detectIngredientMentions", () => {
   });
 
   it("tells which ingredient a near spelling is and whether the step gives an amount", () => {
-    const [chicken, sauce] = detectIngredientMentions("Add the chiken and the sauce.", recipe);
+    const [chicken, ...others] = detectIngredientMentions("Add the chiken and the sauce.", recipe);
     expect(chicken).toMatchObject({ ingredientId: "i3", quantity: 400, unit: "g", hasQuantityInStep: false });
-    expect(sauce).toMatchObject({ ingredientId: "i7", ingredientName: "For the sauce:" });
+    expect(others).toEqual([]);
     expect(detectIngredientMentions("Add 2 cups onion", recipe)[0]).toMatchObject({ hasQuantityInStep: true });
   });
 
@@ -166,6 +167,19 @@ describe("chips on real lines", () => {
     // an amount the step gives itself, and a line used a little at a time
     [["1 cup white sugar"], "Beat the whites with 1/4 cup of the sugar.", ["sugar"]],
     [["4 tablespoons extra-virgin olive oil, divided"], "Heat the oil.", ["oil"]],
+    // a word that describes, a verb, a heading, a title and a label are no ingredient
+    [["1/3 cup coarse sparkling sugar"], "Bake until the topping looks like coarse meal.", []],
+    [["8 ounces cream cheese, softened", "1/2 cup butter"], "To make the frosting, cream 8 ounces cream cheese and the butter together.",
+      ["cream cheese", "1/2 cup butter"]],
+    [["1 cup heavy cream", "1 cup sugar"], "Cream the butter and sugar together.", ["1 cup sugar"]],
+    [["115g Sourdough Croissant Dough:", "1 egg, beaten"], "115g Sourdough Croissant Dough: roll it out and brush with the egg.", ["1 egg"]],
+    [["1/2 cup Italian vinaigrette"], "Serve with the Italian Chopped Salad.", []],
+    [["To garnish:", "Fresh chopped parsley or small sage leaves"], "Garnish with parsley.", ["parsley"]],
+    [["To garnish: thyme sprigs, grated parmesan"], "Garnish with the thyme.", ["thyme"]],
+    [["1/4 tsp. freshly cracked pepper", "1/2 tsp salt"], "Season with salt and freshly cracked black pepper.",
+      ["1/2 tsp salt", "1/4 tsp. pepper"]],
+    [["1/4 tsp. freshly cracked pepper"], "Add 1/4 tsp. freshly cracked pepper.", ["freshly cracked pepper"]],
+    [["To serve: lots of pan-fried tofu cubes, almonds, scallions and chive flowers"], "Top with lots of scallions.", ["scallions"]],
   ])("%j in %j shows %j", (lines, text, shown) => {
     expect(chipsOf(lines, text)).toEqual(shown);
   });

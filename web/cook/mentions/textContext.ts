@@ -22,7 +22,7 @@ export const isNextToEquipment = (text: string, start: number, end: number): boo
 const leadingWord = /\s(?:(?:of\s+)?(?:the|a|an|some|more)|of)\s*$/i;
 const unitWord = new RegExp(
   "(?<![A-Za-z])(?:tsp|tbsp|tablespoons?|teaspoons?|cups?|oz|ounces?|pounds?|lbs?|grams?|g|kg|ml|l|liters?|litres?|" +
-    "pinch(?:es)?|dash(?:es)?|cloves?|heads?|bunche?s?|sprigs?|stalks?|slices?|pieces?|cans?|jars?|sticks?|handfuls?)$",
+    "pinch(?:es)?|dash(?:es)?|cloves?|heads?|bunche?s?|sprigs?|stalks?|slices?|pieces?|cans?|jars?|sticks?|handfuls?)\\.?$",
   "i",
 );
 
@@ -44,3 +44,12 @@ export const hasQuantityBefore = (text: string, start: number): boolean => {
   const counted = beforeUnit.at(-1);
   return counted !== undefined && (/\d/.test(counted) || fractionGlyphs.has(counted) || countWord.test(beforeUnit));
 };
+
+// Where a clause begins: the step's start, after a mark, or after 'then' or 'to' ('then cream', 'to cream').
+const CLAUSE_START = /(?:^|[.;:!?,]|\b(?:then|to))$/i;
+// What follows a food's name used as a verb: 'Cream the butter', 'cream 8 ounces …', 'Cream together'.
+const VERB_OBJECT = /^\s+(?:the|a|an|your|some|it|them|together|until|well|[0-9½⅓⅔¼¾⅕⅖⅗⅘⅙⅚⅛⅜⅝⅞])(?![A-Za-z])/i;
+
+/** Whether the word at this place is a food's name used as what to do ('Cream the butter', 'Salt the water'). */
+export const isVerbUse = (text: string, start: number, end: number): boolean =>
+  CLAUSE_START.test(text.slice(0, start).trimEnd()) && VERB_OBJECT.test(text.slice(end));

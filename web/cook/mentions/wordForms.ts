@@ -28,7 +28,12 @@ export const commonKitchenWords: ReadonlySet<string> = new Set(
     "baking boils broil baste grate slice slices steam saute sautee sauteed batter better bitter mixture dough pie pies " +
     "cake cakes bread tart tarts pizza pastry cookie cookies muffin muffins loaf loaves soup salad sandwich burger " +
     "red green yellow white black brown golden dark light sweet sour hot cold warm mild spicy smoked baby young sea " +
-    "kosher plain regular dry heavy double single instant active quick rolled " +
+    "kosher plain regular dry heavy double single instant active quick rolled coarse fine flaky " +
+    // where a dish or food comes from ('Italian Chopped Salad' is no Italian vinaigrette)
+    "italian french greek mexican thai chinese japanese korean indian spanish german american cajun creole asian " +
+    "mediterranean moroccan turkish persian vietnamese english irish scottish " +
+    // what is done with a food last, not a food ('Garnish with')
+    "garnish taste " +
     // words of a line that name nothing ('all purpose flour', 'any milk', '1 teaspoon each') and
     // words near a food's name ('close' beside cloves, 'bone' of bone-in ribs, the dish 'chili')
     "all purpose any each choice close bone chili").split(" "),

@@ -5,6 +5,7 @@ import { useRecipe, type RecipeId } from "../../data";
 import { cn, useFieldProblem } from "../../ui";
 import { editableAttributes, lineFits, linesProblem } from "./fieldProblems";
 import { useSaveIngredientLines } from "./hooks";
+import type { EditorLine } from "./ingredientLines";
 import { editorFrameClassName } from "./editorFrame";
 import { useDebouncedSave } from "./useDebouncedSave";
 
@@ -42,7 +43,9 @@ const linesDocument = (lines: ReadonlyArray<string>): JSONContent => ({
 const linesAttributes = { "aria-label": "Ingredients", role: "textbox", "aria-multiline": "true", "data-own-escape": "" };
 
 interface LinesEditorProps {
-  readonly saveLines: (lines: ReadonlyArray<string>) => void;
+  readonly saveLines: (start: ReadonlyArray<EditorLine>, lines: ReadonlyArray<string>) => EditorLine[];
+  /** The stored lines the editor opens with, in the order shown. */
+  readonly start: ReadonlyArray<EditorLine>;
   readonly lines: ReadonlyArray<string>;
   /** Text pasted before the editor was open, pasted in at its end once it is. */
   readonly pasted: string | undefined;
@@ -53,8 +56,13 @@ interface LinesEditorProps {
 
 // Its pending save runs when editing ends, so the list shown at rest is the stored one.
 // While a line is over its limit editing does not end, so what was typed stays in view.
-function LinesEditor({ saveLines, lines, pasted, onDone, onEscape }: LinesEditorProps) {
-  const save = useDebouncedSave(saveLines);
+// A save writes only what changed since the editor opened or last saved, so lines that
+// reach the recipe from another device meanwhile are left as they are.
+function LinesEditor({ saveLines, start, lines, pasted, onDone, onEscape }: LinesEditorProps) {
+  const base = useRef(start);
+  const save = useDebouncedSave((typed: ReadonlyArray<string>) => {
+    base.current = saveLines(base.current, typed);
+  });
   const [problem, setProblem] = useState<string | undefined>(undefined);
   const held = useRef(false);
   held.current = problem !== undefined;
@@ -110,7 +118,11 @@ function LinesEditor({ saveLines, lines, pasted, onDone, onEscape }: LinesEditor
 export function IngredientListEditor({ recipeId }: { recipeId: RecipeId }) {
   const recipe = useRecipe(recipeId);
   const saveLines = useSaveIngredientLines(recipeId);
-  const [editing, setEditing] = useState<{ readonly lines: ReadonlyArray<string>; readonly pasted?: string } | null>(null);
+  const [editing, setEditing] = useState<{
+    readonly start: ReadonlyArray<EditorLine>;
+    readonly lines: ReadonlyArray<string>;
+    readonly pasted?: string;
+  } | null>(null);
   const atRest = useRef<HTMLDivElement>(null);
   const pressed = useRef(false);
   // After editing ends by a key the focus comes back here, where the keys left off.
@@ -124,7 +136,8 @@ export function IngredientListEditor({ recipeId }: { recipeId: RecipeId }) {
   const stored = recipe.ingredients.map((line) => line.item);
   const edit = (pasted?: string) => {
     // Pasted lines go after the stored ones, on a line of their own.
-    setEditing((open) => open ?? (pasted === undefined ? { lines: stored } : { lines: [...stored, ""], pasted }));
+    const start = recipe.ingredients;
+    setEditing((open) => open ?? (pasted === undefined ? { start, lines: stored } : { start, lines: [...stored, ""], pasted }));
   };
 
   if (editing) {
@@ -132,6 +145,7 @@ export function IngredientListEditor({ recipeId }: { recipeId: RecipeId }) {
       <div className="space-y-2">
         <LinesEditor
           saveLines={saveLines}
+          start={editing.start}
           lines={editing.lines}
           pasted={editing.pasted}
           onDone={() => setEditing(null)}

@@ -4,7 +4,7 @@ import { createRoot, type Root } from "react-dom/client";
 import { afterEach, expect, it } from "vitest";
 import type { RecipeDetail } from "../../data";
 import { ScreenDialogsProvider, type ScreenDialogs } from "../../screenDialogs";
-import { RecipeActions } from "./RecipeActions";
+import { RecipeActions, RecipeActionScreens, useRecipeActionState } from "./RecipeActions";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -20,6 +20,16 @@ const Waiting = (): never => {
   throw never;
 };
 const noDialog = () => null;
+
+const Actions = ({ recipe }: { recipe: RecipeDetail }) => {
+  const actions = useRecipeActionState(recipe.id);
+  return (
+    <>
+      <RecipeActions recipe={recipe} actions={actions} onDelete={() => {}} />
+      <RecipeActionScreens recipe={recipe} actions={actions} />
+    </>
+  );
+};
 
 it("shows the sheet's actions while the grocery dialog, closed, still waits for its rows", () => {
   const dialogs: ScreenDialogs = {
@@ -37,7 +47,7 @@ it("shows the sheet's actions while the grocery dialog, closed, still waits for 
     root!.render(
       <ScreenDialogsProvider value={dialogs}>
         <Suspense fallback="the sheet's placeholder">
-          <RecipeActions recipe={recipe} onDelete={() => {}} />
+          <Actions recipe={recipe} />
         </Suspense>
       </ScreenDialogsProvider>,
     ),

@@ -1,7 +1,7 @@
 import { CalendarIcon, FlameIcon, MoreHorizontalIcon, ShoppingCartIcon } from "lucide-react";
 import { Suspense, useState } from "react";
 import { toast } from "sonner";
-import type { RecipeDetail } from "../../data";
+import type { RecipeDetail, RecipeId } from "../../data";
 import { clearCookingState, loadCookingStep } from "../../preferences";
 import { useScreenDialogs } from "../../screenDialogs";
 import {
@@ -14,9 +14,27 @@ import {
 } from "../../ui";
 import { printRecipe, recipeToPlainText } from "../recipeOutputs";
 
+/** What the actions have opened: kept by the editor, so the sheet's layouts can move the buttons. */
+export interface RecipeActionState {
+  readonly cooking: boolean;
+  readonly setCooking: (cooking: boolean) => void;
+  readonly addingToGroceries: boolean;
+  readonly setAddingToGroceries: (open: boolean) => void;
+  readonly scheduling: boolean;
+  readonly setScheduling: (open: boolean) => void;
+}
+
+export const useRecipeActionState = (recipeId: RecipeId): RecipeActionState => {
+  // Cooking that was under way when the page closed goes on where it was.
+  const [cooking, setCooking] = useState(() => loadCookingStep(recipeId) !== undefined);
+  const [addingToGroceries, setAddingToGroceries] = useState(false);
+  const [scheduling, setScheduling] = useState(false);
+  return { cooking, setCooking, addingToGroceries, setAddingToGroceries, scheduling, setScheduling };
+};
 
 interface RecipeActionsProps {
   readonly recipe: RecipeDetail;
+  readonly actions: RecipeActionState;
   readonly onDelete: () => void;
 }
 
@@ -35,16 +53,8 @@ const copyAsText = async (recipe: RecipeDetail) => {
   }
 };
 
-export function RecipeActions({ recipe, onDelete }: RecipeActionsProps) {
-  // Cooking that was under way when the page closed goes on where it was.
-  const [cooking, setCooking] = useState(() => loadCookingStep(recipe.id) !== undefined);
-  const [addingToGroceries, setAddingToGroceries] = useState(false);
-  const [scheduling, setScheduling] = useState(false);
-  const { AddToGroceryList, CookMode, ScheduleMeal } = useScreenDialogs();
-  const stopCooking = () => {
-    clearCookingState();
-    setCooking(false);
-  };
+export function RecipeActions({ recipe, actions, onDelete }: RecipeActionsProps) {
+  const { setCooking, setAddingToGroceries, setScheduling } = actions;
   return (
     <div className="flex items-center gap-2">
       <Button type="button" onClick={() => setCooking(true)}>
@@ -77,6 +87,20 @@ export function RecipeActions({ recipe, onDelete }: RecipeActionsProps) {
           </DropdownMenuItem>
         </DropdownMenuContent>
       </DropdownMenu>
+    </div>
+  );
+}
+
+/** The dialogs and cook mode the actions open, drawn over the sheet wherever the buttons stand. */
+export function RecipeActionScreens({ recipe, actions }: { readonly recipe: RecipeDetail; readonly actions: RecipeActionState }) {
+  const { AddToGroceryList, CookMode, ScheduleMeal } = useScreenDialogs();
+  const { cooking, setCooking, addingToGroceries, setAddingToGroceries, scheduling, setScheduling } = actions;
+  const stopCooking = () => {
+    clearCookingState();
+    setCooking(false);
+  };
+  return (
+    <>
       {/* The dialog reads the cook's aisle choices: without a boundary of its own the
           whole sheet waited for them, a second round trip to the store before its title showed. */}
       <Suspense fallback={null}>
@@ -94,6 +118,6 @@ export function RecipeActions({ recipe, onDelete }: RecipeActionsProps) {
         </Suspense>
       )}
       {cooking && <CookMode recipeId={recipe.id} onClose={stopCooking} />}
-    </div>
+    </>
   );
 }

@@ -9,11 +9,12 @@ import { RecipeImageTile } from "../pictures/RecipeImageTile";
 import { CollapsibleSection } from "./CollapsibleSection";
 import { IngredientListEditor } from "./IngredientListEditor";
 import { MethodEditor } from "./MethodEditor";
-import { RecipeActions } from "./RecipeActions";
+import { RecipeActions, RecipeActionScreens, useRecipeActionState } from "./RecipeActions";
 import { RecipeCategories } from "./RecipeCategories";
 import { RecipeTimesFields } from "./RecipeTimesFields";
 import { SourceUrlField } from "./SourceUrlField";
 import { TagEditor } from "./TagEditor";
+import { descriptionShown } from "./descriptionShown";
 import { unsavedProblem } from "./fieldProblems";
 import { useDebouncedSave } from "./useDebouncedSave";
 
@@ -72,13 +73,22 @@ function TitleField({ recipe, first }: { recipe: RecipeDetail; first: FirstValue
   );
 }
 
-function DescriptionField({ recipe, first, placeholder }: { recipe: RecipeDetail; first: FirstValues; placeholder?: string }) {
+interface DescriptionFieldProps {
+  recipe: RecipeDetail;
+  first: FirstValues;
+  placeholder?: string;
+  /** The phone's rule: shown only for a recipe that has a description, or once one was typed here. */
+  onlyWithText?: boolean;
+}
+
+function DescriptionField({ recipe, first, placeholder, onlyWithText = false }: DescriptionFieldProps) {
   const updateRecipe = useUpdateRecipe(recipe.id);
   const save = useDebouncedSave((description: string | null) => updateRecipe({ description }));
   const [description, setDescription] = useState(first.description ?? "");
   const stored = (text: string) => (text === "" ? null : text);
   const problem = updateTooLarge("A description", recipe.id, "description", stored(description));
   const { fieldProps, message } = useFieldProblem(unsavedProblem(problem));
+  if (!descriptionShown(onlyWithText, first.description, description)) return null;
   return (
     <div>
       <AutosizeTextarea
@@ -122,9 +132,9 @@ function SourceField({ recipe, first }: { recipe: RecipeDetail; first: FirstValu
   );
 }
 
-function Sections({ recipe, first }: { recipe: RecipeDetail; first: FirstValues }) {
+function Sections({ recipe, first, className }: { recipe: RecipeDetail; first: FirstValues; className?: string }) {
   return (
-    <div>
+    <div className={className}>
       <CollapsibleSection title="Prep & Cook Times">
         <RecipeTimesFields recipeId={recipe.id} />
       </CollapsibleSection>
@@ -165,9 +175,15 @@ function ScrollArea({ className, children }: { className?: string; children: Rea
   return <div className={cn("overflow-y-auto overscroll-contain", className)}>{children}</div>;
 }
 
+/**
+ * One tree for both layouts: a window crossing the phone width moves and restyles the
+ * parts but never draws them afresh, so what is being typed, an open section and cook
+ * mode stay as they are.
+ */
 export default function RecipeEditor({ recipeId, onClose, onDelete }: RecipeEditorProps) {
   const recipe = useRecipe(recipeId);
-  const viewport = useViewportClass();
+  const phone = useViewportClass() === "mobile";
+  const actions = useRecipeActionState(recipeId);
   const [first] = useState<FirstValues | null>(() =>
     recipe ? { title: recipe.title, description: recipe.description, url: recipe.url, method: recipe.method } : null,
   );
@@ -181,52 +197,40 @@ export default function RecipeEditor({ recipeId, onClose, onDelete }: RecipeEdit
     onDelete();
     onClose();
   };
-
-  if (viewport === "mobile") {
-    return (
-      <div className="relative h-full">
-        {/* Text scrolling under the top edge fades out instead of meeting the status area. */}
-        <div aria-hidden className="pointer-events-none absolute inset-x-0 top-0 z-10 h-[calc(var(--safe-top)+1rem)] bg-gradient-to-b from-background to-transparent" />
-        <CloseRecipeButton onClose={onClose} className="absolute top-[calc(var(--safe-top)+0.75rem)] left-3 z-20" />
-        <ScrollArea className="h-full px-4 pt-[calc(3.75rem+var(--safe-top))] pb-[calc(2rem+env(safe-area-inset-bottom,0px))]">
-          <div className="space-y-3">
-            <PictureTile recipe={recipe} />
-            <TitleField recipe={recipe} first={first} />
-            <Rating recipe={recipe} />
-            <Suspense fallback={null}>
-              <RecipeCategories recipeId={recipe.id} />
-            </Suspense>
-            {first.description ? <DescriptionField recipe={recipe} first={first} /> : null}
-            <RecipeActions recipe={recipe} onDelete={remove} />
-            <Sections recipe={recipe} first={first} />
-          </div>
-        </ScrollArea>
-      </div>
-    );
-  }
+  const actionButtons = <RecipeActions recipe={recipe} actions={actions} onDelete={remove} />;
 
   return (
-    <div className="flex h-full flex-col">
-      <div className="flex h-20 shrink-0 items-center justify-end gap-2 border-b px-6 pt-[var(--safe-top)]">
+    <div className={phone ? "relative h-full" : "flex h-full flex-col"}>
+      {/* Text scrolling under the top edge fades out instead of meeting the status area. */}
+      {phone && (
+        <div aria-hidden className="pointer-events-none absolute inset-x-0 top-0 z-10 h-[calc(var(--safe-top)+1rem)] bg-gradient-to-b from-background to-transparent" />
+      )}
+      <div className={phone
+        ? "absolute top-[calc(var(--safe-top)+0.75rem)] left-3 z-20"
+        : "flex h-20 shrink-0 items-center justify-end gap-2 border-b px-6 pt-[var(--safe-top)]"}>
         {/* Below the desktop width the sheet fills the window and no overlay is left beside it. */}
-        <CloseRecipeButton onClose={onClose} className="mr-auto lg:hidden" />
-        <RecipeActions recipe={recipe} onDelete={remove} />
+        <CloseRecipeButton onClose={onClose} className={phone ? "" : "mr-auto lg:hidden"} />
+        {!phone && actionButtons}
       </div>
-      <ScrollArea className="h-[calc(100vh-5rem)] px-6">
-        <div className="flex flex-col gap-5 py-6 sm:flex-row">
+      <ScrollArea className={phone
+        ? "h-full px-4 pt-[calc(3.75rem+var(--safe-top))] pb-[calc(2rem+env(safe-area-inset-bottom,0px))]"
+        : "h-[calc(100vh-5rem)] px-6"}>
+        <div className={phone ? "space-y-3" : "flex flex-col gap-5 py-6 sm:flex-row"}>
           <PictureTile recipe={recipe} />
-          <div className="min-w-0 flex-1 space-y-2">
+          <div className={phone ? "space-y-3" : "min-w-0 flex-1 space-y-2"}>
             <TitleField recipe={recipe} first={first} />
             <Rating recipe={recipe} />
             <Suspense fallback={null}>
               <RecipeCategories recipeId={recipe.id} />
             </Suspense>
-            <DescriptionField recipe={recipe} first={first} placeholder="Add a description..." />
+            <DescriptionField recipe={recipe} first={first} onlyWithText={phone} {...(!phone && { placeholder: "Add a description..." })} />
+            {phone && actionButtons}
           </div>
         </div>
-        <Sections recipe={recipe} first={first} />
-        <div className="h-20" />
+        <Sections recipe={recipe} first={first} {...(phone && { className: "mt-3" })} />
+        {!phone && <div className="h-20" />}
       </ScrollArea>
+      <RecipeActionScreens recipe={recipe} actions={actions} />
     </div>
   );
 }

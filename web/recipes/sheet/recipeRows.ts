@@ -2,7 +2,7 @@
 import { lineOrder, misplacedRows, parseRecipeTagId, RecipeId, type AppDatabase, type Placed, type RecipeTagId } from "../../data";
 import type { SerializedQuery } from "../../store";
 import { RequiredText } from "../../store";
-import { ingredientLineChanges, type StoredLine } from "./ingredientLines";
+import { ingredientLineChanges, type EditorLine, type StoredLine } from "./ingredientLines";
 
 type RowStore = Pick<AppDatabase, "insert" | "update" | "createQuery">;
 
@@ -19,17 +19,46 @@ export const recipeIngredientRowsQuery = (db: Pick<AppDatabase, "createQuery">, 
     ),
   );
 
-/** Stores the lines so that they read back in the order given (recipeLines.ts). */
+/** What a save of ingredient lines leaves. */
+export interface SavedIngredientLines {
+  /** The editor's lines with their rows: what it saves against next time. */
+  readonly lines: EditorLine[];
+  /**
+   * The recipe's rows as they read back once this save is stored, for a save
+   * made before then; null when it wrote nothing.
+   */
+  readonly rows: StoredLine[] | null;
+}
+
+/**
+ * Stores what the editor changed since it opened with `start` (ingredientLines.ts),
+ * against the recipe's live rows `current`, so that the list reads back in the
+ * order shown. `onStored` runs once the store has taken the writes.
+ */
 export const saveIngredientLinesTo = (
   db: RowStore,
   recipeId: RecipeId,
-  current: ReadonlyArray<StoredLine>,
+  start: ReadonlyArray<EditorLine>,
   lines: ReadonlyArray<string>,
-): void => {
-  const { deleteIds, moves, inserts } = ingredientLineChanges(current, lines);
-  for (const id of deleteIds) db.update("ingredients", { id: id as never, isDeleted: 1 });
-  for (const { id, position } of moves) db.update("ingredients", { id: id as never, position });
-  for (const { item, position } of inserts) db.insert("ingredients", { recipeId, item, position });
+  current: ReadonlyArray<StoredLine>,
+  onStored?: () => void,
+): SavedIngredientLines => {
+  const changes = ingredientLineChanges(start, lines, current);
+  const options = onStored ? { onComplete: onStored } : {};
+  let written = false;
+  for (const id of changes.deleteIds) written = db.update("ingredients", { id: id as never, isDeleted: 1 }, options).ok || written;
+  for (const { id, position } of changes.moves) written = db.update("ingredients", { id: id as never, position }, options).ok || written;
+  const inserted = new Map<string, string>();
+  for (const { item, position } of changes.inserts) {
+    const insert = db.insert("ingredients", { recipeId, item, position }, options);
+    if (insert.ok) inserted.set(item, insert.value.id);
+    written = insert.ok || written;
+  }
+  const withId = ({ item, id = inserted.get(item) }: { item: string; id?: string }) => (id === undefined ? [] : [{ id, item }]);
+  return {
+    lines: changes.lines.flatMap(withId),
+    rows: written ? changes.order.flatMap(withId).map((row, position) => ({ ...row, position })) : null,
+  };
 };
 
 /**

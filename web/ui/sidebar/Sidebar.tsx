@@ -1,11 +1,12 @@
 import type { ComponentProps } from "react";
 import { Separator } from "../Separator";
 import { cn } from "../utils";
-import { useSidebar } from "./SidebarProvider";
+import { useSidebar, useSidebarShortcut } from "./SidebarProvider";
 
 /** The left sidebar; when collapsed it slides fully off the left edge and its space closes. */
 export function Sidebar({ className, children, ...props }: ComponentProps<"div">) {
   const { state } = useSidebar();
+  useSidebarShortcut();
   return (
     <div
       className="group peer block text-sidebar-foreground"

@@ -63,4 +63,17 @@ describe("sidebar shortcut", () => {
     press({ key: "b", ctrlKey: true }, editor);
     expect(sidebarState()).toBe("expanded");
   });
+
+  it("leaves Ctrl+B to the page while no sidebar is shown (the tab-bar frame)", () => {
+    act(() => root.render(<SidebarProvider>content</SidebarProvider>));
+    expect(press({ key: "b", ctrlKey: true }).defaultPrevented).toBe(false);
+    act(() =>
+      root.render(
+        <SidebarProvider>
+          <Sidebar>menu</Sidebar>
+        </SidebarProvider>,
+      ),
+    );
+    expect(sidebarState()).toBe("expanded");
+  });
 });

@@ -46,6 +46,20 @@ type SidebarProviderProps = ComponentProps<"div"> & {
   onOpenChange?: (open: boolean) => void;
 };
 
+/** Ctrl+B (Cmd+B) toggles the sidebar while one is shown; a window without one leaves the key alone. */
+export function useSidebarShortcut(): void {
+  const { toggleSidebar } = useSidebar();
+  useEffect(() => {
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (!isSidebarShortcut(event)) return;
+      event.preventDefault();
+      toggleSidebar();
+    };
+    window.addEventListener("keydown", onKeyDown);
+    return () => window.removeEventListener("keydown", onKeyDown);
+  }, [toggleSidebar]);
+}
+
 /** Holds the sidebar's open state (not remembered across starts) and lays out sidebar and content. */
 export function SidebarProvider({
   defaultOpen = true,
@@ -68,16 +82,6 @@ export function SidebarProvider({
   );
 
   const toggleSidebar = useCallback(() => setOpen(!open), [open, setOpen]);
-
-  useEffect(() => {
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (!isSidebarShortcut(event)) return;
-      event.preventDefault();
-      toggleSidebar();
-    };
-    window.addEventListener("keydown", onKeyDown);
-    return () => window.removeEventListener("keydown", onKeyDown);
-  }, [toggleSidebar]);
 
   const value = useMemo<SidebarContextValue>(
     () => ({ state: open ? "expanded" : "collapsed", open, setOpen, toggleSidebar }),
