@@ -146,7 +146,7 @@ std::string import_body(const ImportUnderWay& import) {
   const std::string recipes = import.total > 0    ? saved + " of " + std::to_string(import.total) + " recipes"
                               : import.saved == 1 ? "1 recipe"
                                                   : saved + " recipes";
-  return recipes + " from " + file + (import.saved == 1 && import.total <= 0 ? " is" : " are") +
+  return recipes + " from " + file + (import.saved == 1 ? " is" : " are") +
          " saved. If you quit now, the rest are not imported.";
 }
 
