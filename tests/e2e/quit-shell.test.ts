@@ -153,11 +153,12 @@ describe("quitting right after typing", () => {
   }, 300_000);
 
   test.each([
-    // From now on nothing reaches the database worker, so the typed title is never stored.
-    ["whose store never answers", "Worker.prototype.postMessage = () => {};", "Never stored"],
-    // The page's thread stops for good at the "!" typed last.
-    ["whose thread hangs", `window.addEventListener("keydown", (e) => { if (e.key === "!") for (;;); }, true);`, "Stuck!"],
-  ])("a page %s makes the window ask 10 s after it last moved; the cook can keep it open, then quit", async (_kind, extra, text) => {
+    // From now on nothing reaches the database worker, so the typed title is never stored; kept
+    // open, the window goes on saying it saves the edit it was asked to.
+    ["whose store never answers", "Worker.prototype.postMessage = () => {};", "Never stored", ["kept open", "still saving"]],
+    // The page's thread stops for good at the "!" typed last, before it was asked to store anything.
+    ["whose thread hangs", `window.addEventListener("keydown", (e) => { if (e.key === "!") for (;;); }, true);`, "Stuck!", ["kept open"]],
+  ])("a page %s makes the window ask 10 s after it last moved; the cook can keep it open, then quit", async (_kind, extra, text, kept) => {
     const display = await withDisplay();
     const { program, window } = await ready(display, "title", extra);
     await typeInto(display, text);
@@ -182,7 +183,7 @@ describe("quitting right after typing", () => {
     await answerQuestion(display, window, "alt+q");
     expect(await program.exit).toBe(0);
     expect(program.quitSteps.map((s) => s.step)).toEqual([
-      "saving shown", "asking", "kept open", "saving shown", "asking", "quit without saving",
+      "saving shown", "asking", ...kept, "saving shown", "asking", "quit without saving",
     ]);
     expect(program.stderr()).toContain("quitting without the page's last edits, as the user chose");
   }, 300_000);
