@@ -16,7 +16,7 @@ struct Group {
 // clang-format off
 const std::vector<Group> kGranted = {
     {"deep-link", {"get_current"}},
-    {"dialog", {"open"}},
+    {"dialog", {"open", "take_drop"}},
     {"event", {"emit", "emit_to", "listen", "unlisten"}},
     {"fs", {"read_file"}},
     {"http", {"fetch", "fetch_cancel", "fetch_cancel_body", "fetch_read_body", "fetch_send"}},
@@ -45,7 +45,8 @@ shell::GrantTable make_grants() {
       table.commands.emplace(std::move(name), std::move(grant));
     }
   }
-  // Paths become readable only when the user picks them in the open-file panel.
+  // Paths become readable only when the user picks them in the open-file panel, or
+  // drops them where the page takes a file.
   table.global_scopes["fs"] = shell::Scope{};
   return table;
 }

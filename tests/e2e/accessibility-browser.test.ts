@@ -1,7 +1,8 @@
 /**
  * Every screen and dialog scanned by axe-core at the desktop width, the phone
  * width and the desktop window zoomed to 200 %: the empty library, the filled
- * library with its advanced filters, the recipe sheet with its menu and
+ * library with its advanced filters and its sort menu open (serious findings
+ * only: an open list hides the page), the recipe sheet with its menu and
  * dialogs, cook mode with its ingredients, a grocery list, the meal plan by
  * month and week with a day's detail, the menus with a recipe, the magazines
  * and the reader, the settings, the import page and the result of an import
@@ -67,8 +68,9 @@ describe.each(widths)("accessibility at the $name width", ({ name, viewport, has
   let context: BrowserContext;
   let page: Page;
   const findings: Record<string, AccessibilityFinding[]> = {};
-  const scan = async (screen: string) => {
-    findings[screen] = await accessibilityFindings(page);
+  const scan = async (screen: string, { seriousOnly = false } = {}) => {
+    const found = await accessibilityFindings(page);
+    findings[screen] = seriousOnly ? found.filter((finding) => finding.impact === "serious" || finding.impact === "critical") : found;
     if (shots) await page.screenshot({ path: path.join(shots, `a11y-${screen.replaceAll(" ", "-")}-${name}.png`) });
   };
 
@@ -95,6 +97,15 @@ describe.each(widths)("accessibility at the $name width", ({ name, viewport, has
     await expect.poll(() => page.locator('[data-slot="advanced-filter-panel"]').isVisible()).toBe(true);
     await scan("advanced filters");
     await page.getByRole("button", { name: "Advanced filters" }).click();
+    // While the sort menu is open it hides the page from screen readers, as a modal list does, so
+    // the page's main landmark and heading are not found then: only serious findings count. Phones have none.
+    if (viewport.width >= 768) {
+      await page.getByRole("combobox", { name: "Sort by" }).click();
+      await expect.poll(() => page.getByRole("option", { name: "Recently Added" }).isVisible()).toBe(true);
+      await scan("sort menu", { seriousOnly: true });
+      await page.keyboard.press("Escape");
+      await expect.poll(() => page.getByRole("listbox").count()).toBe(0);
+    }
 
     await page.getByText("Shakshuka with Feta").first().click();
     const sheet = page.locator('[data-slot="sheet-content"]');
@@ -175,6 +186,8 @@ describe.each(widths)("accessibility at the $name width", ({ name, viewport, has
     // A new menu is shown at once.
     // On a phone the menu opens in a sheet that also carries a title for screen readers only.
     await expect.poll(() => page.getByRole("heading", { name: "Menu Details" }).locator("visible=true").first().isVisible()).toBe(true);
+    // The sheet's title for screen readers counts as shown before the menu itself has loaded.
+    await page.locator('[data-slot="menu-detail"]').getByRole("button", { name: "Add Recipe" }).first().waitFor();
     await scan("menu");
     await page.locator('[data-slot="menu-detail"]').getByRole("button", { name: "Add Recipe" }).first().click();
     const picker = page.getByRole("dialog", { name: "Add Recipe to Menu" });

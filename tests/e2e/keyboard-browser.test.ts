@@ -8,7 +8,11 @@
  * its step dots are one stop that the arrow keys, Home and End move within; a
  * ring shows on the picture tile, the method and line editors, a grocery
  * list's name, an aisle's header and the plan's "Add meal"; Escape in the line
- * editor leaves the editor, not the sheet; and at 800 px the sheet has a
+ * editor leaves the editor, not the sheet; in the method's lists Tab and
+ * Shift+Tab indent and outdent with the focus kept, and Escape, then Tab,
+ * moves on; the focus comes back to what opened a tag's input, a menu's
+ * recipe picker and an aisle's choice; Tab leaves the tag lists, whose search
+ * shows a ring; the sliders read as shown; and at 800 px the sheet has a
  * visible "Close recipe" control.
  */
 import fs from "node:fs";
@@ -36,10 +40,14 @@ const recipes: TypedRecipe[] = [
     method: "<p>Soften the onion for 8 minutes.</p><p>Add the tomatoes and simmer 10 minutes.</p><p>Crack in the eggs.</p>",
   },
   {
-    title: "Lentil Soup", rating: 6, lines: ["1 cup red lentils"],
+    title: "Lentil Soup", rating: 6, lines: ["1 cup red lentils"], tags: ["Dinner"],
     method: "<p>Rinse the lentils.</p><p>Soften the onion.</p><p>Add the lentils.</p><p>Simmer 20 minutes.</p><p>Season.</p>",
   },
-  { title: "Tomato Salad", rating: 9, lines: ["4 tomatoes"], method: "<p>Slice.</p>" },
+  { title: "Tomato Salad", rating: 9, lines: ["4 tomatoes"], tags: ["Lunch", "Quick"], method: "<p>Slice.</p>" },
+  {
+    title: "Roast Chicken", rating: 7, lines: ["1 chicken"],
+    method: "<ul><li><p>Roast for 1 hour 15 minutes.</p></li><li><p>Rest for 10 minutes.</p></li></ul><p>Carve.</p>",
+  },
 ];
 
 let served: ServedPage;
@@ -345,6 +353,195 @@ describe("by keyboard alone", () => {
       await tabUntil(page, (focus) => focus.name === "Add meal", 60);
       expect(await ringShown(page)).toBe(true);
       await shoot("add-meal");
+    } finally {
+      await close(opened);
+    }
+  });
+
+  it("indents and outdents a method's list item with Tab and Shift+Tab, the focus kept, and moves on with Escape, then Tab", async () => {
+    const opened = await open(1280);
+    const { page } = opened;
+    try {
+      await page.keyboard.press("Tab");
+      await page.keyboard.press("Enter");
+      await tabUntil(page, isCard("Roast Chicken"));
+      await page.keyboard.press("Enter");
+      await expect.poll(async () => (await focused(page)).name).toBe("Recipe Title");
+      await tabUntil(page, (focus) => focus.tag === "div" && focus.name === "Method", 60);
+      const method = sheet(page).locator('[contenteditable="true"][aria-label="Method"]');
+      await expect.poll(() => method.evaluate((editor) => editor === document.activeElement)).toBe(true);
+      const nested = () => method.locator("ul ul").count();
+      const description = () =>
+        method.evaluate((editor) => (editor.getAttribute("aria-describedby") ?? "").split(" ").map((id) => document.getElementById(id)?.textContent ?? "").join(" "));
+      const hint = sheet(page).getByText("In a list, Tab indents and Shift+Tab outdents. Press Escape, then Tab, to move on.");
+
+      // Tabbed into, the caret is in the first item, which cannot be indented: nothing changes and the focus stays.
+      expect(await description()).toContain("Press Escape, then Tab, to move on.");
+      await page.keyboard.press("Tab");
+      expect(await focused(page)).toMatchObject({ name: "Method", inDialog: expect.any(String) });
+      expect(await nested()).toBe(0);
+      await expect.poll(() => hint.isVisible()).toBe(true);
+      await screenshot(page, "keyboard-method-list-keys-1280.png");
+
+      // The second item goes under the first and back, the focus staying in the method each time.
+      await page.keyboard.press("ArrowDown");
+      await page.keyboard.press("Tab");
+      await expect.poll(nested).toBe(1);
+      expect((await focused(page)).name).toBe("Method");
+      expect(await method.locator("ul ul li").textContent()).toBe("Rest for 10 minutes.");
+      await page.keyboard.press("Shift+Tab");
+      await expect.poll(nested).toBe(0);
+      expect((await focused(page)).name).toBe("Method");
+      await page.keyboard.press("Tab");
+      await expect.poll(nested).toBe(1);
+
+      // Escape keeps the sheet, and the Tab after it moves on, changing nothing.
+      await page.keyboard.press("Escape");
+      expect(await sheet(page).count()).toBe(1);
+      expect((await focused(page)).name).toBe("Method");
+      await page.keyboard.press("Tab");
+      await expect.poll(async () => (await focused(page)).name).not.toBe("Method");
+      expect((await focused(page)).inDialog).not.toBeNull();
+      expect(await nested()).toBe(1);
+      expect(await hint.isVisible()).toBe(false);
+
+      // Outside a list Tab moves on at once, and Escape closes the sheet as in any field.
+      await tabUntil(page, (focus) => focus.name === "Method", 60, "Shift+Tab");
+      await page.keyboard.press("Control+End");
+      await page.keyboard.press("Tab");
+      await expect.poll(async () => (await focused(page)).name).not.toBe("Method");
+      expect(await nested()).toBe(1);
+    } finally {
+      await close(opened);
+    }
+  });
+
+  it("gives the focus back to what opened a choice: a tag typed in, a recipe added to a menu, an aisle chosen", async () => {
+    const opened = await open(1280);
+    const { page } = opened;
+    try {
+      // Add, a tag typed and entered, then Escape: back on Add, the sheet still open.
+      await page.keyboard.press("Tab");
+      await page.keyboard.press("Enter");
+      await tabUntil(page, isCard("Lentil Soup"));
+      await page.keyboard.press("Enter");
+      await expect.poll(async () => (await focused(page)).name).toBe("Recipe Title");
+      await tabUntil(page, (focus) => focus.name === "Source & Tags", 60);
+      await page.keyboard.press("Enter");
+      await tabUntil(page, (focus) => focus.name === "Add" && focus.tag === "button");
+      await page.keyboard.press("Enter");
+      await expect.poll(async () => (await focused(page)).name).toBe("New tag");
+      await page.keyboard.type("Weeknight");
+      await page.keyboard.press("Enter");
+      await expect.poll(() => sheet(page).getByText("Weeknight", { exact: true }).isVisible()).toBe(true);
+      await page.keyboard.press("Escape");
+      await expect.poll(() => focused(page)).toMatchObject({ tag: "button", name: "Add", inDialog: expect.any(String) });
+      expect(page.url()).toContain("recipeId");
+
+      // The recipe's line to a list, for the aisle below.
+      await sheet(page).getByRole("button", { name: "Add to grocery list" }).click();
+      const toList = page.getByRole("dialog", { name: "Add to Grocery List" });
+      await toList.getByRole("textbox", { name: "New list name" }).fill("Pantry Run");
+      await toList.getByRole("textbox", { name: "New list name" }).press("Enter");
+      await expect.poll(() => toList.count()).toBe(0);
+      await page.keyboard.press("Escape");
+      await page.waitForURL((url) => !url.searchParams.has("recipeId"));
+
+      // A recipe chosen in the picker of an empty menu: back on the menu's Add Recipe, though the
+      // empty menu's own button that opened the picker is gone.
+      await page.goto(`${served.origin}/menus`);
+      await page.getByRole("button", { name: "New Menu" }).click();
+      await page.getByRole("textbox", { name: "Menu Name" }).fill("Sunday Lunch");
+      await page.getByRole("button", { name: "Create Menu" }).click();
+      const detail = page.locator('[data-slot="menu-detail"]');
+      await detail.getByText("No recipes in this menu yet").waitFor();
+      await detail.getByRole("button", { name: "Add Recipe" }).last().focus();
+      await page.keyboard.press("Enter");
+      await expect.poll(async () => (await focused(page)).inDialog).toBe("Add Recipe to Menu");
+      await page.getByRole("dialog", { name: "Add Recipe to Menu" }).getByRole("button", { name: /^Tomato Salad/ }).waitFor();
+      await tabUntil(page, (focus) => focus.name.startsWith("Tomato Salad"));
+      await page.keyboard.press("Enter");
+      await expect.poll(() => page.locator('[data-slot="menu-entry"]').count()).toBe(1);
+      await expect.poll(() => focused(page)).toMatchObject({ tag: "button", name: "Add Recipe", inDialog: null });
+      // Opened from there and left with Escape, the picker gives the focus back the same way.
+      await page.keyboard.press("Enter");
+      await expect.poll(async () => (await focused(page)).inDialog).toBe("Add Recipe to Menu");
+      await page.keyboard.press("Escape");
+      await expect.poll(() => focused(page)).toMatchObject({ tag: "button", name: "Add Recipe", inDialog: null });
+
+      // An aisle chosen with ArrowDown and Enter: back on the item's Change aisle, in its new aisle.
+      await page.goto(`${served.origin}/groceries`);
+      await page.locator('[data-slot="grocery-item"]').first().waitFor();
+      const aisleOfFocus = () => page.evaluate(() => document.activeElement?.closest<HTMLElement>('[data-slot="aisle-group"]')?.dataset["aisle"]);
+      await tabUntil(page, (focus) => focus.name === "Change aisle", 60);
+      const before = await aisleOfFocus();
+      await page.keyboard.press("Enter");
+      // The list takes the keys once its chosen aisle has the focus, and moves it on a moment after ArrowDown.
+      const focusedOption = () => page.evaluate(() => document.activeElement?.getAttribute("role") === "option" && document.activeElement.textContent);
+      await expect.poll(focusedOption).toBe(before);
+      await page.keyboard.press("ArrowDown");
+      await expect.poll(focusedOption).not.toBe(before);
+      await page.keyboard.press("Enter");
+      await expect.poll(() => page.getByRole("listbox").count()).toBe(0);
+      await expect.poll(aisleOfFocus).not.toBe(before);
+      expect(await focused(page)).toMatchObject({ tag: "button", name: "Change aisle" });
+      expect(await ringShown(page)).toBe(true);
+      expect(await page.locator('[data-slot="grocery-item"]').count()).toBe(1);
+    } finally {
+      await close(opened);
+    }
+  });
+
+  it("leaves the tag lists with Tab, rings their search field, and reads the sliders as shown", async () => {
+    const opened = await open(1280);
+    const { page } = opened;
+    const popover = page.locator('[data-slot="popover-content"]');
+    /** Opens the tag list from its button, whose next stop is found first; Tab then leaves the list for that stop. */
+    const tabsOutOfTags = async (button: string) => {
+      const next = (await tabUntil(page, () => true, 1)).at(-1)!;
+      await page.keyboard.press("Shift+Tab");
+      expect((await focused(page)).name).toBe(button);
+      await page.keyboard.press("Enter");
+      await expect.poll(async () => (await focused(page)).name).toBe("Search tags...");
+      expect(await ringShown(page, '[data-slot="command-input-wrapper"]')).toBe(true);
+      await page.keyboard.press("Tab");
+      await expect.poll(() => popover.count()).toBe(0);
+      expect(await focused(page)).toEqual(next);
+      // Shift+Tab leaves it for its button.
+      await page.keyboard.press("Shift+Tab");
+      expect((await focused(page)).name).toBe(button);
+      await page.keyboard.press("Enter");
+      await expect.poll(async () => (await focused(page)).name).toBe("Search tags...");
+      await page.keyboard.press("Shift+Tab");
+      await expect.poll(() => popover.count()).toBe(0);
+      expect((await focused(page)).name).toBe(button);
+    };
+    try {
+      await tabUntil(page, (focus) => focus.name === "Advanced filters");
+      await page.keyboard.press("Enter");
+      const cookTime = page.getByRole("slider", { name: "Max Cook Time" });
+      await cookTime.waitFor();
+      await tabUntil(page, (focus) => focus.name === "Max Cook Time");
+      expect(await cookTime.getAttribute("aria-valuetext")).toBe("Any");
+      await page.keyboard.press("ArrowLeft");
+      await expect.poll(() => cookTime.getAttribute("aria-valuetext")).toBe("1h 45m");
+      expect(await page.locator('[data-slot="advanced-filter-panel"]').getByText("1h 45m").isVisible()).toBe(true);
+      await page.keyboard.press("End");
+      await expect.poll(() => cookTime.getAttribute("aria-valuetext")).toBe("Any");
+      expect(await page.getByRole("slider", { name: "Minimum Rating" }).getAttribute("aria-valuetext")).toBe("Any");
+
+      await tabUntil(page, (focus) => focus.name === "Select tags...");
+      await tabsOutOfTags("Select tags...");
+      await screenshot(page, "keyboard-tags-left-1280.png");
+
+      await page.goto(`${served.origin}/mealplans`);
+      await page.getByRole("heading", { name: "Meal Plans" }).waitFor();
+      await tabUntil(page, (focus) => focus.name === "Add meal", 60);
+      await page.keyboard.press("Enter");
+      await expect.poll(async () => (await focused(page)).inDialog).toBe("Add Recipe to Meal Plan");
+      await tabUntil(page, (focus) => focus.name === "Tags");
+      await tabsOutOfTags("Tags");
+      expect((await focused(page)).inDialog).toBe("Add Recipe to Meal Plan");
     } finally {
       await close(opened);
     }

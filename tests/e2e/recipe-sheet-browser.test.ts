@@ -4,8 +4,9 @@
  * last keystroke is all there after a reload and after the browser restarts;
  * pictures (upload, make the second the main one, delete through the
  * confirmation, a file that is no picture); copying as text; printing; a
- * method carrying an event handler runs nothing in the sheet or in print; and
- * keys typed into the method before its editor is made are kept.
+ * method carrying an event handler runs nothing in the sheet or in print;
+ * keys typed into the method before its editor is made are kept; and the
+ * method's toolbar shows from its first frame what the editor will show.
  */
 import fs from "node:fs";
 import os from "node:os";
@@ -345,6 +346,48 @@ describe("the recipe sheet in a browser", () => {
     await page.mouse.click(line.x + line.width - 4, line.y + line.height / 2);
     await page.keyboard.type(" Serve hot.");
     await expect.poll(async () => (await call(page, "detail", id))?.method).toBe("<p>Stir the pot. Serve hot.</p>");
+  });
+
+  it("draws the method's toolbar before its editor is made as the editor will show it", async () => {
+    const { page } = await start();
+    const toolbar = async () => {
+      const bar = sheet(page).locator(".method-editor");
+      const pressed = async (name: string) => (await bar.getByRole("button", { name }).getAttribute("aria-pressed")) === "true";
+      return {
+        block: (await bar.locator('[data-slot="dropdown-menu-trigger"]').textContent())?.trim(),
+        bold: await pressed("Toggle bold"),
+        italic: await pressed("Toggle italic"),
+        bulletList: await pressed("Toggle bullet list"),
+        orderedList: await pressed("Toggle ordered list"),
+      };
+    };
+    const plain = { block: "Paragraph", bold: false, italic: false, bulletList: false, orderedList: false };
+    for (const [method, shown] of [
+      ["<ul><li><p>Roast for 1 hour 15 minutes.</p></li><li><p>Rest.</p></li></ul><p>Carve.</p>", { ...plain, bulletList: true }],
+      ["<ol><li><p>Rinse the lentils.</p></li></ol>", { ...plain, orderedList: true }],
+      ["<h2>For the sauce</h2><p>Stir.</p>", { ...plain, block: "Heading 2" }],
+      ["<p><strong><em>Hot</em></strong> oven.</p>", { ...plain, bold: true, italic: true }],
+      ["<pre><code>200 C</code></pre>", { ...plain, block: "Text" }],
+    ] as const) {
+      await page.goto(`${served.origin}/recipes`);
+      const name = `Starts ${method.slice(1, 3)}`;
+      await call(page, "createRecipe", name, method);
+      await page.getByText(name, { exact: true }).first().waitFor();
+      const card = (await page.getByText(name, { exact: true }).first().boundingBox())!;
+      // No frame callback runs from here, so the sheet stays on the frames before its editor is made.
+      await page.evaluate(() => {
+        window.requestAnimationFrame = () => 0;
+      });
+      await page.mouse.click(card.x + card.width / 2, card.y + card.height / 2);
+      await sheet(page).getByRole("button", { name: "Toggle bullet list" }).waitFor();
+      expect(await sheet(page).locator(".ProseMirror").count()).toBe(0);
+      expect(await toolbar(), method).toEqual(shown);
+      if (method.startsWith("<ul>")) await screenshot(page, "sheet-method-toolbar-before-editor-1280.png");
+      // Tabbed into, the editor is made with the caret at the start, where a new editor puts it.
+      await sheet(page).getByRole("textbox", { name: "Method" }).focus();
+      await expect.poll(() => sheet(page).locator(".ProseMirror").count()).toBe(1);
+      expect(await toolbar(), method).toEqual(shown);
+    }
   });
 
   it("met no page error and nothing left 127.0.0.1", () => {

@@ -5,7 +5,8 @@
  * warning, a new menu shown at once, a deleted recipe and a cleared grocery
  * list undone from the toast, a confirmation after adding to a grocery list,
  * and at phone width the visible close controls of the recipe sheet and the
- * magazine reader. Screenshots go to MORVEL_SCREENSHOTS when set.
+ * magazine reader, and a toast that leaves the tab bar free to tap.
+ * Screenshots go to MORVEL_SCREENSHOTS when set.
  */
 import fs from "node:fs";
 import os from "node:os";
@@ -193,5 +194,25 @@ describe("at the phone width", () => {
     await shoot(page, "reader-close-390");
     await reader.getByRole("button", { name: "Close magazine" }).click();
     await expect.poll(() => reader.count()).toBe(0);
+  });
+
+  it("keeps a toast above the tab bar, so a tap on Plans right after it lands on Plans", async () => {
+    await page.goto(`${served.origin}/recipes`);
+    await card(page, "Lentil Soup").click();
+    await sheet(page).getByRole("button", { name: "More options" }).click();
+    await page.getByRole("menuitem", { name: "Delete Recipe" }).click();
+    const deleted = toast(page, "Recipe deleted");
+    await expect.poll(() => deleted.isVisible()).toBe(true);
+    // A pointer resting on a toast keeps it shown.
+    const shown = (await deleted.boundingBox())!;
+    await page.mouse.move(shown.x + 20, shown.y + shown.height / 2);
+    const tabBar = (await page.getByRole("navigation", { name: "Main" }).boundingBox())!;
+    const held = (await deleted.boundingBox())!;
+    expect(held.y + held.height).toBeLessThanOrEqual(tabBar.y);
+    await shoot(page, "toast-over-tab-bar-390");
+    const plans = (await page.getByRole("link", { name: "Plans" }).boundingBox())!;
+    await page.touchscreen.tap(plans.x + plans.width / 2, plans.y + plans.height / 2);
+    await expect.poll(() => new URL(page.url()).pathname).toBe("/mealplans");
+    expect(await deleted.isVisible()).toBe(true);
   });
 });

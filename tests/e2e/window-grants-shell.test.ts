@@ -1,8 +1,9 @@
 /**
  * What the window lends the page only on the user's word, tried in the real
  * program under Xvfb: a file dragged in from another program becomes readable
- * once it is dropped, however long the user held it first, and not when the
- * drag is taken back; one the page's own drag names does not; the camera goes to the page's own
+ * once it is dropped on a drop zone that takes it, however long the user held
+ * it first, and not when it is dropped where no zone is (the recipes screen)
+ * or the drag is taken back; one the page's own drag names does not; the camera goes to the page's own
  * frame, never to a frame of another origin inside it; an import link whose
  * address is no web page, or empty, is refused before the question. Screenshots go to
  * the temporary folder.
@@ -58,7 +59,7 @@ const drag = async (window: string, from: readonly [number, number] | null, to: 
   await xdotool(display, "mouseup", "1");
 };
 
-// A drop zone over the page that notes each drop, and what the window said the drop chose.
+// A drop zone over the page that notes each drop and takes it from the window, noting which files it lent.
 const dropZone = `
   const zone = document.createElement("div");
   zone.style.cssText = "position:fixed;left:600px;top:400px;width:300px;height:200px;z-index:10000;background:#cde";
@@ -67,8 +68,11 @@ const dropZone = `
   window.__drops = [];
   window.__chosen = [];
   for (const type of ["dragenter", "dragover"]) zone.addEventListener(type, (e) => e.preventDefault());
-  zone.addEventListener("drop", (e) => { e.preventDefault(); window.__drops.push([...e.dataTransfer.types]); });
-  await __MORVEL__.listen("drag-drop://files", (message) => window.__chosen.push(...message.payload.paths));`;
+  zone.addEventListener("drop", (e) => {
+    e.preventDefault();
+    window.__drops.push([...e.dataTransfer.types]);
+    __MORVEL__.invoke("plugin:dialog|take_drop", { x: e.clientX, y: e.clientY }).then((paths) => window.__chosen.push(...paths));
+  });`;
 
 /** A file manager's window offering `file`, at the top right of the display. */
 const dragSource = async (file: string) => {
@@ -168,11 +172,33 @@ describe("what the window grants the page", () => {
     });
   });
 
+  test("a file dropped on the recipes screen, where no drop zone is, stays unreadable", async () => {
+    const dropped = path.join(display.home, "Dropped Anywhere.paprikarecipes");
+    writeFileSync(dropped, zipFiles({ "Anywhere.paprikarecipe": paprikaRecipe({ name: "Anywhere" }) }));
+    await withPage("drop-anywhere", [], async (page, window) => {
+      await page.run(`await d.find(() => d.byText("h2", "No recipes yet") || d.byText("h1", "All Recipes"), 60000);`);
+      const source = await dragSource(dropped);
+      try {
+        // A drag the display loses on a busy machine is made again.
+        await until(async () => {
+          await xdotool(display, "mousemove", "1380", "180");
+          await drag(window, null, [600, 450]);
+          return until(async () => source.said().includes("drag-end"), 10_000).catch(() => false);
+        }, 60_000);
+      } finally {
+        source.stop();
+      }
+      // The window took the drop (the drag did not fail), and the page stayed where it was.
+      expect(source.said()).not.toContain("drag-failed");
+      expect(await page.run<boolean>(`return Boolean(document.querySelector('[data-slot="page-layout"]'));`)).toBe(true);
+      expect(await readFile(page, dropped)).toBe(`forbidden path: ${dropped}`);
+    });
+  });
+
   test("a file dragged over the window and taken back with Escape is never readable", async () => {
     const archive = path.join(display.home, "Taken Back.paprikarecipes");
     writeFileSync(archive, zipFiles({ "Taken.paprikarecipe": paprikaRecipe({ name: "Taken" }) }));
     await withPage("cancelled-drag", [], async (page, window) => {
-      await page.run(`window.__chosen = []; await __MORVEL__.listen("drag-drop://files", (message) => window.__chosen.push(message.payload));`);
       const zone = await openImportDialog(page);
       const source = await dragSource(archive);
       try {
@@ -186,7 +212,6 @@ describe("what the window grants the page", () => {
       }
       await page.run(`await d.find(() => !document.querySelector('[data-testid="import-drop-zone"]').className.includes("border-primary "));`);
       expect(await readFile(page, archive)).toBe(`forbidden path: ${archive}`);
-      expect(await page.run(`return window.__chosen;`)).toEqual([]);
       expect(await page.run(`return document.querySelector('[data-testid="import-drop-zone"]').textContent;`)).toContain("Drop your file here or click to browse");
     });
   });

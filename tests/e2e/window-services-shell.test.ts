@@ -4,8 +4,8 @@
  * right-click outside text fields or on a link to the program's own screens,
  * spelling suggestions in a text field's
  * menu, the sync-code scanner on a machine without a camera and its reader, the cook-mode
- * alarm, a restored route to a recipe that is gone, and an export file
- * dragged from a file manager onto the import dialog.
+ * alarm, a method list's keys, a restored route to a recipe that is gone, and
+ * an export file dragged from a file manager onto the import dialog.
  * Screenshots go to the temporary folder.
  */
 import { spawn } from "node:child_process";
@@ -240,6 +240,57 @@ describe("the desktop window's own services", () => {
       await d.find(() => window.__outputs.every((output) => output.state === "closed"), 10000);
       return window.__outputs.map((output) => output.state);`);
     expect(closed).toEqual(["closed"]);
+  });
+
+  test("in a method's list the keys indent and outdent with the focus kept, as the method's hint says, and Escape, then Tab, moves on", async () => {
+    const method = `document.querySelector('[data-slot="sheet-content"] .method-editor .ProseMirror')`;
+    await page.run(`const id = await harness.createRecipe({ title: "Roast chicken", lines: ["1 chicken"],
+        method: "<ul><li><p>Roast for 1 hour 15 minutes.</p></li><li><p>Rest for 10 minutes.</p></li></ul><p>Carve.</p>" });
+      location.hash = "#/recipes?recipeId=" + id;
+      await d.find(() => ${method}, 60000);`);
+    // The keys go to the window that has the display's focus, which an earlier test's menus may have taken.
+    await xdotool(display, "windowfocus", "--sync", window);
+    // The caret at the start of the second item, as a click there puts it, once the editor
+    // itself has it there; again should the sheet be drawn anew meanwhile.
+    await until(
+      () => page.run<boolean>(`const method = ${method};
+        if (!method) return false;
+        const inSecondItem = () => method.editor?.state.selection.$from.parent.textContent === "Rest for 10 minutes.";
+        if (document.activeElement !== method || !inSecondItem()) {
+          method.focus();
+          getSelection().collapse(method.querySelectorAll("li")[1].querySelector("p").firstChild, 0);
+        }
+        return await d.find(() => inSecondItem() && !document.getElementById("method-keys-hint")?.hidden, 2000).then(() => true, () => false);`),
+      60_000,
+    );
+    const state = () =>
+      page.run<{ focused: boolean; nested: number; hint: boolean }>(`const method = ${method};
+        return { focused: Boolean(method) && document.activeElement === method, nested: method?.querySelectorAll("ul ul").length ?? -1,
+          hint: document.getElementById("method-keys-hint")?.hidden === false };`);
+    // Keys from the display, as the cook's keyboard sends them.
+    const press = async (key: string, wanted: (now: Awaited<ReturnType<typeof state>>) => boolean) => {
+      await xdotool(display, "key", key);
+      let last: Awaited<ReturnType<typeof state>> | undefined;
+      return until(async () => {
+        last = await state();
+        return wanted(last) && last;
+      }, 20_000).catch((error) => {
+        throw new Error(`after ${key}: ${JSON.stringify(last)}`, { cause: error });
+      });
+    };
+    expect(await press("Tab", (now) => now.nested === 1)).toEqual({ focused: true, nested: 1, hint: true });
+    const hintBox = await middleOf("#method-keys-hint");
+    await shot(display, window, "window-method-list-keys.png", { pointer: [[hintBox[0], hintBox[1] + 60], [hintBox[0] + 10, hintBox[1] + 70]] });
+    // Taking the picture leaves the window without the keyboard.
+    await xdotool(display, "windowfocus", "--sync", window);
+    // The window's web view names this key "Unidentified" (the display sends ISO_Left_Tab).
+    expect(await press("shift+Tab", (now) => now.nested === 0)).toEqual({ focused: true, nested: 0, hint: true });
+    await press("Tab", (now) => now.nested === 1);
+    await xdotool(display, "key", "Escape");
+    expect(await press("Tab", (now) => !now.focused)).toEqual({ focused: false, nested: 1, hint: false });
+    expect(await page.run(`return Boolean(document.querySelector('[data-slot="sheet-content"]'));`)).toBe(true);
+    await page.run(`location.hash = "#/recipes";
+      await d.find(() => !document.querySelector('[data-slot="sheet-content"]'));`);
   });
 
   test("a restored route to a recipe that is gone closes its sheet and says so", async () => {

@@ -25,16 +25,17 @@ std::string refusal(const AccessDecision& d) {
 
 TEST(Grants, GrantExactlyTheResolvedTableToTheMainWindow) {
   const GrantTable grants = app_lib::make_grants();
-  EXPECT_EQ(grants.commands.size(), 19u);
+  EXPECT_EQ(grants.commands.size(), 20u);
   for (const auto& [name, grant] : grants.commands) {
     EXPECT_EQ(grant.windows, std::vector<std::string>{"main"}) << name;
     EXPECT_TRUE(split_command(name).has_value()) << name;
   }
-  for (const char* used : {"plugin:dialog|open", "plugin:fs|read_file", "plugin:http|fetch", "plugin:http|fetch_send",
-                           "plugin:http|fetch_read_body", "plugin:http|fetch_cancel", "plugin:http|fetch_cancel_body",
-                           "plugin:updater|check", "plugin:updater|download_and_install", "plugin:process|restart",
-                           "plugin:event|listen", "plugin:event|unlisten", "plugin:window|start_dragging",
-                           "plugin:window|internal_toggle_maximize", "plugin:deep-link|get_current"})
+  for (const char* used :
+       {"plugin:dialog|open", "plugin:dialog|take_drop", "plugin:fs|read_file", "plugin:http|fetch",
+        "plugin:http|fetch_send", "plugin:http|fetch_read_body", "plugin:http|fetch_cancel",
+        "plugin:http|fetch_cancel_body", "plugin:updater|check", "plugin:updater|download_and_install",
+        "plugin:process|restart", "plugin:event|listen", "plugin:event|unlisten", "plugin:window|start_dragging",
+        "plugin:window|internal_toggle_maximize", "plugin:deep-link|get_current"})
     EXPECT_TRUE(std::holds_alternative<Allowed>(check_access(grants, kKnown, used, "main"))) << used;
 }
 

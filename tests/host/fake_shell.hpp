@@ -95,29 +95,46 @@ class FakeShell : public shell::Shell {
     return true;
   }
 
-  // Calls a service command as the page in window "main" would and waits for the answer
-  // (a download on a loaded machine may take a while).
-  Answer call(shell::Service& service, std::string command, json payload, shell::Scope scope = {}) {
-    auto answer = std::make_shared<std::optional<Answer>>();
-    auto mutex = std::make_shared<std::mutex>();
+  // A call's answer, filled in whenever the service gives it, from any thread.
+  class Pending {
+   public:
+    std::optional<Answer> get() const {
+      std::lock_guard lock(mutex_);
+      return answer_;
+    }
+    void set(Answer answer) {
+      std::lock_guard lock(mutex_);
+      answer_ = std::move(answer);
+    }
+
+   private:
+    mutable std::mutex mutex_;
+    std::optional<Answer> answer_;
+  };
+
+  // Calls a service command as the page in window "main" would, without waiting.
+  std::shared_ptr<Pending> begin_call(shell::Service& service, std::string command, json payload,
+                                      shell::Scope scope = {}) {
+    auto pending = std::make_shared<Pending>();
     auto state = std::make_shared<shell::Reply::State>("plugin:" + std::string(service.name()) + "|" + command,
-                                                       [answer, mutex](Outcome<json> outcome) {
-                                                         std::lock_guard lock(*mutex);
+                                                       [pending](Outcome<json> outcome) {
                                                          if (outcome)
-                                                           *answer = Answer{true, outcome.value(), {}};
+                                                           pending->set(Answer{true, outcome.value(), {}});
                                                          else
-                                                           *answer = Answer{false, nullptr, outcome.error()};
+                                                           pending->set(Answer{false, nullptr, outcome.error()});
                                                        });
     service.handle(shell::Call{std::move(command), std::move(payload), "main", std::move(scope)},
                    shell::Reply(std::move(state)));
-    bool answered = pump(
-        [&] {
-          std::lock_guard lock(*mutex);
-          return answer->has_value();
-        },
-        std::chrono::seconds(60));
+    return pending;
+  }
+
+  // Calls a service command as the page in window "main" would and waits for the answer
+  // (a download on a loaded machine may take a while).
+  Answer call(shell::Service& service, std::string command, json payload, shell::Scope scope = {}) {
+    auto pending = begin_call(service, std::move(command), std::move(payload), std::move(scope));
+    bool answered = pump([&] { return pending->get().has_value(); }, std::chrono::seconds(60));
     if (!answered) return Answer{false, nullptr, "no answer within the time limit", false};
-    return **answer;
+    return *pending->get();
   }
 
  private:

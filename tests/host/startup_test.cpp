@@ -28,7 +28,7 @@ TEST(Context, CarriesTheCompiledInConfiguration) {
   EXPECT_EQ(context.config.services["deep-link"], shell::json::parse(R"({"desktop":{"schemes":["morvel"]}})"));
   EXPECT_TRUE(context.config.services["updater"].contains("endpoints"));
   EXPECT_TRUE(context.config.services["updater"].contains("pubkey"));
-  EXPECT_EQ(context.grants.commands.size(), 19u);
+  EXPECT_EQ(context.grants.commands.size(), 20u);
   EXPECT_TRUE(context.files.contains("/index.html"));
   EXPECT_FALSE(context.injected_scripts.empty());
   EXPECT_EQ(context.default_icon.size(), 4096u);

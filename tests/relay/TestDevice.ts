@@ -36,6 +36,8 @@ export interface TestDevice {
   readonly received: { count: number };
   /** Every sync status the engine reported, in order. */
   readonly statuses: SyncStatus[];
+  /** When each of them was reported, by the device's clock. */
+  readonly statusTimes: number[];
   /** One mutation as the worker runs it: a transaction, then send or discard. */
   readonly mutate: (changes: ReadonlyArray<DbChange>) => Result<void, ApplyChangesError>;
   readonly rows: () => ReadonlyArray<Record<string, unknown>>;
@@ -74,6 +76,8 @@ export const createTestDevice = async (
   const errors: Array<{ readonly type: string }> = [];
   const received = { count: 0 };
   const statuses: SyncStatus[] = [];
+  const statusTimes: number[] = [];
+  const now = options.time?.now ?? Date.now;
   const random = { next: Math.random };
   const sync = getOrThrow(
     createSync(
@@ -102,7 +106,10 @@ export const createTestDevice = async (
         transports: [{ type: "WebSocket", url }],
         onError: (error) => errors.push(error),
         onReceive: () => received.count++,
-        onSyncStatus: (status) => statuses.push(status),
+        onSyncStatus: (status) => {
+          statuses.push(status);
+          statusTimes.push(now());
+        },
       },
     ),
   );
@@ -114,6 +121,7 @@ export const createTestDevice = async (
     errors,
     received,
     statuses,
+    statusTimes,
     mutate: (changes) => {
       const result = sqlite.transaction(() => sync.applyChanges(changes));
       if (result.ok) sync.onCommit();

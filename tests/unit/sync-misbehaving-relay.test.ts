@@ -15,7 +15,7 @@ import { createProtocolMessageBuilder } from "../../web/store/sync/protocolMessa
 import { MessageType, SubscriptionFlag } from "../../web/store/sync/protocolTypes";
 import { maxReceivedMessageSize, oversizedMessage } from "../../web/store/sync/syncEngine";
 import { createSymmetricCrypto } from "../../web/store/sync/symmetricCrypto";
-import { stallWait, relayWatchLimits } from "../../web/store/sync/relayWatch";
+import { stallWait } from "../../web/store/sync/relayWatch";
 import { timestampToBytes, type Counter, type Millis, type NodeId } from "../../web/store/timestamps/timestamp";
 import { startClockedDevice, type ClockedDevice } from "../relay/ClockedDevice";
 import type { RelayHandler } from "../relay/MemoryLink";
@@ -135,39 +135,48 @@ describe("a relay that accepts the socket and swallows every write", () => {
     device.mutate([recipe("Never confirmed")]);
     const took = await until(() => device.errors.length > 0, 3 * minute);
     expect(device.errors).toMatchObject([{ type: "RelayUnconfirmedError", ownerId: owner.id }]);
-    expect(took).toBeGreaterThanOrEqual(relayWatchLimits.unconfirmedLimit);
+    expect(took).toBeGreaterThanOrEqual(2 * minute);
     expect(took).toBeLessThanOrEqual(3 * minute);
-    expect(device.statuses).toEqual([{ unconfirmedChanges: true }]);
+    expect(device.statuses).toEqual([{ unconfirmedChanges: true, relayUnreachable: null }]);
 
     await advance(5 * minute);
     expect(device.errors.length).toBe(1);
 
     scripted.mood = "behaving";
     await until(() => device.statuses.length === 2, minute);
-    expect(device.statuses).toEqual([{ unconfirmedChanges: true }, { unconfirmedChanges: false }]);
+    expect(device.statuses).toEqual([
+      { unconfirmedChanges: true, relayUnreachable: null },
+      { unconfirmedChanges: false, relayUnreachable: null },
+    ]);
     expect(storedAt(scripted.core, owner)).toBe(1);
     expect(device.errors.length).toBe(1);
   }, 60_000);
 });
 
-describe("a relay that sends a message over the size limit", () => {
-  test("it is refused as invalid data and reported once, and the next valid message is applied", async () => {
+describe("a relay that sends messages over the size limit", () => {
+  const megabyte = 1_000_000;
+  test.each([
+    { sends: "two single changes, of 1.2 and 2 MB", frames: [[1.2 * megabyte], [2 * megabyte]] },
+    // As seen: the second, one change of 37.7 MB, went unreported behind the first.
+    { sends: "a frame of 40 changes of 100 kB, then one single change of 37.7 MB", frames: [Array.from({ length: 40 }, () => megabyte / 10), [37.7 * megabyte]] },
+  ])("$sends: each is refused unread and reported, and the next valid message is applied", async ({ frames }) => {
     const owner = createAppOwner(createOwnerSecret(randomBytes));
     const core = createRelayCore();
     const now = Date.now();
-    const sealed = (i: number, title: string) => {
-      const timestamp = { millis: (now - minute + i) as Millis, counter: 0 as Counter, nodeId: "00000000000000de" as NodeId };
+    let stamped = 0;
+    const sealed = (title: string) => {
+      const timestamp = { millis: (now - minute + stamped++) as Millis, counter: 0 as Counter, nodeId: "00000000000000de" as NodeId };
       return { timestamp, change: encryptChange(crypto, { timestamp, change: recipe(title) }, owner.encryptionKey) };
     };
     const broadcast = (...changes: ReadonlyArray<ReturnType<typeof sealed>>) => {
-      const builder = createProtocolMessageBuilder(owner.id, { messageType: MessageType.Broadcast, totalMaxSize: 10 * maxReceivedMessageSize });
+      const builder = createProtocolMessageBuilder(owner.id, { messageType: MessageType.Broadcast, totalMaxSize: 100 * maxReceivedMessageSize });
       for (const change of changes) builder.addMessage(change);
       return builder.unwrap();
     };
-    // Authentic changes, only far too large for one message.
-    const noise = (length: number) => Buffer.from(randomBytes.create(length)).toString("base64");
-    const huge = [broadcast(sealed(0, noise(maxReceivedMessageSize))), broadcast(sealed(1, noise(2 * maxReceivedMessageSize)))];
-    const valid = broadcast(sealed(2, "Small and valid"));
+    // Authentic changes, only far too large for one message (a base64 text of random bytes, as a picture is).
+    const noise = (length: number) => Buffer.from(randomBytes.create(Math.floor((length * 3) / 4))).toString("base64");
+    const huge = frames.map((sizes) => broadcast(...sizes.map((size) => sealed(noise(size)))));
+    const valid = broadcast(sealed("Small and valid"));
     const scripted: ScriptedRelay = {
       mood: "behaving",
       core,
@@ -182,7 +191,9 @@ describe("a relay that sends a message over the size limit", () => {
     const { device, advance } = await setUp(scripted, owner);
     await advance(second);
     expect(device.rows().map((row) => row["title"])).toEqual(["Small and valid"]);
-    expect(device.errors).toMatchObject([{ type: "ProtocolInvalidDataError", length: huge[0]!.length }]);
-    expect(device.errors[0]).toMatchObject({ error: { message: oversizedMessage } });
-  }, 60_000);
+    expect(device.errors).toMatchObject(
+      huge.map((message) => ({ type: "ProtocolInvalidDataError", length: message.length, error: { message: oversizedMessage } })),
+    );
+    expect(huge.at(-1)!.length).toBeGreaterThan(frames.at(-1)![0]!);
+  }, 120_000);
 });

@@ -12,7 +12,6 @@ import { decodeProtocolMessage } from "../../web/store/sync/protocolMessage";
 import { createAppOwner, createOwnerSecret, type AppOwner } from "../../web/store/sync/ownerKeys";
 import { createSymmetricCrypto } from "../../web/store/sync/symmetricCrypto";
 import { relayWatchLimits } from "../../web/store/sync/relayWatch";
-import { stretchRetryDelay } from "../../web/store/sync/syncStorage";
 import { compareBytes, timestampToBytes, type Counter, type Millis, type NodeId, type Timestamp } from "../../web/store/timestamps/timestamp";
 import { startClockedDevice, type ClockedDevice } from "../relay/ClockedDevice";
 import { forgetLost } from "../relay/CountedSockets";
@@ -289,7 +288,10 @@ describe("a change under a timestamp out of range among valid ones", () => {
 });
 
 describe("a genuine change among more forgeries than the device remembers one by one", () => {
-  const day = 24 * 60 * minute;
+  // A stretch is fetched again after 1, 2, 4 and 8 minutes, then every 15: after an hour its waits
+  // are at their longest, as after a day, at a few of a day's fetches.
+  const hour = 60 * minute;
+  const longestStretchWait = 15 * minute;
   const at = (start: number, i: number) => start - 10 * minute + i * 7;
   // 300 changes damaged for good beside 20 valid ones, every 16th: past a bound of 200 the last 100 are summed up in stretches.
   const interleaved = { count: 320, isValid: (i: number) => i % 16 === 15, padding: "", bound: 200 };
@@ -302,14 +304,14 @@ describe("a genuine change among more forgeries than the device remembers one by
       relay: interleaved,
       forgedLater: () => [],
       writtenAt: (start: number) => at(start, 300) + 3,
-      wait: stretchRetryDelay(Infinity),
+      wait: longestStretchWait,
     },
     {
       genuine: "near the end of a stretch of forgeries that takes many messages to fetch",
       relay: large,
       forgedLater: () => [],
       writtenAt: (start: number) => at(start, 95) + 3,
-      wait: stretchRetryDelay(Infinity),
+      wait: longestStretchWait,
     },
     {
       genuine: "written a minute ago, beside forgeries at millis 1 and 2^48 − 2",
@@ -324,9 +326,9 @@ describe("a genuine change among more forgeries than the device remembers one by
       relay: interleaved,
       forgedLater: (start: number) => [at(start, 330), 2 ** 48 - 2],
       writtenAt: (_start: number, now: number) => now - minute,
-      wait: stretchRetryDelay(Infinity),
+      wait: longestStretchWait,
     },
-  ])("$genuine, after a day of them, arriving by reconciliation, waits at most $wait ms", async ({ relay: holds, forgedLater, writtenAt, wait }) => {
+  ])("$genuine, after an hour of them, arriving by reconciliation, waits at most $wait ms", async ({ relay: holds, forgedLater, writtenAt, wait }) => {
     const owner = createAppOwner(createOwnerSecret(randomBytes));
     const ownerBytes = idToIdBytes(owner.id);
     const start = Date.now();
@@ -341,7 +343,7 @@ describe("a genuine change among more forgeries than the device remembers one by
     const valid = changes.filter((_, i) => holds.isValid(i)).length;
     expect(device.rows().length).toBe(valid);
     core.storage.insert(ownerBytes, forgedLater(start).map((millis) => damaged(sealed(owner, stampAt(millis), "Forged later"))));
-    await advance(day);
+    await advance(hour);
 
     // Another device wrote it while this one's connection was down; the next one brings it.
     const genuine = sealed(owner, { ...stampAt(writtenAt(start, clock.now())), nodeId: "00000000000000cd" as NodeId }, "Genuine");
@@ -357,7 +359,7 @@ describe("a genuine change among more forgeries than the device remembers one by
       await advance(10_000);
     }
     expect(device.rows().map((row) => row["title"])).toContain("Genuine");
-    // A probe's round on top of the stretch's wait.
-    expect(clock.now() - written).toBeLessThanOrEqual(wait + relayWatchLimits.probeInterval);
+    // A probe's round (10 s) on top of the stretch's wait.
+    expect(clock.now() - written).toBeLessThanOrEqual(wait + 10_000);
   }, 120_000);
 });

@@ -51,8 +51,9 @@ interface Setup {
   readonly advance: (millis: number) => Promise<void>;
 }
 
-const setUp = async (relay: RelayHandler, owner = newOwner()): Promise<Setup> => {
+const setUp = async (relay: RelayHandler, owner = newOwner(), reachable = true): Promise<Setup> => {
   const link = createMemoryLink(relay);
+  link.setReachable(reachable);
   const clock = createFakeClock(Date.now());
   const device = await createTestDevice(owner, "memory://relay", {
     createWebSocket: link.createWebSocket,
@@ -141,57 +142,81 @@ const keepingOrSwallowing = (swallows: boolean): RelayHandler => {
   };
 };
 
-describe("local changes waiting for the relay to confirm them", () => {
+/** A stretch of time, in seconds from the write, in which the relay cannot be reached; `from: "start"` is the device's start. */
+interface Outage {
+  readonly from: number | "start";
+  readonly to: number | null;
+}
+
+/** What the device said of its waiting changes, in seconds from the write: "unconfirmed", "unreachable since -1", "clear". */
+type Said = readonly [number, string];
+
+describe("local changes waiting for the relay: reported after 2 minutes, why, and cleared once it confirms them", () => {
   test.each([
+    { relay: "closes the connection every 90 s and swallows every write", swallows: true, outages: [], dropsEvery: 90, said: [[120, "unconfirmed"]] },
+    { relay: "closes the connection every 90 s and keeps every write", swallows: false, outages: [], dropsEvery: 90, said: [] },
+    // Of the time out of reach, a reconnection's longest pause (45 s) counts toward the 2 minutes; the rest does not.
+    { relay: "is out of reach for 44 s from 1 s after the write, then swallows it", swallows: true, outages: [{ from: 1, to: 45 }], said: [[120, "unconfirmed"]] },
+    { relay: "is out of reach for 46 s from 1 s after the write, then swallows it", swallows: true, outages: [{ from: 1, to: 47 }], said: [[121, "unconfirmed"]] },
+    { relay: "is out of reach for 60 s from 1 s after the write, then swallows it", swallows: true, outages: [{ from: 1, to: 61 }], said: [[135, "unconfirmed"]] },
+    // Counted from the write, not from the close: 60 s of waiting, 15 s past the pause.
+    { relay: "is out of reach from 5 minutes before the write to 60 s after it, then swallows it", swallows: true, outages: [{ from: -300, to: 60 }], said: [[135, "unconfirmed"]] },
+    // Out of reach while the change waits 2 minutes: said so, with since when, until the relay confirms it.
     {
-      relay: "closes the connection every 90 s and swallows every write",
-      says: "warned 2 minutes after the write",
-      swallows: true,
-      outage: 0,
-      warned: [2 * minute, 2 * minute],
-    },
-    { relay: "closes the connection every 90 s and keeps every write", says: "never warned", swallows: false, outage: 0, warned: null },
-    // Time out of reach is no relay's fault: the wait counts from its return, less one reconnection's pause.
-    {
-      relay: "is out of reach for 10 minutes from just before the write, then keeps it",
-      says: "never warned",
+      relay: "is out of reach for 10 minutes from 1 s before the write, then keeps it",
       swallows: false,
-      outage: 10 * minute,
-      warned: null,
+      outages: [{ from: -1, to: 600 }],
+      said: [[120, "unreachable since -1"], [610, "clear"]],
     },
     {
-      relay: "is out of reach for 10 minutes from just before the write, then swallows it",
-      says: "warned within 2 minutes of its return",
+      relay: "is out of reach for 10 minutes from 1 s before the write, then swallows it",
       swallows: true,
-      outage: 10 * minute,
-      warned: [relayWatchLimits.unconfirmedLimit - relayWatchLimits.reconnectGap, relayWatchLimits.unconfirmedLimit],
+      outages: [{ from: -1, to: 600 }],
+      // Back at 600 s: its 2 minutes run from then, less the 45 s pause.
+      said: [[120, "unreachable since -1"], [675, "unconfirmed"]],
     },
-  ])("a relay that $relay: $says", async ({ swallows, outage, warned }) => {
-    const { link, device, clock, advance } = await setUp(keepingOrSwallowing(swallows));
-    if (outage > 0) link.setReachable(false);
-    await advance(1000);
-    device.mutate([recipe("Waiting")]);
-    await advance(outage);
-    if (outage > 0) link.setReachable(true);
-    const back = clock.now();
-    let lastClose = back;
-    while (!device.statuses.some((status) => status.unconfirmedChanges) && clock.now() - back < 10 * minute) {
-      await advance(1000);
-      if (outage === 0 && clock.now() - lastClose >= 90_000) {
-        link.dropAll();
-        lastClose = clock.now();
+    {
+      relay: "is out of reach from 5 minutes before the write to 3 minutes after it, then keeps it",
+      swallows: false,
+      outages: [{ from: -300, to: 180 }],
+      said: [[120, "unreachable since -300"], [190, "clear"]],
+    },
+    { relay: "is out of reach from 10 s before the write to 119 s after it, then keeps it", swallows: false, outages: [{ from: -10, to: 119 }], said: [] },
+    { relay: "never answered from the device's start, 10 s before the write", swallows: false, outages: [{ from: "start", to: null }], lead: 10, said: [[120, "unreachable since -10"]] },
+  ] satisfies ReadonlyArray<{ relay: string; swallows: boolean; outages: ReadonlyArray<Outage>; dropsEvery?: number; lead?: number; said: ReadonlyArray<Said> }>)(
+    "a relay that $relay",
+    async ({ swallows, outages, said, ...rest }) => {
+      const dropsEvery = "dropsEvery" in rest ? rest.dropsEvery : null;
+      const fromStart = outages.some((outage) => outage.from === "start");
+      // Seconds from the device's start to the write: enough for every outage to begin after the start.
+      const lead = "lead" in rest && rest.lead !== undefined ? rest.lead : 1 + Math.max(0, ...outages.map((o) => (o.from === "start" ? 0 : -o.from)));
+      const { link, device, clock, advance } = await setUp(keepingOrSwallowing(swallows), newOwner(), !fromStart);
+      const written = clock.now() + lead * 1000;
+      // Long enough to see that nothing more is said: 2 minutes past the last report, 5 minutes at least.
+      const horizon = Math.max(300, ...said.map(([at]) => at + 120));
+      const events: Array<readonly [number, () => void]> = [[0, () => void device.mutate([recipe("Waiting")])]];
+      for (const { from, to } of outages) {
+        if (from !== "start") events.push([from, () => link.setReachable(false)]);
+        if (to !== null) events.push([to, () => link.setReachable(true)]);
       }
-    }
-    const took = clock.now() - back;
-    if (!warned) {
-      expect(device.statuses).toEqual([]);
-      expect(device.errors).toEqual([]);
-      return;
-    }
-    expect(took).toBeGreaterThanOrEqual(warned[0]!);
-    expect(took).toBeLessThanOrEqual(warned[1]! + 1000);
-    expect(device.errors.map((e) => e.type)).toEqual(["RelayUnconfirmedError"]);
-  });
+      for (let at = dropsEvery ?? horizon; at < horizon; at += dropsEvery ?? horizon) events.push([at, () => link.dropAll()]);
+      for (const [at, act] of events.sort(([a], [b]) => a - b)) {
+        await advance(written + at * 1000 - clock.now());
+        act();
+      }
+      await advance(written + horizon * 1000 - clock.now());
+
+      const seconds = (at: number) => (at - written) / 1000;
+      const described = device.statuses.map((status, i): Said => [
+        seconds(device.statusTimes[i]!),
+        status.relayUnreachable ? `unreachable since ${seconds(status.relayUnreachable.since)}` : status.unconfirmedChanges ? "unconfirmed" : "clear",
+      ]);
+      expect(described).toEqual(said);
+      // Each report once, also in the log.
+      const reported = said.flatMap(([, what]) => (what === "unconfirmed" ? ["RelayUnconfirmedError"] : what === "clear" ? [] : ["RelayUnreachableError"]));
+      expect(device.errors.map((e) => e.type)).toEqual(reported);
+    },
+  );
 });
 
 describe("an exchange that began before a write", () => {
@@ -236,7 +261,7 @@ describe("an exchange that began before a write", () => {
     await link.idle();
 
     while (!device.statuses.some((status) => status.unconfirmedChanges) && clock.now() - written < 5 * minute) await advance(1000);
-    expect(clock.now() - written).toBe(relayWatchLimits.unconfirmedLimit);
+    expect(clock.now() - written).toBe(120_000);
     expect(device.errors.map((e) => e.type)).toEqual(["RelayUnconfirmedError"]);
   });
 });

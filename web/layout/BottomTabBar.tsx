@@ -5,6 +5,9 @@ import { Sheet, SheetContent, SheetTitle, cn } from "../ui";
 import { isActivePath, moreNavigationItems, moreSheetItems, primaryNavigationItems, type NavigationItem } from "./navigationItems";
 import { sendScrollToTop } from "./scrollToTop";
 
+/** The height the tab bar takes at the bottom of the window, its safe-area padding included. */
+export const tabBarHeight = "calc(4rem + env(safe-area-inset-bottom, 0px))";
+
 const cellClassName = "flex flex-1 flex-col items-center justify-center gap-1 text-xs font-medium";
 const tint = (active: boolean) => (active ? "text-primary" : "text-muted-foreground");
 

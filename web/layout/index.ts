@@ -1,2 +1,3 @@
 export { PageLayout } from "./PageLayout";
 export { scrollToTopEvent } from "./scrollToTop";
+export { tabBarHeight } from "./BottomTabBar";

@@ -1,10 +1,9 @@
 export {
   droppedFilePath,
-  filesDroppedOnWindow,
-  hearDroppedFiles,
   pickFile,
   pickImageFile,
   readDroppedFile,
+  takeDroppedFiles,
   type PickedFile,
 } from "./pickFile";
 export { fileNameOfPath } from "./pictureSize";

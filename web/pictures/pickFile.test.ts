@@ -79,49 +79,16 @@ describe("droppedFilePath", () => {
   ])("%s", (_, list, path) => expect(droppedFilePath(list)).toBe(path));
 });
 
-describe("filesDroppedOnWindow", () => {
-  type Step = { word: { paths: string[]; x: number; y: number } } | { drop: { x: number; y: number } };
-  // The window's word and the page's drop event come in either order; a word of a drop
-  // that never reached the page (elsewhere) is not taken by the next drop.
-  it.each<[string, Step[], Array<string[] | "waiting">]>([
-    ["word first", [{ word: { paths: ["/a"], x: 10, y: 20 } }, { drop: { x: 10, y: 20 } }], [["/a"]]],
-    ["drop first", [{ drop: { x: 10, y: 20 } }, { word: { paths: ["/a"], x: 10, y: 20 } }], [["/a"]]],
-    ["rounded apart", [{ word: { paths: ["/a"], x: 10.5, y: 19 } }, { drop: { x: 12, y: 20 } }], [["/a"]]],
-    ["no file", [{ drop: { x: 5, y: 5 } }, { word: { paths: [], x: 5, y: 5 } }], [[]]],
-    [
-      "a word for elsewhere",
-      [{ word: { paths: ["/old"], x: 300, y: 300 } }, { drop: { x: 10, y: 20 } }, { word: { paths: ["/new"], x: 10, y: 20 } }],
-      [["/new"]],
-    ],
-    [
-      "a word of no file the page turned down itself",
-      [{ word: { paths: [], x: 10, y: 20 } }, { drop: { x: 10, y: 20 } }, { word: { paths: ["/a"], x: 10, y: 20 } }],
-      [["/a"]],
-    ],
-    ["no word yet", [{ drop: { x: 10, y: 20 } }], ["waiting"]],
-  ])("%s", async (_, steps, expected) => {
-    vi.resetModules();
-    let heard: (message: { payload: unknown }) => void = () => {};
-    (window as unknown as { __MORVEL__: unknown }).__MORVEL__ = {
-      invoke: vi.fn(),
-      listen: vi.fn(async (_event: string, handler: typeof heard) => {
-        heard = handler;
-        return 1;
-      }),
-      unlisten: vi.fn(),
-    };
-    const { filesDroppedOnWindow, hearDroppedFiles } = await import("./pickFile");
-    hearDroppedFiles();
-    await Promise.resolve();
-    const results: Array<string[] | "waiting"> = [];
-    for (const step of steps) {
-      if ("word" in step) heard({ payload: step.word });
-      else {
-        const index = results.push("waiting") - 1;
-        void filesDroppedOnWindow(step.drop).then((paths) => void (results[index] = [...paths]));
-      }
-    }
-    await new Promise((resolve) => setTimeout(resolve, 0));
-    expect(results).toEqual(expected);
+describe("takeDroppedFiles", () => {
+  it.each<[string, unknown, string[]]>([
+    ["the drop's files", ["/home/cook/Export.paprikarecipes"], ["/home/cook/Export.paprikarecipes"]],
+    ["a drop of no file", [], []],
+    ["an answer that is no list", "/tmp/x", []],
+    ["a list with other things in it", ["/tmp/a", 3, null], ["/tmp/a"]],
+  ])("asks the window for the drop where it landed: %s", async (_, answer, paths) => {
+    const invoke = withBridge({ "plugin:dialog|take_drop": () => answer });
+    const { takeDroppedFiles } = await import("./pickFile");
+    expect(await takeDroppedFiles({ x: 612.5, y: 480 })).toEqual(paths);
+    expect(invoke).toHaveBeenCalledWith("plugin:dialog|take_drop", { x: 612.5, y: 480 });
   });
 });

@@ -93,84 +93,31 @@ export const droppedFilePath = (uriList: string): string | undefined => {
   return undefined;
 };
 
-/**
- * The whole of a file the user dropped on the desktop window, which lends the page
- * the dropped files (and only those) as it does files picked in its panel.
- */
-export const readDroppedFile = async (path: string): Promise<PickedFile> => {
-  const bridge = desktopBridge();
-  if (!bridge) throw new Error("no desktop shell");
-  const bytes = base64ToBytes((await bridge.invoke("plugin:fs|read_file", { path })) as string);
-  return { name: fileNameOfPath(path), arrayBuffer: bytes.buffer as ArrayBuffer, size: bytes.byteLength, type: "" };
-};
-
-const droppedFilesEvent = "drag-drop://files";
-
 /** Where a drop landed, in the page's CSS pixels (a drop event's clientX and clientY). */
 export interface DropPoint {
   readonly x: number;
   readonly y: number;
 }
 
-interface WindowDrop extends DropPoint {
-  readonly paths: ReadonlyArray<string>;
-}
-
 /**
- * The window's word and the page's drop event of one drop may come in either order.
- * Drops follow one another, so only the latest word not yet taken is kept.
+ * The desktop window hides a dropped file's address from the page and lends it the
+ * file only when a drop zone takes the drop: called from the zone's drop event, with
+ * where the drop landed, this gives the paths of the files that drop carried (none
+ * when it carried no file) and makes them readable.
  */
-let unclaimed: WindowDrop | undefined;
-const waitingForDrop: Array<{ readonly at: DropPoint; readonly resolve: (paths: ReadonlyArray<string>) => void }> = [];
-let hearing = false;
-
-/** Both sides round the pointer's place their own way. */
-const samePlace = (a: DropPoint, b: DropPoint) => Math.abs(a.x - b.x) <= 2 && Math.abs(a.y - b.y) <= 2;
-
-const windowDropOf = (payload: unknown): WindowDrop | undefined => {
-  if (typeof payload !== "object" || payload === null) return undefined;
-  const { paths, x, y } = payload as Record<string, unknown>;
-  if (!Array.isArray(paths) || typeof x !== "number" || typeof y !== "number") return undefined;
-  return { paths: paths.filter((item): item is string => typeof item === "string"), x, y };
-};
-
-/**
- * The desktop window hides a dropped file's address from the page; as the user lets
- * go it says which files the drop carried and where it landed. Called when a drop
- * zone shows; hears for the rest of the page's life.
- */
-export const hearDroppedFiles = (): void => {
+export const takeDroppedFiles = async (at: DropPoint): Promise<ReadonlyArray<string>> => {
   const bridge = desktopBridge();
-  if (!bridge || hearing) return;
-  hearing = true;
-  bridge
-    .listen(droppedFilesEvent, (message) => {
-      const drop = windowDropOf(message.payload);
-      if (!drop) return;
-      const waiting = waitingForDrop.findIndex(({ at }) => samePlace(at, drop));
-      if (waiting < 0) {
-        // A drop of no file the page has already turned down itself (a web link's address it can read).
-        unclaimed = drop.paths.length > 0 ? drop : undefined;
-        return;
-      }
-      waitingForDrop.splice(waiting, 1)[0]?.resolve(drop.paths);
-    })
-    .catch(() => {
-      hearing = false;
-    });
+  if (!bridge) return [];
+  const paths = await bridge.invoke("plugin:dialog|take_drop", { x: at.x, y: at.y });
+  return Array.isArray(paths) ? paths.filter((path): path is string => typeof path === "string") : [];
 };
 
-/**
- * The files of the drop the page's drop event at `at` received, as the window says,
- * however long the user held the drag before letting go.
- */
-export const filesDroppedOnWindow = (at: DropPoint): Promise<ReadonlyArray<string>> => {
-  if (unclaimed && samePlace(unclaimed, at)) {
-    const { paths } = unclaimed;
-    unclaimed = undefined;
-    return Promise.resolve(paths);
-  }
-  return new Promise((resolve) => waitingForDrop.push({ at, resolve }));
+/** The whole of a dropped file that a drop zone took (see takeDroppedFiles). */
+export const readDroppedFile = async (path: string): Promise<PickedFile> => {
+  const bridge = desktopBridge();
+  if (!bridge) throw new Error("no desktop shell");
+  const bytes = base64ToBytes((await bridge.invoke("plugin:fs|read_file", { path })) as string);
+  return { name: fileNameOfPath(path), arrayBuffer: bytes.buffer as ArrayBuffer, size: bytes.byteLength, type: "" };
 };
 
 const imageExtensions = ["png", "jpg", "jpeg", "gif", "webp", "bmp", "heic"];

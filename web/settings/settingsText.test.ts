@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { buildCategoryTree, type Category } from "../categories";
-import { categoryRows, parentChoices, recompressionToast, scannerErrorText } from "./settingsText";
+import { categoryRows, durationText, parentChoices, recompressionToast, relayUnreachableText, scannerErrorText } from "./settingsText";
 
 describe("settings texts", () => {
   it.each([
@@ -23,6 +23,25 @@ describe("settings texts", () => {
     ["Camera busy", "Camera busy"],
   ])("a camera failure %j reads %j", (message, text) => {
     expect(scannerErrorText(message)).toBe(text);
+  });
+
+  it.each([
+    [0, "less than a minute"],
+    [59_999, "less than a minute"],
+    [60_000, "1 minute"],
+    [2 * 60_000 + 59_999, "2 minutes"],
+    [59 * 60_000, "59 minutes"],
+    [60 * 60_000, "1 hour"],
+    [47 * 3_600_000 + 59 * 60_000, "47 hours"],
+    [48 * 3_600_000, "2 days"],
+  ])("%i ms read as %j", (millis, text) => {
+    expect(durationText(millis)).toBe(text);
+  });
+
+  it("says how long the relay has been out of reach and that the changes stay here", () => {
+    expect(relayUnreachableText(3 * 60_000 + 5000)).toBe(
+      "The relay cannot be reached, for 3 minutes now. Your changes are kept on this device and sync once it answers.",
+    );
   });
 
   it("lists categories depth first and offers only two levels as parents", () => {

@@ -32,6 +32,21 @@ export const noPictureText = "The camera shows no picture. Please check it and t
 /** Frames come, but none held a code for a while. */
 export const noCodeYetText = "No sync code found yet. Hold the code steady and well lit, inside the square.";
 
+const unit = (count: number, name: string) => `${count} ${name}${count === 1 ? "" : "s"}`;
+
+/** How long, in the largest whole unit: "3 minutes", "1 hour", "2 days". */
+export const durationText = (millis: number): string => {
+  const minutes = Math.floor(Math.max(0, millis) / 60_000);
+  if (minutes < 1) return "less than a minute";
+  if (minutes < 60) return unit(minutes, "minute");
+  const hours = Math.floor(minutes / 60);
+  return hours < 48 ? unit(hours, "hour") : unit(Math.floor(hours / 24), "day");
+};
+
+/** Local changes wait for a relay that has been out of reach for `millis`. */
+export const relayUnreachableText = (millis: number): string =>
+  `The relay cannot be reached, for ${durationText(millis)} now. Your changes are kept on this device and sync once it answers.`;
+
 interface CategoryRowView {
   readonly node: CategoryNode;
   readonly depth: number;

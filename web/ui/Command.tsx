@@ -19,7 +19,11 @@ export function Command({ className, ...props }: ComponentProps<typeof CommandPr
 
 export function CommandInput({ className, ...props }: ComponentProps<typeof CommandPrimitive.Input>) {
   return (
-    <div data-slot="command-input-wrapper" className="flex h-9 items-center gap-2 border-b px-3">
+    // The input draws no ring of its own; its strip is ringed while it has the focus.
+    <div
+      data-slot="command-input-wrapper"
+      className="flex h-9 items-center gap-2 rounded-t-md border-b px-3 has-[input:focus-visible]:ring-[3px] has-[input:focus-visible]:ring-inset has-[input:focus-visible]:ring-ring/50"
+    >
       <SearchIcon className="size-4 shrink-0 opacity-50" />
       <CommandPrimitive.Input
         data-slot="command-input"

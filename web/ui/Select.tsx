@@ -1,5 +1,6 @@
 import type { ComponentProps } from "react";
 import { Select as SelectPrimitive } from "radix-ui";
+import { inertBehindRef } from "./inertBehind";
 import { CheckIcon, ChevronDownIcon, ChevronUpIcon } from "lucide-react";
 import { floatingPanelClassName } from "./Popover";
 import { cn } from "./utils";
@@ -45,6 +46,8 @@ export function SelectContent({
   return (
     <SelectPrimitive.Portal>
       <SelectPrimitive.Content
+        // The open list hides the page from screen readers; what it hides must not take the focus either.
+        ref={inertBehindRef}
         data-slot="select-content"
         position={position}
         className={cn(

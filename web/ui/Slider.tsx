@@ -10,8 +10,12 @@ export function Slider({
   max = 100,
   "aria-label": label,
   "aria-labelledby": labelledBy,
+  valueText,
   ...props
-}: ComponentProps<typeof SliderPrimitive.Root>) {
+}: ComponentProps<typeof SliderPrimitive.Root> & {
+  /** What the screen shows for the value, announced in place of the number. */
+  readonly valueText?: string;
+}) {
   // one thumb per value
   const values = useMemo(
     () => (Array.isArray(value) ? value : Array.isArray(defaultValue) ? defaultValue : [min]),
@@ -46,6 +50,7 @@ export function Slider({
           // The thumb is what holds the slider role, so it carries the name.
           aria-label={label}
           aria-labelledby={labelledBy}
+          aria-valuetext={valueText}
           className="block size-4 shrink-0 rounded-full border border-primary bg-background shadow-sm transition-[color,box-shadow] hover:ring-4 hover:ring-ring/50 focus-visible:outline-hidden focus-visible:ring-4 focus-visible:ring-ring/50 disabled:pointer-events-none disabled:opacity-50"
         />
       ))}

@@ -1,4 +1,4 @@
-import { useRef } from "react";
+import { useRef, type FocusEvent } from "react";
 
 interface AutoFocusHandlers {
   readonly onOpenAutoFocus?: ((event: Event) => void) | undefined;
@@ -17,6 +17,13 @@ export const useFocusReturn = ({ onOpenAutoFocus, onCloseAutoFocus }: AutoFocusH
     onOpenAutoFocus: (event: Event) => {
       opener.current = document.activeElement;
       onOpenAutoFocus?.(event);
+    },
+    // A field that focuses itself as the dialog is drawn takes the focus before the
+    // dialog looks, which then takes it as its own and never reports the opener: the
+    // opener is where that first focus came from.
+    onFocusCapture: (event: FocusEvent<HTMLElement>) => {
+      const from = event.relatedTarget;
+      if (opener.current === null && from instanceof Element && !event.currentTarget.contains(from)) opener.current = from;
     },
     onCloseAutoFocus: (event: Event) => {
       onCloseAutoFocus?.(event);

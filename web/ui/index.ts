@@ -62,3 +62,4 @@ export { SwipeActionsRow } from "./SwipeActionsRow";
 export { TagPicker } from "./TagPicker";
 export { edgeSwipeCloses, edgeSwipeZonePx, pageAfterDrag, pageDragShare } from "./pageSwipe";
 export { useInertBehind } from "./inertBehind";
+export { isTabKey } from "./tabOrder";

@@ -17,15 +17,24 @@ export const elementsBehind = (element: Element): Element[] => {
   return behind;
 };
 
+/** Makes what the element covers inert; the returned call gives it back as it was. */
+const makeInertBehind = (element: Element): (() => void) => {
+  const made = elementsBehind(element).filter((behind): behind is HTMLElement => behind instanceof HTMLElement && !behind.inert);
+  for (const behind of made) behind.inert = true;
+  return () => {
+    for (const behind of made) behind.inert = false;
+  };
+};
+
 /** While mounted, what the element covers can be neither reached nor read; it is given back as it was. */
 export const useInertBehind = (ref: RefObject<HTMLElement | null>): void => {
   useEffect(() => {
     const element = ref.current;
     if (!element) return;
-    const made = elementsBehind(element).filter((behind): behind is HTMLElement => behind instanceof HTMLElement && !behind.inert);
-    for (const behind of made) behind.inert = true;
-    return () => {
-      for (const behind of made) behind.inert = false;
-    };
+    return makeInertBehind(element);
   }, [ref]);
 };
+
+/** The same as a ref, for an element drawn only while its parent is open. */
+export const inertBehindRef = (element: HTMLElement | null): (() => void) | undefined =>
+  element ? makeInertBehind(element) : undefined;

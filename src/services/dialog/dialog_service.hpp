@@ -1,6 +1,7 @@
 #pragma once
-// The "dialog" service: the open-file panel. Every picked file becomes
-// readable by the file service for the rest of the run.
+// The "dialog" service: the open-file panel, and files dropped on the page. Every
+// picked file, and every dropped file the page's drop zone takes ("take_drop"),
+// becomes readable by the file service for the rest of the run.
 
 #include <functional>
 #include <memory>

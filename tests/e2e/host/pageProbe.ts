@@ -14,7 +14,7 @@ import { PROBE, ROOT } from "./harness";
 const run = promisify(execFile);
 const buildDir = path.join(ROOT, "build/page-probe");
 
-const buildPage = async (fixtureDir: string, outDir: string, withAppConfig: boolean) => {
+const buildPage = async (fixtureDir: string, outDir: string, withAppConfig: boolean, movableClock = false) => {
   // An application test page without a document of its own gets the application's.
   const document = withAppConfig ? applicationDocument(fixtureDir) : null;
   await build({
@@ -22,6 +22,7 @@ const buildPage = async (fixtureDir: string, outDir: string, withAppConfig: bool
     root: fixtureDir,
     logLevel: "error",
     ...(document ? { plugins: [document], publicDir: path.join(ROOT, "web/public") } : {}),
+    ...(movableClock ? { define: { __MORVEL_TEST_CLOCK__: "true" } } : {}),
     build: {
       outDir,
       emptyOutDir: true,
@@ -39,9 +40,17 @@ const buildPage = async (fixtureDir: string, outDir: string, withAppConfig: bool
  * that shows the application's screens is built with the application's build settings
  * (`withAppConfig`), so its styles are made. `embedded` builds the page into a probe of
  * its own, as the shipped program has it, for benchmarks of the start; otherwise the
- * page is built once per test run and the program is the test probe reading it.
+ * page is built once per test run and the program is the test probe reading it. With
+ * `movableClock` the page's harness can move the store worker's clock on (see
+ * web/store/worker/movableClock.ts).
  */
-export async function buildProbeWithPage(fixtureDir: string, name: string, withAppConfig = false, embedded = false): Promise<string> {
+export async function buildProbeWithPage(
+  fixtureDir: string,
+  name: string,
+  withAppConfig = false,
+  embedded = false,
+  { movableClock = false } = {},
+): Promise<string> {
   if (embedded) {
     const pageDir = path.join(ROOT, "build", `${name}-page`);
     await buildPage(fixtureDir, pageDir, withAppConfig);
@@ -49,9 +58,9 @@ export async function buildProbeWithPage(fixtureDir: string, name: string, withA
     await run("cmake", ["--build", buildDir, "--target", "morvel-probe", "-j2"], { maxBuffer: 64 * 1024 * 1024 });
     return path.join(buildDir, "tests/host/morvel-probe");
   }
-  const { folder } = await builtOnce(`probe-${runKey(fixtureDir)}${withAppConfig ? "-app" : ""}`, async (folder) => {
+  const { folder } = await builtOnce(`probe-${runKey(fixtureDir)}${withAppConfig ? "-app" : ""}${movableClock ? "-movable-clock" : ""}`, async (folder) => {
     const page = path.join(folder, "page");
-    await buildPage(fixtureDir, page, withAppConfig);
+    await buildPage(fixtureDir, page, withAppConfig, movableClock);
     // `exec` keeps the process the caller started, so signals and the exit status are the probe's.
     const program = path.join(folder, "morvel-probe");
     writeFileSync(program, `#!/bin/sh\nexec '${PROBE}' --page-dir '${page}' "$@"\n`);

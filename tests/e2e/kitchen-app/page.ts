@@ -41,6 +41,8 @@ extendHarness({
     await qrReaderReady();
     return readQrCode(picture);
   },
+  /** The owner of the page's data. */
+  owner: async () => ({ id: (await appDatabase.appOwner).id }),
   /** Resolves with the recipe's id once it and its lines are stored. */
   createRecipe: ({ title, method, servings, lines, placed, totalTime, cookTime, prepTime }: KitchenRecipe) =>
     new Promise<string>((resolve, reject) => {

@@ -1,7 +1,8 @@
 // A stand-in for a file manager in the window tests: a small window whose whole area
 // can be dragged, offering one file as text/uri-list (a file:// address), no more.
 //   morvel-drag-source <file> <x> <y>
-// Prints "drag-end" when a drag from it has ended.
+// Prints "drag-end" when a drag from it has ended, after "drag-failed" when no window
+// took the drop.
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,6 +15,12 @@ gchar* dragged_uri = nullptr;
 void give_uri(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, gpointer) {
   gchar* uris[] = {dragged_uri, nullptr};
   gtk_selection_data_set_uris(data, uris);
+}
+
+gboolean failed(GtkWidget*, GdkDragContext*, GtkDragResult, gpointer) {
+  std::printf("drag-failed\n");
+  std::fflush(stdout);
+  return FALSE;
 }
 
 void ended(GtkWidget*, GdkDragContext*, gpointer) {
@@ -43,6 +50,7 @@ int main(int argc, char** argv) {
   GtkTargetEntry targets[] = {{const_cast<gchar*>("text/uri-list"), 0, 0}};
   gtk_drag_source_set(area, GDK_BUTTON1_MASK, targets, 1, GDK_ACTION_COPY);
   g_signal_connect(area, "drag-data-get", G_CALLBACK(give_uri), nullptr);
+  g_signal_connect(area, "drag-failed", G_CALLBACK(failed), nullptr);
   g_signal_connect(area, "drag-end", G_CALLBACK(ended), nullptr);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_widget_show_all(window);

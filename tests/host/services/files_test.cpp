@@ -136,25 +136,77 @@ TEST(FileScope, PipesAndHugePathsFailAtOnce) {
   EXPECT_LT(refused.error.size(), 300u);
 }
 
-// A file the user drops on the main window's page is chosen like a pick; the page
-// hears which (the web view hides the addresses); a drop on any other window grants nothing.
-TEST_F(FileServices, ADroppedFileIsReadableLikeAPick) {
+// A file dropped on the main window's page is held, not granted: it becomes readable
+// only when the page's drop zone takes the drop where it landed, and the page hears of
+// the files only then. A drop on any other window, or one the page leaves, grants nothing.
+TEST_F(FileServices, ADroppedFileIsReadableOnlyOnceADropZoneTakesIt) {
   TempDir dir("morvel-files");
   std::string path = dir.write("Dropped.paprikarecipes", "export bytes");
   std::string other = dir.write("Other.paprikarecipes", "other bytes");
+  const std::vector<std::string> dropped = {path, dir.path.string() + "/gone.paprikarecipes"};
+  const auto forbidden = [&](const std::string& file) {
+    return shell.call(*files, "read_file", {{"path", file}}).message == "forbidden path: " + file;
+  };
 
-  shell.drop("print", {other});
-  EXPECT_EQ(shell.call(*files, "read_file", {{"path", other}}).message, "forbidden path: " + other);
+  // Dropped where no zone takes it: nothing is readable, and the page is told nothing.
+  shell.drop("main", {other}, 100, 200);
+  EXPECT_TRUE(forbidden(other));
+  shell.drop("print", {other}, 612.5, 480);
   EXPECT_TRUE(shell.events.empty());
 
-  shell.drop("main", {path, dir.path.string() + "/gone.paprikarecipes"}, 612.5, 480);
+  shell.drop("main", dropped, 612.5, 480);
+  EXPECT_TRUE(forbidden(path));
+  EXPECT_TRUE(forbidden(other));
+  // Over 2 px from where it landed is another drop's place: the take waits for a drop
+  // there, and the next drop, elsewhere, ends the wait with nothing.
+  for (const auto& [x, y] : {std::pair{612.5, 477.0}, {609.0, 480.0}}) {
+    auto far = shell.begin_call(*dialog, "take_drop", {{"x", x}, {"y", y}});
+    EXPECT_FALSE(far->get().has_value());
+    shell.drop("main", {other}, 100, 200);
+    ASSERT_TRUE(far->get().has_value());
+    EXPECT_EQ(far->get()->value, json::array());
+    shell.drop("main", dropped, 612.5, 480);
+  }
+  EXPECT_TRUE(forbidden(path));
+
+  // Within 2 px: taken, once.
+  auto taken = shell.call(*dialog, "take_drop", {{"x", 614.5}, {"y", 478}});
+  ASSERT_TRUE(taken.ok) << taken.message;
+  EXPECT_EQ(taken.value, json::array({path}));
   auto read = shell.call(*files, "read_file", {{"path", path}});
   ASSERT_TRUE(read.ok) << read.message;
   EXPECT_EQ(morvel::base64_decode(read.value.get<std::string>()), "export bytes");
-  EXPECT_EQ(shell.call(*files, "read_file", {{"path", other}}).message, "forbidden path: " + other);
-  ASSERT_EQ(shell.events.size(), 1u);
-  EXPECT_EQ(shell.events[0].first, "drag-drop://files");
-  EXPECT_EQ(shell.events[0].second, (json{{"paths", json::array({path})}, {"x", 612.5}, {"y", 480}}));
+  EXPECT_TRUE(forbidden(other));
+  EXPECT_TRUE(shell.events.empty());
+  EXPECT_FALSE(shell.begin_call(*dialog, "take_drop", {{"x", 612.5}, {"y", 480}})->get().has_value());
+
+  for (const json& payload : {json(nullptr), json{{"x", 1}}, json{{"x", "1"}, {"y", 2}}, json::array({1, 2})})
+    EXPECT_EQ(shell.call(*dialog, "take_drop", payload).message, "invalid request: where the drop landed is missing")
+        << payload;
+}
+
+// The page's drop event may reach the window before the drop does: the take waits for
+// it. A newer take, or the page going away, answers a waiting one with nothing.
+TEST_F(FileServices, ATakeBeforeItsDropWaitsForIt) {
+  TempDir dir("morvel-files");
+  std::string path = dir.write("Late.paprikarecipes", "late bytes");
+  auto late = shell.begin_call(*dialog, "take_drop", {{"x", 40}, {"y", 50}});
+  EXPECT_FALSE(late->get().has_value());
+  shell.drop("main", {path}, 41, 49);
+  ASSERT_TRUE(late->get().has_value());
+  EXPECT_EQ(late->get()->value, json::array({path}));
+  EXPECT_TRUE(shell.call(*files, "read_file", {{"path", path}}).ok);
+
+  auto replaced = shell.begin_call(*dialog, "take_drop", {{"x", 40}, {"y", 50}});
+  auto gone = shell.begin_call(*dialog, "take_drop", {{"x", 40}, {"y", 50}});
+  ASSERT_TRUE(replaced->get().has_value());
+  EXPECT_EQ(replaced->get()->value, json::array());
+  EXPECT_FALSE(gone->get().has_value());
+  dialog->on_page_gone("print");
+  EXPECT_FALSE(gone->get().has_value());
+  dialog->on_page_gone("main");
+  ASSERT_TRUE(gone->get().has_value());
+  EXPECT_EQ(gone->get()->value, json::array());
 }
 
 TEST_F(FileServices, ReadingNeedsAPick) {

@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { ChevronRight, MapPin, Trash2 } from "lucide-react";
 import { defaultAisles, textTooLong } from "../../data";
 import {
@@ -8,6 +8,7 @@ import {
 import { groceryItemSubject } from "../hooks/groceryListView";
 import type { AggregatedGroceryItem } from "../mergedView";
 import { sourceQuantityText } from "../sourceQuantity";
+import { aisleButtonFocusWanted, wantAisleButtonFocus } from "./aisleButtonFocus";
 
 interface GroceryItemRowProps {
   readonly item: AggregatedGroceryItem;
@@ -63,10 +64,21 @@ const NameField = ({ item, onRename }: Pick<GroceryItemRowProps, "item" | "onRen
 
 const AisleChoice = ({ item, onChangeAisle }: Pick<GroceryItemRowProps, "item" | "onChangeAisle">) => {
   const [choosing, setChoosing] = useState(false);
+  const button = useRef<HTMLButtonElement>(null);
+  useEffect(() => {
+    if (choosing || !aisleButtonFocusWanted(item.normalizedItem)) return;
+    // Not within the key press that chose the aisle: its Enter would press the button too.
+    const timer = setTimeout(() => button.current?.focus());
+    return () => clearTimeout(timer);
+  });
+  const closeChoice = () => {
+    wantAisleButtonFocus(item.normalizedItem);
+    setChoosing(false);
+  };
   if (!choosing) {
     return (
-      <Button variant="ghost" size="icon-sm" title="Change aisle" aria-label="Change aisle" className={revealOnHover}
-        onClick={() => setChoosing(true)}>
+      <Button ref={button} data-aisle-button={item.normalizedItem} variant="ghost" size="icon-sm" title="Change aisle"
+        aria-label="Change aisle" className={revealOnHover} onClick={() => setChoosing(true)}>
         <MapPin />
       </Button>
     );
@@ -75,10 +87,10 @@ const AisleChoice = ({ item, onChangeAisle }: Pick<GroceryItemRowProps, "item" |
     <Select
       defaultOpen
       value={item.aisle}
-      onOpenChange={(open) => !open && setChoosing(false)}
+      onOpenChange={(open) => !open && closeChoice()}
       onValueChange={(aisle) => {
         onChangeAisle(aisle);
-        setChoosing(false);
+        closeChoice();
       }}
     >
       <SelectTrigger size="sm" className="w-44" aria-label="Aisle">

@@ -1,6 +1,6 @@
 import { FileText, Upload } from "lucide-react";
-import { useEffect, useState, type DragEvent } from "react";
-import { droppedFilePath, filesDroppedOnWindow, hearDroppedFiles } from "../../pictures";
+import { useState, type DragEvent } from "react";
+import { droppedFilePath, takeDroppedFiles } from "../../pictures";
 import { isDesktopShell } from "../../shell";
 import { cn } from "../../ui";
 
@@ -25,7 +25,6 @@ const megabytes = (bytes: number) => `${(bytes / 1024 / 1024).toFixed(2)} MB`;
 
 export function FileDropZone({ file, extensions, onBrowse, onDropFile, onDropPath, onUnusableDrop, onClear }: FileDropZoneProps) {
   const [dragging, setDragging] = useState(false);
-  useEffect(hearDroppedFiles, []);
   const onDrop = (event: DragEvent) => {
     event.preventDefault();
     setDragging(false);
@@ -35,10 +34,11 @@ export function FileDropZone({ file, extensions, onBrowse, onDropFile, onDropPat
     const path = droppedFilePath(addresses);
     if (path) return onDropPath(path);
     // A file manager's drag onto the desktop window, whose addresses the web view
-    // hides: the window says which files, as the user lets go.
+    // hides: the zone takes the drop from the window, which then lends its files.
     if (isDesktopShell() && !addresses && event.dataTransfer.types.includes("text/uri-list")) {
-      void filesDroppedOnWindow({ x: event.clientX, y: event.clientY }).then((paths) =>
-        paths[0] ? onDropPath(paths[0]) : onUnusableDrop(),
+      takeDroppedFiles({ x: event.clientX, y: event.clientY }).then(
+        (paths) => (paths[0] ? onDropPath(paths[0]) : onUnusableDrop()),
+        () => onUnusableDrop(),
       );
       return;
     }

@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useRef, useState } from "react";
 import { useNavigate } from "react-router";
 import { List, Plus, Trash2 } from "lucide-react";
 import { menuCourses, useRecipeIds, type MenuId, type RecipeId } from "../../data";
@@ -25,6 +25,10 @@ export const MenuDetail = ({ menuId, onClose }: MenuDetailProps) => {
   const deleteMenu = useDeleteMenu(menuId);
   const [pickerOpen, setPickerOpen] = useState(false);
   const [groceryOpen, setGroceryOpen] = useState(false);
+  // After a choice the focus goes to the header's "Add Recipe": the empty menu's own
+  // button, which may have opened the picker, is gone once the menu holds a recipe.
+  const headerAdd = useRef<HTMLButtonElement>(null);
+  const chosen = useRef(false);
   const count = menuEntryCount(byCourse);
   const openRecipe = (recipeId: RecipeId) => navigate(recipeLink(recipeId));
 
@@ -36,7 +40,7 @@ export const MenuDetail = ({ menuId, onClose }: MenuDetailProps) => {
           <p className="text-sm text-muted-foreground">{recipeCountText(count)}</p>
         </div>
         <div className="flex items-center gap-1.5">
-          <Button size="sm" onClick={() => setPickerOpen(true)} aria-label="Add Recipe">
+          <Button ref={headerAdd} size="sm" onClick={() => setPickerOpen(true)} aria-label="Add Recipe">
             <Plus />
             <span className="hidden sm:inline">Add Recipe</span>
           </Button>
@@ -83,7 +87,16 @@ export const MenuDetail = ({ menuId, onClose }: MenuDetailProps) => {
       <RecipePickerDialog
         open={pickerOpen}
         onOpenChange={setPickerOpen}
-        onSelect={(recipeId, course) => addItem(menuId, recipeId, course)}
+        onSelect={(recipeId, course) => {
+          addItem(menuId, recipeId, course);
+          chosen.current = true;
+        }}
+        onCloseAutoFocus={(event) => {
+          if (!chosen.current) return;
+          chosen.current = false;
+          event.preventDefault();
+          headerAdd.current?.focus();
+        }}
         allRecipeIds={recipeIds}
         mealTypes={menuCourses}
         title="Add Recipe to Menu"

@@ -13,13 +13,15 @@ interface RecipePickerDialogProps {
   readonly allRecipeIds: ReadonlyArray<RecipeId>;
   readonly mealTypes: ReadonlyArray<string>;
   readonly title?: string;
+  /** Where the focus goes as the picker closes; by default, back to what opened it. */
+  readonly onCloseAutoFocus?: (event: Event) => void;
 }
 
 const description = "Search and select a recipe to add to your meal plan";
 
 /** A bottom sheet on phones, a dialog elsewhere; the picker inside starts afresh each time it opens. */
 export const RecipePickerDialog = ({
-  open, onOpenChange, onSelect, date, allRecipeIds, mealTypes, title = "Add Recipe",
+  open, onOpenChange, onSelect, date, allRecipeIds, mealTypes, title = "Add Recipe", onCloseAutoFocus,
 }: RecipePickerDialogProps) => {
   const picker = (
     <RecipePicker
@@ -33,7 +35,7 @@ export const RecipePickerDialog = ({
   if (useViewportClass() === "mobile")
     return (
       <Sheet open={open} onOpenChange={onOpenChange}>
-        <SheetContent side="bottom" showCloseButton={false} className="h-[90svh] gap-2 rounded-t-2xl px-4 pb-4">
+        <SheetContent side="bottom" showCloseButton={false} className="h-[90svh] gap-2 rounded-t-2xl px-4 pb-4" onCloseAutoFocus={onCloseAutoFocus}>
           <div aria-hidden className="mx-auto mt-2 h-1.5 w-10 shrink-0 rounded-full bg-muted-foreground/30" />
           <SheetHeader className="p-0">
             <SheetTitle className="font-heading text-xl">{title}</SheetTitle>
@@ -45,7 +47,7 @@ export const RecipePickerDialog = ({
     );
   return (
     <Dialog open={open} onOpenChange={onOpenChange}>
-      <DialogContent className="flex h-[80svh] flex-col sm:max-w-[42rem]">
+      <DialogContent className="flex h-[80svh] flex-col sm:max-w-[42rem]" onCloseAutoFocus={onCloseAutoFocus}>
         <DialogHeader>
           <DialogTitle className="font-heading text-xl">{title}</DialogTitle>
           <DialogDescription className="sr-only">{description}</DialogDescription>

@@ -87,12 +87,15 @@ export function AdvancedFilterPanel({ value, onChange, onClear, allTags, classNa
     onChange(withField(value, "selectedTags", next.length > 0 ? next : undefined));
   };
   const anyFilter = hasPanelFilters(value);
+  const cookTimeText = formatMaxCookTime(value.maxCookTime);
+  const ratingText = value.minRating === undefined ? "Any" : `${value.minRating}/10`;
   return (
     <div className={cn("rounded-xl border bg-card p-4 text-card-foreground shadow-xs", className)} data-slot="advanced-filter-panel">
       <div className="grid grid-cols-1 gap-6 md:grid-cols-2 lg:grid-cols-4">
-        <FilterField icon={<Clock className="size-4" aria-hidden />} label="Max Cook Time" value={formatMaxCookTime(value.maxCookTime)}>
+        <FilterField icon={<Clock className="size-4" aria-hidden />} label="Max Cook Time" value={cookTimeText}>
           <Slider
             aria-label="Max Cook Time"
+            valueText={cookTimeText}
             min={15}
             max={anyCookTime}
             step={15}
@@ -104,10 +107,11 @@ export function AdvancedFilterPanel({ value, onChange, onClear, allTags, classNa
         <FilterField
           icon={<Star className="size-4" aria-hidden />}
           label="Minimum Rating"
-          value={value.minRating === undefined ? "Any" : `${value.minRating}/10`}
+          value={ratingText}
         >
           <Slider
             aria-label="Minimum Rating"
+            valueText={ratingText}
             min={0}
             max={10}
             step={1}

@@ -8,7 +8,7 @@ import { ImageUploadTile } from "../pictures/ImageUploadTile";
 import { RecipeImageTile } from "../pictures/RecipeImageTile";
 import { CollapsibleSection } from "./CollapsibleSection";
 import { IngredientListEditor } from "./IngredientListEditor";
-import { MethodEditor } from "./MethodEditor";
+import { MethodEditor } from "./method/MethodEditor";
 import { RecipeActions, RecipeActionScreens, useRecipeActionState } from "./RecipeActions";
 import { RecipeCategories } from "./RecipeCategories";
 import { RecipeTimesFields } from "./RecipeTimesFields";

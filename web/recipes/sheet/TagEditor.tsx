@@ -16,6 +16,9 @@ export function TagEditor({ recipeId }: { recipeId: RecipeId }) {
   const [showSuggestions, setShowSuggestions] = useState(false);
   const root = useRef<HTMLDivElement>(null);
   const input = useRef<HTMLInputElement>(null);
+  const addButton = useRef<HTMLButtonElement>(null);
+  // Closed from the keyboard, the input gives the focus back to the "Add" that opened it.
+  const focusAddOnClose = useRef(false);
   // Tags written but not yet back from the store, so a quick second entry of one is still a repeat.
   const written = useRef<string[]>([]);
   // The next tag's place, kept past tags not yet back so quick entries keep their order.
@@ -23,6 +26,12 @@ export function TagEditor({ recipeId }: { recipeId: RecipeId }) {
   // Tags are stored trimmed, so the trimmed text is what must fit.
   const problem = textTooLong("A tag", text.trim());
   const { fieldProps, message } = useFieldProblem(problem);
+
+  useEffect(() => {
+    if (adding || !focusAddOnClose.current) return;
+    focusAddOnClose.current = false;
+    addButton.current?.focus();
+  }, [adding]);
 
   useEffect(() => {
     if (!adding) return;
@@ -61,6 +70,7 @@ export function TagEditor({ recipeId }: { recipeId: RecipeId }) {
     input.current?.focus();
   };
   const close = () => {
+    focusAddOnClose.current = root.current?.contains(document.activeElement) ?? false;
     setAdding(false);
     setShowSuggestions(false);
     setText("");
@@ -99,7 +109,7 @@ export function TagEditor({ recipeId }: { recipeId: RecipeId }) {
           </Badge>
         ))}
         {!adding && (
-          <Button type="button" variant="outline" size="sm" onClick={() => setAdding(true)}>
+          <Button ref={addButton} type="button" variant="outline" size="sm" onClick={() => setAdding(true)}>
             <PlusIcon />
             Add
           </Button>

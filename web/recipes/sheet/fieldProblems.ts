@@ -11,11 +11,10 @@ export const unsavedProblem = (problem: string | undefined): string | undefined 
 export const editableAttributes = (
   own: Readonly<Record<string, string>>,
   field: { readonly "aria-invalid": boolean; readonly "aria-describedby": string | undefined },
-): Record<string, string> => ({
-  ...own,
-  "aria-invalid": String(field["aria-invalid"]),
-  ...(field["aria-describedby"] === undefined ? {} : { "aria-describedby": field["aria-describedby"] }),
-});
+): Record<string, string> => {
+  const describedBy = [own["aria-describedby"], field["aria-describedby"]].filter(Boolean).join(" ");
+  return { ...own, "aria-invalid": String(field["aria-invalid"]), ...(describedBy ? { "aria-describedby": describedBy } : {}) };
+};
 
 /** Whether an ingredient line fits its column. */
 export const lineFits = (line: string): boolean => line.length <= maxTextLength;

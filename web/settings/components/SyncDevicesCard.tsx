@@ -7,6 +7,7 @@ import { AutosizeTextarea, Button, Collapsible, CollapsibleContent, CollapsibleT
 import { ConfirmSyncDialog } from "./ConfirmSyncDialog";
 import { CopyField } from "./CopyField";
 import { QrScanDialog } from "./QrScanDialog";
+import { RelayUnreachableLine } from "./RelayUnreachableLine";
 import { SettingsCard } from "./SettingsCard";
 import { SyncingOverlay } from "./SyncingOverlay";
 
@@ -33,7 +34,7 @@ export const SyncDevicesCard = ({ mnemonic }: { readonly mnemonic: string }) => 
   const [pending, setPending] = useState<string | null>(null);
   const [restoring, setRestoring] = useState(false);
   const link = syncLinkOf(mnemonic);
-  const { unconfirmedChanges } = useSyncStatus();
+  const { unconfirmedChanges, relayUnreachable } = useSyncStatus();
 
   const onScan = (text: string) => {
     const scanned = parseSyncCode(text);
@@ -64,6 +65,7 @@ export const SyncDevicesCard = ({ mnemonic }: { readonly mnemonic: string }) => 
           Sync is off: set a relay address to sync between devices
         </p>
       )}
+      {relayUnreachable && <RelayUnreachableLine since={relayUnreachable.since} />}
       {unconfirmedChanges && (
         <p role="status" className="flex items-center gap-2 rounded-lg border border-amber-500/50 px-3 py-2 text-sm">
           <CloudAlert className="size-4 shrink-0" aria-hidden="true" />

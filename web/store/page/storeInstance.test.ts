@@ -7,7 +7,8 @@ import { getDarvoInstance } from "./storeInstance";
 import type { BrowserDeps } from "./storeInstanceTypes";
 import type { SerializedQuery } from "../sql/serializedQuery";
 import type { DbWorkerInput } from "../worker/workerMessages";
-import { createTestStore, testSchema } from "./storeInstance.testing";
+import { createSimulatedStore, createTestStore, testSchema } from "./storeInstance.testing";
+import { retryDelayMs } from "./writeBatches";
 
 const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
 const setup = createTestStore;
@@ -141,7 +142,7 @@ describe("store instance: writes that fail", () => {
   const failed = (message: Extract<DbWorkerInput, { type: "mutate" }>) =>
     ({ type: "onError", error: { type: "SqliteError" }, failedIds: message.onCompleteIds }) as const;
 
-  test("a failed batch goes again at once, with every batch sent after it; earlier answers to those do not count", async () => {
+  test("a failed batch goes again at once, folded with every batch sent after it; earlier answers to those do not count", async () => {
     const { db, sentOfType, receive } = setup();
     const seen: string[] = [];
     db.insert("todo", { title: "first" }, { onComplete: () => seen.push("first") });
@@ -154,16 +155,15 @@ describe("store instance: writes that fail", () => {
 
     receive(failed(first!));
     const again = sentOfType("mutate").slice(2);
-    // In the order first sent, so the later write of a cell stays the later one.
-    expect(again.map(titles)).toEqual([["first"], ["second"]]);
-    expect(again.map((m) => m.onCompleteIds[0])).not.toContain(second!.onCompleteIds[0]);
+    // One attempt, in the order first sent, so the later write of a cell stays the later one.
+    expect(again.map(titles)).toEqual([["first", "second"]]);
+    expect(again[0]!.onCompleteIds[0]).not.toBe(second!.onCompleteIds[0]);
     // The worker stored "second" before "first" was sent again: that alone is not enough.
     receive(stored(second!));
     await nextTask();
     expect([done, db.hasUnstoredWrites(), seen]).toEqual([false, true, ["second"]]);
 
     receive(stored(again[0]!));
-    receive(stored(again[1]!));
     await storing;
     expect([db.hasUnstoredWrites(), seen, db.getWriteFailing()]).toEqual([false, ["second", "first"], null]);
   });
@@ -182,20 +182,19 @@ describe("store instance: writes that fail", () => {
       const [first, second] = sentOfType("mutate");
       // A later write does not make the wait look shorter.
       expect(told).toEqual([1_000_000]);
-      // Failing and sent again, it still waits since it was first handed over.
-      receive(failed(first!));
-      expect(db.getUnstoredSince()).toBe(1_000_000);
-      receive(stored(sentOfType("mutate")[2]!));
+      receive(stored(first!));
       expect(told).toEqual([1_000_000, 1_000_500]);
-      receive(stored(second!));
-      receive(stored(sentOfType("mutate")[3]!));
+      // Failing and sent again, it still waits since it was first handed over.
+      receive(failed(second!));
+      expect(db.getUnstoredSince()).toBe(1_000_500);
+      receive(stored(sentOfType("mutate").at(-1)!));
       expect(told).toEqual([1_000_000, 1_000_500, null]);
     } finally {
       vi.useRealTimers();
     }
   });
 
-  test("writes made meanwhile wait behind a batch that failed again; one failing three times is reported until stored", async () => {
+  test("writes made meanwhile wait behind a batch that failed, also while it is on its way again; one failing three times is reported until stored", async () => {
     vi.useFakeTimers();
     try {
       const { db, sentOfType, receive } = setup();
@@ -210,31 +209,66 @@ describe("store instance: writes that fail", () => {
       await vi.advanceTimersByTimeAsync(999);
       expect(sentOfType("mutate")).toHaveLength(2);
       await vi.advanceTimersByTimeAsync(1);
-      expect(sentOfType("mutate").slice(2).map(titles)).toEqual([["stuck"], ["later"]]);
+      expect(sentOfType("mutate").slice(2).map(titles)).toEqual([["stuck", "later"]]);
       expect(reports).toEqual([]);
+      // On its way: what is written now waits for its answer.
+      db.insert("todo", { title: "meanwhile" });
+      await vi.advanceTimersByTimeAsync(0);
+      expect(sentOfType("mutate")).toHaveLength(3);
 
       receive(failed(sentOfType("mutate")[2]!));
       expect(reports).toEqual([{ type: "SqliteError" }]);
       // The third wait is twice the second.
       await vi.advanceTimersByTimeAsync(1999);
-      expect(sentOfType("mutate")).toHaveLength(4);
+      expect(sentOfType("mutate")).toHaveLength(3);
       await vi.advanceTimersByTimeAsync(1);
-      const [stuck, later] = sentOfType("mutate").slice(4);
-      expect([stuck, later].map((m) => titles(m!))).toEqual([["stuck"], ["later"]]);
-      receive(stored(stuck!));
-      receive(stored(later!));
+      expect(sentOfType("mutate").slice(3).map(titles)).toEqual([["stuck", "later", "meanwhile"]]);
+      db.insert("todo", { title: "after" });
+      await vi.advanceTimersByTimeAsync(0);
+      receive(stored(sentOfType("mutate")[3]!));
       expect(reports).toEqual([{ type: "SqliteError" }, null]);
+      // Stored: what waited goes now.
+      expect(sentOfType("mutate").slice(4).map(titles)).toEqual([["after"]]);
+      receive(stored(sentOfType("mutate")[4]!));
       expect(db.hasUnstoredWrites()).toBe(false);
     } finally {
       vi.useRealTimers();
     }
   });
 
+  test("retries of a write that keeps failing come at most 30 s apart, counted from when the failed attempt was sent", async () => {
+    vi.useFakeTimers();
+    try {
+      // Each attempt takes the worker 5 s to fail, as a large write to a full disk can.
+      const { db, posts } = createSimulatedStore({ cost: () => 5000, fails: () => true });
+      db.insert("todo", { title: "stuck" });
+      await vi.advanceTimersByTimeAsync(4 * 60_000);
+      const gaps = posts.slice(1).map((post, i) => (post.at - posts[i]!.at) / 1000);
+      // The waits 0, 1, 2 and 4 s are over by the time each failure is known; then 8, 16, and 30 s from then on.
+      expect(gaps.slice(0, 9)).toEqual([5, 5, 5, 5, 8, 16, 30, 30, 30]);
+      expect(Math.max(...gaps)).toBe(30);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  test.each([
+    [1, 0],
+    [2, 1000],
+    [3, 2000],
+    [6, 16_000],
+    [7, 30_000],
+    [8, 30_000],
+    [60, 30_000],
+  ])("after %i failures in a row the next attempt waits %i ms", (failures, wait) => {
+    expect(retryDelayMs(failures)).toBe(wait);
+  });
+
   test("the worker's answers count as progress only while a write is on its way to it", async () => {
     vi.useFakeTimers();
     try {
       const { db, sentOfType, receive } = setup();
-      const other = { type: "onSyncStatus", status: { unconfirmedChanges: false } } as const;
+      const other = { type: "onSyncStatus", status: { unconfirmedChanges: false, relayUnreachable: null } } as const;
       receive(other);
       expect(db.writeProgress()).toBe(0);
       db.insert("todo", { title: "stuck" });
@@ -247,8 +281,13 @@ describe("store instance: writes that fail", () => {
       receive(other);
       expect(db.writeProgress()).toBe(1);
       await vi.advanceTimersByTimeAsync(1000);
-      receive(stored(sentOfType("mutate").at(-1)!));
+      // Sent again, with a newer write waiting behind it: the worker moves it on.
+      db.insert("todo", { title: "behind it" });
+      await vi.advanceTimersByTimeAsync(0);
+      receive(other);
       expect(db.writeProgress()).toBe(2);
+      receive(stored(sentOfType("mutate").at(-1)!));
+      expect(db.writeProgress()).toBe(3);
     } finally {
       vi.useRealTimers();
     }
@@ -262,8 +301,10 @@ describe("store instance: writes that fail", () => {
       await vi.advanceTimersByTimeAsync(0);
       receive(failed(sentOfType("mutate").at(-1)!));
       receive(failed(sentOfType("mutate").at(-1)!));
+      db.insert("todo", { title: "later" });
+      await vi.advanceTimersByTimeAsync(0);
       takeover();
-      expect(sentOfType("mutate").map(titles)).toEqual([["stuck"], ["stuck"], ["stuck"]]);
+      expect(sentOfType("mutate").map(titles)).toEqual([["stuck"], ["stuck"], ["stuck", "later"]]);
       // Its wait was for the old worker: nothing more goes when it ends.
       await vi.advanceTimersByTimeAsync(60_000);
       expect(sentOfType("mutate")).toHaveLength(3);
@@ -356,7 +397,7 @@ describe("store instance: queries", () => {
     ]);
     answer(queries[16]!, [{ op: "replaceAll", value: [] }]);
     // A background message failed: the rest still goes.
-    receive({ type: "onError", error: { type: "SqliteError" } });
+    receive({ type: "onError", error: { type: "SqliteError" }, failedBackground: { tabId: getTabId(), queries: queries.slice(0, 4) } });
     await nextTask();
     expect(sentOfType("query").at(-1)).toEqual({ type: "query", tabId: getTabId(), queries: [queries[18]], background: true });
   });
@@ -560,9 +601,9 @@ describe("store instance: queries", () => {
     const lost = sentOfType("mutate").at(-1)!;
     takeover();
     const resent = sentOfType("mutate").slice(2);
-    expect(resent).toEqual([lost]);
+    expect(resent).toEqual([{ ...lost, onCompleteIds: [expect.any(String)] }]);
     // Answered once, it is not sent again at the next takeover.
-    receive({ type: "onQueryPatches", tabId: getTabId(), queryPatches: [], onCompleteIds: lost.onCompleteIds });
+    receive({ type: "onQueryPatches", tabId: getTabId(), queryPatches: [], onCompleteIds: resent[0]!.onCompleteIds });
     takeover();
     expect(sentOfType("mutate")).toHaveLength(3);
   });
@@ -652,16 +693,22 @@ describe("store instance: owners, reset and export", () => {
     expect(db.getError()).toBe(error);
   });
 
-  test("the sync status starts with nothing unconfirmed and follows the worker's reports", () => {
-    const { db, receive } = setup();
-    const listener = vi.fn();
-    db.subscribeSyncStatus(listener);
-    expect(db.getSyncStatus()).toEqual({ unconfirmedChanges: false });
-    receive({ type: "onSyncStatus", status: { unconfirmedChanges: true } });
-    expect(db.getSyncStatus()).toEqual({ unconfirmedChanges: true });
-    receive({ type: "onSyncStatus", status: { unconfirmedChanges: false } });
-    expect(db.getSyncStatus()).toEqual({ unconfirmedChanges: false });
-    expect(listener).toHaveBeenCalledTimes(2);
+  test("the sync status starts with nothing to report and follows the worker's reports, the time since on the page's clock", () => {
+    vi.useFakeTimers({ now: 1_000_000 });
+    try {
+      const { db, receive } = setup();
+      const listener = vi.fn();
+      db.subscribeSyncStatus(listener);
+      expect(db.getSyncStatus()).toEqual({ unconfirmedChanges: false, relayUnreachable: null });
+      receive({ type: "onSyncStatus", status: { unconfirmedChanges: true, relayUnreachable: null } });
+      expect(db.getSyncStatus()).toEqual({ unconfirmedChanges: true, relayUnreachable: null });
+      // The worker's clock runs an hour ahead: out of reach for three minutes when it said so.
+      receive({ type: "onSyncStatus", status: { unconfirmedChanges: false, relayUnreachable: { since: 4_420_000, at: 4_600_000 } } });
+      expect(db.getSyncStatus()).toEqual({ unconfirmedChanges: false, relayUnreachable: { since: 820_000, at: 1_000_000 } });
+      expect(listener).toHaveBeenCalledTimes(2);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   test("an unknown message type raises; disposal is refused; the instance is memoised by name", () => {

@@ -42,3 +42,49 @@ export const createTestStore = () => {
     receive({ type: "onQueryPatches", tabId: getTabId(), queryPatches: [{ query, patches }], onCompleteIds: onCompleteIds as never });
   return { db, sent, sentOfType, receive, answer, reloads, takeover: () => takeover(), printedErrors };
 };
+
+type Mutate = Extract<DbWorkerInput, { type: "mutate" }>;
+
+/**
+ * A store instance on a worker that stores write batches one after another,
+ * each taking `cost` ms of timer time (fake timers move it), and fails those
+ * that `fails` says fail when their time is up. The other messages are not answered.
+ */
+export const createSimulatedStore = ({ cost, fails }: { readonly cost: (message: Mutate) => number; readonly fails: (message: Mutate) => boolean }) => {
+  const posts: Array<{ readonly at: number; readonly message: Mutate }> = [];
+  const queue: Mutate[] = [];
+  let toPage: (message: DbWorkerOutput) => void = () => {};
+  let busy = false;
+  const work = () => {
+    if (busy) return;
+    const message = queue.shift();
+    if (!message) return;
+    busy = true;
+    setTimeout(() => {
+      busy = false;
+      toPage(
+        fails(message)
+          ? { type: "onError", error: { type: "SqliteError" }, failedIds: message.onCompleteIds }
+          : { type: "onQueryPatches", tabId: message.tabId, queryPatches: [], onCompleteIds: message.onCompleteIds },
+      );
+      work();
+    }, cost(message));
+  };
+  const deps: BrowserDeps = {
+    console: createStoreConsole(globalThis.console),
+    createDbWorker: () => ({
+      postMessage: (message) => {
+        if (message.type !== "mutate") return;
+        posts.push({ at: Date.now(), message });
+        queue.push(message);
+        work();
+      },
+      onMessage: (listener) => (toPage = listener),
+      onTakeover: () => {},
+    }),
+    randomBytes: createRandomBytes(),
+    reloadApp: () => {},
+    time: { nowIso: () => new Date().toISOString(), now: () => Date.now() },
+  };
+  return { db: createDarvoInstance(deps, testSchema), posts };
+};

@@ -19,7 +19,8 @@ import type { BrowserDeps, DarvoConfig, DarvoInstance, LoadOptions, WriteOptions
 import type { DbChange } from "../types/dbChange";
 import type { SyncOwner, SyncStatus, TransportConfig } from "../worker/workerMessages";
 import type { DbWorkerConfig, DbWorkerError, DbWorkerInput, DbWorkerOutput } from "../worker/workerMessages";
-import { createWriteBatches } from "./writeBatches";
+import { createBackgroundQueries } from "./backgroundQueries";
+import { createWriteBatches, type BatchKey } from "./writeBatches";
 
 const defaultDatabaseName = "Darvo";
 /** A configuration that names no relay syncs with none; the application always names its own. */
@@ -38,20 +39,6 @@ interface OwnerEntry {
 const bytesEqual = (a: Uint8Array, b: Uint8Array) => a.length === b.length && a.every((byte, i) => byte === b[i]);
 
 const unique = <T>(items: ReadonlyArray<T>): T[] => [...new Set(items)];
-
-/**
- * Background queries in one message. Small, so that what the worker is busy
- * with when a screen asks for something is little: in the desktop window the
- * pictures of a screenful of cards in one message held a sheet's query back
- * for seconds.
- */
-export const backgroundBatch = 4;
-/**
- * Background messages on their way at once: the worker has the next ones at
- * hand while the page takes in an answer (it takes them only when nothing
- * else waits, so how many wait there costs the cook nothing).
- */
-const backgroundInFlight = 4;
 
 export const createDarvoInstance = <S extends DatabaseSchema>(
   deps: BrowserDeps,
@@ -73,7 +60,7 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
   const tabId = getTabId();
   let lastError: DbWorkerError | null = null;
   const errorListeners = new Set<() => void>();
-  let syncStatus: SyncStatus = { unconfirmedChanges: false };
+  let syncStatus: SyncStatus = { unconfirmedChanges: false, relayUnreachable: null };
   const syncStatusListeners = new Set<() => void>();
   // Changed in place: subscribers compare each query's rows, not the map.
   const rows = new Map<SerializedQuery, QueryRows>();
@@ -92,11 +79,6 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
   };
   let writeQueue: WriteEntry[] = [];
   let loadQueue: SerializedQuery[] = [];
-  // Background loads not yet answered, those not yet sent in order, and the message on its way.
-  const background = new Set<SerializedQuery>();
-  let backgroundQueue: SerializedQuery[] = [];
-  let backgroundSent: Array<ReadonlyArray<SerializedQuery>> = [];
-  let backgroundScheduled = false;
   let ownerQueue: OwnerEntry[] = [];
   const callbacks = createCallbackRegistry<void>(deps.randomBytes);
   const exportCallbacks = createCallbackRegistry<Uint8Array>(deps.randomBytes);
@@ -112,10 +94,10 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
   const post = (message: DbWorkerInput) => worker.postMessage(message);
 
   /** Each waiter holds the batches it waits for; it is told once none is left. */
-  const storedWaiters = new Set<{ readonly batches: Set<Id>; readonly resolve: () => void }>();
+  const storedWaiters = new Set<{ readonly batches: Set<BatchKey>; readonly resolve: () => void }>();
   const writeFailingListeners = new Set<() => void>();
   /** When each batch not yet stored was handed over; kept in the order they were. */
-  const unstoredSince = new Map<Id, number>();
+  const unstoredSince = new Map<BatchKey, number>();
   const unstoredSinceListeners = new Set<() => void>();
   const oldestUnstored = (): number | null => {
     for (const since of unstoredSince.values()) return since;
@@ -157,36 +139,18 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
   const refresh = () => {
     const loaded = loads.queries();
     loads.release(isSubscribed);
-    const unsent = new Set(backgroundQueue);
-    postQueries(unique([...loaded, ...subscriptionCounts.keys()]).filter((query) => !(unsent.has(query) && background.has(query))));
+    const unsent = background.unsent();
+    postQueries(unique([...loaded, ...subscriptionCounts.keys()]).filter((query) => !unsent.has(query)));
   };
 
-  /** A few messages of background queries on their way at a time; the next once one is answered. */
-  const sendBackground = () => {
-    backgroundScheduled = false;
-    // What the same task waits for goes first.
-    if (loadQueue.length > 0) flushLoads();
-    // Those answered meanwhile (by a write's answer, say) need no asking.
-    backgroundQueue = backgroundQueue.filter((query) => background.has(query));
-    while (backgroundSent.length < backgroundInFlight && backgroundQueue.length > 0) {
-      const queries = backgroundQueue.splice(0, backgroundBatch);
-      backgroundSent.push(queries);
-      post({ type: "query", tabId, queries, background: true });
-    }
-  };
-  const sendBackgroundLater = () => {
-    if (backgroundScheduled) return;
-    backgroundScheduled = true;
-    // After the current task, so that what it loads goes in the same message.
-    queueMicrotask(sendBackground);
-  };
-  const backgroundAnswered = (queries: ReadonlyArray<SerializedQuery>) => {
-    for (const query of queries) background.delete(query);
-    const at = backgroundSent.findIndex((sent) => sent.length === queries.length && sent.every((query, i) => query === queries[i]));
-    if (at === -1) return;
-    backgroundSent.splice(at, 1);
-    sendBackgroundLater();
-  };
+  const background = createBackgroundQueries({
+    tabId,
+    post,
+    beforeSend: () => {
+      // What the same task waits for goes first.
+      if (loadQueue.length > 0) flushLoads();
+    },
+  });
 
   let writeProgress = 0;
   const handleMessage = (message: DbWorkerOutput): void => {
@@ -195,10 +159,7 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
       case "onError":
         if (message.failedIds?.[0] !== undefined) unstored.failed(message.failedIds[0], message.error);
         // A failed background message is never answered: the next ones go on.
-        else if (backgroundSent.length > 0) {
-          backgroundSent.shift();
-          sendBackgroundLater();
-        }
+        background.errored(message);
         if (message.error !== lastError) {
           lastError = message.error;
           for (const listener of errorListeners) listener();
@@ -216,7 +177,7 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
         for (const { query } of message.queryPatches) loads.answer(query, rows.get(query) ?? emptyRows);
         for (const listener of [...rowsListeners]) listener();
         for (const id of message.onCompleteIds) callbacks.execute(id);
-        backgroundAnswered(message.queryPatches.map(({ query }) => query));
+        background.answered(message.queryPatches.map(({ query }) => query));
         return;
       }
       case "onQueriesReleased":
@@ -233,10 +194,16 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
       case "onExport":
         exportCallbacks.execute(message.onCompleteId, message.file);
         return;
-      case "onSyncStatus":
-        syncStatus = message.status;
+      case "onSyncStatus": {
+        // The time since is carried over to the page's clock, which need not read as the worker's.
+        const { relayUnreachable } = message.status;
+        const now = deps.time.now();
+        syncStatus = relayUnreachable
+          ? { ...message.status, relayUnreachable: { since: now - (relayUnreachable.at - relayUnreachable.since), at: now } }
+          : message.status;
         for (const listener of [...syncStatusListeners]) listener();
         return;
+      }
       default:
         throw new Error(`exhaustiveCheck unhandled case: ${JSON.stringify(message)}`);
     }
@@ -249,9 +216,8 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
     if (!ownerKnown) post({ type: "getAppOwner" });
     unstored.sendAllAgain();
     // What was on its way to the old worker is asked again with the rest.
-    backgroundSent = [];
     refresh();
-    sendBackgroundLater();
+    background.restart();
   });
 
   post({ type: "init", config: workerConfig, dbSchema });
@@ -330,11 +296,8 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
 
   const loadQuery = (query: SerializedQuery, { background: inBackground = false }: LoadOptions = {}): Promise<QueryRows> => {
     const { promise, isNew } = loads.load(query);
-    if (isNew && inBackground) {
-      background.add(query);
-      backgroundQueue.push(query);
-      sendBackgroundLater();
-    } else if (isNew || (!inBackground && background.delete(query))) {
+    if (isNew && inBackground) background.add(query);
+    else if (isNew || (!inBackground && background.take(query))) {
       // A query waited for now is asked at once, also when it already waits in the background.
       queueLoad(query);
     }

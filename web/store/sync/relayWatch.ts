@@ -12,7 +12,8 @@
  * relay holding every local change while it goes on over what the relay
  * holds beyond them, which this side may never take. A relay that answers
  * no probe for a while has its connection reopened; one that answers but
- * confirms nothing for two minutes is reported.
+ * confirms nothing for two minutes is reported, and so is one that cannot be
+ * reached while local changes wait for it two minutes (they are kept here).
  *
  * An exchange that goes round without getting anywhere is given up (a
  * stall). Probes go on meanwhile, each with just enough rounds to show
@@ -41,7 +42,9 @@ export const relayWatchLimits = {
   /**
    * Local changes waiting this long for the relay to confirm them are
    * reported. The wait runs on across reconnections: a relay that closes
-   * the connection before it confirms cannot put the report off.
+   * the connection before it confirms cannot put the report off. Local
+   * changes that wait this long while there is no connection report the
+   * relay as out of reach.
    */
   unconfirmedLimit: 120_000,
   /**
@@ -75,6 +78,16 @@ interface ReconciliationStalledError {
   readonly rounds: number;
 }
 
+/**
+ * Why local changes have waited long: the relay takes them without
+ * confirming them, or it cannot be reached (since `since`: when the
+ * connection went, or was first tried).
+ */
+export interface RelayReport {
+  readonly kind: "unconfirmed" | "unreachable";
+  readonly since: number;
+}
+
 interface RelayWatchDeps {
   readonly now: () => number;
   readonly timers: SyncTimers;
@@ -87,10 +100,10 @@ interface RelayWatchDeps {
   readonly reconnect: () => void;
   readonly onStalled: (error: ReconciliationStalledError) => void;
   /**
-   * The relay has not confirmed the owner's local changes waiting since
-   * `since`; null when it has confirmed them after that report.
+   * The owner's local changes have waited long for the relay, for the reason
+   * given; null once the relay has confirmed them after that report.
    */
-  readonly onUnconfirmed: (ownerId: Id, since: number | null) => void;
+  readonly onReport: (ownerId: Id, report: RelayReport | null) => void;
 }
 
 interface OwnerWatch {
@@ -100,7 +113,8 @@ interface OwnerWatch {
   unconfirmedSince: number;
   /** Of the time since then, how long the relay was out of reach past a reconnection's pause. */
   unreachable: number;
-  unconfirmedReported: boolean;
+  /** What was last reported of them. */
+  reported: RelayReport["kind"] | null;
   changesSeq: number;
   probeSeq: number;
   nextProbeAt: number;
@@ -170,7 +184,7 @@ export const createRelayWatch = (deps: RelayWatchDeps): RelayWatch => {
         unconfirmed: false,
         unconfirmedSince: 0,
         unreachable: 0,
-        unconfirmedReported: false,
+        reported: null,
         changesSeq: 0,
         probeSeq: 0,
         nextProbeAt: 0,
@@ -197,9 +211,14 @@ export const createRelayWatch = (deps: RelayWatchDeps): RelayWatch => {
 
   const confirmed = (ownerId: Id, owner: OwnerWatch) => {
     owner.unconfirmed = false;
-    if (!owner.unconfirmedReported) return;
-    owner.unconfirmedReported = false;
-    deps.onUnconfirmed(ownerId, null);
+    if (owner.reported === null) return;
+    owner.reported = null;
+    deps.onReport(ownerId, null);
+  };
+
+  const report = (ownerId: Id, owner: OwnerWatch, kind: RelayReport["kind"], since: number) => {
+    owner.reported = kind;
+    deps.onReport(ownerId, { kind, since });
   };
 
   /** The relay got somewhere: a stall is over. */
@@ -212,15 +231,27 @@ export const createRelayWatch = (deps: RelayWatchDeps): RelayWatch => {
   const reportDue = (owner: OwnerWatch): number =>
     owner.unconfirmedSince + owner.unreachable + relayWatchLimits.unconfirmedLimit;
 
+  /** While there is no connection: when the owner's waiting changes make the relay reported as out of reach. */
+  const unreachableDue = (owner: OwnerWatch): number =>
+    !owner.unconfirmed || owner.reported === "unreachable" || closedAt === null
+      ? Infinity
+      : Math.max(closedAt, owner.unconfirmedSince) + relayWatchLimits.unconfirmedLimit;
+
   const schedule = () => {
     if (timer !== null) deps.timers.clearTimeout(timer);
     timer = null;
     if (disposed) return;
     let next = Infinity;
+    // Closed: nothing goes out until the next opening, which schedules again; only the wait is watched.
+    if (!deps.isOpen()) {
+      for (const owner of owners.values()) next = Math.min(next, unreachableDue(owner));
+      if (next !== Infinity) timer = deps.timers.setTimeout(tick, Math.min(Math.max(0, next - deps.now()), relayWatchLimits.longestWait));
+      return;
+    }
     for (const owner of owners.values()) {
       if (owner.unconfirmed) {
         next = Math.min(next, owner.nextProbeAt);
-        if (!owner.unconfirmedReported) next = Math.min(next, reportDue(owner));
+        if (owner.reported !== "unconfirmed") next = Math.min(next, reportDue(owner));
       }
       if (owner.retryAt !== null) next = Math.min(next, owner.retryAt);
       if (owner.stalledUntil !== null) next = Math.min(next, owner.stalledUntil);
@@ -233,18 +264,23 @@ export const createRelayWatch = (deps: RelayWatchDeps): RelayWatch => {
 
   const tick = () => {
     timer = null;
-    // Closed: the next opening reconciles and schedules again.
-    if (disposed || !deps.isOpen()) return;
+    if (disposed) return;
     const now = deps.now();
+    if (!deps.isOpen()) {
+      for (const [ownerId, owner] of owners) {
+        if (now >= unreachableDue(owner)) report(ownerId, owner, "unreachable", closedAt ?? now);
+      }
+      schedule();
+      return;
+    }
     if (silentSince !== null && now - silentSince >= relayWatchLimits.silenceLimit) {
       silentSince = null;
       deps.reconnect();
       return;
     }
     for (const [ownerId, owner] of owners) {
-      if (owner.unconfirmed && !owner.unconfirmedReported && now >= reportDue(owner)) {
-        owner.unconfirmedReported = true;
-        deps.onUnconfirmed(ownerId, owner.unconfirmedSince);
+      if (owner.unconfirmed && owner.reported !== "unconfirmed" && now >= reportDue(owner)) {
+        report(ownerId, owner, "unconfirmed", owner.unconfirmedSince);
       }
       const retryDue = owner.retryAt !== null && now >= owner.retryAt;
       const probeDue = owner.unconfirmed && now >= owner.nextProbeAt;
@@ -296,6 +332,7 @@ export const createRelayWatch = (deps: RelayWatchDeps): RelayWatch => {
 
     closed: () => {
       closedAt ??= deps.now();
+      schedule();
     },
 
     heard: () => {
@@ -375,7 +412,7 @@ export const createRelayWatch = (deps: RelayWatchDeps): RelayWatch => {
 
     forget: (ownerId) => {
       const owner = owners.get(ownerId);
-      if (owner?.unconfirmedReported) deps.onUnconfirmed(ownerId, null);
+      if (owner?.reported) deps.onReport(ownerId, null);
       owners.delete(ownerId);
       schedule();
     },

@@ -28,7 +28,7 @@ import { createWebSocketTransport, type CreateWebSocketTransport, type WebSocket
 import { createResourceRegistry } from "./resourceRegistry";
 import { createSymmetricCrypto, type SymmetricCrypto } from "./symmetricCrypto";
 import { createSyncStorage, type SyncStorage } from "./syncStorage";
-import { createRelayWatch, defaultSyncTimers, type RelayWatch, type SyncTimers } from "./relayWatch";
+import { createRelayWatch, defaultSyncTimers, type RelayReport, type RelayWatch, type SyncTimers } from "./relayWatch";
 import {
   createChangesRequest,
   createProbeRequest,
@@ -78,18 +78,33 @@ export interface SyncConfig {
   readonly onError: (error: { readonly type: string }) => void;
   /** Received changes were stored: queries should run again. */
   readonly onReceive: () => void;
-  /** Whether some relay has left local changes unconfirmed for long, each time that changes. */
+  /** Whether local changes have waited long for some relay, and why, each time that changes. */
   readonly onSyncStatus?: (status: SyncStatus) => void;
 }
 
 export interface SyncStatus {
   /** A relay has left local changes unconfirmed for two minutes, reconnections included. */
   readonly unconfirmedChanges: boolean;
+  /**
+   * Local changes have waited two minutes for a relay that cannot be reached
+   * (they are kept on this device): since when it could not be, and the
+   * time this was said, both by the worker's clock. Null otherwise.
+   */
+  readonly relayUnreachable: { readonly since: number; readonly at: number } | null;
 }
+
+export const syncStatusAtStart: SyncStatus = { unconfirmedChanges: false, relayUnreachable: null };
 
 /** Local changes waiting since `since` for a relay to confirm them. */
 interface RelayUnconfirmedError {
   readonly type: "RelayUnconfirmedError";
+  readonly ownerId: Id;
+  readonly since: number;
+}
+
+/** Local changes waiting for a relay that cannot be reached since `since`. */
+interface RelayUnreachableError {
+  readonly type: "RelayUnreachableError";
   readonly ownerId: Id;
   readonly since: number;
 }
@@ -142,11 +157,24 @@ const messageOf = (value: unknown): string =>
 
 /**
  * What makes two error records the same fault: a flood of one kind of bad
- * message is one report per connection, not one per message.
+ * message is one report per connection, not one per message. Messages of
+ * other sizes are other messages: one change too large to take, sent after a
+ * frame of many too large, is reported too.
  */
 const errorKey = (error: { readonly type: string }): string => {
-  const record = error as { readonly type: string; readonly ownerId?: unknown; readonly error?: unknown; readonly message?: unknown };
-  return [record.type, typeof record.ownerId === "string" ? record.ownerId : "", messageOf(record.error) || messageOf(record)].join("|");
+  const record = error as {
+    readonly type: string;
+    readonly ownerId?: unknown;
+    readonly error?: unknown;
+    readonly message?: unknown;
+    readonly length?: unknown;
+  };
+  return [
+    record.type,
+    typeof record.ownerId === "string" ? record.ownerId : "",
+    messageOf(record.error) || messageOf(record),
+    typeof record.length === "number" ? record.length : "",
+  ].join("|");
 };
 
 const relayErrorTypes: ReadonlySet<string> = new Set([
@@ -257,25 +285,38 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
     return transport.send(message).ok;
   };
 
-  // Per relay address, the owners whose changes it has long left unconfirmed.
-  const unconfirmed = new Map<string, Set<Id>>();
-  let unconfirmedChanges = false;
-  const setUnconfirmed = (key: string, ownerId: Id, since: number | null) => {
-    const owners = unconfirmed.get(key) ?? new Set<Id>();
-    if (since === null) owners.delete(ownerId);
-    else owners.add(ownerId);
-    if (owners.size > 0) unconfirmed.set(key, owners);
-    else unconfirmed.delete(key);
-    if (since !== null) {
+  // Per relay address, the owners whose changes have waited long for it, and why.
+  const reports = new Map<string, Map<Id, RelayReport>>();
+  let status: SyncStatus = syncStatusAtStart;
+  const setReport = (key: string, ownerId: Id, report: RelayReport | null) => {
+    const owners = reports.get(key) ?? new Map<Id, RelayReport>();
+    if (report === null) owners.delete(ownerId);
+    else owners.set(ownerId, report);
+    if (owners.size > 0) reports.set(key, owners);
+    else reports.delete(key);
+    if (report !== null) {
       // Past the per-connection limits: the link reports each episode once.
-      const error: RelayUnconfirmedError = { type: "RelayUnconfirmedError", ownerId, since };
-      warn("relay has not confirmed local changes", { transportKey: withoutToken(key), ownerId, since });
+      const error: RelayUnconfirmedError | RelayUnreachableError = {
+        type: report.kind === "unconfirmed" ? "RelayUnconfirmedError" : "RelayUnreachableError",
+        ownerId,
+        since: report.since,
+      };
+      warn(report.kind === "unconfirmed" ? "relay has not confirmed local changes" : "relay cannot be reached", {
+        transportKey: withoutToken(key),
+        ownerId,
+        since: report.since,
+      });
       config.onError(error);
     }
-    const now = unconfirmed.size > 0;
-    if (now === unconfirmedChanges) return;
-    unconfirmedChanges = now;
-    config.onSyncStatus?.({ unconfirmedChanges: now });
+    const all = [...reports.values()].flatMap((owners) => [...owners.values()]);
+    const unreachableSince = Math.min(...all.filter((r) => r.kind === "unreachable").map((r) => r.since));
+    const next: SyncStatus = {
+      unconfirmedChanges: all.some((r) => r.kind === "unconfirmed"),
+      relayUnreachable: unreachableSince === Infinity ? null : { since: unreachableSince, at: deps.time.now() },
+    };
+    if (next.unconfirmedChanges === status.unconfirmedChanges && next.relayUnreachable?.since === status.relayUnreachable?.since) return;
+    status = next;
+    config.onSyncStatus?.(status);
   };
 
   const sendProbe = (transport: WebSocketTransport, key: string, ownerId: Id): boolean => {
@@ -361,7 +402,7 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
           const owner = registry.getConsumer(ownerId);
           return owner !== null && transport.isOpen() && sendSyncRequest(transport, key, owner);
         },
-        onUnconfirmed: (ownerId, since) => setUnconfirmed(key, ownerId, since),
+        onReport: (ownerId, report) => setReport(key, ownerId, report),
         reconnect: () => {
           log("reconnect", { transportKey: withoutToken(key) });
           transport.reconnect?.();
@@ -374,7 +415,7 @@ export const createSync = (deps: SyncDeps, config: SyncConfig): Result<Sync, nev
         dispose: () => {
           link.dispose();
           transport.dispose();
-          for (const ownerId of unconfirmed.get(key) ?? []) setUnconfirmed(key, ownerId, null);
+          for (const ownerId of [...(reports.get(key)?.keys() ?? [])]) setReport(key, ownerId, null);
         },
       };
       return connection;

@@ -160,6 +160,44 @@ describe("database worker", () => {
     expect(answered).toEqual(["write", "refreshQueries", "onGetAppOwner", "count", "titles"]);
   });
 
+  test("a failed query names its page's background message, and only a background one", async () => {
+    const worker = await startWorker();
+    worker.send(init());
+    await worker.settle();
+    const broken = serializeQuery('select "nothing" from "no_such_table"', []);
+    worker.send({ type: "query", tabId, queries: [broken, todos], background: true });
+    worker.send({ type: "query", tabId, queries: [broken] });
+    // The background one waits for the other.
+    const [waited, background, ...rest] = worker.take();
+    expect(rest).toEqual([]);
+    expect(background).toMatchObject({ type: "onError", error: { type: "SqliteError" }, failedBackground: { tabId, queries: [broken, todos] } });
+    expect(waited).toMatchObject({ type: "onError", error: { type: "SqliteError" } });
+    expect(waited).not.toHaveProperty("failedBackground");
+  });
+
+  test("a background message whose handler throws is named in the error too", async () => {
+    const posted: DbWorkerOutput[] = [];
+    const tasks: Array<() => void> = [];
+    const pump = createDbWorkerPump({
+      post: (message) => posted.push(message),
+      init: async () => ({}),
+      handle: () => {
+        throw new Error("out of memory");
+      },
+      schedule: (run) => tasks.push(run),
+    });
+    pump(init());
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    pump({ type: "query", tabId, queries: [todos], background: true });
+    pump({ type: "getAppOwner" });
+    while (tasks.length > 0) tasks.shift()!();
+    expect(posted).toMatchObject([
+      { type: "onError", error: { type: "TransferableError" } },
+      { type: "onError", error: { type: "TransferableError" }, failedBackground: { tabId, queries: [todos] } },
+    ]);
+    expect(posted[0]).not.toHaveProperty("failedBackground");
+  });
+
   test("a mutate stores the batch, then answers with patches and asks the other pages to refresh", async () => {
     const worker = await startWorker();
     worker.send(init());

@@ -57,9 +57,14 @@ const restartStore = (worker: InitializedWorker) => {
 const dbWorkerHandlers: Handlers = {
   getAppOwner: (worker) => worker.postMessage({ type: "onGetAppOwner", appOwner: worker.appOwner }),
 
-  query: (worker, { tabId, queries }) => {
+  query: (worker, { tabId, queries, background }) => {
     const result = worker.queryRows.runQueries(tabId, queries);
-    if (!result.ok) return reportError(worker, result.error);
+    if (!result.ok) {
+      // Named, so the page can send its next background queries.
+      return worker.postMessage(
+        background ? { type: "onError", error: result.error, failedBackground: { tabId, queries } } : { type: "onError", error: result.error },
+      );
+    }
     worker.postMessage({ type: "onQueryPatches", tabId, queryPatches: result.value, onCompleteIds: [] });
   },
 

@@ -32,7 +32,9 @@ interface DbWorkerPumpOptions<Ready> {
   readonly schedule?: (run: () => void) => void;
 }
 
-const isBackground = (message: DbWorkerInput) =>
+type QueryMessage = Extract<DbWorkerInput, { type: "query" }>;
+
+const isBackground = (message: DbWorkerInput): message is QueryMessage =>
   typeof message === "object" && message !== null && message.type === "query" && message.background === true;
 
 const laterTask = (): ((run: () => void) => void) => {
@@ -53,11 +55,17 @@ export const createDbWorkerPump = <Ready>({ post, init, handle, schedule }: DbWo
   let scheduled = false;
   let later = schedule;
 
-  const guarded = (run: () => void) => {
+  const guarded = (run: () => void, message?: DbWorkerInput) => {
     try {
       run();
     } catch (thrown) {
-      post({ type: "onError", error: createTransferableError(thrown) });
+      const error = createTransferableError(thrown);
+      // A background message is never answered otherwise: its page is told which failed.
+      post(
+        message && isBackground(message)
+          ? { type: "onError", error, failedBackground: { tabId: message.tabId, queries: message.queries } }
+          : { type: "onError", error },
+      );
     }
   };
 
@@ -71,7 +79,7 @@ export const createDbWorkerPump = <Ready>({ post, init, handle, schedule }: DbWo
     const current = ready;
     const message = current === null ? undefined : next();
     if (message === undefined) return;
-    guarded(() => handle(current!, message));
+    guarded(() => handle(current!, message), message);
     drainLater();
   };
 

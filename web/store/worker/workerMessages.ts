@@ -65,8 +65,16 @@ export interface QueryPatches {
 }
 
 export type DbWorkerOutput =
-  /** `failedIds`: the callback ids of the write batch that failed, when one did. */
-  | { readonly type: "onError"; readonly error: DbWorkerError; readonly failedIds?: ReadonlyArray<CallbackId> }
+  /**
+   * `failedIds`: the callback ids of the write batch that failed, when one did.
+   * `failedBackground`: the page's background message that failed, when one did.
+   */
+  | {
+      readonly type: "onError";
+      readonly error: DbWorkerError;
+      readonly failedIds?: ReadonlyArray<CallbackId>;
+      readonly failedBackground?: { readonly tabId: TabId; readonly queries: ReadonlyArray<SerializedQuery> };
+    }
   | { readonly type: "onGetAppOwner"; readonly appOwner: AppOwner }
   | {
       readonly type: "onQueryPatches";

@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { useCurrentEditor, useEditorState, type ChainedCommands, type Editor } from "@tiptap/react";
+import { useCurrentEditor, useEditorState, type ChainedCommands } from "@tiptap/react";
 import { BoldIcon, ChevronDownIcon, ItalicIcon, ListIcon, ListOrderedIcon, MinusIcon, QuoteIcon } from "lucide-react";
 import {
   Button,
@@ -9,16 +9,15 @@ import {
   DropdownMenuItem,
   DropdownMenuTrigger,
   Separator,
-} from "../../ui";
+} from "../../../ui";
+import { listKeysHint } from "./listKeys";
+import { toolbarStateOf, type ToolbarState } from "./methodFormat";
+
+export const listKeysHintId = "method-keys-hint";
 
 type Level = 1 | 2 | 3;
 const levels: ReadonlyArray<Level> = [1, 2, 3];
 const headingSizes: Record<Level, string> = { 1: "text-xl", 2: "text-lg", 3: "text-base" };
-
-const blockLabel = (editor: Editor): string => {
-  for (const level of levels) if (editor.isActive("heading", { level })) return `Heading ${level}`;
-  return editor.isActive("paragraph") ? "Paragraph" : "Text";
-};
 
 function ToolbarToggle({ label, pressed, onPress, children, className }: {
   label: string;
@@ -45,25 +44,18 @@ function ToolbarToggle({ label, pressed, onPress, children, className }: {
   );
 }
 
-const idle = { block: "Paragraph", bold: false, italic: false, bulletList: false, orderedList: false };
-
-export function RichTextToolbar() {
+/**
+ * Before the editor is made the bar is drawn as it will be once it is (`resting`),
+ * and a press then does nothing.
+ */
+export function RichTextToolbar({ resting }: { readonly resting?: ToolbarState }) {
   const { editor } = useCurrentEditor();
   const state = useEditorState({
     editor,
     selector: ({ editor: current }) =>
-      current
-        ? {
-            block: blockLabel(current),
-            bold: current.isActive("bold"),
-            italic: current.isActive("italic"),
-            bulletList: current.isActive("bulletList"),
-            orderedList: current.isActive("orderedList"),
-          }
-        : idle,
+      current ? { ...toolbarStateOf(current.state), focused: current.isFocused } : resting && { ...resting, focused: false },
   });
   if (!state) return null;
-  // Before the editor is made the bar is drawn as it will be at rest; a press then does nothing.
   const run = (command: (chain: ChainedCommands) => ChainedCommands) => editor && command(editor.chain().focus()).run();
 
   return (
@@ -109,6 +101,10 @@ export function RichTextToolbar() {
       <ToolbarToggle label="Insert horizontal rule" pressed={false} className="hidden sm:inline-flex" onPress={() => run((chain) => chain.setHorizontalRule())}>
         <MinusIcon />
       </ToolbarToggle>
+      {/* The method's description; shown while it has the focus, in the bar that stays in view. */}
+      <p id={listKeysHintId} hidden={!state.focused} className="basis-full px-1.5 pb-0.5 text-xs text-muted-foreground">
+        {listKeysHint}
+      </p>
     </div>
   );
 }

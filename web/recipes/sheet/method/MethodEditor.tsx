@@ -1,19 +1,18 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { EditorContent, EditorContext, useEditor } from "@tiptap/react";
-import StarterKit from "@tiptap/starter-kit";
-import { updateTooLarge, useUpdateRecipe, type RecipeId } from "../../data";
-import { sanitizeMethodHtml } from "../../method";
-import { cn, useFieldProblem } from "../../ui";
-import { RichTextToolbar } from "./RichTextToolbar";
-import { editableAttributes, unsavedProblem } from "./fieldProblems";
-import { editorFrameClassName } from "./editorFrame";
-import { useDebouncedSave } from "./useDebouncedSave";
+import { updateTooLarge, useUpdateRecipe, type RecipeId } from "../../../data";
+import { sanitizeMethodHtml } from "../../../method";
+import { cn, useFieldProblem } from "../../../ui";
+import { editableAttributes, unsavedProblem } from "../fieldProblems";
+import { editorFrameClassName } from "../editorFrame";
+import { useDebouncedSave } from "../useDebouncedSave";
+import { methodExtensions } from "./methodFormat";
+import { restingToolbarState } from "./restingToolbar";
+import { listKeysHintId, RichTextToolbar } from "./RichTextToolbar";
 
-// The method's format is exactly the starter kit's, without the link and underline marks.
-const methodExtensions = [StarterKit.configure({ link: false, underline: false })];
-
-// The editable element itself carries the name a screen reader announces.
-const methodAttributes = { "aria-label": "Method", "aria-multiline": "true", role: "textbox" } as const;
+// The editable element itself carries the name a screen reader announces, and the way
+// its list keys work (the toolbar's hint) as its description.
+const methodAttributes = { "aria-label": "Method", "aria-multiline": "true", role: "textbox", "aria-describedby": listKeysHintId } as const;
 
 interface MethodEditorProps {
   readonly recipeId: RecipeId;
@@ -32,6 +31,7 @@ type Caret = { readonly x: number; readonly y: number } | "start" | null;
  */
 export function MethodEditor({ recipeId, initialHtml }: MethodEditorProps) {
   const content = useMemo(() => sanitizeMethodHtml(initialHtml), [initialHtml]);
+  const resting = useMemo(() => restingToolbarState(content), [content]);
   const [made, setMade] = useState<{ readonly caret: Caret } | null>(null);
   useEffect(() => {
     if (made) return;
@@ -52,7 +52,7 @@ export function MethodEditor({ recipeId, initialHtml }: MethodEditorProps) {
   return (
     <div className="space-y-1">
       <div className={cn("method-editor", editorFrameClassName)}>
-        <RichTextToolbar />
+        <RichTextToolbar resting={resting} />
         <div className="px-4">
           <div
             {...methodAttributes}
