@@ -7,7 +7,7 @@ trap 'echo "setup: failed while ${step:-checking packages} (exit status $?)" >&2
 APT_PACKAGES=(
   build-essential cmake pkg-config git ca-certificates
   libwebkit2gtk-4.1-dev libgtk-3-dev libcurl4-openssl-dev libsodium-dev libbrotli-dev
-  nlohmann-json3-dev libgtest-dev googletest clang-format
+  nlohmann-json3-dev libsqlite3-dev libgtest-dev googletest clang-format
   xvfb xauth openbox xdotool x11-utils imagemagick dbus dbus-x11 at-spi2-core
   chromium minisign sqlite3 desktop-file-utils
 )

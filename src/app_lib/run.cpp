@@ -10,6 +10,7 @@
 
 #include "app_lib/services.hpp"
 #include "embed/file_table.hpp"
+#include "shell/quit_signals.hpp"
 #include "shell/test_hooks.hpp"
 
 namespace morvel::app_lib {
@@ -31,6 +32,8 @@ void tune_allocator() {
 int run() { return run_with({}); }
 
 int run_with(RunOptions options) {
+  // Before the first thread: every thread and the web view's processes hold them too.
+  shell::hold_quit_signals();
   shell::test_hooks::start_step("main");
   tune_allocator();
   shell::ServiceList services = options.make_services();

@@ -1,11 +1,13 @@
 #include "shell/application.hpp"
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "shell/access.hpp"
 #include "shell/page_services.hpp"
+#include "shell/quit_signals.hpp"
 #include "shell/save_before_quit.hpp"
 #include "shell/shell_app.hpp"
 #include "shell/web_view.hpp"
@@ -75,8 +77,11 @@ void ShellApp::quit() {
   post([this] { g_application_quit(G_APPLICATION(app_)); });
 }
 
-void ShellApp::after_pages_saved(std::function<void()> then) {
-  if (saving_before_quit_) return;
+void ShellApp::after_pages_saved(std::function<void()> then, bool signalled) {
+  if (saving_before_quit_) {
+    if (auto wait = quit_wait_.lock(); wait && signalled) wait->signalled();
+    return;
+  }
   saving_before_quit_ = true;
   std::vector<QuitPage> pages;
   for (auto& [label, view] : views_)
@@ -84,10 +89,17 @@ void ShellApp::after_pages_saved(std::function<void()> then) {
   SaveBeforeQuitOptions options;
   options.host_answers = [this] { return route_answers_.load(); };
   options.on_step = test_hooks::quit_step;
-  save_pages_then(pages, std::move(options), [this, then = std::move(then)](bool quit) {
+  options.signalled = signalled;
+  quit_wait_ = save_pages_then(pages, std::move(options), [this, then = std::move(then)](bool quit) {
     saving_before_quit_ = false;
     if (quit) then();
   });
+}
+
+void ShellApp::on_quit_signal(int signal) {
+  std::fprintf(stderr, "morvel: %s: storing the page's edits, then quitting\n", strsignal(signal));
+  std::fflush(stderr);
+  after_pages_saved([this] { g_application_quit(G_APPLICATION(app_)); }, true);
 }
 
 void ShellApp::on_activate(GtkApplication*, gpointer self_ptr) {
@@ -144,6 +156,7 @@ int ShellApp::run() {
   const gchar* quit_keys[] = {"<Primary>q", nullptr};
   gtk_application_set_accels_for_action(app_, "app.quit", quit_keys);
 
+  watch_quit_signals([this](int signal) { on_quit_signal(signal); });
   start_step("application made");
   for (auto& service : services_) {
     try {

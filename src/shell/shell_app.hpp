@@ -18,6 +18,7 @@
 #include "shell/event_registry.hpp"
 #include "shell/network_watch.hpp"
 #include "shell/page_recovery.hpp"
+#include "shell/save_before_quit.hpp"
 #include "shell/task_queue.hpp"
 #include "shell/test_hooks.hpp"
 
@@ -116,7 +117,9 @@ class ShellApp final : public Shell {
   // Runs `then` once our pages have stored the edits they still hold, or once the user
   // chose to quit without them; not at all when the user chose to keep the program
   // open. A quit or close asked for meanwhile changes nothing.
-  void after_pages_saved(std::function<void()> then);
+  // A signal asks nothing and is bounded; one that comes during a wait makes it so.
+  void after_pages_saved(std::function<void()> then, bool signalled = false);
+  void on_quit_signal(int signal);
   static void on_activate(GtkApplication*, gpointer self_ptr);
 
   AppContext context_;
@@ -134,6 +137,7 @@ class ShellApp final : public Shell {
   bool started_ = false;
   bool first_file_served_ = false;
   bool saving_before_quit_ = false;
+  std::weak_ptr<QuitWait> quit_wait_;
   // Set once a page started its store again after the network process ended: the next
   // request comes through the new one.
   bool watch_next_network_process_ = false;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "shell/injected_scripts.hpp"
+#include "shell/quit_signals.hpp"
 #include "shell_api/service.hpp"
 
 namespace morvel::shell {
@@ -27,8 +28,7 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
       (is_our_page(target) || is_blank(uri) || uri == "about:srcdoc"))
     return FALSE;
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION && is_blank(uri)) return FALSE;
-  if (is_web_address(uri) && webkit_navigation_action_is_user_gesture(action))
-    g_app_info_launch_default_for_uri(target, nullptr, nullptr);
+  if (is_web_address(uri) && webkit_navigation_action_is_user_gesture(action)) open_with_default_program(target);
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }

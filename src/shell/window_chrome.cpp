@@ -1,7 +1,6 @@
 #include "shell/window_chrome.hpp"
 
 #include <array>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -150,43 +149,55 @@ void show_saving_notice(GtkWindow* window, bool shown) {
     GtkWidget* spinner = gtk_spinner_new();
     gtk_spinner_start(GTK_SPINNER(spinner));
     gtk_box_pack_start(GTK_BOX(notice), spinner, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(notice), gtk_label_new("Saving your last change\u2026"), FALSE, FALSE, 0);
+    GtkWidget* label = gtk_label_new(nullptr);
+    gtk_box_pack_start(GTK_BOX(notice), label, FALSE, FALSE, 0);
+    g_object_set_data(G_OBJECT(notice), "spinner", spinner);
+    g_object_set_data(G_OBJECT(notice), "label", label);
     gtk_widget_set_halign(notice, GTK_ALIGN_CENTER);
     gtk_widget_set_valign(notice, GTK_ALIGN_END);
     gtk_widget_set_margin_bottom(notice, 32);
     gtk_overlay_add_overlay(GTK_OVERLAY(overlay), notice);
     g_object_set_data(G_OBJECT(window), kSavingKey, notice);
   }
+  // A note of "saved" still on its way out is taken over.
+  g_object_set_data(G_OBJECT(notice), "saved", nullptr);
+  gtk_label_set_text(GTK_LABEL(g_object_get_data(G_OBJECT(notice), "label")), "Saving your last change\u2026");
   gtk_widget_set_visible(notice, shown);
   if (shown) gtk_widget_show_all(notice);
 }
 
-GtkWidget* ask_to_quit_unsaved(GtkWindow* parent, long long quiet_seconds, std::function<void(bool quit)> answered) {
-  const auto flags = static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT);
-  const char* product = g_get_application_name();
-  GtkWidget* box = gtk_message_dialog_new(parent, flags, GTK_MESSAGE_WARNING, GTK_BUTTONS_NONE,
-                                          "%s could not save your last change", product);
-  gtk_message_dialog_format_secondary_text(
-      GTK_MESSAGE_DIALOG(box),
-      "Saving has not moved on for %lld seconds. If you quit now, what you changed last may be lost; if you keep "
-      "%s open, it goes on trying.",
-      quiet_seconds, product);
-  gtk_window_set_title(GTK_WINDOW(box), product);
-  const std::string keep = std::string("_Keep ") + product + " Open";
-  gtk_dialog_add_buttons(GTK_DIALOG(box), keep.c_str(), GTK_RESPONSE_CANCEL, "_Quit Anyway", GTK_RESPONSE_ACCEPT,
-                         nullptr);
-  gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL);
-  g_signal_connect_data(
-      box, "response", G_CALLBACK(+[](GtkDialog* dialog, gint response, gpointer answered_ptr) {
-        const auto answer = *static_cast<std::function<void(bool)>*>(answered_ptr);
-        gtk_widget_destroy(GTK_WIDGET(dialog));
-        answer(response == GTK_RESPONSE_ACCEPT);
-      }),
-      new std::function<void(bool)>(std::move(answered)),
-      [](gpointer answered_ptr, GClosure*) { delete static_cast<std::function<void(bool)>*>(answered_ptr); },
-      GConnectFlags(0));
-  gtk_widget_show_all(box);
-  return box;
+void show_saved_notice(GtkWindow* window) {
+  show_saving_notice(window, true);
+  auto* notice = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(window), kSavingKey));
+  if (!notice) return;
+  gtk_widget_hide(GTK_WIDGET(g_object_get_data(G_OBJECT(notice), "spinner")));
+  gtk_label_set_text(GTK_LABEL(g_object_get_data(G_OBJECT(notice), "label")), "Your last change is saved");
+  // Each showing has its own mark: one shown since (saving again) outlives this timer.
+  static int showings = 0;
+  struct Showing {
+    GtkWidget* notice;
+    gpointer mark;
+  };
+  auto* showing = new Showing{GTK_WIDGET(g_object_ref(notice)), GINT_TO_POINTER(++showings)};
+  g_object_set_data(G_OBJECT(notice), "saved", showing->mark);
+  g_timeout_add_seconds_full(
+      G_PRIORITY_DEFAULT, 4,
+      [](gpointer showing_ptr) -> gboolean {
+        auto* s = static_cast<Showing*>(showing_ptr);
+        if (g_object_get_data(G_OBJECT(s->notice), "saved") == s->mark) gtk_widget_hide(s->notice);
+        return G_SOURCE_REMOVE;
+      },
+      showing,
+      [](gpointer showing_ptr) {
+        auto* s = static_cast<Showing*>(showing_ptr);
+        g_object_unref(s->notice);
+        delete s;
+      });
+}
+
+GtkOverlay* window_overlay(GtkWindow* window) {
+  auto* overlay = g_object_get_data(G_OBJECT(window), kOverlayKey);
+  return overlay ? GTK_OVERLAY(overlay) : nullptr;
 }
 
 }  // namespace morvel::shell

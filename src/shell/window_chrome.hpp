@@ -2,8 +2,6 @@
 // The window's frame the GTK way: content from the top edge, a zero-height title bar
 // that keeps frame and resize edges, and transparent window buttons over the page's
 // top-left corner.
-#include <functional>
-
 #include <gtk/gtk.h>
 
 #include "shell/app_context.hpp"
@@ -15,11 +13,10 @@ void dress_window(GtkWindow* window, GtkWidget* content, const WindowSettings& s
 
 // A note at the bottom of a dressed window that the program is saving before it goes.
 void show_saving_notice(GtkWindow* window, bool shown);
+// The same note says for a few seconds that the last change is saved after all.
+void show_saved_notice(GtkWindow* window);
 
-// Asks, over `parent`, whether to quit although the last change is not stored after
-// `quiet_seconds` without progress; `answered` gets true for "Quit Anyway", false for
-// keeping the program open (also when the box is closed). The box destroys itself once
-// answered; destroying it first answers nothing.
-GtkWidget* ask_to_quit_unsaved(GtkWindow* parent, long long quiet_seconds, std::function<void(bool quit)> answered);
+// The overlay of a dressed window, over whose content notes and questions are drawn; null otherwise.
+GtkOverlay* window_overlay(GtkWindow* window);
 
 }  // namespace morvel::shell

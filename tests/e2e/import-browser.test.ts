@@ -2,7 +2,8 @@
  * Importing in headless Chromium through the application's own screens: an export
  * archive through "Import File" (bad entries skipped, no handler of the imported
  * method ever runs), a file of another kind refused, and the import page taking a
- * recipe from the browser extension or giving up after 5 s.
+ * recipe from the browser extension or giving up after 5 s. While an import
+ * runs, leaving or reloading the page asks the browser's question.
  */
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -15,6 +16,7 @@ import { screenshot } from "./screenshots";
 import { harnessCaller } from "./pageHarness";
 import { paprikaRecipe, zipFiles } from "./importArchive";
 import type { StoredRecipe } from "./import-app/page";
+import { holdImportAfterFirstBatch } from "./import-app/trickle";
 
 type Harness = { storedRecipes: () => Promise<StoredRecipe[]>; recipeCount: () => number };
 const call = harnessCaller<Harness>();
@@ -297,4 +299,56 @@ describe("import in a browser", () => {
       await context.close();
     }
   });
+
+  it("asks before the page is reloaded or closed while an import runs, and not once it is done", async () => {
+    const { context, page } = await openPage();
+    page.removeAllListeners("dialog");
+    const asked: string[] = [];
+    page.on("dialog", (dialog) => {
+      asked.push(dialog.type());
+      // Stay.
+      void dialog.dismiss();
+    });
+    type ImportHarness = {
+      dropOnImportDialog: (file: File) => boolean;
+      exportFile: (count: number, name: string, options: { photos: boolean }) => File;
+      unsavedEdits: () => boolean;
+    };
+    try {
+      // The first batch of 25 recipes, then nothing until released: every recipe written is stored and the page is idle.
+      await page.addInitScript(holdImportAfterFirstBatch());
+      await page.goto(`${served.origin}/recipes`);
+      await page.getByRole("button", { name: "Import File" }).click();
+      await page.getByTestId("import-drop-zone").waitFor();
+      await page.evaluate(() => {
+        const harness = (window as unknown as { harness: ImportHarness }).harness;
+        harness.dropOnImportDialog(harness.exportFile(100, "Library.paprikarecipes", { photos: false }));
+      });
+      await page.getByRole("button", { name: "Import", exact: true }).click();
+      // The dialog's count is of stored recipes.
+      const idleMidImport = () =>
+        page.evaluate(() => {
+          const harness = (window as unknown as { harness: ImportHarness }).harness;
+          const stored = Number(/Importing recipes\.\.\.\s*(\d+) of \d+ recipes/.exec(document.body.innerText)?.[1] ?? 0);
+          return stored >= 25 && stored < 100 && !harness.unsavedEdits();
+        });
+      await expect.poll(idleMidImport, { timeout: 60_000 }).toBe(true);
+
+      void page.evaluate(() => location.reload());
+      await expect.poll(() => asked).toEqual(["beforeunload"]);
+      await expect.poll(idleMidImport, { timeout: 60_000 }).toBe(true);
+      await page.close({ runBeforeUnload: true });
+      await expect.poll(() => asked).toEqual(["beforeunload", "beforeunload"]);
+      expect(page.isClosed()).toBe(false);
+      await page.evaluate(() => (window as unknown as { releaseImport: () => void }).releaseImport());
+
+      await expect.poll(() => page.getByText("Import Complete!").isVisible(), { timeout: 300_000 }).toBe(true);
+      const closed = new Promise<void>((resolve) => page.once("close", () => resolve()));
+      await page.close({ runBeforeUnload: true });
+      await closed;
+      expect(asked).toEqual(["beforeunload", "beforeunload"]);
+    } finally {
+      await context.close();
+    }
+  }, 600_000);
 });

@@ -5,13 +5,20 @@
  * there after the program starts again; so they are on a page slowed down so
  * that keys are still on their way to it when the quit comes, and behind a
  * store that takes longer than the wait's bound but keeps moving. A page that
- * stops answering makes the window ask the cook, 10 s after it last moved, and
- * the cook can still quit.
+ * stops answering makes the window ask the cook, 10 s after it last moved, over
+ * the window itself, and the cook can still quit. A write that hangs after the
+ * cook kept the program open is shown as still saving until it is stored. A
+ * clean quit leaves the database in its one file.
  */
 import { afterEach, describe, expect, test } from "vitest";
+import { execFileSync } from "node:child_process";
+import { copyFileSync, existsSync, mkdtempSync, rmSync } from "node:fs";
+import os from "node:os";
+import path from "node:path";
 import {
-  PROBE, findWindow, launch, pageSteps, run, scriptFile, startDisplay, until, xdotool, type Display, type Running,
+  PROBE, findWindow, launch, pageSteps, run, scriptFile, shot, startDisplay, until, xdotool, type Display, type Running,
 } from "./host/harness";
+import { hostPid, networkProcesses } from "./host-faults/processes";
 import {
   closeWays, holdEachKey, newRecipeScript, recipeFailed, recipeReady, storedRecipe, typeInto, type Field,
 } from "./host/newRecipe";
@@ -74,13 +81,17 @@ const ready = async (display: Display, field: Field, extra = "", before = "") =>
   return { program, id, window };
 };
 
-/** The box that asks whether to quit without the last change: a second window named like the program's. */
-const answerQuestion = async (display: Display, main: string, key: "alt+q" | "alt+k") => {
-  const box = await until(async () => {
-    const ids = (await run(display.env, "xdotool", ["search", "--onlyvisible", "--name", "^Morvel$"])).trim().split("\n");
-    return ids.filter((id) => id && id !== main).at(-1);
-  }, 30_000);
-  await xdotool(display, "windowactivate", "--sync", box);
+/** Top-level windows shown under the program's name. */
+const windowsNamedMorvel = async (display: Display) =>
+  (await run(display.env, "xdotool", ["search", "--onlyvisible", "--name", "^Morvel$"])).trim().split("\n").filter(Boolean);
+
+/**
+ * Answers the question whether to quit without the last change, which the window asks
+ * over itself: no window of its own (with a window manager's buttons) comes up.
+ */
+const answerQuestion = async (display: Display, main: string, key: "alt+q" | "alt+k" | "Escape" | "Return") => {
+  expect(await windowsNamedMorvel(display)).toEqual([main]);
+  await xdotool(display, "windowactivate", "--sync", main);
   await xdotool(display, "key", key);
 };
 
@@ -142,11 +153,12 @@ describe("quitting right after typing", () => {
   }, 300_000);
 
   test.each([
-    // From now on nothing reaches the database worker, so the typed title is never stored.
-    ["whose store never answers", "Worker.prototype.postMessage = () => {};", "Never stored"],
-    // The page's thread stops for good at the "!" typed last.
-    ["whose thread hangs", `window.addEventListener("keydown", (e) => { if (e.key === "!") for (;;); }, true);`, "Stuck!"],
-  ])("a page %s makes the window ask 10 s after it last moved; the cook can keep it open, then quit", async (_kind, extra, text) => {
+    // From now on nothing reaches the database worker, so the typed title is never stored; kept
+    // open, the window goes on saying it saves the edit it was asked to.
+    ["whose store never answers", "Worker.prototype.postMessage = () => {};", "Never stored", ["kept open", "still saving"]],
+    // The page's thread stops for good at the "!" typed last, before it was asked to store anything.
+    ["whose thread hangs", `window.addEventListener("keydown", (e) => { if (e.key === "!") for (;;); }, true);`, "Stuck!", ["kept open"]],
+  ])("a page %s makes the window ask 10 s after it last moved; the cook can keep it open, then quit", async (_kind, extra, text, kept) => {
     const display = await withDisplay();
     const { program, window } = await ready(display, "title", extra);
     await typeInto(display, text);
@@ -161,7 +173,9 @@ describe("quitting right after typing", () => {
     };
     await asked(0);
     expect(program.stderr()).toMatch(/nothing moved for 1\d s; asking whether to quit/);
-    await answerQuestion(display, window, "alt+k");
+    await shot(display, window, `quit-question-${text === "Stuck!" ? "hung" : "silent"}-desktop.png`, { pointer: [[1100, 700]] });
+    // Escape keeps it open, as the default does.
+    await answerQuestion(display, window, "Escape");
     await waitForQuitStep(program, "kept open");
     expect(program.child.exitCode).toBe(null);
 
@@ -169,8 +183,71 @@ describe("quitting right after typing", () => {
     await answerQuestion(display, window, "alt+q");
     expect(await program.exit).toBe(0);
     expect(program.quitSteps.map((s) => s.step)).toEqual([
-      "saving shown", "asking", "kept open", "saving shown", "asking", "quit without saving",
+      "saving shown", "asking", ...kept, "saving shown", "asking", "quit without saving",
     ]);
     expect(program.stderr()).toContain("quitting without the page's last edits, as the user chose");
+  }, 300_000);
+
+  test("a write that hangs (its network process stopped) is shown as still saving after Keep Morvel Open, until it is stored", async () => {
+    const display = await withDisplay();
+    // The page's own note, if its thread runs: when it shows, and what shows once it goes.
+    const watch = `
+      const says = (text) => [...document.querySelectorAll("[data-sonner-toast]")].some((toast) => toast.innerText.includes(text));
+      (async () => {
+        await wait(() => says("Saving your last change\\u2026"), 600000);
+        await emit("saving://shown", Date.now());
+        await wait(() => !says("Saving your last change\\u2026"), 600000);
+        await emit("saving://gone", { saved: says("Your last change is saved"), failed: says("could not save") });
+      })();`;
+    const { program, id, window } = await ready(display, "title", watch);
+    const network = await until(async () => networkProcesses(await hostPid(program, PROBE))[0], 30_000);
+    const resume = () => {
+      try {
+        process.kill(network, "SIGCONT");
+      } catch {
+        // gone
+      }
+    };
+    cleanup.push(async () => resume());
+    process.kill(network, "SIGSTOP");
+    await typeInto(display, "Held up");
+    await xdotool(display, "key", "ctrl+q");
+    await waitForQuitStep(program, "asking");
+    await answerQuestion(display, window, "alt+k");
+    await waitForQuitStep(program, "kept open");
+    // The write hangs on: the window goes on saying so, its page held up behind it.
+    await waitForQuitStep(program, "still saving");
+    await shot(display, window, "saving-after-keep-open-desktop.png", { before: 2000, pointer: [[700, 300]] });
+    const said = () => program.quitSteps.map((s) => s.step);
+    expect(said()).not.toContain("page says it saves");
+
+    const resumed = Date.now();
+    resume();
+    const saved = await waitForQuitStep(program, "saved after keeping open");
+    expect(saved.at).toBeGreaterThanOrEqual(resumed);
+    expect(said().slice(-4)).toEqual(["asking", "kept open", "still saving", "saved after keeping open"]);
+    await shot(display, window, "saved-after-keep-open-desktop.png", { pointer: [[700, 320]] });
+    await xdotool(display, "key", "ctrl+q");
+    expect(await program.exit).toBe(0);
+    expect(storedRecipe(display, id).title).toBe("Held up");
+  }, 300_000);
+
+  test("after a clean quit, a copy of darvo1.db alone lists the recipes, and no log is left beside it", async () => {
+    const display = await withDisplay();
+    const { program, id } = await ready(display, "title");
+    await typeInto(display, "Only the file");
+    await xdotool(display, "key", "ctrl+q");
+    expect(await program.exit).toBe(0);
+    const folder = path.join(display.home, ".local/share/app.morvel.desktop/Darvo");
+    expect(existsSync(path.join(folder, "darvo1.db-wal"))).toBe(false);
+    const copy = mkdtempSync(path.join(os.tmpdir(), "morvel-alone-"));
+    try {
+      copyFileSync(path.join(folder, "darvo1.db"), path.join(copy, "darvo1.db"));
+      // Debian's own sqlite3, as a cook who backs the file up would open it.
+      const listed = execFileSync("sqlite3", [path.join(copy, "darvo1.db"), "pragma integrity_check; select id, title from recipes;"]).toString();
+      expect(listed.trim().split("\n")).toEqual(["ok", `${id}|Only the file`]);
+    } finally {
+      rmSync(copy, { recursive: true, force: true });
+    }
   }, 300_000);
 });

@@ -39,4 +39,38 @@ TEST(SaveWatch, SaysItSavesAfterASecondAndAsksOnlyAfterTenSecondsWithoutProgress
   EXPECT_EQ(watch.quiet_seconds(t0 + 12'500ms), 10);
 }
 
+TEST(SaveWatch, AfterASignalItNeverAsksAndEndsFiveSecondsAfterTheFirstSignal) {
+  const auto t0 = SaveWatch::Clock::time_point{} + 1h;
+  struct Case {
+    std::chrono::milliseconds signal;                // after t0
+    std::vector<std::chrono::milliseconds> signals;  // later ones
+    std::vector<std::chrono::milliseconds> progress;
+    std::chrono::milliseconds at;
+    bool past_bound;
+  } cases[] = {
+      {0ms, {}, {}, 4999ms, false},
+      {0ms, {}, {}, 5000ms, true},
+      // Progress does not move the bound: a shutdown waits for nobody.
+      {0ms, {}, {1s, 2s, 3s, 4s, 4900ms}, 5000ms, true},
+      // A signal during a wait bounds it from the signal.
+      {12s, {}, {}, 16'999ms, false},
+      {12s, {}, {}, 17s, true},
+      // A later signal keeps the first one's bound.
+      {0ms, {3s}, {}, 5s, true},
+  };
+  for (const auto& c : cases) {
+    SaveWatch watch(t0);
+    EXPECT_FALSE(watch.signalled());
+    watch.signalled(t0 + c.signal);
+    for (auto at : c.signals) watch.signalled(t0 + at);
+    for (auto at : c.progress) watch.progressed(t0 + at);
+    EXPECT_TRUE(watch.signalled());
+    EXPECT_EQ(watch.past_bound(t0 + c.at), c.past_bound) << c.signal.count() << " ms, at " << c.at.count() << " ms";
+    EXPECT_FALSE(watch.stalled(t0 + c.at + 1h)) << "never asks once signalled";
+  }
+  // Without a signal there is no bound.
+  SaveWatch watch(t0);
+  EXPECT_FALSE(watch.past_bound(t0 + 24h));
+}
+
 }  // namespace morvel::shell

@@ -10,7 +10,9 @@ import { AppToaster } from "./AppToaster";
 import { DeepLinkHandler } from "./DeepLinkHandler";
 import { NavStateRecorder } from "./NavStateRecorder";
 import { SaveFailureNotice } from "./SaveFailureNotice";
+import { SavingNotice } from "./SavingNotice";
 import { StartingScreen } from "./StartingScreen";
+import { StoppedImportNotice } from "./StoppedImportNotice";
 
 /**
  * The boundary sits outside the store's provider, so any failure replaces
@@ -32,6 +34,8 @@ export const App = ({ Router }: { readonly Router: AppRouter }) => (
         <UpdateBanner />
         <AppToaster />
         <SaveFailureNotice />
+        <SavingNotice />
+        <StoppedImportNotice />
       </TooltipProvider>
     </DarvoProvider>
   </ErrorBoundary>

@@ -3,7 +3,7 @@ import { toast } from "sonner";
 import { appDatabase, type AppDatabase } from "../data";
 import { databaseFailure } from "./databaseFailure";
 
-const toastId = "writes-failing";
+export const toastId = "writes-failing";
 export const writesFailingTitle = "Morvel could not save your last change";
 export const writesStoredTitle = "Your last change is saved";
 

@@ -27,3 +27,4 @@ export * from "./strayRows";
 export * from "./pendingSaves";
 export * from "./fieldLimits";
 export * from "./checkedUpdate";
+export * from "./importRuns";

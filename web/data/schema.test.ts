@@ -9,11 +9,11 @@ const insert = (table: keyof typeof databaseSchema, values: unknown) =>
 const validId = "AAAAAAAAAAAAAAAAAAAAAA";
 
 describe("databaseSchema", () => {
-  it("declares the sixteen tables in order with id first", () => {
+  it("declares the sixteen tables in order with id first, then this device's own", () => {
     expect(Object.keys(databaseSchema)).toEqual([
       "images", "recipes", "ingredients", "recipeTags", "groceryLists", "groceryItems",
       "ingredientMappings", "aisleConfigs", "mealPlans", "mealPlanItems", "menus", "menuItems",
-      "collections", "collectionItems", "categories", "recipeCategories",
+      "collections", "collectionItems", "categories", "recipeCategories", "_importRuns",
     ]);
     for (const table of Object.values(databaseSchema)) expect(Object.keys(table)[0]).toBe("id");
   });

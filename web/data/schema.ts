@@ -42,6 +42,8 @@ export const CategoryId = id("Category");
 export type CategoryId = InferType<typeof CategoryId>;
 export const RecipeCategoryId = id("RecipeCategory");
 export type RecipeCategoryId = InferType<typeof RecipeCategoryId>;
+export const ImportRunId = id("ImportRun");
+export type ImportRunId = InferType<typeof ImportRunId>;
 
 // Ids from the store's own rows or the page's address are trusted as they are.
 export const asRecipeId = (value: string) => value as RecipeId;
@@ -162,6 +164,10 @@ export const databaseSchema = {
     color: NullableString,
   },
   recipeCategories: { id: RecipeCategoryId, recipeId: RecipeId, categoryId: CategoryId },
+  // This device's own note of a file import under way (a name beginning with "_" is
+  // never synced). Its count is written in the same batch as each recipe, so it says
+  // exactly how many were stored when an import ends before its time; see importRuns.ts.
+  _importRuns: { id: ImportRunId, fileName: RequiredText, saved: NumberType, total: NumberType },
 } as const;
 
 export type AppSchema = typeof databaseSchema;

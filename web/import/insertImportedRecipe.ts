@@ -40,6 +40,7 @@ export const writeImportedRecipe = async (
   recipe: ImportedRecipe,
   options: ImportOptions,
   { db, resizeImage }: InsertDeps = pageDeps(),
+  alongside?: () => void,
 ): Promise<WrittenRecipe | undefined> => {
   try {
     const text = titleText(recipe.title ?? "");
@@ -83,6 +84,7 @@ export const writeImportedRecipe = async (
     insertRecipeTags(db, id, recipe.categories);
     for (const categoryId of categoryIds) linkRecipeToCategory(db, id, categoryId);
     if (image !== undefined && StringType.is(image)) db.insert("images", { relation: "recipes", relationId: id, image, sortOrder: 0 });
+    alongside?.();
     return { id, stored: storedRecipeIds(db, [id]).then((stored) => stored.has(id), () => false) };
   } catch (error) {
     console.error("Error inserting recipe:", error);

@@ -7,7 +7,9 @@ import type { ImportProgress, ImportWorkerEvent, ImportWorkerRequest } from "./i
 import { insertImportedRecipe, writeImportedRecipe, type WrittenRecipe } from "./insertImportedRecipe";
 import { handleImportRequest } from "./paprikaArchive";
 import { directionsToMethodHtml, titleText, trimRecipeWordFromTitle } from "./importedText";
-import { runFileImport, type FileImportDeps, type ImportWorkerLike } from "./runFileImport";
+import { runFileImport, stoppedLine, type FileImportDeps, type ImportWorkerLike } from "./runFileImport";
+import { importUnderWay, stopImportsUnderWay } from "./importUnderWay";
+import { beginImportRun, endImportRun, noteImportRunSaved, noteImportRunTotal } from "../data/importRuns";
 
 // The page's own store would start a browser worker; these tests bring their own.
 vi.mock("../data/appDatabase", () => ({ appDatabase: {} }));
@@ -191,6 +193,57 @@ describe("runFileImport", () => {
   it("an empty archive completes with 0", async () => {
     expect(await runFileImport(archiveFile([]), {}, depsFor())).toEqual({ success: true, imported: 0, failed: 0, errors: [] });
   });
+});
+
+describe("an import's note of itself", () => {
+  const withNotes = (overrides: Partial<FileImportDeps> = {}) =>
+    depsFor({
+      write: (recipe, options, alongside) =>
+        writeImportedRecipe(recipe, options, { db: store.db, resizeImage: async (a) => a }, alongside),
+      notes: {
+        begin: (name) => beginImportRun(store.db, name),
+        saved: (id, saved) => noteImportRunSaved(store.db, id, saved),
+        total: (id, total) => noteImportRunTotal(store.db, id, total),
+        end: (id) => endImportRun(store.db, id),
+      },
+      ...overrides,
+    });
+  const notes = () => store.sql(`select "fileName", "saved", "total" from "_importRuns"`);
+  const titles = Array.from({ length: 30 }, (_, i) => `Recipe ${i + 1}`);
+
+  it("is gone once the import ends, and nothing is under way then", async () => {
+    const result = await runFileImport(archiveFile(titles.slice(0, 7), "Seven.paprikarecipes"), {}, withNotes());
+    expect(result.imported).toBe(7);
+    await store.settle();
+    expect([notes(), importUnderWay()]).toEqual([[], null]);
+  });
+
+  it.each([1, 4, 12, 26])(
+    "stopped after %i recipes were handed to the store, stays with exactly the count of recipes the database holds",
+    async (stopAt) => {
+      let written = 0;
+      const progress: unknown[] = [];
+      const deps = withNotes({
+        write: async (recipe, options, alongside) => {
+          const pending = await writeImportedRecipe(recipe, options, { db: store.db, resizeImage: async (a) => a }, alongside);
+          // What a quit asks while the import runs, then the quit itself.
+          if (++written === stopAt) {
+            progress.push(importUnderWay());
+            stopImportsUnderWay();
+          }
+          return pending;
+        },
+      });
+      const result = await runFileImport(archiveFile(titles, "Library.paprikarecipes"), {}, deps);
+      await store.settle();
+      const stored = Number(store.sql("select count(*) n from recipes")[0]!["n"]);
+      expect(result.errors.at(-1)).toBe(stoppedLine);
+      expect(stored).toBeGreaterThanOrEqual(result.imported);
+      expect(notes()).toEqual([{ fileName: "Library.paprikarecipes", saved: stored, total: 30 }]);
+      expect(progress).toEqual([{ fileName: "Library.paprikarecipes", saved: expect.any(Number), total: 30 }]);
+      expect(importUnderWay()).toBe(null);
+    },
+  );
 });
 
 describe("insertImportedRecipe", () => {

@@ -4,6 +4,8 @@ import { loadImportOptions, type ImportOptions } from "../preferences";
 import type { ImportedRecipe, ImportProgress, ImportProvider, ImportResult, ImportWorkerEvent, ImportWorkerRequest } from "./importTypes";
 import { writeImportedRecipe, type WrittenRecipe } from "./insertImportedRecipe";
 import { yieldToIdle } from "./yieldToIdle";
+import { appDatabase, beginImportRun, endImportRun, noteImportRunSaved, noteImportRunTotal, type ImportRunId } from "../data";
+import { holdImportLock, importBegun } from "./importUnderWay";
 
 const progressEveryRecipes = 3;
 const recipesPerIdleYield = 5;
@@ -25,20 +27,44 @@ export interface ImportWorkerLike {
 const createImportWorker = (): ImportWorkerLike =>
   new Worker(new URL("./import.worker.ts", import.meta.url), { type: "module" }) as ImportWorkerLike;
 
+/** The import's note of itself in the database (see data/importRuns.ts). */
+export interface ImportRunNotes {
+  readonly begin: (fileName: string) => ImportRunId | undefined;
+  readonly saved: (id: ImportRunId, saved: number) => void;
+  readonly total: (id: ImportRunId, total: number) => void;
+  readonly end: (id: ImportRunId) => void;
+}
+
 export interface FileImportDeps {
   readonly createWorker: () => ImportWorkerLike;
-  /** Hands the recipe to the store; nothing when it cannot be written. */
-  readonly write: (recipe: ImportedRecipe, options: ImportOptions) => Promise<WrittenRecipe | undefined>;
+  /**
+   * Hands the recipe to the store; nothing when it cannot be written. `alongside`
+   * writes in the same batch as the recipe, once its rows are written.
+   */
+  readonly write: (recipe: ImportedRecipe, options: ImportOptions, alongside?: () => void) => Promise<WrittenRecipe | undefined>;
   readonly yieldToIdle: () => Promise<void>;
   readonly loadOptions: () => ImportOptions;
+  /** Without it the import keeps no note. */
+  readonly notes?: ImportRunNotes;
 }
+
+const appNotes: ImportRunNotes = {
+  begin: (fileName) => beginImportRun(appDatabase, fileName),
+  saved: (id, saved) => noteImportRunSaved(appDatabase, id, saved),
+  total: (id, total) => noteImportRunTotal(appDatabase, id, total),
+  end: (id) => endImportRun(appDatabase, id),
+};
 
 const defaultDeps: FileImportDeps = {
   createWorker: createImportWorker,
-  write: (recipe, options) => writeImportedRecipe(recipe, options),
+  write: (recipe, options, alongside) => writeImportedRecipe(recipe, options, undefined, alongside),
   yieldToIdle,
   loadOptions: loadImportOptions,
+  notes: appNotes,
 };
+
+/** The result's last line when the import was stopped before its end (the program quit). */
+export const stoppedLine = "The import stopped before its end, as Morvel quit.";
 
 interface FileImportOptions {
   readonly onProgress?: (progress: ImportProgress) => void;
@@ -72,6 +98,11 @@ export const runFileImport = async (
     }
   } else buffer = file.arrayBuffer;
 
+  const { notes } = deps;
+  const note = notes?.begin(file.name);
+  /** Recipes whose rows were written: what the note counts once their batch is committed. */
+  let noted = 0;
+  const alongside = note === undefined ? undefined : () => notes!.saved(note, ++noted);
   const worker = deps.createWorker();
   let total = 0;
   let imported = 0;
@@ -86,13 +117,20 @@ export const runFileImport = async (
   let skipped = 0;
   let finished = false;
 
-  return new Promise<ImportResult>((resolve) => {
-    const finish = (result: ImportResult) => {
+  const done = new Promise<ImportResult>((resolve) => {
+    const finish = (result: ImportResult, { keepNote = false } = {}) => {
       if (finished) return;
       finished = true;
       worker.terminate();
+      ended();
+      // One stopped before its end keeps its note, for the next start to tell.
+      if (note !== undefined && !keepNote) notes!.end(note);
       resolve(result);
     };
+    const ended = importBegun({
+      progress: () => ({ fileName: file.name, saved: imported, total }),
+      stop: () => finish({ success: false, imported, failed, errors: [...errors, stoppedLine] }, { keepNote: true }),
+    });
     const finishComplete = () => finish({ success: failed === 0, imported, failed, errors: [...errors] });
     const finishWithError = (message: string) =>
       finish({ success: false, imported, failed: failed + 1, errors: [...errors, message] });
@@ -119,7 +157,7 @@ export const runFileImport = async (
         const recipe = queue.shift()!;
         if (written % progressEveryRecipes === 0) report(recipe.title);
         written++;
-        const pending = await deps.write(recipe, options);
+        const pending = await deps.write(recipe, options, alongside);
         if (pending) uncommitted.push({ title: recipe.title, stored: pending.stored });
         else fail(`Failed to import: ${recipe.title}`);
         while (uncommitted.length > maxUncommittedRecipes) await settleOldest();
@@ -153,6 +191,7 @@ export const runFileImport = async (
           break;
         case "complete":
           total = message.totalRecipes;
+          if (note !== undefined) notes!.total(note, total);
           complete = true;
           if (queue.length === 0 && !inserting) finishComplete();
           break;
@@ -167,4 +206,6 @@ export const runFileImport = async (
     };
     worker.postMessage({ type: "extract_buffer", buffer, fileName: file.name, provider }, [buffer]);
   });
+  if (note !== undefined) holdImportLock(note, done);
+  return done;
 };

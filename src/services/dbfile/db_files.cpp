@@ -117,6 +117,7 @@ DbFiles::~DbFiles() {
 
 std::optional<std::string> DbFiles::connect(const std::string& window) {
   std::lock_guard guard(mutex_);
+  if (closed_) return std::nullopt;
   std::size_t open = 0;
   for (const auto& [token, requester] : requesters_) open += requester.window == window;
   if (open >= kMaxConnections) return std::nullopt;
@@ -133,6 +134,14 @@ void DbFiles::disconnect(const std::string& token) {
   // Closing its only descriptor ends the requester's locks on the file.
   for (auto& [name, open] : it->second.files) close(open.fd);
   requesters_.erase(it);
+}
+
+void DbFiles::close_all() {
+  std::lock_guard guard(mutex_);
+  closed_ = true;
+  for (auto& [token, requester] : requesters_)
+    for (auto& [name, open] : requester.files) close(open.fd);
+  requesters_.clear();
 }
 
 bool DbFiles::connected(const std::string& token, const std::string& window) {

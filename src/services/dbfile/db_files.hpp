@@ -71,6 +71,9 @@ class DbFiles {
   void disconnect(const std::string& token);
   // Whether `token` names a requester of `window` that has not disconnected.
   bool connected(const std::string& token, const std::string& window);
+  // Disconnects every requester and takes no new one: from here on no page reaches
+  // the files. Waits for a call under way.
+  void close_all();
 
   // Every call below is the requester's own; `file` must be a safe name. A read past
   // the end comes back short; a missing file reads as empty and has size 0.
@@ -115,6 +118,7 @@ class DbFiles {
   std::string store_;
   std::mutex mutex_;
   int dir_ = -1;
+  bool closed_ = false;
   std::map<std::string, Requester> requesters_;
 };
 

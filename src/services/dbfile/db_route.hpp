@@ -51,6 +51,8 @@ inline constexpr std::string_view kConnectionHeader = "x-morvel-db-connection";
 inline constexpr std::string_view kReceiptHeader = "x-morvel-db-receipt";
 // The folder of the page's store ("Darvo", the store's default name).
 inline constexpr std::string_view kStoreFolder = "Darvo";
+// The store's database file in that folder.
+inline constexpr std::string_view kDatabaseFile = "darvo1.db";
 inline constexpr std::uint32_t kMaxRead = 16u << 20;
 // The worker asks for the scattered pages it will read next together, at most 4 MiB of 8 KiB pages.
 inline constexpr std::size_t kMaxRanges = 4096;

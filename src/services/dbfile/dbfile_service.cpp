@@ -6,7 +6,10 @@
 #include <mutex>
 #include <thread>
 
+#include <cstdio>
+
 #include "services/dbfile/db_route.hpp"
+#include "services/dbfile/fold_log.hpp"
 
 namespace morvel::dbfile {
 namespace {
@@ -94,6 +97,14 @@ class DbFileService final : public shell::Service {
         respond(std::move(response));
       };
       worker_.push(ticket.token, std::move(job));
+    });
+    // A clean end: no page writes any more, and the database becomes one file again.
+    shell.after_loop([this] {
+      files_->close_all();
+      if (auto error = fold_write_ahead_log(files_->path_of(std::string(kDatabaseFile)))) {
+        std::fprintf(stderr, "morvel: %s\n", error->c_str());
+        std::fflush(stderr);
+      }
     });
   }
 

@@ -2,7 +2,7 @@
 // import stored (no screen shows a recipe's method, tags and pictures together yet).
 import { gzipSync, strToU8, zipSync, type Zippable } from "fflate";
 import { extendHarness } from "../appTestPage";
-import { allRecipeSummaries, appDatabase, recipeDetailQuery, toRecipeDetail, type RecipeId } from "../../../web/data";
+import { allRecipeSummaries, appDatabase, hasUnsavedEdits, recipeDetailQuery, toRecipeDetail, type RecipeId } from "../../../web/data";
 
 export interface StoredRecipe {
   readonly title: string;
@@ -101,9 +101,9 @@ const photo = (hue: number): string => {
   return canvas.toDataURL("image/jpeg", 0.85).split(",")[1]!;
 };
 
-/** An export file of `count` recipes, each with 8 numbered lines, 2 tags and a photo, as the other manager writes it. */
-const exportFile = (count: number, name = "Library.paprikarecipes"): File => {
-  const photos = Array.from({ length: 12 }, (_, i) => photo(i * 30));
+/** An export file of `count` recipes, each with 8 numbered lines, 2 tags and a photo (unless left out), as the other manager writes it. */
+const exportFile = (count: number, name = "Library.paprikarecipes", { photos: withPhotos = true } = {}): File => {
+  const photos = withPhotos ? Array.from({ length: 12 }, (_, i) => photo(i * 30)) : [];
   const files: Zippable = {};
   for (let i = 1; i <= count; i++) {
     const recipe = {
@@ -113,7 +113,7 @@ const exportFile = (count: number, name = "Library.paprikarecipes"): File => {
       categories: ["Imported", `Batch ${Math.ceil(i / 25)}`],
       ingredients: Array.from({ length: 8 }, (_, n) => `${n + 1} g ingredient ${n + 1}`).join("\n"),
       directions: "Mix.\nBake.",
-      photo_data: photos[i % photos.length],
+      ...(withPhotos ? { photo_data: photos[i % photos.length] } : {}),
     };
     // At the fastest level: the page compresses each recipe with its photo, at the default level an eighth of its time in the import test.
     files[`${recipe.name}.paprikarecipe`] = [gzipSync(strToU8(JSON.stringify(recipe)), { level: 1 }), { level: 0 }];
@@ -137,4 +137,5 @@ extendHarness({
   exportFile,
   dropOnImportDialog,
   recipeCount: () => allRecipeSummaries().length,
+  unsavedEdits: () => hasUnsavedEdits(),
 });

@@ -168,6 +168,32 @@ describe("store instance: writes that fail", () => {
     expect([db.hasUnstoredWrites(), seen, db.getWriteFailing()]).toEqual([false, ["second", "first"], null]);
   });
 
+  test("says since when the oldest write not yet stored waits, and tells only when that changes", async () => {
+    vi.useFakeTimers({ now: 1_000_000 });
+    try {
+      const { db, sentOfType, receive } = setup();
+      const told: Array<number | null> = [];
+      db.subscribeUnstoredSince(() => told.push(db.getUnstoredSince()));
+      expect(db.getUnstoredSince()).toBe(null);
+      db.insert("todo", { title: "first" });
+      await vi.advanceTimersByTimeAsync(500);
+      db.insert("todo", { title: "second" });
+      await vi.advanceTimersByTimeAsync(0);
+      const [first, second] = sentOfType("mutate");
+      // A later write does not make the wait look shorter.
+      expect(told).toEqual([1_000_000]);
+      receive(stored(first!));
+      expect(told).toEqual([1_000_000, 1_000_500]);
+      // Failing and sent again, it still waits since it was first handed over.
+      receive(failed(second!));
+      expect(db.getUnstoredSince()).toBe(1_000_500);
+      receive(stored(sentOfType("mutate").at(-1)!));
+      expect(told).toEqual([1_000_000, 1_000_500, null]);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
   test("writes made meanwhile wait behind a batch that failed, also while it is on its way again; one failing three times is reported until stored", async () => {
     vi.useFakeTimers();
     try {

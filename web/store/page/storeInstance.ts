@@ -96,6 +96,18 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
   /** Each waiter holds the batches it waits for; it is told once none is left. */
   const storedWaiters = new Set<{ readonly batches: Set<BatchKey>; readonly resolve: () => void }>();
   const writeFailingListeners = new Set<() => void>();
+  /** When each batch not yet stored was handed over; kept in the order they were. */
+  const unstoredSince = new Map<BatchKey, number>();
+  const unstoredSinceListeners = new Set<() => void>();
+  const oldestUnstored = (): number | null => {
+    for (const since of unstoredSince.values()) return since;
+    return null;
+  };
+  const changeUnstoredSince = (change: () => void) => {
+    const before = oldestUnstored();
+    change();
+    if (oldestUnstored() !== before) for (const listener of [...unstoredSinceListeners]) listener();
+  };
   /**
    * Writes the worker has not stored yet. A worker that goes away with its page may
    * take them along unapplied, so they are sent again to the one that takes over
@@ -105,6 +117,7 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
     post,
     register: (callback) => callbacks.register(callback),
     onStored: (batch) => {
+      changeUnstoredSince(() => unstoredSince.delete(batch));
       for (const waiter of storedWaiters) {
         waiter.batches.delete(batch);
         if (waiter.batches.size > 0) continue;
@@ -232,7 +245,8 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
       changes.push(entry.change);
       if (entry.onComplete) onCompleteIds.push(callbacks.register(entry.onComplete));
     }
-    unstored.add({ type: "mutate", tabId, changes, subscribedQueries: [...subscriptionCounts.keys()] }, onCompleteIds);
+    const batch = unstored.add({ type: "mutate", tabId, changes, subscribedQueries: [...subscriptionCounts.keys()] }, onCompleteIds);
+    changeUnstoredSince(() => unstoredSince.set(batch, Date.now()));
   };
 
   const write =
@@ -365,6 +379,11 @@ export const createDarvoInstance = <S extends DatabaseSchema>(
       return new Promise<void>((resolve) => storedWaiters.add({ batches: new Set(unstored.keys()), resolve }));
     },
     hasUnstoredWrites: () => writeQueue.length > 0 || unstored.size() > 0,
+    getUnstoredSince: oldestUnstored,
+    subscribeUnstoredSince: (listener) => {
+      unstoredSinceListeners.add(listener);
+      return () => unstoredSinceListeners.delete(listener);
+    },
     subscribeWriteFailing: (listener) => {
       writeFailingListeners.add(listener);
       return () => writeFailingListeners.delete(listener);

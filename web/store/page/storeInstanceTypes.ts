@@ -121,6 +121,10 @@ export interface DarvoInstance<S extends DatabaseSchema = DatabaseSchema> {
   readonly restartWorker: () => boolean;
   /** Whether a write is queued or sent and not yet stored. */
   readonly hasUnstoredWrites: () => boolean;
+  /** When the oldest write not yet stored was handed to the worker (Date.now), or null when every one is stored. */
+  readonly getUnstoredSince: () => number | null;
+  /** Told when that changes. */
+  readonly subscribeUnstoredSince: (listener: () => void) => () => void;
   /**
    * A count that grows while the worker moves on towards storing the writes sent
    * to it: its answers while one is on its way (not while a failed one waits to
